@@ -1,0 +1,9 @@
+#include "Frameworks/Analytics/Events/APIDisabledAnalyticsEvent.h"
+
+namespace analytics {
+
+AnalyticsEventsAttributes APIDisabledAnalyticsEvent::attributes() const {
+    return AnalyticsEventsAttributes("accessibility_api_disabled");
+}
+
+}  // namespace analytics
