@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Support/Logging/Destination.h"
+
+namespace logging {
+
+class SafeRotatingFileSink;
+
+// Appends lines to a file that rotates by size, opened safely (see SafeRotatingFileSink): a
+// symbolic link, a file of another user, a hard-linked or special file under its name is refused,
+// and the refusal is reported as an error line on the owner's other destinations. An existing
+// file is appended to, never emptied. The file is opened at the first line written to it.
+class FileDestination final : public Destination {
+public:
+    struct Rotation {
+        std::uint64_t maxFileSize = 1024 * 1024;  // bytes; 0 never rotates
+        std::size_t keptFiles = 5;                // rotated files kept beside the current one; at least 1
+    };
+
+    FileDestination(std::string identifier, std::string path);
+    FileDestination(std::string identifier, std::string path, Rotation rotation);
+    ~FileDestination() override;
+
+    const std::string& path() const;
+
+    // The name of the `index`th rotated file: "/tmp/app.log" gives "/tmp/app.1.log", "/tmp/app.2.log", …
+    static std::string rotatedPath(const std::string& path, std::size_t index);
+
+    void write(const Record& record) override;
+
+private:
+    std::shared_ptr<SafeRotatingFileSink> sink_;
+};
+
+}  // namespace logging

@@ -1,0 +1,7 @@
+#include "Support/Logging/Logger.h"
+
+namespace logging {
+
+Logger::~Logger() = default;
+
+}  // namespace logging
