@@ -1,0 +1,78 @@
+#include "Platform/Foundation/ApplicationPreferences.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/TemporaryFolderForTests.h"
+
+namespace platform::preferences {
+namespace {
+
+constexpr std::string_view kApp = "com.example.Switcher";
+
+struct BooleanCase {
+    const char* name;
+    std::optional<PropertyValue> stored;
+    bool value;
+    bool validFormat;
+};
+
+void PrintTo(const BooleanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AppBooleanValueTest : public ::testing::TestWithParam<BooleanCase> {};
+
+TEST_P(AppBooleanValueTest, ReadsBooleanLikeValues) {
+    PreferencesStore store(std::nullopt);
+    const auto& c = GetParam();
+    setValue("tid_checked", c.stored, kApp, store);
+    bool valid = !c.validFormat;
+    EXPECT_EQ(getAppBooleanValue("tid_checked", kApp, &valid, store), c.value);
+    EXPECT_EQ(valid, c.validFormat);
+    EXPECT_EQ(getAppBooleanValue("tid_checked", kApp, nullptr, store), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values,
+                         AppBooleanValueTest,
+                         ::testing::Values(BooleanCase{"Absent", std::nullopt, false, false},
+                                           BooleanCase{"True", true, true, true},
+                                           BooleanCase{"False", false, false, true},
+                                           BooleanCase{"One", 1, true, true},
+                                           BooleanCase{"Zero", 0, false, true},
+                                           BooleanCase{"Half", 0.5, true, true},
+                                           BooleanCase{"TrueText", "TRUE", true, true},
+                                           BooleanCase{"YesText", "yes", true, true},
+                                           BooleanCase{"NoText", "No", false, true},
+                                           BooleanCase{"OtherText", "maybe", false, false},
+                                           BooleanCase{"Array", PropertyValue::Array{true}, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ApplicationPreferences, ValuesKeepTheirKindSoThatReadersCanCheckIt) {
+    PreferencesStore store(std::nullopt);
+    setValue("tid_value", PropertyValue(42), kApp, store);
+    auto value = copyAppValue("tid_value", kApp, store);
+    ASSERT_TRUE(value);
+    EXPECT_FALSE(value->isString());
+    EXPECT_EQ(value->asInteger() ? *value->asInteger() : -1, 42);
+
+    setValue("tid_value", std::nullopt, kApp, store);
+    EXPECT_EQ(copyAppValue("tid_value", kApp, store), std::nullopt);
+    EXPECT_EQ(copyAppValue("tid_value", "com.example.Other", store), std::nullopt);
+}
+
+TEST(ApplicationPreferences, SynchronizeMakesAnotherProcessesValuesVisible) {
+    testing::TemporaryFolder temporary;
+    PreferencesStore ours(temporary.path());
+    PreferencesStore theirs(temporary.path());
+    EXPECT_FALSE(getAppBooleanValue("tid_checked", kApp, nullptr, ours));
+
+    setValue("tid_checked", PropertyValue(true), kApp, theirs);
+    setValue("tid_campaign", PropertyValue("C1"), kApp, theirs);
+    EXPECT_FALSE(getAppBooleanValue("tid_checked", kApp, nullptr, ours));
+    EXPECT_TRUE(synchronize(kApp, ours));
+    EXPECT_TRUE(getAppBooleanValue("tid_checked", kApp, nullptr, ours));
+    EXPECT_EQ(copyAppValue("tid_campaign", kApp, ours), PropertyValue("C1"));
+}
+
+}  // namespace
+}  // namespace platform::preferences

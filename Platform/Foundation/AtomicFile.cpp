@@ -1,0 +1,159 @@
+#include "Platform/Foundation/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::string describeErrno(std::string_view what, const std::filesystem::path& path, int error) {
+    std::string text(what);
+    text += " path=";
+    text += path.string();
+    text += " error=";
+    text += std::strerror(error);
+    return text;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    // Closes now and reports the result: a failing close can mean the data never reached the disk.
+    int close() {
+        int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// Makes the folder and its missing ancestors, each with mode 0700 (settings are private).
+std::optional<std::string> makeFolders(const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::filesystem::path> missing;
+    for (auto current = folder; !current.empty(); current = current.parent_path()) {
+        struct stat info {};
+        if (::stat(current.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                return describeErrno("not a folder", current, ENOTDIR);
+            }
+            break;
+        }
+        missing.push_back(current);
+        if (current == current.parent_path()) {
+            break;
+        }
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            return describeErrno("could not create folder", *it, errno);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+FileReadResult readWholeFile(const std::filesystem::path& path) {
+    FileReadResult result;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) {
+            result.status = FileReadResult::Status::missing;
+        } else {
+            result.status = FileReadResult::Status::failed;
+            result.error = describeErrno("could not open", path, errno);
+        }
+        return result;
+    }
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            result.status = FileReadResult::Status::failed;
+            result.error = describeErrno("could not read", path, errno);
+            result.contents.clear();
+            return result;
+        }
+        if (count == 0) {
+            break;
+        }
+        result.contents.append(buffer, static_cast<std::size_t>(count));
+    }
+    result.status = FileReadResult::Status::ok;
+    return result;
+}
+
+std::optional<std::string> writeFileAtomically(const std::filesystem::path& path,
+                                               std::string_view contents,
+                                               mode_t mode) {
+    const auto folder = path.parent_path();
+    if (auto error = makeFolders(folder)) {
+        return error;
+    }
+    // The temporary file lives beside the target: rename(2) is atomic only within one file system.
+    std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        return describeErrno("could not create temporary file", pattern, errno);
+    }
+    const std::filesystem::path temporary(name.data());
+    auto fail = [&](std::string_view what, int error) {
+        ::unlink(temporary.c_str());
+        return describeErrno(what, temporary, error);
+    };
+    if (::fchmod(fd.get(), mode) != 0) {
+        return fail("could not set file mode", errno);
+    }
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        ssize_t count = ::write(fd.get(), contents.data() + written, contents.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail("could not write", errno);
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (::fsync(fd.get()) != 0) {
+        return fail("could not flush", errno);
+    }
+    if (fd.close() != 0) {
+        return fail("could not close", errno);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        return fail("could not replace", errno);
+    }
+    // Make the rename itself durable; a failure here no longer risks the file's contents.
+    FileDescriptor folderFd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() >= 0) {
+        ::fsync(folderFd.get());
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform

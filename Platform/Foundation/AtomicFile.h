@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/types.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Whole-file reads and crash-safe writes. A write goes to a temporary file in the same folder,
+// is flushed to the disk and then renamed over the target, so a reader (or the next launch after a
+// crash) sees either the old contents or the new ones, never a mixture or a truncated file.
+namespace platform {
+
+struct FileReadResult {
+    enum class Status { ok, missing, failed };
+    Status status = Status::missing;
+    std::string contents;  // when ok
+    std::string error;     // when failed: what went wrong, for the log
+};
+
+FileReadResult readWholeFile(const std::filesystem::path& path);
+
+// Creates the missing folders of `path` (mode 0700), then writes `contents` atomically; the file
+// gets `mode` (0600 by default). Returns the reason on failure, nothing on success. A failed write
+// leaves the previous file as it was and no temporary file behind.
+std::optional<std::string> writeFileAtomically(const std::filesystem::path& path,
+                                               std::string_view contents,
+                                               mode_t mode = 0600);
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include "Platform/Foundation/AttributedString.h"
+
+#include <algorithm>
+
+#include "Platform/Foundation/Unicode.h"
+
+namespace platform {
+
+AttributedString::AttributedString(std::string_view text, const TextAttributes& attributes)
+    : text_(text::utf16FromUtf8(text)) {
+    if (!text_.empty()) {
+        runs_.push_back({{0, text_.size()}, attributes});
+    }
+}
+
+std::string AttributedString::string() const {
+    return text::utf8FromUtf16(text_);
+}
+
+void AttributedString::setAttributes(const TextAttributes& attributes, TextRange range) {
+    modify(range, [&attributes](TextAttributes& current) { current = attributes; });
+}
+
+void AttributedString::addAttributes(const TextAttributes& attributes, TextRange range) {
+    modify(range, [&attributes](TextAttributes& current) { current.merge(attributes); });
+}
+
+TextAttributes AttributedString::attributesAtIndex(std::size_t index, TextRange* effectiveRange) const {
+    if (index >= length()) {
+        if (effectiveRange != nullptr) {
+            *effectiveRange = {index, 0};
+        }
+        return {};
+    }
+    const auto& run = runs_[runIndexAt(index)];
+    if (effectiveRange != nullptr) {
+        *effectiveRange = run.range;
+    }
+    return run.attributes;
+}
+
+void AttributedString::append(const AttributedString& other) {
+    const std::size_t offset = text_.size();
+    text_ += other.text_;
+    for (const auto& run : other.runs_) {
+        runs_.push_back({{run.range.location + offset, run.range.length}, run.attributes});
+    }
+    coalesce();
+}
+
+void AttributedString::append(std::string_view text, const TextAttributes& attributes) {
+    append(AttributedString(text, attributes));
+}
+
+void AttributedString::replaceCharacters(TextRange range, std::string_view text) {
+    const std::size_t lower = std::min(range.location, length());
+    const std::size_t upper = std::clamp(range.end(), lower, length());
+    TextAttributes inherited;
+    if (upper > lower) {
+        inherited = attributesAtIndex(lower);
+    } else if (lower > 0) {
+        inherited = attributesAtIndex(lower - 1);
+    } else if (!text_.empty()) {
+        inherited = attributesAtIndex(0);
+    }
+    AttributedString result = attributedSubstring(TextRange::fromBounds(0, lower));
+    result.append(text, inherited);
+    result.append(attributedSubstring(TextRange::fromBounds(upper, length())));
+    *this = std::move(result);
+}
+
+AttributedString AttributedString::attributedSubstring(TextRange range) const {
+    AttributedString result;
+    auto clipped = range.clipped(length());
+    if (!clipped || clipped->empty()) {
+        return result;
+    }
+    result.text_ = text_.substr(clipped->location, clipped->length);
+    for (const auto& run : runs_) {
+        const std::size_t lower = std::max(run.range.location, clipped->location);
+        const std::size_t upper = std::min(run.range.end(), clipped->end());
+        if (lower < upper) {
+            result.runs_.push_back(
+                {TextRange::fromBounds(lower - clipped->location, upper - clipped->location),
+                 run.attributes});
+        }
+    }
+    return result;
+}
+
+std::string AttributedString::description() const {
+    std::string out = "\"" + string() + "\"";
+    for (const auto& run : runs_) {
+        out += "\n[" + std::to_string(run.range.location) + "," + std::to_string(run.range.end()) + ") " +
+               run.attributes.description();
+    }
+    return out;
+}
+
+void AttributedString::modify(TextRange range, const std::function<void(TextAttributes&)>& change) {
+    auto clipped = range.clipped(length());
+    if (!clipped || clipped->empty()) {
+        return;
+    }
+    std::size_t first = clipped->location == 0 ? 0 : splitAt(clipped->location);
+    std::size_t end = clipped->end() == length() ? runs_.size() : splitAt(clipped->end());
+    for (std::size_t i = first; i < end; ++i) {
+        change(runs_[i].attributes);
+    }
+    coalesce();
+}
+
+std::size_t AttributedString::splitAt(std::size_t offset) {
+    const std::size_t index = runIndexAt(offset);
+    auto& run = runs_[index];
+    if (run.range.location == offset) {
+        return index;
+    }
+    AttributeRun tail{TextRange::fromBounds(offset, run.range.end()), run.attributes};
+    run.range = TextRange::fromBounds(run.range.location, offset);
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(tail));
+    return index + 1;
+}
+
+void AttributedString::coalesce() {
+    std::vector<AttributeRun> merged;
+    merged.reserve(runs_.size());
+    for (auto& run : runs_) {
+        if (run.range.empty()) {
+            continue;
+        }
+        if (!merged.empty() && merged.back().attributes == run.attributes) {
+            merged.back().range.length += run.range.length;
+        } else {
+            merged.push_back(std::move(run));
+        }
+    }
+    runs_ = std::move(merged);
+}
+
+std::size_t AttributedString::runIndexAt(std::size_t offset) const {
+    auto it = std::upper_bound(
+        runs_.begin(), runs_.end(), offset,
+        [](std::size_t value, const AttributeRun& run) { return value < run.range.location; });
+    return static_cast<std::size_t>(it - runs_.begin()) - 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "Platform/Foundation/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace platform::path {
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* standard;
+    std::vector<std::string> components;
+    const char* last;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << '"' << c.path << '"';
+}
+
+class PathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathTest, StandardizesSplitsAndNamesTheLastComponent) {
+    const auto& c = GetParam();
+    EXPECT_EQ(standardizing(c.path), c.standard) << c.path;
+    EXPECT_EQ(components(c.path), c.components) << c.path;
+    EXPECT_EQ(lastComponent(c.path), c.last) << c.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths,
+    PathTest,
+    ::testing::Values(PathCase{"/Applications/Editor.app",
+                               "/Applications/Editor.app",
+                               {"/", "Applications", "Editor.app"},
+                               "Editor.app"},
+                      PathCase{"/a/b/", "/a/b", {"/", "a", "b"}, "b"},
+                      PathCase{"/a/./b/../c", "/a/c", {"/", "a", ".", "b", "..", "c"}, "c"},
+                      PathCase{"/..", "/", {"/", ".."}, ".."},
+                      PathCase{"/", "/", {"/"}, "/"},
+                      PathCase{"", "", {}, ""},
+                      PathCase{"a/..", "", {"a", ".."}, ".."},
+                      PathCase{"../a/../../b", "../../b", {"..", "a", "..", "..", "b"}, "b"},
+                      PathCase{"./a//b", "a/b", {".", "a", "b"}, "b"},
+                      PathCase{"~/Library/Preferences",
+                               "~/Library/Preferences",
+                               {"~", "Library", "Preferences"},
+                               "Preferences"}));
+
+TEST(Path, AppendingPutsExactlyOneSlashBetween) {
+    EXPECT_EQ(appendingComponent("/a", "b"), "/a/b");
+    EXPECT_EQ(appendingComponent("/a/", "b"), "/a/b");
+    EXPECT_EQ(appendingComponent("/a", "/b"), "/a/b");
+    EXPECT_EQ(appendingComponent("/", "b"), "/b");
+    EXPECT_EQ(appendingComponent("", "b"), "b");
+    EXPECT_EQ(appendingComponent("a", "b/c"), "a/b/c");
+}
+
+TEST(Path, DeletingTheLastComponent) {
+    EXPECT_EQ(deletingLastComponent("/a/b"), "/a");
+    EXPECT_EQ(deletingLastComponent("/a/b/"), "/a");
+    EXPECT_EQ(deletingLastComponent("/a"), "/");
+    EXPECT_EQ(deletingLastComponent("/"), "/");
+    EXPECT_EQ(deletingLastComponent("a"), "");
+}
+
+TEST(Path, ExpandsALeadingTilde) {
+    const char* saved = std::getenv("HOME");
+    const std::string home = saved ? saved : "";
+    ::setenv("HOME", "/home/zoe", 1);
+    EXPECT_EQ(expandingTilde("~/Library/Preferences/x"), "/home/zoe/Library/Preferences/x");
+    EXPECT_EQ(expandingTilde("~"), "/home/zoe");
+    EXPECT_EQ(expandingTilde("/tmp/~x"), "/tmp/~x");
+    EXPECT_EQ(expandingTilde("a~"), "a~");
+    EXPECT_EQ(expandingTilde("~no-such-user-here/x"), "~no-such-user-here/x");
+    EXPECT_EQ(expandingTilde("~root/x"), "/root/x");
+    ::setenv("HOME", "/", 1);
+    EXPECT_EQ(expandingTilde("~/x"), "/x");
+    saved ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace platform::path

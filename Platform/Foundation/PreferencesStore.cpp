@@ -1,0 +1,308 @@
+#include "Platform/Foundation/PreferencesStore.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/SystemLog.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int maximumDamagedCopies = 100;
+
+std::optional<std::filesystem::path> homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        return std::filesystem::path(home);
+    }
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+        return std::filesystem::path(entry->pw_dir);
+    }
+    return std::nullopt;
+}
+
+// Null values have no meaning in a preference file (the key is simply absent); they are skipped
+// and counted so that the log can mention them.
+std::optional<PropertyValue> fromJson(const Json& json, int& skippedNulls) {
+    switch (json.type()) {
+        case Json::value_t::boolean:
+            return PropertyValue(json.get<bool>());
+        case Json::value_t::number_integer:
+            return PropertyValue(json.get<std::int64_t>());
+        case Json::value_t::number_unsigned: {
+            auto value = json.get<std::uint64_t>();
+            if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                return PropertyValue(static_cast<std::int64_t>(value));
+            }
+            return PropertyValue(static_cast<double>(value));
+        }
+        case Json::value_t::number_float:
+            return PropertyValue(json.get<double>());
+        case Json::value_t::string:
+            return PropertyValue(json.get<std::string>());
+        case Json::value_t::array: {
+            PropertyValue::Array array;
+            for (const auto& element : json) {
+                if (auto value = fromJson(element, skippedNulls)) {
+                    array.push_back(std::move(*value));
+                }
+            }
+            return PropertyValue(std::move(array));
+        }
+        case Json::value_t::object: {
+            PropertyValue::Dictionary dictionary;
+            for (const auto& [key, element] : json.items()) {
+                if (auto value = fromJson(element, skippedNulls)) {
+                    dictionary.emplace(key, std::move(*value));
+                }
+            }
+            return PropertyValue(std::move(dictionary));
+        }
+        case Json::value_t::null:
+        case Json::value_t::binary:
+        case Json::value_t::discarded:
+            ++skippedNulls;
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Json toJson(const PropertyValue& value) {
+    switch (value.kind()) {
+        case PropertyValue::Kind::boolean:
+            return *value.asBoolean();
+        case PropertyValue::Kind::integer:
+            return *value.asInteger();
+        case PropertyValue::Kind::real:
+            // JSON has no infinities or NaN; such a value is written as null and reads back as
+            // absent rather than as a wrong number.
+            return *value.asReal();
+        case PropertyValue::Kind::string:
+            return *value.asString();
+        case PropertyValue::Kind::array: {
+            Json array = Json::array();
+            for (const auto& element : *value.asArray()) {
+                array.push_back(toJson(element));
+            }
+            return array;
+        }
+        case PropertyValue::Kind::dictionary: {
+            Json object = Json::object();
+            for (const auto& [key, element] : *value.asDictionary()) {
+                object[key] = toJson(element);
+            }
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+std::string serialize(const PropertyValue::Dictionary& values) {
+    Json object = Json::object();
+    for (const auto& [key, value] : values) {
+        object[key] = toJson(value);
+    }
+    // Ill-formed UTF-8 in a text is written as U+FFFD instead of failing the whole write.
+    return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool isSafeFileCharacter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+}
+
+// Keeps the damaged contents beside the file under a name that holds no other data, unless an
+// identical copy is already there. Returns the copy's path, or nothing when no copy could be made.
+std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path& file,
+                                                     const std::string& contents,
+                                                     std::string& error) {
+    for (int attempt = 1; attempt <= maximumDamagedCopies; ++attempt) {
+        auto candidate = file;
+        candidate += attempt == 1 ? ".damaged" : ".damaged-" + std::to_string(attempt);
+        auto existing = readWholeFile(candidate);
+        if (existing.status == FileReadResult::Status::ok && existing.contents == contents) {
+            return candidate;
+        }
+        if (existing.status != FileReadResult::Status::missing) {
+            continue;  // another copy (or something unreadable) is there: never overwrite it
+        }
+        if (auto failure = writeFileAtomically(candidate, contents)) {
+            error = *failure;
+            return std::nullopt;
+        }
+        return candidate;
+    }
+    error = "too many damaged copies";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string preferencesFileName(std::string_view domain) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string name;
+    for (std::size_t i = 0; i < domain.size(); ++i) {
+        auto c = static_cast<unsigned char>(domain[i]);
+        if (isSafeFileCharacter(c) && !(i == 0 && c == '.')) {
+            name += static_cast<char>(c);
+        } else {
+            name += '%';
+            name += hex[c >> 4];
+            name += hex[c & 0xF];
+        }
+    }
+    if (name.empty()) {
+        name = "%";  // never produced by the encoding above, so no domain collides with it
+    }
+    return name + ".json";
+}
+
+PreferencesStore::PreferencesStore(std::optional<std::filesystem::path> folder)
+    : folder_(std::move(folder)) {}
+
+PreferencesStore& PreferencesStore::shared() {
+    static auto* store = new PreferencesStore(standardFolder());  // lives until the process ends
+    return *store;
+}
+
+std::optional<std::filesystem::path> PreferencesStore::standardFolder() {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
+        return std::filesystem::path(config) / "velmar" / "defaults";
+    }
+    if (auto home = homeFolder()) {
+        return *home / ".config" / "velmar" / "defaults";
+    }
+    return std::nullopt;
+}
+
+void PreferencesStore::reset(std::optional<std::filesystem::path> folder) {
+    std::lock_guard lock(mutex_);
+    folder_ = std::move(folder);
+    domains_.clear();
+}
+
+std::optional<std::filesystem::path> PreferencesStore::folder() const {
+    std::lock_guard lock(mutex_);
+    return folder_;
+}
+
+std::optional<std::filesystem::path> PreferencesStore::fileForDomain(std::string_view domain) const {
+    std::lock_guard lock(mutex_);
+    if (!folder_) {
+        return std::nullopt;
+    }
+    return *folder_ / preferencesFileName(domain);
+}
+
+std::optional<PropertyValue> PreferencesStore::value(std::string_view domain, std::string_view key) {
+    std::lock_guard lock(mutex_);
+    const auto& values = domainLocked(domain).values;
+    if (auto it = values.find(std::string(key)); it != values.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+PropertyValue::Dictionary PreferencesStore::values(std::string_view domain) {
+    std::lock_guard lock(mutex_);
+    return domainLocked(domain).values;
+}
+
+bool PreferencesStore::setValue(std::string_view domainName,
+                                std::string_view key,
+                                std::optional<PropertyValue> value) {
+    std::lock_guard lock(mutex_);
+    auto& domain = domainLocked(domainName);
+    if (value) {
+        domain.values.insert_or_assign(std::string(key), std::move(*value));
+    } else {
+        domain.values.erase(std::string(key));
+    }
+    return writeLocked(domainName, domain);
+}
+
+bool PreferencesStore::synchronize(std::string_view domainName) {
+    std::lock_guard lock(mutex_);
+    auto& domain = domainLocked(domainName);
+    if (domain.unwritten) {
+        return writeLocked(domainName, domain);
+    }
+    return loadLocked(domainName, domain);
+}
+
+PreferencesStore::Domain& PreferencesStore::domainLocked(std::string_view name) {
+    auto it = domains_.find(name);
+    if (it == domains_.end()) {
+        it = domains_.emplace(std::string(name), Domain{}).first;
+    }
+    if (!it->second.loaded) {
+        loadLocked(name, it->second);
+    }
+    return it->second;
+}
+
+bool PreferencesStore::loadLocked(std::string_view domainName, Domain& domain) {
+    domain.loaded = true;
+    if (!folder_) {
+        return true;
+    }
+    const auto file = *folder_ / preferencesFileName(domainName);
+    auto read = readWholeFile(file);
+    if (read.status == FileReadResult::Status::missing) {
+        domain.values.clear();
+        return true;
+    }
+    if (read.status == FileReadResult::Status::failed) {
+        systemLog(SystemLogLevel::error, "Could not read preferences, using none: domain=" +
+                                             std::string(domainName) + " " + read.error);
+        domain.values.clear();
+        return false;
+    }
+    Json json = Json::parse(read.contents, nullptr, /*allow_exceptions=*/false);
+    if (json.is_discarded() || !json.is_object()) {
+        std::string copyError;
+        auto copy = keepDamagedCopy(file, read.contents, copyError);
+        std::string message = "Preferences file is damaged, using none: domain=" + std::string(domainName) +
+                              " path=" + file.string() +
+                              " reason=" + (json.is_discarded() ? "not JSON" : "not a JSON object");
+        message += copy ? " keptAs=" + copy->string() : " keptAs=none " + copyError;
+        systemLog(SystemLogLevel::error, message);
+        domain.values.clear();
+        return true;
+    }
+    int skippedNulls = 0;
+    auto values = fromJson(json, skippedNulls);
+    domain.values = values ? *values->asDictionary() : PropertyValue::Dictionary{};
+    if (skippedNulls > 0) {
+        systemLog(SystemLogLevel::warning,
+                  "Preferences file holds null values, ignored: domain=" + std::string(domainName) +
+                      " count=" + std::to_string(skippedNulls));
+    }
+    return true;
+}
+
+bool PreferencesStore::writeLocked(std::string_view domainName, Domain& domain) {
+    if (!folder_) {
+        domain.unwritten = false;
+        return true;
+    }
+    const auto file = *folder_ / preferencesFileName(domainName);
+    if (auto error = writeFileAtomically(file, serialize(domain.values))) {
+        systemLog(SystemLogLevel::error,
+                  "Could not write preferences: domain=" + std::string(domainName) + " " + *error);
+        domain.unwritten = true;
+        return false;
+    }
+    domain.unwritten = false;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Foundation/PropertyValue.h"
+
+// The persistent side of user defaults and application preferences: one dictionary of values per
+// domain (a suite name or an application identifier), each kept in its own JSON file
+// "<folder>/<domain>.json". The standard folder is "$XDG_CONFIG_HOME/velmar/defaults", or
+// "~/.config/velmar/defaults" when that variable is not set.
+//
+// - A domain is read from its file the first time it is used and kept in memory; `synchronize`
+//   reads it again, so that values written by another process become visible.
+// - Every change is written through at once, atomically (temporary file, flush, rename); files are
+//   created with mode 0600 and folders with 0700.
+// - A file that is not a JSON object is damaged: it is reported in the system log, a copy is kept
+//   beside it as "<domain>.json.damaged" (or ".damaged-2", ... when an older, different copy is
+//   already there) and the domain reads as empty. The damaged file itself stays until the next
+//   successful write replaces it.
+// - A failed write is reported in the log; the value stays in memory and the next change or
+//   `synchronize` writes again.
+// - Without a folder the store keeps everything in memory (tests, or no home directory).
+//
+// All operations are safe from any thread.
+namespace platform {
+
+class PreferencesStore {
+public:
+    // nullopt: memory only.
+    explicit PreferencesStore(std::optional<std::filesystem::path> folder);
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    // The process-wide store behind `UserDefaults` and the application-preference functions; it
+    // starts on `standardFolder()`.
+    static PreferencesStore& shared();
+
+    // "$XDG_CONFIG_HOME/velmar/defaults" (only an absolute XDG_CONFIG_HOME counts), else
+    // "$HOME/.config/velmar/defaults", else the home folder of the user's account; nullopt when no
+    // home folder can be found.
+    static std::optional<std::filesystem::path> standardFolder();
+
+    // Forgets every domain held in memory and uses `folder` from now on (nullopt: memory only).
+    // Pointing a fresh store at the same folder is how a test stands for the next launch.
+    void reset(std::optional<std::filesystem::path> folder);
+
+    std::optional<std::filesystem::path> folder() const;
+    // The file of a domain; nullopt in memory-only mode. Characters other than letters, digits,
+    // '.', '_' and '-' are written as %XX, as is a leading '.'.
+    std::optional<std::filesystem::path> fileForDomain(std::string_view domain) const;
+
+    std::optional<PropertyValue> value(std::string_view domain, std::string_view key);
+    PropertyValue::Dictionary values(std::string_view domain);
+
+    // Sets (or, with nullopt, removes) one value and writes the domain. Returns false when the
+    // write failed (the change is kept in memory and written again later).
+    bool setValue(std::string_view domain, std::string_view key, std::optional<PropertyValue> value);
+
+    // Writes a domain whose last write failed; otherwise reads it again from its file. Returns
+    // false when that write or read failed.
+    bool synchronize(std::string_view domain);
+
+private:
+    struct Domain {
+        PropertyValue::Dictionary values;
+        bool loaded = false;
+        bool unwritten = false;  // the last write failed
+    };
+
+    Domain& domainLocked(std::string_view domain);
+    bool loadLocked(std::string_view domainName, Domain& domain);
+    bool writeLocked(std::string_view domainName, Domain& domain);
+
+    mutable std::mutex mutex_;
+    std::optional<std::filesystem::path> folder_;
+    std::map<std::string, Domain, std::less<>> domains_;
+};
+
+// The file name used for a domain (without the folder): see `fileForDomain`.
+std::string preferencesFileName(std::string_view domain);
+
+}  // namespace platform

@@ -1,0 +1,274 @@
+#include "Platform/Foundation/PreferencesStore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "Platform/Foundation/SystemLog.h"
+#include "Platform/Foundation/TemporaryFolderForTests.h"
+
+namespace platform {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::readFile;
+using testing::TemporaryFolder;
+using testing::writeFile;
+
+constexpr std::string_view kDomain = "com.example.Notes";
+
+std::vector<std::string> fileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<SystemLogEntry> errorsMentioning(std::string_view text) {
+    std::vector<SystemLogEntry> found;
+    for (auto& entry : recentSystemLogEntries()) {
+        if (entry.level == SystemLogLevel::error && entry.message.find(text) != std::string::npos) {
+            found.push_back(entry);
+        }
+    }
+    return found;
+}
+
+class PreferencesStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearRecentSystemLogEntries(); }
+
+    std::filesystem::path folder() const { return temporary.path() / "config" / "defaults"; }
+    std::filesystem::path file() const { return folder() / "com.example.Notes.json"; }
+
+    TemporaryFolder temporary;
+};
+
+TEST_F(PreferencesStoreTest, ValuesOfEveryKindSurviveTheNextLaunch) {
+    const PropertyValue::Dictionary nested{{"caseName", "relative"}, {"widthScale", 0.5}};
+    {
+        PreferencesStore store(folder());
+        EXPECT_TRUE(store.setValue(kDomain, "flag", true));
+        EXPECT_TRUE(store.setValue(kDomain, "count", 1));
+        EXPECT_TRUE(store.setValue(kDomain, "ratio", 1.0));
+        EXPECT_TRUE(store.setValue(kDomain, "opacity", 0.35));
+        EXPECT_TRUE(store.setValue(kDomain, "name", "Zoë 😀"));
+        EXPECT_TRUE(store.setValue(kDomain, "list", PropertyValue::Array{"a", 2, false}));
+        EXPECT_TRUE(store.setValue(kDomain, "size", nested));
+        EXPECT_TRUE(store.setValue(kDomain, "gone", "soon"));
+        EXPECT_TRUE(store.setValue(kDomain, "gone", std::nullopt));
+    }
+    PreferencesStore nextLaunch(folder());
+    EXPECT_EQ(nextLaunch.value(kDomain, "flag"), PropertyValue(true));
+    // The integer 1 and the double 1.0 keep their kinds across the file.
+    EXPECT_EQ(nextLaunch.value(kDomain, "count"), PropertyValue(1));
+    EXPECT_EQ(nextLaunch.value(kDomain, "ratio"), PropertyValue(1.0));
+    EXPECT_EQ(nextLaunch.value(kDomain, "opacity"), PropertyValue(0.35));
+    EXPECT_EQ(nextLaunch.value(kDomain, "name"), PropertyValue("Zoë 😀"));
+    EXPECT_EQ(nextLaunch.value(kDomain, "list"), PropertyValue(PropertyValue::Array{"a", 2, false}));
+    EXPECT_EQ(nextLaunch.value(kDomain, "size"), PropertyValue(nested));
+    EXPECT_EQ(nextLaunch.value(kDomain, "gone"), std::nullopt);
+    EXPECT_EQ(nextLaunch.values(kDomain).size(), 7u);
+    EXPECT_TRUE(nextLaunch.values("com.example.Other").empty());
+}
+
+TEST_F(PreferencesStoreTest, FilesArePrivateAndNoTemporaryFileIsLeft) {
+    PreferencesStore store(folder());
+    ASSERT_TRUE(store.setValue(kDomain, "a", 1));
+    ASSERT_TRUE(store.setValue(kDomain, "b", 2));
+
+    struct stat info {};
+    ASSERT_EQ(::stat(file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(folder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(folder().parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(fileNames(folder()), std::vector<std::string>{"com.example.Notes.json"});
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string contents;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedFileTest : public PreferencesStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, IsReportedKeptAsideAndReadAsEmptyUntilTheNextWrite) {
+    const std::string damaged = GetParam().contents;
+    writeFile(file(), damaged);
+
+    PreferencesStore store(folder());
+    EXPECT_TRUE(store.values(kDomain).empty());
+
+    auto errors = errorsMentioning(file().string());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].message, HasSubstr("damaged"));
+    EXPECT_THAT(errors[0].message, HasSubstr("domain=com.example.Notes"));
+    const auto copy = folder() / "com.example.Notes.json.damaged";
+    EXPECT_THAT(errors[0].message, HasSubstr("keptAs=" + copy.string()));
+    EXPECT_EQ(readFile(copy), damaged);
+    // Reading alone never touches the user's file.
+    EXPECT_EQ(readFile(file()), damaged);
+
+    ASSERT_TRUE(store.setValue(kDomain, "fresh", "value"));
+    PreferencesStore nextLaunch(folder());
+    EXPECT_EQ(nextLaunch.values(kDomain), (PropertyValue::Dictionary{{"fresh", "value"}}));
+    EXPECT_EQ(readFile(copy), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents,
+                         DamagedFileTest,
+                         ::testing::Values(DamagedCase{"Truncated",
+                                                       "{\"log.level\": \"debug\", \"NotFirstLa"},
+                                           DamagedCase{"NotJson", "log.level = debug\n"},
+                                           DamagedCase{"Empty", ""},
+                                           DamagedCase{"ArrayAtTop", "[1, 2, 3]"},
+                                           DamagedCase{"TextAtTop", "\"debug\""},
+                                           DamagedCase{"IllFormedUtf8", "{\"name\": \"\xff\xfe\"}"},
+                                           DamagedCase{"NulBytes", std::string("{\"a\":\0\0\0", 8)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesStoreTest, ADifferentDamageIsKeptBesideTheEarlierCopyAndTheSameOneIsNotCopiedTwice) {
+    writeFile(file(), "first damage");
+    PreferencesStore(folder()).values(kDomain);
+    PreferencesStore(folder()).values(kDomain);  // the same damage again: already kept
+    writeFile(file(), "second damage");
+    PreferencesStore(folder()).values(kDomain);
+
+    EXPECT_EQ(fileNames(folder()),
+              (std::vector<std::string>{"com.example.Notes.json", "com.example.Notes.json.damaged",
+                                        "com.example.Notes.json.damaged-2"}));
+    EXPECT_EQ(readFile(folder() / "com.example.Notes.json.damaged"), "first damage");
+    EXPECT_EQ(readFile(folder() / "com.example.Notes.json.damaged-2"), "second damage");
+    EXPECT_EQ(errorsMentioning(file().string()).size(), 3u);
+}
+
+TEST_F(PreferencesStoreTest, NullValuesAreSkippedAndTheRestIsKept) {
+    writeFile(file(), R"({"kept": 1, "empty": null, "list": [null, "x"]})");
+    PreferencesStore store(folder());
+    EXPECT_EQ(store.values(kDomain),
+              (PropertyValue::Dictionary{{"kept", 1}, {"list", PropertyValue::Array{"x"}}}));
+    EXPECT_TRUE(errorsMentioning("").empty());
+    EXPECT_FALSE(std::filesystem::exists(folder() / "com.example.Notes.json.damaged"));
+}
+
+TEST_F(PreferencesStoreTest, AFailedWriteIsReportedKeptInMemoryAndWrittenLater) {
+    // A file where the folder should be makes every write fail, whoever runs the test.
+    const auto blocker = temporary.path() / "blocked";
+    writeFile(blocker, "not a folder");
+    const auto blockedFolder = blocker / "defaults";
+    PreferencesStore store(blockedFolder);
+
+    EXPECT_FALSE(store.setValue(kDomain, "tid_checked", true));
+    EXPECT_EQ(store.value(kDomain, "tid_checked"), PropertyValue(true));
+    ASSERT_EQ(errorsMentioning("Could not write preferences").size(), 1u);
+
+    std::filesystem::remove(blocker);
+    EXPECT_TRUE(store.synchronize(kDomain));
+    PreferencesStore nextLaunch(blockedFolder);
+    EXPECT_EQ(nextLaunch.value(kDomain, "tid_checked"), PropertyValue(true));
+}
+
+TEST_F(PreferencesStoreTest, SynchronizeSeesWhatAnotherProcessWrote) {
+    PreferencesStore ours(folder());
+    PreferencesStore theirs(folder());
+    ASSERT_TRUE(ours.setValue(kDomain, "tid_value", "T0"));
+    EXPECT_EQ(theirs.value(kDomain, "tid_value"), PropertyValue("T0"));
+
+    ASSERT_TRUE(ours.setValue(kDomain, "tid_value", "T1"));
+    EXPECT_EQ(theirs.value(kDomain, "tid_value"), PropertyValue("T0"));  // read once, kept in memory
+    EXPECT_TRUE(theirs.synchronize(kDomain));
+    EXPECT_EQ(theirs.value(kDomain, "tid_value"), PropertyValue("T1"));
+
+    std::filesystem::remove(file());
+    EXPECT_TRUE(theirs.synchronize(kDomain));
+    EXPECT_TRUE(theirs.values(kDomain).empty());
+}
+
+TEST_F(PreferencesStoreTest, IllFormedTextIsStoredWithReplacementCharacters) {
+    PreferencesStore store(folder());
+    EXPECT_TRUE(store.setValue(kDomain, "name", std::string("ab\xff")));
+    EXPECT_TRUE(store.setValue(kDomain, std::string("key\xc3"), 1));
+    PreferencesStore nextLaunch(folder());
+    EXPECT_EQ(nextLaunch.value(kDomain, "name"), PropertyValue("ab\xEF\xBF\xBD"));
+    EXPECT_EQ(nextLaunch.value(kDomain, "key\xEF\xBF\xBD"), PropertyValue(1));
+}
+
+TEST_F(PreferencesStoreTest, MemoryOnlyStoreKeepsValuesAndWritesNothing) {
+    PreferencesStore store(std::nullopt);
+    EXPECT_TRUE(store.setValue(kDomain, "a", 1));
+    EXPECT_EQ(store.value(kDomain, "a"), PropertyValue(1));
+    EXPECT_TRUE(store.synchronize(kDomain));
+    EXPECT_EQ(store.value(kDomain, "a"), PropertyValue(1));
+    EXPECT_EQ(store.fileForDomain(kDomain), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(folder()));
+
+    store.reset(folder());
+    EXPECT_EQ(store.value(kDomain, "a"), std::nullopt);
+}
+
+TEST(PreferencesFileName, KeepsPlainIdentifiersAndEscapesEverythingElse) {
+    EXPECT_EQ(preferencesFileName("com.hestovar.Velmar"), "com.hestovar.Velmar.json");
+    EXPECT_EQ(preferencesFileName("my_app-2"), "my_app-2.json");
+    EXPECT_EQ(preferencesFileName("../etc/passwd"), "%2E.%2Fetc%2Fpasswd.json");
+    EXPECT_EQ(preferencesFileName("."), "%2E.json");
+    EXPECT_EQ(preferencesFileName("a b%"), "a%20b%25.json");
+    EXPECT_EQ(preferencesFileName(""), "%.json");
+}
+
+TEST(PreferencesStandardFolder, FollowsXdgConfigHomeThenHome) {
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string config = savedConfig ? savedConfig : "";
+    const std::string home = savedHome ? savedHome : "";
+
+    ::setenv("XDG_CONFIG_HOME", "/custom/config", 1);
+    EXPECT_EQ(PreferencesStore::standardFolder(), std::filesystem::path("/custom/config/velmar/defaults"));
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // ignored: only absolute paths count
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(PreferencesStore::standardFolder(),
+              std::filesystem::path("/home/someone/.config/velmar/defaults"));
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(PreferencesStore::standardFolder(),
+              std::filesystem::path("/home/someone/.config/velmar/defaults"));
+
+    savedConfig ? ::setenv("XDG_CONFIG_HOME", config.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+TEST(PreferencesStoreThreads, ConcurrentWritersLoseNoValue) {
+    TemporaryFolder temporary;
+    PreferencesStore store(temporary.path());
+    constexpr int threads = 4;
+    constexpr int perThread = 25;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&store, t] {
+            for (int i = 0; i < perThread; ++i) {
+                const std::string key = "k" + std::to_string(t) + "-" + std::to_string(i);
+                store.setValue(kDomain, key, i);
+                EXPECT_EQ(store.value(kDomain, key), PropertyValue(i));
+                store.values(kDomain);
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    PreferencesStore nextLaunch(temporary.path());
+    EXPECT_EQ(nextLaunch.values(kDomain).size(), static_cast<std::size_t>(threads * perThread));
+}
+
+}  // namespace
+}  // namespace platform
