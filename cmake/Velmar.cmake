@@ -35,11 +35,10 @@ function(velmar_library name)
   set(sources ${all_sources})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
 
-  if(ARG_SHARED)
-    add_library(${name} SHARED ${sources})
-  else()
-    add_library(${name} STATIC ${sources})
-  endif()
+  # Every library is shared, whether or not SHARED is given: process-wide state (the dispatch
+  # agenda, the headless desktop, the defaults store) must exist once, not once per library
+  # that would otherwise link its own static copy.
+  add_library(${name} SHARED ${sources})
   target_include_directories(${name} PUBLIC ${VELMAR_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   velmar_warnings(${name})

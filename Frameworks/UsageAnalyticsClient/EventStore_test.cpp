@@ -1,0 +1,95 @@
+#include "Frameworks/UsageAnalyticsClient/EventStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace usageanalytics {
+namespace {
+
+class EventStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "eventstore-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    std::filesystem::path root_;
+};
+
+TEST_F(EventStoreTest, AppendsLinesInOrderIntoAPrivateFolderAndFile) {
+    EventStore store(root_ / "a" / "b", 1024);
+    EXPECT_EQ(store.append("{\"n\":1}"), EventStore::AppendResult::appended);
+    EXPECT_EQ(store.append("{\"n\":2}"), EventStore::AppendResult::appended);
+    EXPECT_EQ(store.lines(), (std::vector<std::string>{"{\"n\":1}", "{\"n\":2}"}));
+
+    struct stat info {};
+    ASSERT_EQ(::stat((root_ / "a" / "b").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(store.file()->c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(EventStoreTest, RotatesAtTheCapAndNeverKeepsMoreThanTwoFiles) {
+    const std::string line(9, 'x');  // 10 bytes with its newline
+    EventStore store(root_, 30);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(store.append(line), EventStore::AppendResult::appended);
+        EXPECT_LE(std::filesystem::file_size(*store.file()), 30u);
+    }
+    // 10 lines of 10 bytes in files of at most 3 lines: the last 10 % 3 == 1 line is in the new
+    // file, the 3 before it in the rotated one; older ones are gone.
+    EXPECT_EQ(store.lines().size(), 4u);
+    EXPECT_EQ(std::filesystem::file_size(*store.file()), 10u);
+    EXPECT_EQ(std::filesystem::file_size(*store.rotatedFile()), 30u);
+}
+
+TEST_F(EventStoreTest, KeepsTheNewestLinesAcrossRotation) {
+    EventStore store(root_, 20);
+    for (int i = 0; i < 7; ++i) {
+        store.append("line" + std::to_string(i));  // 6 bytes each, 3 per file
+    }
+    EXPECT_EQ(store.lines(), (std::vector<std::string>{"line3", "line4", "line5", "line6"}));
+}
+
+TEST_F(EventStoreTest, RefusesALineLargerThanTheCapAndKeepsTheRest) {
+    EventStore store(root_, 8);
+    EXPECT_EQ(store.append("short"), EventStore::AppendResult::appended);
+    EXPECT_EQ(store.append("much too long"), EventStore::AppendResult::tooLarge);
+    EXPECT_EQ(store.lines(), std::vector<std::string>{"short"});
+}
+
+TEST_F(EventStoreTest, WithoutAFolderNothingIsKept) {
+    EventStore store(std::nullopt, 100);
+    EXPECT_EQ(store.append("x"), EventStore::AppendResult::failed);
+    EXPECT_FALSE(store.file());
+    EXPECT_TRUE(store.lines().empty());
+}
+
+TEST_F(EventStoreTest, StandardFolderFollowsXdgDataHomeThenHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    const std::string savedHome = oldHome ? oldHome : "";
+
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    EXPECT_EQ(EventStore::standardFolder(), root_ / "data" / "velmar" / "usage-analytics");
+
+    ::setenv("XDG_DATA_HOME", "relative/path", 1);  // only an absolute path counts
+    ::setenv("HOME", root_.c_str(), 1);
+    EXPECT_EQ(EventStore::standardFolder(), root_ / ".local" / "share" / "velmar" / "usage-analytics");
+
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(EventStore::standardFolder(), root_ / ".local" / "share" / "velmar" / "usage-analytics");
+
+    oldXdg ? ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    oldHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace usageanalytics

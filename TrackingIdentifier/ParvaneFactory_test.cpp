@@ -1,0 +1,190 @@
+#include "TrackingIdentifier/ParvaneFactory.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Platform/Foundation/ApplicationPreferences.h"
+#include "Platform/Foundation/SystemLog.h"
+#include "Support/Logging/RecordingLogger.h"
+#include "TrackingIdentifier/QuarantineQueryItemsGetterError.h"
+#include "TrackingIdentifier/Testing/TIDDataPrinting.h"
+#include "TrackingIdentifier/Testing/TemporaryHome.h"
+
+namespace parvane {
+namespace {
+
+using platform::PropertyValue;
+using testing::TemporaryHome;
+
+constexpr const char* applicationID = "com.hestovar.Velmar";
+const std::string downloadURL = "https://hestovar.com/download/com.hestovar.Velmar.dmg";
+
+struct Delivery {
+    std::optional<TIDData> value;
+    std::optional<QuarantineQueryItemsGetterError> error;
+    int count = 0;
+};
+
+Delivery getTID(GetsTID& getsTID) {
+    Delivery delivery;
+    getsTID.getTID().subscribe(
+        [&](const TIDData& data) {
+            delivery.value = data;
+            ++delivery.count;
+        },
+        [&](const rx::Error& error) {
+            delivery.error = rx::errorCase<QuarantineQueryItemsGetterError>(error);
+            ++delivery.count;
+        });
+    return delivery;
+}
+
+class ParvaneFactoryTest : public ::testing::Test {
+protected:
+    std::shared_ptr<GetsTID> launch() {
+        return ParvaneFactory::create("hestovar.com", applicationID, logger_);
+    }
+    std::optional<PropertyValue> preference(const char* key) {
+        return platform::preferences::copyAppValue(key, applicationID);
+    }
+
+    TemporaryHome home_;
+    std::shared_ptr<logging::RecordingLogger> logger_ = std::make_shared<logging::RecordingLogger>();
+};
+
+TEST_F(ParvaneFactoryTest, TheFirstLaunchLooksUpAndStoresAndLaterLaunchesServeTheStoredValues) {
+    home_.writeDatabase(
+        {{"old", 10, downloadURL + "?tid=T0"}, {"new", 20, downloadURL + "?tid=T1&campaign=C%201&mode=M1"}});
+    auto first = launch();
+    const auto found = getTID(*first);
+    EXPECT_EQ(found.count, 1);
+    EXPECT_EQ(found.value, (TIDData{"T1", "C 1", "M1"}));
+    EXPECT_EQ(preference("tid_value"), PropertyValue("T1"));
+    EXPECT_EQ(preference("tid_campaign"), PropertyValue("C 1"));
+    EXPECT_EQ(preference("tid_mode"), PropertyValue("M1"));
+    EXPECT_EQ(preference("tid_checked"), PropertyValue(true));
+
+    // The next launch: the database has lost the record, and then is gone altogether.
+    home_.relaunch();
+    home_.writeDatabase({});
+    EXPECT_EQ(getTID(*launch()).value, (TIDData{"T1", "C 1", "M1"}));
+    home_.relaunch();
+    home_.removeDatabase();
+    EXPECT_EQ(getTID(*launch()).value, (TIDData{"T1", "C 1", "M1"}));
+}
+
+TEST_F(ParvaneFactoryTest, NoMatchingEventIsStoredAsLookedUpWithoutValues) {
+    home_.writeDatabase({{"other", 10, std::string("https://elsewhere.example/x.dmg?tid=T1")}});
+    EXPECT_EQ(getTID(*launch()).value, TIDData{});
+    EXPECT_EQ(preference("tid_checked"), PropertyValue(true));
+    EXPECT_FALSE(preference("tid_value"));
+
+    home_.relaunch();
+    home_.writeDatabase({{"late", 30, downloadURL + "?tid=LATE"}});
+    EXPECT_EQ(getTID(*launch()).value, TIDData{});  // looked up once per installation
+}
+
+TEST_F(ParvaneFactoryTest, AnUnreadableDatabaseStoresNothingAndTheNextLaunchLooksUpAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakDatabase;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"no database file", [&] { home_.removeDatabase(); }, SQLITE_CANTOPEN},
+        {"no events table",
+         [&] {
+             home_.removeDatabase();
+             home_.execute("create table Other (x);");
+         },
+         SQLITE_ERROR},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        home_.relaunch();
+        platform::preferences::setValue("tid_checked", std::nullopt, applicationID);
+        logger_->clear();
+
+        testCase.breakDatabase();
+        const auto failed = getTID(*launch());
+        EXPECT_EQ(failed.count, 1);
+        ASSERT_TRUE(failed.error);
+        EXPECT_EQ(failed.error->code(), testCase.code);
+        EXPECT_FALSE(preference("tid_checked"));
+        EXPECT_EQ(logger_->count(logging::Level::warning), 1u);
+
+        home_.relaunch();
+        home_.writeDatabase({{"a", 1, downloadURL + "?tid=T1"}});
+        EXPECT_EQ(getTID(*launch()).value, (TIDData{"T1", std::nullopt, std::nullopt}));
+        EXPECT_EQ(preference("tid_checked"), PropertyValue(true));
+    }
+}
+
+TEST_F(ParvaneFactoryTest, ADatabaseLockedByAnotherConnectionIsNotStoredAsFinal) {
+    home_.writeDatabase({{"a", 1, downloadURL + "?tid=T1"}});
+    auto first = launch();
+    {
+        TemporaryHome::ExclusiveLock lock(home_);
+        const auto failed = getTID(*first);
+        ASSERT_TRUE(failed.error);
+        EXPECT_EQ(failed.error->code(), SQLITE_BUSY);
+        EXPECT_FALSE(preference("tid_checked"));
+    }
+    // Once the lock is gone, the same process's next subscription finds the values.
+    EXPECT_EQ(getTID(*first).value, (TIDData{"T1", std::nullopt, std::nullopt}));
+    EXPECT_EQ(preference("tid_value"), PropertyValue("T1"));
+}
+
+TEST_F(ParvaneFactoryTest, InTheFirstLaunchEachSubscriptionLooksUpAgain) {
+    home_.writeDatabase({{"a", 1, downloadURL + "?tid=T1&campaign=C1"}});
+    auto getsTID = launch();
+    EXPECT_EQ(getTID(*getsTID).value, (TIDData{"T1", "C1", std::nullopt}));
+
+    home_.insert({"b", 2, downloadURL + "?tid=T2&mode=M2"});
+    EXPECT_EQ(getTID(*getsTID).value, (TIDData{"T2", std::nullopt, "M2"}));
+    // Written twice; the campaign of the first run stays, as an absent value removes nothing.
+    EXPECT_EQ(preference("tid_value"), PropertyValue("T2"));
+    EXPECT_EQ(preference("tid_campaign"), PropertyValue("C1"));
+    EXPECT_EQ(preference("tid_mode"), PropertyValue("M2"));
+}
+
+TEST_F(ParvaneFactoryTest, EachCreatedChainDecidesAtItsOwnFirstUse) {
+    home_.writeDatabase({{"a", 1, downloadURL + "?tid=T1"}});
+    auto early = launch();
+    auto late = launch();
+    EXPECT_EQ(getTID(*early).value->tid, "T1");  // looks up and stores
+
+    home_.insert({"b", 2, downloadURL + "?tid=T2"});
+    EXPECT_EQ(getTID(*late).value->tid, "T1");   // first used after the store: stored values
+    EXPECT_EQ(getTID(*early).value->tid, "T2");  // still the lookup branch
+}
+
+TEST_F(ParvaneFactoryTest, ValuesFromTheURLAreKeptAsText) {
+    home_.writeDatabase(
+        {{"a", 1,
+          downloadURL + "?tid=%22%3B%20drop%20table%20x%3B--&campaign=%7B%22a%22%3A1%7D&mode=%E2%82%AC"}});
+    const TIDData expected{"\"; drop table x;--", "{\"a\":1}", "\u20ac"};
+    EXPECT_EQ(getTID(*launch()).value, expected);
+    home_.relaunch();
+    home_.removeDatabase();
+    EXPECT_EQ(getTID(*launch()).value, expected);
+    EXPECT_TRUE(preference("tid_value")->isString());
+    EXPECT_TRUE(preference("tid_campaign")->isString());
+}
+
+TEST_F(ParvaneFactoryTest, WithoutALoggerAFailureGoesToTheSystemLog) {
+    platform::clearRecentSystemLogEntries();
+    auto getsTID = ParvaneFactory::create("hestovar.com", applicationID);
+    EXPECT_TRUE(getTID(*getsTID).error);
+    const auto entries = platform::recentSystemLogEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, platform::SystemLogLevel::warning);
+    EXPECT_NE(entries[0].message.find("SQLError(code: 14)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace parvane
