@@ -8,7 +8,7 @@
 
 #include "TrackingIdentifier/CompositeCookieRetriever.h"
 #include "TrackingIdentifier/CookieRetrieverFactory.h"
-#include "TrackingIdentifier/CookieStorage.h"
+#include "Platform/Foundation/CookieStorage.h"
 #include "TrackingIdentifier/SharedStorageCookieRetriever.h"
 
 namespace parvane {

@@ -1,7 +1,7 @@
 #include "TrackingIdentifier/SharedStorageCookieRetriever.h"
 
 #include "Platform/Foundation/TextComparison.h"
-#include "TrackingIdentifier/CookieStorage.h"
+#include "Platform/Foundation/CookieStorage.h"
 
 namespace parvane {
 

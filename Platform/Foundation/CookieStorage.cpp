@@ -1,4 +1,4 @@
-#include "TrackingIdentifier/CookieStorage.h"
+#include "Platform/Foundation/CookieStorage.h"
 
 #include <algorithm>
 #include <functional>
