@@ -1,0 +1,23 @@
+#pragma once
+
+// Everything of the reactive-streams library in one include.
+#include "Support/Rx/BehaviorSubject.h"
+#include "Support/Rx/Binder.h"
+#include "Support/Rx/Completable.h"
+#include "Support/Rx/CompositeDisposable.h"
+#include "Support/Rx/ConcurrentDispatchQueueScheduler.h"
+#include "Support/Rx/CurrentThreadScheduler.h"
+#include "Support/Rx/Disposable.h"
+#include "Support/Rx/DisposeBag.h"
+#include "Support/Rx/Driver.h"
+#include "Support/Rx/Error.h"
+#include "Support/Rx/MainScheduler.h"
+#include "Support/Rx/Observable.h"
+#include "Support/Rx/PublishSubject.h"
+#include "Support/Rx/ReplaySubject.h"
+#include "Support/Rx/SerialDispatchQueueScheduler.h"
+#include "Support/Rx/SerialDisposable.h"
+#include "Support/Rx/Single.h"
+#include "Support/Rx/Timer.h"
+#include "Support/Rx/Unit.h"
+#include "Support/Rx/VirtualTimeScheduler.h"

@@ -1,0 +1,65 @@
+#include "Support/Rx/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Support/Dispatch/Deterministic.h"
+#include "Support/Rx/DisposeBag.h"
+#include "Support/Rx/VirtualTimeScheduler.h"
+
+namespace rx {
+namespace {
+
+class Timers : public ::testing::Test {
+protected:
+    Disposable record(const Observable<std::int64_t>& source) {
+        return source.subscribe(
+            [this](std::int64_t value) { log.push_back(std::to_string(value) + "@" + now()); }, {},
+            [this] { log.push_back("completed@" + now()); });
+    }
+    std::string now() const { return std::to_string(dispatch::toSeconds(dispatch::now() - start)); }
+    static std::string at(double seconds) { return std::to_string(seconds); }
+
+    dispatch::DeterministicScope scope;
+    dispatch::TimePoint start = dispatch::now();
+    std::shared_ptr<VirtualTimeScheduler> scheduler = VirtualTimeScheduler::make();
+    std::vector<std::string> log;
+    DisposeBag bag;
+};
+
+TEST_F(Timers, TimerEmitsOnceAtItsDueTimeThenCompletes) {
+    record(timer(dispatch::seconds(2), scheduler));
+    VirtualTimeScheduler::advance(dispatch::seconds(1.5));
+    EXPECT_TRUE(log.empty());
+    VirtualTimeScheduler::advance(dispatch::seconds(10));
+    EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(2), "completed@" + at(2)}));
+}
+
+TEST_F(Timers, PeriodicTimerStartsAtItsDueTime) {
+    record(timer(dispatch::seconds(0), dispatch::seconds(5), scheduler)).disposed(bag);
+    VirtualTimeScheduler::runUntilIdle();
+    VirtualTimeScheduler::advance(dispatch::seconds(10));
+    EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(0), "1@" + at(5), "2@" + at(10)}));
+}
+
+TEST_F(Timers, IntervalTicksEveryPeriodUntilDisposed) {
+    Disposable subscription = record(interval(dispatch::seconds(1), scheduler));
+    VirtualTimeScheduler::advance(dispatch::seconds(2));
+    subscription.dispose();
+    VirtualTimeScheduler::advance(dispatch::seconds(5));
+    EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(1), "1@" + at(2)}));
+}
+
+TEST_F(Timers, EachSubscriptionHasItsOwnCount) {
+    auto ticks = interval(dispatch::seconds(1), scheduler);
+    record(ticks).disposed(bag);
+    VirtualTimeScheduler::advance(dispatch::seconds(1));
+    record(ticks).disposed(bag);
+    VirtualTimeScheduler::advance(dispatch::seconds(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(1), "1@" + at(2), "0@" + at(2)}));
+}
+
+}  // namespace
+}  // namespace rx
