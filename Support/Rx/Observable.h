@@ -678,8 +678,9 @@ public:
     template <class F, class R = std::decay_t<std::invoke_result_t<F&, const T&>>>
     Observable<R> map(F transform) const {
         return lift<R>([transform](const Observer<R>& down) {
-            return detail::forwardingTo<T>(
-                down, [down, transform](const T& value) mutable { down.onNext(transform(value)); });
+            return detail::forwardingTo<T>(down, [down, transform](const T& value) mutable {
+                down.onNext(std::invoke(transform, value));
+            });
         });
     }
 
@@ -687,7 +688,7 @@ public:
     Observable filter(P predicate) const {
         return lift<T>([predicate](const Observer<T>& down) {
             return detail::forwardingTo<T>(down, [down, predicate](const T& value) mutable {
-                if (predicate(value)) {
+                if (std::invoke(predicate, value)) {
                     down.onNext(value);
                 }
             });
@@ -699,7 +700,7 @@ public:
     Observable<R> compactMap(F transform) const {
         return lift<R>([transform](const Observer<R>& down) {
             return detail::forwardingTo<T>(down, [down, transform](const T& value) mutable {
-                if (auto result = transform(value)) {
+                if (auto result = std::invoke(transform, value)) {
                     down.onNext(std::move(*result));
                 }
             });
@@ -714,7 +715,7 @@ public:
             auto state = std::make_shared<detail::MergeState>();
             Handlers<T> outer;
             outer.onNext = [down, selector, state](const T& value) mutable {
-                Observable<U> inner = selector(value).asObservable();
+                Observable<U> inner = std::invoke(selector, value).asObservable();
                 state->innerStarted();
                 SerialDisposable slot;
                 const CompositeDisposable::Key key = state->inners.add(slot);
@@ -747,7 +748,7 @@ public:
             auto state = std::make_shared<detail::SwitchState>();
             Handlers<T> outer;
             outer.onNext = [down, selector, state](const T& value) mutable {
-                Observable<U> inner = selector(value).asObservable();
+                Observable<U> inner = std::invoke(selector, value).asObservable();
                 const std::uint64_t id = state->begin();
                 state->inner.set(inner.subscribeInner(
                     down, Handlers<U>{[down, state, id](const U& element) {

@@ -136,6 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-1", "completed"}}),
     [](const auto& info) { return info.param.name; });
 
+TEST(Observable, OperatorsTakeMemberPointers) {
+    struct Window {
+        std::string title;
+        bool isVisible() const { return !title.empty(); }
+    };
+    std::vector<std::string> titles;
+    Observable<Window>::from({Window{"Inbox"}, Window{""}, Window{"Notes"}})
+        .filter(&Window::isVisible)
+        .map(&Window::title)
+        .subscribe([&](const std::string& title) { titles.push_back(title); });
+    EXPECT_EQ(titles, (std::vector<std::string>{"Inbox", "Notes"}));
+}
+
 TEST(Observable, DeferredMakesTheStreamAnewForEverySubscription) {
     int made = 0;
     auto deferred = Observable<int>::deferred([&made] { return Observable<int>::just(++made); });
