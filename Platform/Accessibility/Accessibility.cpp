@@ -1,0 +1,136 @@
+#include "Platform/Accessibility/Accessibility.h"
+
+#include "Platform/Headless/ElementModel.h"
+#include "Platform/Headless/HeadlessDesktop.h"
+
+namespace platform::ax {
+namespace {
+
+using headless::AccessibilityCall;
+using headless::AccessibilityOperation;
+using headless::DesktopState;
+using headless::HeadlessDesktop;
+using headless::Outbox;
+
+headless::HeadlessDesktop& desktop() {
+    return HeadlessDesktop::shared();
+}
+
+AccessibilityCall callOn(AccessibilityOperation operation,
+                         const Element& element,
+                         std::optional<std::string_view> name = std::nullopt) {
+    return AccessibilityCall{operation, element.processIdentifier(), element, name};
+}
+
+}  // namespace
+
+std::string_view errorName(Error error) {
+    switch (error) {
+        case Error::success:
+            return "kAXErrorSuccess (0)";
+        case Error::failure:
+            return "kAXErrorFailure (-25200)";
+        case Error::invalidUIElement:
+            return "kAXErrorInvalidUIElement (-25202)";
+        case Error::cannotComplete:
+            return "kAXErrorCannotComplete (-25204)";
+        case Error::attributeUnsupported:
+            return "kAXErrorAttributeUnsupported (-25205)";
+        case Error::actionUnsupported:
+            return "kAXErrorActionUnsupported (-25206)";
+        case Error::apiDisabled:
+            return "kAXErrorAPIDisabled (-25211)";
+        case Error::noValue:
+            return "kAXErrorNoValue (-25212)";
+    }
+    return "kAXError (unknown)";
+}
+
+Element createApplication(Pid pid) {
+    return Element::make(Element::Kind::application, pid, 0);
+}
+
+Element createSystemWide() {
+    return Element::make(Element::Kind::systemWide, 0, 0);
+}
+
+Result<Value> copyAttributeValue(const Element& element, std::string_view attribute) {
+    Error admitted = desktop().admit(callOn(AccessibilityOperation::copyAttributeValue, element, attribute));
+    if (admitted != Error::success) {
+        return {admitted, std::nullopt};
+    }
+    return desktop().read([&](const DesktopState& state) {
+        return headless::elementModel::attributeValue(state, element, attribute);
+    });
+}
+
+Result<std::vector<std::string>> copyAttributeNames(const Element& element) {
+    Error admitted = desktop().admit(callOn(AccessibilityOperation::copyAttributeNames, element));
+    if (admitted != Error::success) {
+        return {admitted, std::nullopt};
+    }
+    return desktop().read(
+        [&](const DesktopState& state) { return headless::elementModel::attributeNames(state, element); });
+}
+
+Result<Pid> getPid(const Element& element) {
+    Error admitted = desktop().admit(callOn(AccessibilityOperation::getPid, element));
+    if (admitted != Error::success) {
+        return {admitted, std::nullopt};
+    }
+    return desktop().read(
+        [&](const DesktopState& state) { return headless::elementModel::pid(state, element); });
+}
+
+Result<std::uint32_t> getWindow(const Element& element) {
+    Error admitted = desktop().admit(callOn(AccessibilityOperation::getWindow, element));
+    if (admitted != Error::success) {
+        return {admitted, std::nullopt};
+    }
+    return desktop().read(
+        [&](const DesktopState& state) { return headless::elementModel::windowNumber(state, element); });
+}
+
+Error setAttributeValue(const Element& element, std::string_view attribute, const Value& value) {
+    Error result = desktop().admit(callOn(AccessibilityOperation::setAttributeValue, element, attribute));
+    return desktop().change([&](DesktopState& state, Outbox& out) {
+        if (result == Error::success) {
+            result = headless::elementModel::setAttributeValue(state, out, element, attribute, value);
+        }
+        state.records.attributeWrites.push_back({element, std::string(attribute), value, result});
+        return result;
+    });
+}
+
+Error performAction(const Element& element, std::string_view action) {
+    Error result = desktop().admit(callOn(AccessibilityOperation::performAction, element, action));
+    return desktop().change([&](DesktopState& state, Outbox& out) {
+        if (result == Error::success) {
+            result = headless::elementModel::performAction(state, out, element, action);
+        }
+        state.records.performedActions.push_back({element, std::string(action), result});
+        return result;
+    });
+}
+
+Error setMessagingTimeout(const Element& element, float seconds) {
+    if (seconds < 0) {
+        return Error::failure;
+    }
+    return desktop().change([&](DesktopState& state, Outbox&) {
+        if (element.kind() == Element::Kind::systemWide) {
+            state.systemWideTimeout = seconds == 0 ? std::nullopt : std::optional<float>(seconds);
+        } else if (seconds == 0) {
+            state.elementTimeouts.erase(element.description());
+        } else {
+            state.elementTimeouts[element.description()] = seconds;
+        }
+        return Error::success;
+    });
+}
+
+bool isProcessTrusted() {
+    return desktop().read([](const DesktopState& state) { return state.trusted; });
+}
+
+}  // namespace platform::ax

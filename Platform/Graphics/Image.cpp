@@ -1,0 +1,63 @@
+#include "Platform/Graphics/Image.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+Image::Image(int pixelsWide, int pixelsHigh, std::uint32_t argb, std::string name)
+    : width_(pixelsWide < 0 ? 0 : pixelsWide),
+      height_(pixelsHigh < 0 ? 0 : pixelsHigh),
+      fill_(argb),
+      name_(std::move(name)) {}
+
+Image Image::fromPixels(int pixelsWide, int pixelsHigh, std::vector<std::uint32_t> pixels, std::string name) {
+    if (pixelsWide < 0 || pixelsHigh < 0 ||
+        pixels.size() != static_cast<std::size_t>(pixelsWide) * static_cast<std::size_t>(pixelsHigh)) {
+        throw std::invalid_argument("Image::fromPixels: the pixel count does not match the size");
+    }
+    Image image;
+    image.width_ = pixelsWide;
+    image.height_ = pixelsHigh;
+    image.fill_ = pixels.empty() ? 0 : pixels.front();
+    image.name_ = std::move(name);
+    image.pixels_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(pixels));
+    return image;
+}
+
+std::uint32_t Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return 0;
+    }
+    if (!pixels_) {
+        return fill_;
+    }
+    return (*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                      static_cast<std::size_t>(x)];
+}
+
+bool Image::operator==(const Image& other) const {
+    if (width_ != other.width_ || height_ != other.height_) {
+        return false;
+    }
+    if (!pixels_ && !other.pixels_) {
+        return fill_ == other.fill_;
+    }
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            if (pixel(x, y) != other.pixel(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string Image::description() const {
+    std::string text = "<Image " + std::to_string(width_) + "x" + std::to_string(height_);
+    if (!name_.empty()) {
+        text += " " + name_;
+    }
+    return text + ">";
+}
+
+}  // namespace platform

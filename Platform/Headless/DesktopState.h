@@ -1,0 +1,194 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Platform/Accessibility/Element.h"
+#include "Platform/Core/Value.h"
+#include "Platform/Events/Event.h"
+#include "Platform/Headless/DesktopRecords.h"
+#include "Platform/Headless/DesktopSpecs.h"
+#include "Platform/Workspace/Notification.h"
+#include "Platform/Workspace/RunningApplication.h"
+#include "Support/Dispatch/Clock.h"
+
+// The model behind the headless desktop: displays and their spaces, applications, windows and
+// their stacking order, the keyboard, the mouse and the permission. It is a plain value guarded
+// by the desktop's lock; its changes note the notifications they cause in an Outbox, which the
+// desktop delivers once the lock is released.
+namespace platform::headless {
+
+struct SpaceState {
+    SpaceID id = 0;
+    bool fullScreen = false;
+    std::string uuid;
+};
+
+struct DisplayState {
+    std::uint32_t displayID = 0;
+    std::string identifier;
+    Rect frame;  // screen coordinates
+    double backingScaleFactor = 2.0;
+    std::vector<SpaceState> spaces;  // left to right
+    SpaceID currentSpace = 0;
+};
+
+struct WindowState {
+    WindowNumber number = 0;
+    Pid pid = 0;
+    std::string label;
+    std::string title;
+    std::optional<std::string> subrole;
+    bool closeButton = true;
+    bool minimizeButton = true;
+    Rect frame;  // global display coordinates
+    std::vector<SpaceID> spaces;
+    bool allSpaces = false;
+    bool minimized = false;
+    std::optional<std::string> titleElementValue;
+    std::optional<std::string> identifier;
+    std::optional<std::string> labelValue;
+    WindowImage image;
+    std::int32_t level = 0;
+    bool accessible = true;
+    // Attribute values that replace what the model would answer; an empty value answers
+    // "no value".
+    std::map<std::string, std::optional<Value>> attributeOverrides;
+};
+
+struct ApplicationState {
+    std::shared_ptr<const workspace::RunningApplication::Identity> identity;
+    bool hidden = false;
+    std::vector<WindowNumber> windows;  // the application's own order, front to back
+    std::optional<WindowNumber> focusedWindow;
+    std::map<std::string, std::optional<Value>> attributeOverrides;
+
+    Pid pid() const { return identity->pid; }
+    workspace::RunningApplication handle() const { return workspace::RunningApplication(identity); }
+};
+
+// A notification of the accessibility interface about one element.
+struct AccessibilityNotice {
+    ax::Element element;
+    std::string notification;
+};
+
+// What a change of the model makes known, in the order it happened.
+struct Outbox {
+    std::vector<std::variant<AccessibilityNotice, workspace::Notification>> posts;
+
+    void accessibility(ax::Element element, std::string_view notification) {
+        posts.emplace_back(AccessibilityNotice{std::move(element), std::string(notification)});
+    }
+    void workspace(workspace::Notification notification) { posts.emplace_back(std::move(notification)); }
+};
+
+class DesktopState {
+public:
+    DesktopState();
+
+    // Displays and spaces.
+    std::vector<DisplayState> displays;
+    bool mainScreenAbsent = false;
+    std::optional<std::uint32_t> mainDisplayID;  // the primary display when absent
+
+    // Applications in launch order; windows by number; stacking order front to back.
+    std::vector<ApplicationState> applications;
+    std::map<WindowNumber, WindowState> windows;
+    std::vector<WindowNumber> stacking;
+    std::optional<Pid> frontmost;
+    Pid currentPid = 0;
+
+    // Installed applications that can be launched by URL, by bundle URL text.
+    std::map<std::string, ApplicationSpec> installed;
+
+    Point mouse;  // screen coordinates
+    events::EventFlags modifiers = 0;
+    std::set<events::KeyCode> pressedKeys;
+
+    bool trusted = true;
+    // Messaging time-outs set by the program: per element, and the system-wide default.
+    std::map<std::string, float> elementTimeouts;  // by element description
+    std::optional<float> systemWideTimeout;
+
+    dispatch::Duration spaceSwitchDelay{0};
+    DesktopRecords records;
+
+    WindowNumber nextWindowNumber = 100;
+    Pid nextPid = 1000;
+    SpaceID nextSpaceID = 1;
+    std::uint32_t nextDisplayID = 1;
+    std::uint64_t nextLaunch = 1;
+
+    // Queries.
+    ApplicationState* application(Pid pid);
+    const ApplicationState* application(Pid pid) const;
+    WindowState* window(WindowNumber number);
+    const WindowState* window(WindowNumber number) const;
+    const WindowState* windowLabelled(std::string_view label) const;
+    DisplayState* display(std::string_view identifier);
+    const DisplayState* display(std::string_view identifier) const;
+    const DisplayState* displayOfSpace(SpaceID space) const;
+    const DisplayState* primaryDisplay() const;
+    const DisplayState* mainDisplay() const;
+    // The display under a point in global display coordinates, if any.
+    const DisplayState* displayAt(Point global) const;
+
+    bool isSpaceShown(SpaceID space) const;
+    bool isOnShownSpace(const WindowState& window) const;
+    // Drawn on screen now: on a shown space, not minimised, its application not hidden.
+    bool isOnScreen(const WindowState& window) const;
+    // The windows accessibility lists for an application: on a shown space, in its own order.
+    std::vector<WindowNumber> accessibleWindows(Pid pid) const;
+    std::optional<WindowNumber> focusedWindow(Pid pid) const;
+
+    // Coordinates: screen (bottom left, y up) and global display (top left, y down).
+    Point globalFromScreen(Point screen) const;
+    Point screenFromGlobal(Point global) const;
+    Rect globalBounds(const DisplayState& display) const;
+
+    // Changes; each notes what it makes known.
+    DisplayState& addDisplay(const DisplaySpec& spec);
+    SpaceID addSpace(DisplayState& display, const SpaceSpec& spec);
+    void switchSpace(DisplayState& display, SpaceID space, Outbox& out);
+    // The display under the mouse, else the main display.
+    const DisplayState* displayUnderMouse() const;
+    // One space to the left or right on a display (the system's Control-arrow keys).
+    void stepSpace(std::string_view display, bool right, Outbox& out);
+
+    Pid launch(const ApplicationSpec& spec, Outbox& out);
+    void quit(Pid pid, Outbox& out);
+    void activate(Pid pid, bool allWindows, Outbox& out);
+    void setHidden(Pid pid, bool hidden, Outbox& out);
+
+    WindowNumber openWindow(Pid pid, const WindowSpec& spec, Outbox& out);
+    void closeWindow(WindowNumber number, Outbox& out);
+    void retitle(WindowNumber number, std::string title, Outbox& out);
+    // The user clicks the window: its space is shown, its application activated, it comes first.
+    void focusWindow(WindowNumber number, Outbox& out);
+    // The accessibility raise: first in its application and on screen, focused in its application;
+    // the application is not activated.
+    void raiseWindow(WindowNumber number, Outbox& out);
+    void minimize(WindowNumber number, bool minimized, Outbox& out);
+    void moveToSpace(WindowNumber number, SpaceID space, Outbox& out);
+
+private:
+    void setFocused(ApplicationState& app, std::optional<WindowNumber> number, Outbox& out);
+    void refocusAfterLoss(ApplicationState& app, Outbox& out);
+    void activateNextApplication(Outbox& out);
+    void bringToFront(const std::vector<WindowNumber>& numbers);
+    void placeBehindFrontmost(WindowNumber number, Pid pid);
+    ax::Element windowElement(const WindowState& window) const;
+    workspace::Notification applicationNotification(std::string_view name,
+                                                    const ApplicationState& app,
+                                                    bool withPid) const;
+};
+
+}  // namespace platform::headless

@@ -1,0 +1,73 @@
+#pragma once
+
+// Internal to the headless desktop's file formats (scenes and input scripts): reads the JSON
+// forms of displays, applications and windows, naming the field at fault in every error.
+// Only .cpp files include this header; the JSON library stays private to the platform.
+
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Headless/DesktopSpecs.h"
+
+namespace platform::headless {
+
+// A mistake in a file, with where it is ("desktop.json: applications[1].windows[0].frame: ...").
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class FieldReader {
+public:
+    FieldReader(const nlohmann::json& json, std::string path) : json_(json), path_(std::move(path)) {}
+
+    const nlohmann::json& json() const { return json_; }
+    const std::string& path() const { return path_; }
+    FieldReader field(std::string_view key) const;
+    FieldReader element(std::size_t index) const;
+    bool has(std::string_view key) const { return json_.is_object() && json_.contains(key); }
+
+    [[noreturn]] void fail(std::string_view message) const;
+    // Fails on a key that is not among `known`, to catch misspelt fields.
+    void expectObject(std::initializer_list<std::string_view> known) const;
+
+    std::string text() const;
+    double number() const;
+    bool boolean() const;
+    std::int64_t integer() const;
+    std::uint64_t unsignedInteger() const;
+    Point point() const;                  // [x, y]
+    Rect rect() const;                    // [x, y, width, height]
+    std::uint32_t colour() const;         // "#RRGGBB" or "#AARRGGBB"
+    Image image(std::string name) const;  // {"size": [w, h], "color": "#..."}
+
+    template <typename T, typename Read>
+    std::optional<T> optional(std::string_view key, Read read) const {
+        if (!has(key) || json_.at(std::string(key)).is_null()) {
+            return std::nullopt;
+        }
+        return read(field(key));
+    }
+
+    DisplaySpec display() const;
+    WindowSpec window() const;
+    ApplicationSpec application() const;
+
+private:
+    const nlohmann::json& json_;
+    std::string path_;
+};
+
+std::string kindOf(const nlohmann::json& json);
+// "desktop.json:12:5: syntax error: ..." from the JSON library's error and the text.
+std::string describeSyntaxError(const nlohmann::json::parse_error& error,
+                                std::string_view text,
+                                std::string_view source,
+                                std::size_t firstLine = 1);
+
+}  // namespace platform::headless

@@ -1,0 +1,135 @@
+#include "Platform/Headless/HeadlessDesktop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Accessibility/Observer.h"
+#include "Platform/Events/EventTap.h"
+#include "Platform/Headless/HeadlessTestFixture.h"
+#include "Platform/Workspace/Workspace.h"
+
+namespace platform::headless {
+namespace {
+
+using ::testing::ElementsAre;
+
+class HeadlessDesktopControl : public HeadlessDesktopTest {
+protected:
+    std::vector<std::string> workspaceNames() const {
+        std::vector<std::string> names;
+        for (const auto& notification : received) {
+            names.push_back(
+                notification.name.substr(11, notification.name.size() - 23));  // "NSWorkspace...Notification"
+        }
+        return names;
+    }
+    void listenToWorkspace() {
+        token = workspace::notificationCenter().addObserver(
+            "", std::nullopt,
+            [this](const workspace::Notification& notification) { received.push_back(notification); });
+    }
+    workspace::NotificationCenter::ObserverToken token;
+    std::vector<workspace::Notification> received;
+};
+
+TEST_F(HeadlessDesktopControl, LaunchingGivesEachWindowANumberAndFocusesTheFirst) {
+    auto app = launchApp("Safari", {"Docs", "Mail", "News"});
+    ASSERT_EQ(app.windows.size(), 3u);
+    EXPECT_LT(app.windows[0], app.windows[1]);
+    EXPECT_EQ(desktop.focusedWindow(app.pid), app.windows[0]);
+    EXPECT_EQ(desktop.frontmostPid(), app.pid);
+    EXPECT_EQ(desktop.window(app.windows[2])->title, "News");
+}
+
+TEST_F(HeadlessDesktopControl, ABackgroundApplicationsNewWindowStaysBehindTheActiveOnes) {
+    auto safari = launchApp("Safari", {"Docs"});
+    auto notes = launchApp("Notes", {"Shopping"});
+    WindowNumber second = openWindow(safari.pid, "Second");
+    auto windows = desktop.windows();
+    EXPECT_EQ(windows[0].number, notes.windows[0]);
+    EXPECT_EQ(windows[1].number, second);
+    EXPECT_EQ(desktop.focusedWindow(safari.pid), second);
+    EXPECT_EQ(desktop.frontmostPid(), notes.pid);
+}
+
+TEST_F(HeadlessDesktopControl, FocusingAWindowOnAnotherSpaceShowsThatSpaceAndActivatesItsApplication) {
+    SpaceID two = desktop.addSpace();
+    auto safari = launchApp("Safari", {"Docs"});
+    WindowNumber tickets = openWindow(safari.pid, "Tickets", two);
+    auto notes = launchApp("Notes", {"Shopping"});
+    settle();
+    listenToWorkspace();
+
+    desktop.focusWindow(tickets);
+    settle();
+    EXPECT_EQ(desktop.currentSpace(), two);
+    EXPECT_EQ(desktop.frontmostPid(), safari.pid);
+    EXPECT_EQ(desktop.focusedWindow(safari.pid), tickets);
+    EXPECT_THAT(workspaceNames(), ElementsAre("ActiveSpaceDidChange", "DidActivateApplication"));
+    (void)notes;
+}
+
+TEST_F(HeadlessDesktopControl, HidingTheActiveApplicationActivatesTheNextOne) {
+    auto safari = launchApp("Safari", {"Docs"});
+    auto notes = launchApp("Notes", {"Shopping"});
+    desktop.hide(notes.pid);
+    EXPECT_EQ(desktop.frontmostPid(), safari.pid);
+    EXPECT_TRUE(desktop.application(notes.pid)->hidden);
+    desktop.activate(notes.pid);
+    EXPECT_FALSE(desktop.application(notes.pid)->hidden);
+}
+
+TEST_F(HeadlessDesktopControl, MinimisingTheFocusedWindowFocusesTheNext) {
+    auto app = launchApp("Safari", {"Docs", "Mail"});
+    desktop.minimizeWindow(app.windows[0]);
+    EXPECT_EQ(desktop.focusedWindow(app.pid), app.windows[1]);
+    desktop.minimizeWindow(app.windows[1]);
+    EXPECT_EQ(desktop.focusedWindow(app.pid), std::nullopt);
+}
+
+TEST_F(HeadlessDesktopControl, MistakesInTheControlApiAreReported) {
+    auto app = launchApp("Safari", {"Docs"});
+    EXPECT_THROW(desktop.closeWindow(4242), std::invalid_argument);
+    EXPECT_THROW(desktop.quit(4242), std::invalid_argument);
+    EXPECT_THROW(desktop.switchToSpace(4242), std::invalid_argument);
+    EXPECT_THROW(desktop.launch({.pid = app.pid, .name = "Twin"}), std::invalid_argument);
+    EXPECT_THROW(openWindow(app.pid, "Lost", 4242), std::invalid_argument);
+    EXPECT_THROW(desktop.windowLabelled("nothing"), std::invalid_argument);
+    EXPECT_THROW(desktop.launchInstalled("Nothing"), std::invalid_argument);
+}
+
+TEST_F(HeadlessDesktopControl, InstalledApplicationsLaunchOnceAndAreActivatedAfterwards) {
+    desktop.installApplication({.name = "Calculator", .bundleIdentifier = "com.apple.calculator"});
+    Pid first = desktop.launchInstalled("com.apple.calculator");
+    launchApp("Safari", {"Docs"});
+    EXPECT_EQ(desktop.launchInstalled("Calculator"), first);
+    EXPECT_EQ(desktop.frontmostPid(), first);
+    EXPECT_EQ(workspace::runningApplications("com.apple.calculator").size(), 1u);
+}
+
+TEST_F(HeadlessDesktopControl, ResetLeavesNothingBehind) {
+    auto app = launchApp("Safari", {"Docs"});
+    auto [error, observer] =
+        ax::Observer::create(app.pid, [](auto&, const auto&, const auto&, const auto&) {});
+    observer->addNotification(app.element(), "AXTitleChanged", {});
+    dispatch::RunLoop::main().addSource(observer->runLoopSource());
+    auto tap = events::EventTap::create(events::TapLocation::hid, events::maskKeyboard,
+                                        [](const events::Event& event) { return std::optional(event); });
+    workspace::notificationCenter().addObserver("", std::nullopt, [](const workspace::Notification&) {});
+    desktop.failNextAccessibilityCalls(5, ax::Error::failure);
+    desktop.revokeAccessibility();
+
+    desktop.reset();
+    EXPECT_TRUE(workspace::runningApplications().empty());
+    EXPECT_EQ(desktop.liveObserverCount(), 0u);
+    EXPECT_EQ(desktop.liveEventTapCount(), 0u);
+    EXPECT_EQ(workspace::notificationCenter().observerCount(), 0u);
+    EXPECT_TRUE(ax::isProcessTrusted());
+    auto again = launchApp("Safari", {"Docs"});
+    EXPECT_TRUE(ax::copyAttributeValue(again.element(), "AXWindows").ok());
+    EXPECT_EQ(desktop.records().attributeWrites.size(), 0u);
+}
+
+}  // namespace
+}  // namespace platform::headless

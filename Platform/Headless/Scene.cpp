@@ -1,0 +1,199 @@
+#include "Platform/Headless/Scene.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "Platform/Headless/FieldReader.h"
+#include "Platform/Headless/HeadlessDesktop.h"
+
+namespace platform::headless {
+
+Scene Scene::parse(std::string_view text, std::string_view source) {
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw SceneError(describeSyntaxError(error, text, source));
+    }
+    Scene scene;
+    scene.source = std::string(source);
+    try {
+        FieldReader root(json, "");
+        root.expectObject({"displays", "mainDisplay", "mouse", "accessibility", "spaceSwitchDelay",
+                           "applications", "installed", "frontmost"});
+        if (root.has("displays")) {
+            FieldReader displays = root.field("displays");
+            if (!displays.json().is_array()) {
+                displays.fail("expected an array of displays, found " + kindOf(displays.json()));
+            }
+            for (std::size_t i = 0; i < displays.json().size(); ++i) {
+                scene.displays.push_back(displays.element(i).display());
+            }
+        }
+        scene.mainDisplay =
+            root.optional<std::string>("mainDisplay", [](const FieldReader& r) { return r.text(); });
+        scene.mouse = root.optional<Point>("mouse", [](const FieldReader& r) { return r.point(); });
+        if (root.has("accessibility")) {
+            scene.accessibility = root.field("accessibility").boolean();
+        }
+        if (root.has("spaceSwitchDelay")) {
+            scene.spaceSwitchDelay = root.field("spaceSwitchDelay").number();
+            if (*scene.spaceSwitchDelay < 0) {
+                root.field("spaceSwitchDelay").fail("a delay cannot be negative");
+            }
+        }
+        if (root.has("applications")) {
+            FieldReader applications = root.field("applications");
+            if (!applications.json().is_array()) {
+                applications.fail("expected an array of applications, found " + kindOf(applications.json()));
+            }
+            for (std::size_t i = 0; i < applications.json().size(); ++i) {
+                FieldReader entry = applications.element(i);
+                SceneApplication app;
+                app.spec = entry.application();
+                app.current = entry.has("current") && entry.field("current").boolean();
+                scene.applications.push_back(std::move(app));
+            }
+        }
+        if (root.has("installed")) {
+            FieldReader installed = root.field("installed");
+            if (!installed.json().is_array()) {
+                installed.fail("expected an array of applications, found " + kindOf(installed.json()));
+            }
+            for (std::size_t i = 0; i < installed.json().size(); ++i) {
+                scene.installed.push_back(installed.element(i).application());
+            }
+        }
+        scene.frontmost =
+            root.optional<std::string>("frontmost", [](const FieldReader& r) { return r.text(); });
+    } catch (const FormatError& error) {
+        throw SceneError(std::string(source) + ": " + error.what());
+    }
+    return scene;
+}
+
+Scene Scene::load(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw SceneError(path.string() + ": cannot be read");
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parse(text.str(), path.filename().string());
+}
+
+void Scene::applyTo(HeadlessDesktop& desktop) const {
+    try {
+        desktop.changeSilently([&](DesktopState& state) {
+            // Built aside, so that a mistake leaves the desktop as it was.
+            DesktopState fresh;
+            fresh.currentPid = state.currentPid;
+            fresh.records = state.records;
+            Outbox ignored;
+
+            if (displays.empty()) {
+                fresh.addDisplay(DisplaySpec{});
+            }
+            for (const auto& display : displays) {
+                fresh.addDisplay(display);
+            }
+            if (mainDisplay) {
+                const auto* main = fresh.display(*mainDisplay);
+                if (!main) {
+                    throw SceneError("mainDisplay: no display has the id \"" + *mainDisplay + "\"");
+                }
+                fresh.mainDisplayID = main->displayID;
+            }
+            const auto& primary = fresh.displays.front().frame;
+            fresh.mouse = mouse.value_or(Point{primary.midX(), primary.midY()});
+            fresh.trusted = accessibility;
+            fresh.spaceSwitchDelay = dispatch::seconds(spaceSwitchDelay.value_or(0));
+
+            // Process identifiers and launches follow the listing.
+            std::vector<ApplicationSpec> specs;
+            for (const auto& app : applications) {
+                ApplicationSpec spec = app.spec;
+                spec.activate = false;
+                if (app.current) {
+                    spec.pid = fresh.currentPid;
+                }
+                specs.push_back(std::move(spec));
+            }
+            for (auto& spec : specs) {
+                if (!spec.pid) {
+                    bool used = true;
+                    while (used) {
+                        used = false;
+                        for (const auto& other : specs) {
+                            used = used || other.pid == fresh.nextPid;
+                        }
+                        if (used) {
+                            ++fresh.nextPid;
+                        }
+                    }
+                    spec.pid = fresh.nextPid++;
+                }
+            }
+            for (std::size_t i = 0; i < specs.size(); ++i) {
+                for (std::size_t j = 0; j < specs[i].windows.size(); ++j) {
+                    const auto& space = specs[i].windows[j].space;
+                    if (space && !fresh.displayOfSpace(*space)) {
+                        throw SceneError("applications[" + std::to_string(i) + "].windows[" +
+                                         std::to_string(j) + "].space: no display has the space " +
+                                         std::to_string(*space));
+                    }
+                }
+            }
+            for (std::size_t i = 0; i < specs.size(); ++i) {
+                try {
+                    fresh.launch(specs[i], ignored);
+                } catch (const std::invalid_argument& error) {
+                    throw SceneError("applications[" + std::to_string(i) + "]: " + error.what());
+                }
+            }
+            // The listing is the stacking order, front to back.
+            fresh.stacking.clear();
+            for (const auto& spec : specs) {
+                const auto& windows = fresh.application(*spec.pid)->windows;
+                fresh.stacking.insert(fresh.stacking.end(), windows.begin(), windows.end());
+            }
+            for (const auto& app : installed) {
+                std::string url =
+                    app.bundleURL.value_or("file:///Applications/" + app.name.value_or("") + ".app/");
+                ApplicationSpec spec = app;
+                spec.bundleURL = url;
+                fresh.installed[url] = std::move(spec);
+            }
+
+            std::optional<Pid> front;
+            if (frontmost) {
+                for (const auto& app : fresh.applications) {
+                    if (app.identity->localizedName == *frontmost ||
+                        app.identity->bundleIdentifier == *frontmost) {
+                        front = app.pid();
+                    }
+                }
+                if (!front) {
+                    throw SceneError("frontmost: no application is named \"" + *frontmost + "\"");
+                }
+            } else {
+                for (std::size_t i = 0; i < specs.size() && !front; ++i) {
+                    if (!specs[i].hidden &&
+                        specs[i].activationPolicy == workspace::ActivationPolicy::regular) {
+                        front = specs[i].pid;
+                    }
+                }
+            }
+            if (front) {
+                fresh.activate(*front, true, ignored);
+            }
+            state = std::move(fresh);
+        });
+    } catch (const SceneError& error) {
+        throw SceneError(source + ": " + error.what());
+    } catch (const std::invalid_argument& error) {
+        throw SceneError(source + ": " + error.what());
+    }
+}
+
+}  // namespace platform::headless

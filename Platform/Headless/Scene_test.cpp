@@ -1,0 +1,176 @@
+#include "Platform/Headless/Scene.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Headless/HeadlessTestFixture.h"
+#include "Platform/Screen/Screen.h"
+#include "Platform/WindowServer/Spaces.h"
+#include "Platform/WindowServer/WindowList.h"
+#include "Platform/Workspace/Workspace.h"
+
+namespace platform::headless {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::filesystem::path example(const char* name) {
+    return std::filesystem::path(VELMAR_SOURCE_DIR) / "examples" / name;
+}
+
+class SceneTest : public HeadlessDesktopTest {
+protected:
+    std::vector<std::string> accessibleTitles(Pid pid) {
+        std::vector<std::string> titles;
+        auto windows = ax::copyAttributeValue(ax::createApplication(pid), "AXWindows").value->asElementList();
+        for (const auto& element : *windows) {
+            titles.push_back(*ax::copyAttributeValue(element, "AXTitle").value->asText());
+        }
+        return titles;
+    }
+    static Pid pidOf(const std::string& bundleIdentifier) {
+        return workspace::runningApplications(bundleIdentifier).at(0).processIdentifier();
+    }
+};
+
+TEST_F(SceneTest, TheDesktopExampleLoadsSilently) {
+    int notifications = 0;
+    workspace::notificationCenter().addObserver("", std::nullopt,
+                                                [&](const workspace::Notification&) { ++notifications; });
+    Scene::load(example("desktop.json")).applyTo(desktop);
+    settle();
+    EXPECT_EQ(notifications, 0);
+
+    auto apps = workspace::runningApplications();
+    ASSERT_EQ(apps.size(), 8u);
+    EXPECT_EQ(apps.front().localizedName(), "Safari");
+    EXPECT_EQ(workspace::frontmostApplication()->localizedName(), "Safari");
+    EXPECT_EQ(workspace::currentApplication()->bundleIdentifier(), "com.velmar.Velmar");
+    EXPECT_FALSE(workspace::isCurrentApplicationActive());
+
+    // Safari's windows of the shown space, front first; the second space's window is not listed.
+    EXPECT_EQ(accessibleTitles(412), (std::vector<std::string>{"Velmar Documentation", "Hacker News"}));
+    EXPECT_EQ(accessibleTitles(pidOf("com.apple.dock")), std::vector<std::string>{});
+    auto onScreen = windowserver::copyWindowInfo(windowserver::optionOnScreenOnly, 0);
+    bool desktopPictureListed = false;
+    for (const auto& info : *onScreen->asList()) {
+        desktopPictureListed = desktopPictureListed || *info.find(windowserver::keys::name)->asText() ==
+                                                           "Desktop Picture - Sequoia.heic";
+    }
+    EXPECT_TRUE(desktopPictureListed);
+
+    EXPECT_EQ(desktop.window(desktop.windowLabelled("terminal-logs"))->minimized, true);
+    EXPECT_EQ(desktop.spaces(), (std::vector<SpaceID>{1, 2, 3, 4}));
+    auto spaces = windowserver::copyManagedDisplaySpaces(windowserver::defaultConnection());
+    EXPECT_EQ(*spaces->asList()->at(0).find("Display Identifier")->asText(),
+              "37D8832A-2D66-02CA-B9F7-8F30A301B230");
+    EXPECT_TRUE(
+        workspace::launchApplication("file:///Applications/Calculator.app/", workspace::launchAsync, {})
+            .application);
+}
+
+TEST_F(SceneTest, TheTwoDisplayExampleLoads) {
+    Scene::load(example("two-displays.json")).applyTo(desktop);
+    auto screens = screen::screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screen::mainScreen()->displayIdentifier, "Built-in Retina Display");
+    EXPECT_EQ(desktop.currentSpace("DELL U2720Q"), 6u);
+    EXPECT_EQ(screen::mouseLocation(), (Point{2700, 300}));
+    EXPECT_TRUE(workspace::runningApplications("com.apple.Music").at(0).isHidden());
+    EXPECT_EQ(workspace::frontmostApplication()->bundleIdentifier(), "com.microsoft.VSCode");
+    EXPECT_EQ(accessibleTitles(pidOf("com.microsoft.VSCode")),
+              (std::vector<std::string>{"SwitcherModel.cpp — velmar"}));
+}
+
+TEST_F(SceneTest, ListedApplicationsStackFrontToBackWithPidsInListingOrder) {
+    Scene::parse(R"({"applications": [
+        {"name": "Front", "windows": [{"title": "F"}]},
+        {"name": "Back", "windows": [{"title": "B1"}, {"title": "B2"}]}]})")
+        .applyTo(desktop);
+    auto windows = desktop.windows();
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[0].title, "F");
+    EXPECT_EQ(windows[1].title, "B1");
+    EXPECT_EQ(windows[2].title, "B2");
+    EXPECT_LT(windows[0].pid, windows[1].pid);
+    EXPECT_EQ(desktop.frontmostPid(), windows[0].pid);
+}
+
+struct BadScene {
+    const char* name;
+    const char* text;
+    const char* message;  // the whole message, or its start when it ends in "..."
+};
+
+class SceneErrors : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(SceneErrors, NameTheLineOrFieldAtFault) {
+    dispatch::DeterministicScope deterministic;
+    auto& desktop = HeadlessDesktop::shared();
+    desktop.reset();
+    WindowNumber before = desktop.openWindow(desktop.launch({.name = "Kept"}), {.title = "kept"});
+    std::string message;
+    try {
+        Scene::parse(GetParam().text, "scene.json").applyTo(desktop);
+    } catch (const SceneError& error) {
+        message = error.what();
+    }
+    std::string expected = GetParam().message;
+    if (expected.ends_with("...")) {
+        EXPECT_THAT(message, StartsWith(expected.substr(0, expected.size() - 3)));
+    } else {
+        EXPECT_EQ(message, expected);
+    }
+    // A scene that does not load leaves the desktop as it was.
+    EXPECT_TRUE(desktop.window(before));
+    desktop.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed,
+    SceneErrors,
+    ::testing::Values(
+        BadScene{"syntax", "{\n  \"applications\": [\n    {\"name\": \"Safari\",}\n  ]\n}",
+                 "scene.json:3:23: not valid JSON: ..."},
+        BadScene{"notAnObject", "[1, 2]", "scene.json: expected an object, found an array"},
+        BadScene{"misspeltField", R"({"aplications": []})",
+                 "scene.json: aplications: unknown field (known fields: displays, mainDisplay, mouse, ..."},
+        BadScene{"shortFrame", R"({"displays": [{"frame": [0, 0, 100]}]})",
+                 "scene.json: displays[0].frame: expected [x, y, width, height], found [0,0,100]"},
+        BadScene{"titleNotText", R"({"applications": [{"name": "A", "windows": [{"title": 3}]}]})",
+                 "scene.json: applications[0].windows[0].title: expected a text, found a number"},
+        BadScene{"nameless", R"({"applications": [{"pid": 4}]})",
+                 "scene.json: applications[0]: an application needs a \"name\" or a \"bundleIdentifier\""},
+        BadScene{"image", R"({"applications": [{"name": "A", "windows": [{"image": "blurry"}]}]})",
+                 "scene.json: applications[0].windows[0].image: expected \"drawn\", \"none\" or ..."},
+        BadScene{"colour", R"({"applications": [{"name": "A", "icon": {"size": [8, 8], "color": "red"}}]})",
+                 "scene.json: applications[0].icon.color: expected a colour \"#RRGGBB\" or \"#AARRGGBB\", "
+                 "found \"red\""},
+        BadScene{"negativeSpace", R"({"displays": [{"spaces": [-1]}]})",
+                 "scene.json: displays[0].spaces[0]: expected a whole number not below 0, found -1"},
+        BadScene{"unknownSpace", R"({"applications": [{"name": "A", "windows": [{"space": 9}]}]})",
+                 "scene.json: applications[0].windows[0].space: no display has the space 9"},
+        BadScene{"unknownFrontmost", R"({"applications": [{"name": "A"}], "frontmost": "B"})",
+                 "scene.json: frontmost: no application is named \"B\""},
+        BadScene{"samePid", R"({"applications": [{"name": "A", "pid": 5}, {"name": "B", "pid": 5}]})",
+                 "scene.json: applications[1]: the process identifier 5 is in use"},
+        BadScene{"sameLabel",
+                 R"({"applications": [{"name": "A", "windows": [{"label": "x"}, {"label": "x"}]}]})",
+                 "scene.json: applications[0]: a window labelled \"x\" exists already"},
+        BadScene{"currentSpaceElsewhere", R"({"displays": [{"spaces": [1, 2], "currentSpace": 3}]})",
+                 "scene.json: the current space 3 is not a space of display ..."}),
+    [](const ::testing::TestParamInfo<BadScene>& info) { return info.param.name; });
+
+TEST(SceneFiles, AFileThatCannotBeReadIsNamed) {
+    try {
+        Scene::load("/nonexistent/scene.json");
+        FAIL() << "loaded a missing file";
+    } catch (const SceneError& error) {
+        EXPECT_EQ(std::string(error.what()), "/nonexistent/scene.json: cannot be read");
+    }
+}
+
+}  // namespace
+}  // namespace platform::headless

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Core/Value.h"
+
+// A notification of the workspace: its name, the object that sent it and its user info.
+namespace platform::workspace {
+
+namespace notifications {
+inline constexpr std::string_view didLaunchApplication = "NSWorkspaceDidLaunchApplicationNotification";
+inline constexpr std::string_view didActivateApplication = "NSWorkspaceDidActivateApplicationNotification";
+inline constexpr std::string_view didTerminateApplication = "NSWorkspaceDidTerminateApplicationNotification";
+inline constexpr std::string_view activeSpaceDidChange = "NSWorkspaceActiveSpaceDidChangeNotification";
+}  // namespace notifications
+
+// User-info keys of the application notifications.
+namespace keys {
+inline constexpr std::string_view application = "NSWorkspaceApplicationKey";  // a RunningApplication
+inline constexpr std::string_view processIdentifier = "NSApplicationProcessIdentifier";
+inline constexpr std::string_view applicationName = "NSApplicationName";
+inline constexpr std::string_view bundleIdentifier = "NSApplicationBundleIdentifier";
+inline constexpr std::string_view applicationPath = "NSApplicationPath";
+}  // namespace keys
+
+struct Notification {
+    std::string name;
+    std::optional<Value> object;
+    std::optional<Value::Dictionary> userInfo;
+
+    // The standard textual form, name, sender and user info:
+    // "Notification {name = NSWorkspaceDidLaunchApplicationNotification; object = NSWorkspace;
+    // userInfo = [...]}".
+    std::string description() const;
+};
+
+}  // namespace platform::workspace
