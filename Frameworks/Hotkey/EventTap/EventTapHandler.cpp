@@ -1,0 +1,188 @@
+#include "Frameworks/Hotkey/EventTap/EventTapHandler.h"
+
+#include <exception>
+#include <utility>
+
+#include "Frameworks/Hotkey/Model/HotkeyKeyCodes.h"
+#include "Support/Rx/Error.h"
+
+namespace hotkey {
+
+namespace {
+
+using platform::events::Event;
+using platform::events::EventType;
+
+constexpr EventFlags kRecordingModifiers =
+    platform::events::maskCommand | platform::events::maskAlternate | platform::events::maskControl;
+
+// What a key-down means to a recording: a result, whether it ends the recording, or nothing (the
+// key is not taken and the recording goes on).
+struct RecordingStep {
+    HotkeyRecordingResult result;
+    bool ends = false;
+};
+
+std::optional<RecordingStep> recordingStep(const HotkeyModel& pressed) {
+    const bool plain = pressed.flags == 0;
+    if (plain && pressed.keycode == keycodes::escape) {
+        return RecordingStep{HotkeyRecordingResult::cancelled(), true};
+    }
+    if (plain &&
+        (pressed.keycode == keycodes::deleteBackward || pressed.keycode == keycodes::deleteForward)) {
+        return RecordingStep{HotkeyRecordingResult::cleared(), false};
+    }
+    if ((pressed.flags & kRecordingModifiers) == 0 && keycodes::functionKeyNumber(pressed.keycode) == 0) {
+        return std::nullopt;
+    }
+    return RecordingStep{HotkeyRecordingResult::recorded(pressed.flags, pressed.keycode), true};
+}
+
+}  // namespace
+
+EventTapHandler::EventTapHandler(std::shared_ptr<HotkeyActionRegistry> hotkeyActionRegistry,
+                                 std::shared_ptr<HotkeyEventChannel> hotkeyEventChannel,
+                                 std::shared_ptr<logging::Logger> log)
+    : hotkeyActionRegistry_(std::move(hotkeyActionRegistry)),
+      hotkeyEventChannel_(std::move(hotkeyEventChannel)),
+      log_(std::move(log)) {}
+
+std::shared_ptr<EventTapFlagsChangedListener> EventTapHandler::flagsChangedListener() const {
+    std::lock_guard lock(mutex_);
+    return flagsChangedListener_.lock();
+}
+
+void EventTapHandler::setFlagsChangedListener(std::shared_ptr<EventTapFlagsChangedListener> listener) {
+    std::lock_guard lock(mutex_);
+    flagsChangedListener_ = listener;
+}
+
+void EventTapHandler::recordHotkey(RecordingCompletion completion, ClearEndsRecording clearEndsRecording) {
+    RecordingCompletion previous;
+    bool waits = false;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::exchange(recording_, std::move(completion));
+        clearEndsRecording_ = clearEndsRecording;
+        waits = !recordListening_;
+    }
+    if (previous) {
+        log_->debug("A new recording cancels the one before.", "recordHotkey(completion:)");
+        deliver(previous, HotkeyRecordingResult::cancelled());
+    }
+    log_->debug(waits ? "Recording waits for the record listener." : "Recording started.",
+                "recordHotkey(completion:)");
+}
+
+void EventTapHandler::cancelRecording() {
+    RecordingCompletion previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::exchange(recording_, nullptr);
+    }
+    if (previous) {
+        log_->debug("Recording cancelled.", "cancelRecording()");
+        deliver(previous, HotkeyRecordingResult::cancelled());
+    }
+}
+
+bool EventTapHandler::isRecording() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(recording_);
+}
+
+void EventTapHandler::startRecordListening() {
+    std::lock_guard lock(mutex_);
+    recordListening_ = true;
+}
+
+std::optional<Event> EventTapHandler::handle(const Event& event) {
+    switch (event.type()) {
+        case EventType::flagsChanged: {
+            auto listener = flagsChangedListener();
+            if (!listener) {
+                return event;
+            }
+            return listener->flagsChanged(event);
+        }
+        case EventType::keyDown:
+            return keyDown(event);
+        case EventType::keyUp:
+            return keyUp(event);
+        default:
+            return event;
+    }
+}
+
+std::optional<Event> EventTapHandler::keyDown(const Event& event) {
+    const HotkeyModel pressed(modifierBits(event.flags()), event.keyCode());
+
+    RecordingCompletion completion;
+    std::optional<RecordingStep> step;
+    bool recording = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (recording_ && recordListening_) {
+            recording = true;
+            swallowedKeyUps_.insert(event.keyCode());
+            step = recordingStep(pressed);
+            if (step && step->result.kind == HotkeyRecordingResult::Kind::cleared &&
+                clearEndsRecording_ == ClearEndsRecording::yes) {
+                step->ends = true;
+            }
+            if (step) {
+                completion = step->ends ? std::exchange(recording_, nullptr) : recording_;
+            }
+        }
+    }
+    if (recording) {
+        if (step) {
+            log_->debug([&] { return "Recording: " + step->result.description(); }, "handle(event:)");
+            deliver(completion, step->result);
+        } else {
+            log_->debug(
+                [&] { return "Recording passed over a key without modifiers. " + pressed.description(); },
+                "handle(event:)");
+        }
+        return std::nullopt;
+    }
+
+    if (!hotkeyEventChannel_->isServerReceiving()) {
+        return event;
+    }
+    auto binding = hotkeyActionRegistry_->binding(pressed);
+    if (!binding) {
+        return event;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        swallowedKeyUps_.insert(event.keyCode());
+    }
+    log_->debug(
+        [&] { return "Hotkey pressed. hotkeyName=" + binding->hotkeyName + " " + pressed.description(); },
+        "handle(event:)");
+    hotkeyEventChannel_->post([action = std::move(binding->action), pressed, log = log_] {
+        try {
+            action->performAction(pressed.flags, pressed.keycode);
+        } catch (...) {
+            log->error(
+                [&] { return "Hotkey action failed. error=" + rx::describe(std::current_exception()); },
+                "handle(event:)");
+        }
+    });
+    return std::nullopt;
+}
+
+std::optional<Event> EventTapHandler::keyUp(const Event& event) {
+    std::lock_guard lock(mutex_);
+    if (swallowedKeyUps_.erase(event.keyCode()) > 0) {
+        return std::nullopt;
+    }
+    return event;
+}
+
+void EventTapHandler::deliver(const RecordingCompletion& completion, HotkeyRecordingResult result) {
+    hotkeyEventChannel_->post([completion, result] { completion(result); });
+}
+
+}  // namespace hotkey

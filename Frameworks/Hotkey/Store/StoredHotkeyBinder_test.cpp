@@ -1,0 +1,181 @@
+#include "Frameworks/Hotkey/Store/StoredHotkeyBinder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
+#include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
+#include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
+#include "Frameworks/Hotkey/Testing/RecordingHotkeyActionFactory.h"
+#include "Platform/Foundation/PreferencesStore.h"
+#include "Support/Logging/RecordingLogger.h"
+
+namespace hotkey {
+namespace {
+
+using Behaviour = RecordingHotkeyActionFactory::Behaviour;
+
+constexpr EventFlags kCommand = 0x100000;
+constexpr EventFlags kCommandShift = 0x120000;
+constexpr EventFlags kCommandOption = 0x180000;
+
+class StoredHotkeyBinderTest : public ::testing::Test {
+protected:
+    std::shared_ptr<RecordingHotkeyActionFactory> registerFactory(
+        const std::string& actionName,
+        std::optional<std::string> child = std::nullopt,
+        Behaviour behaviour = Behaviour::makeAction) {
+        auto factory = std::make_shared<RecordingHotkeyActionFactory>(behaviour);
+        if (child) {
+            factories->registerActionFactory(factory, actionName, *child);
+        } else {
+            factories->registerActionFactory(factory, actionName);
+        }
+        return factory;
+    }
+
+    // The action bound to a combination, as the event tap would find it.
+    std::shared_ptr<HotkeyAction> boundAction(EventFlags flags, std::int64_t keycode) const {
+        auto binding = registry->binding(HotkeyModel(flags, keycode));
+        return binding ? binding->action : nullptr;
+    }
+
+    platform::PreferencesStore preferences{std::nullopt};
+    platform::UserDefaults defaults{"com.hestovar.velmar", preferences};
+    std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
+    std::shared_ptr<UserDefaultsHotkeyStore> store = std::make_shared<UserDefaultsHotkeyStore>(log, defaults);
+    std::shared_ptr<StoredHotkeyRegistry> factories = std::make_shared<StoredHotkeyRegistry>();
+    std::shared_ptr<HotkeyActionRegistry> registry = std::make_shared<HotkeyActionRegistry>();
+    std::shared_ptr<StoredHotkeyBinder> binder =
+        std::make_shared<StoredHotkeyBinder>(store, factories, registry, log);
+};
+
+TEST_F(StoredHotkeyBinderTest, BindsTheCycleHotkeyToItsFactoryAndTheReverseChildToTheChildFactory) {
+    auto cycle = registerFactory("switcherCycle");
+    auto reverse = registerFactory("switcherCycle", "previousCycle");
+    testing::bindDefaultCycleHotkey(*store);
+
+    binder->registerStoredHotkeys();
+
+    ASSERT_EQ(cycle->models().size(), 1u);
+    ASSERT_EQ(reverse->models().size(), 1u);
+    const auto& forward = *cycle->models()[0];
+    EXPECT_EQ(forward.hotkeyName(), "nextCycle");
+    EXPECT_EQ(forward.childHotkeyName(), std::nullopt);
+    EXPECT_EQ(forward.hotkeyModel(), HotkeyModel(kCommand, 48));
+    const auto& backward = *reverse->models()[0];
+    EXPECT_EQ(backward.childHotkeyName(), "previousCycle");
+    EXPECT_EQ(backward.hotkeyModel(), HotkeyModel(kCommandShift, 48));
+    EXPECT_EQ(backward.actionName(), "switcherCycle");
+
+    // Both reach the factory as switcher models with the parent's parameters.
+    for (const auto* model : {&forward, &backward}) {
+        const auto* switcher = model->asSwitcherActionHotkeyModel();
+        ASSERT_NE(switcher, nullptr);
+        EXPECT_EQ(switcher->enabledItems().at(SwitcherViewTypeName::cycle),
+                  (HotkeyEnabledItemsModel{true, false, false}));
+        EXPECT_EQ(switcher->previewViewEnabled().at(SwitcherViewTypeName::drillDown), true);
+        EXPECT_FALSE(switcher->previewViewEnabled().contains(SwitcherViewTypeName::panel));
+    }
+
+    EXPECT_EQ(boundAction(kCommand, 48), cycle->lastAction());
+    EXPECT_EQ(boundAction(kCommandShift, 48), reverse->lastAction());
+    EXPECT_EQ(registry->storedBindingCount(), 2u);
+}
+
+TEST_F(StoredHotkeyBinderTest, RegisteringTwiceLeavesOneBindingPerHotkey) {
+    auto cycle = registerFactory("switcherCycle");
+    auto reverse = registerFactory("switcherCycle", "previousCycle");
+    testing::bindDefaultCycleHotkey(*store);
+
+    binder->registerStoredHotkeys();
+    binder->registerStoredHotkeys();
+
+    EXPECT_EQ(registry->storedBindingCount(), 2u);
+    // The second run's actions replaced the first run's.
+    ASSERT_EQ(cycle->actions().size(), 2u);
+    EXPECT_EQ(boundAction(kCommand, 48), cycle->actions()[1]);
+    EXPECT_EQ(boundAction(kCommandShift, 48), reverse->actions()[1]);
+}
+
+TEST_F(StoredHotkeyBinderTest, AHotkeyThatCannotBeBoundIsLoggedAndTheOthersAreBound) {
+    registerFactory("switcherPanel", std::nullopt, Behaviour::throwError);
+    registerFactory("oneShortcutRecorder", std::nullopt, Behaviour::makeNothing);
+    auto cycle = registerFactory("switcherCycle");
+    // No factory for the reverse child.
+    store->bindDefault("panel", kCommandOption, 49, "switcherPanel", {}, true, {});
+    store->bindDefault("recorder", kCommandOption, 31, "oneShortcutRecorder", {}, true, {});
+    store->bindDefault("unknown", kCommandOption, 32, "noSuchAction", {}, true, {});
+    testing::bindDefaultCycleHotkey(*store);
+
+    EXPECT_NO_THROW(binder->registerStoredHotkeys());
+
+    EXPECT_EQ(registry->storedBindingCount(), 1u);
+    EXPECT_EQ(boundAction(kCommand, 48), cycle->lastAction());
+    EXPECT_EQ(boundAction(kCommandOption, 49), nullptr);
+    EXPECT_TRUE(log->contains(logging::Level::error,
+                              "Could not make the action of hotkey; left unbound. hotkeyName=panel"));
+    EXPECT_TRUE(log->contains(logging::Level::error, "hotkeyName=recorder"));
+    EXPECT_TRUE(log->contains(logging::Level::warning,
+                              "No action factory for hotkey; left unbound. hotkeyName=unknown"));
+    EXPECT_TRUE(log->contains(logging::Level::warning, "hotkeyName=nextCycle.previousCycle"));
+}
+
+TEST_F(StoredHotkeyBinderTest, LeavesHotkeysThatAreOffAndCombinationsAlreadyTakenUnbound) {
+    auto cycle = registerFactory("switcherCycle");
+    auto reverse = registerFactory("switcherCycle", "previousCycle");
+    auto panel = registerFactory("switcherPanel");
+    testing::bindDefaultCycleHotkey(*store);
+    store->clearHotkey("nextCycle", std::nullopt);
+    // The panel takes the reverse child's combination, but comes later in the store.
+    store->bindDefault("panel", kCommandShift, 48, "switcherPanel", {}, true, {});
+
+    binder->registerStoredHotkeys();
+
+    EXPECT_EQ(boundAction(kCommand, 48), nullptr);
+    EXPECT_EQ(boundAction(kCommandShift, 48), reverse->lastAction());
+    EXPECT_TRUE(panel->models().empty());
+    EXPECT_TRUE(
+        log->contains(logging::Level::warning, "taken by an earlier hotkey; left unbound. hotkeyName=panel"));
+}
+
+TEST_F(StoredHotkeyBinderTest, FollowsTheStoreOnceItHasBound) {
+    auto cycle = registerFactory("switcherCycle");
+    registerFactory("switcherCycle", "previousCycle");
+    testing::bindDefaultCycleHotkey(*store);
+
+    // Before the first run, changes bind nothing: the program has not registered its factories yet.
+    store->setHotkey("nextCycle", std::nullopt, HotkeyModel(kCommandOption, 48));
+    EXPECT_EQ(registry->storedBindingCount(), 0u);
+
+    binder->registerStoredHotkeys();
+    EXPECT_NE(boundAction(kCommandOption, 48), nullptr);
+
+    store->setHotkey("nextCycle", std::nullopt, HotkeyModel(kCommand, 50));
+    EXPECT_EQ(boundAction(kCommandOption, 48), nullptr);
+    EXPECT_EQ(boundAction(kCommand, 50), cycle->lastAction());
+
+    store->clearHotkey("nextCycle", "previousCycle");
+    EXPECT_EQ(boundAction(kCommandShift, 48), nullptr);
+    EXPECT_EQ(registry->storedBindingCount(), 1u);
+}
+
+TEST_F(StoredHotkeyBinderTest, DirectRegistrationsAreLeftAlone) {
+    registerFactory("switcherCycle");
+    testing::bindDefaultCycleHotkey(*store);
+    auto perWindow = std::make_shared<RecordingHotkeyAction>();
+    registry->registerAction(perWindow, HotkeyModel(kCommandOption, 1));
+
+    binder->registerStoredHotkeys();
+    binder->registerStoredHotkeys();
+
+    EXPECT_EQ(boundAction(kCommandOption, 1), perWindow);
+    EXPECT_EQ(registry->registeredActionCount(), 1u);
+}
+
+}  // namespace
+}  // namespace hotkey
