@@ -9,7 +9,7 @@
 #include "Platform/Accessibility/Error.h"
 #include "Platform/Core/Value.h"
 #include "Platform/Events/Event.h"
-#include "Platform/Headless/DesktopSpecs.h"
+#include "Platform/Headless/DesktopDescriptions.h"
 #include "Platform/Process/ProcessManager.h"
 #include "Support/Dispatch/Clock.h"
 

@@ -14,7 +14,7 @@
 #include "Platform/Core/Value.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Headless/DesktopRecords.h"
-#include "Platform/Headless/DesktopSpecs.h"
+#include "Platform/Headless/DesktopDescriptions.h"
 #include "Platform/Workspace/Notification.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Support/Dispatch/Clock.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Platform/Headless/DesktopSpecs.h"
+#include "Platform/Headless/DesktopDescriptions.h"
 
 namespace platform::headless {
 

@@ -13,7 +13,7 @@
 #include "Platform/Events/Event.h"
 #include "Platform/Headless/AccessibilityFaults.h"
 #include "Platform/Headless/DesktopRecords.h"
-#include "Platform/Headless/DesktopSpecs.h"
+#include "Platform/Headless/DesktopDescriptions.h"
 #include "Platform/Headless/DesktopState.h"
 #include "Platform/Headless/EventTapList.h"
 #include "Platform/Headless/ObserverRegistry.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/Events/Event.h"
-#include "Platform/Headless/DesktopSpecs.h"
+#include "Platform/Headless/DesktopDescriptions.h"
 
 // An input script: what a user does over time, one step per line (JSON Lines). Blank lines and
 // lines starting with "#" are skipped. Each step is an object with one action; steps run one

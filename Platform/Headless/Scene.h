@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Headless/DesktopSpecs.h"
+#include "Platform/Headless/DesktopDescriptions.h"
 
 // A scene: a whole desktop described in a JSON file, which the headless desktop loads in one step.
 //
