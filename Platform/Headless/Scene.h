@@ -31,7 +31,7 @@
 // application when absent. An application with "current": true is this process. Display frames
 // and the mouse are in screen coordinates (origin bottom left, y up), window frames in global
 // display coordinates (origin top left of the primary display, y down). Every field but the
-// applications' "name" or "bundleIdentifier" may be left out; see DesktopSpecs.h for defaults.
+// applications' "name" or "bundleIdentifier" may be left out; see DesktopDescriptions.h for defaults.
 //
 // Mistakes are reported with the file and the field ("desktop.json: applications[1].windows[0]
 // .frame: expected [x, y, width, height], found [1, 2]"), or the line and column of a JSON
