@@ -1,0 +1,170 @@
+#include "Platform/Render/DesktopRenderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Render/CairoImage.h"
+#include "Platform/Render/TextPainter.h"
+#include "Platform/Render/WindowRenderer.h"
+#include "Platform/Screen/Screen.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Window.h"
+#include "Platform/WindowServer/WindowList.h"
+
+namespace platform::render {
+
+namespace {
+
+constexpr double titleBar = 22;
+
+struct DesktopWindow {
+    std::uint32_t number = 0;
+    std::string title;
+    std::string owner;
+    Rect bounds;  // global display coordinates
+    int layer = 0;
+};
+
+std::vector<DesktopWindow> onScreenWindows() {
+    std::vector<DesktopWindow> windows;
+    auto list = windowserver::copyWindowInfo(windowserver::optionOnScreenOnly, 0);
+    if (!list) {
+        return windows;
+    }
+    const auto* entries = list->asList();
+    if (!entries) {
+        return windows;
+    }
+    for (const auto& entry : *entries) {
+        const auto* info = entry.asDictionary();
+        if (!info) {
+            continue;
+        }
+        DesktopWindow window;
+        auto text = [&](std::string_view key) {
+            auto found = info->find(std::string(key));
+            return found != info->end() && found->second.asText() ? *found->second.asText() : std::string();
+        };
+        if (auto number = info->find(std::string(windowserver::keys::number)); number != info->end()) {
+            window.number = number->second.numberAs<std::uint32_t>().value_or(0);
+        }
+        if (auto bounds = info->find(std::string(windowserver::keys::bounds)); bounds != info->end()) {
+            window.bounds = windowserver::rectFromDictionary(bounds->second).value_or(Rect());
+        }
+        if (auto layer = info->find(std::string(windowserver::keys::layer)); layer != info->end()) {
+            window.layer = layer->second.numberAs<int>().value_or(0);
+        }
+        window.title = text(windowserver::keys::name);
+        window.owner = text(windowserver::keys::ownerName);
+        windows.push_back(window);
+    }
+    return windows;
+}
+
+void drawDesktopWindow(cairo_t* cr, const DesktopWindow& window, Point origin, double scale) {
+    auto picture = windowserver::createImage(std::nullopt, windowserver::optionIncludingWindow, window.number,
+                                             windowserver::imageDefault);
+    double width = window.bounds.width() * scale, height = window.bounds.height() * scale;
+    if (picture) {
+        cairo_surface_t* surface = surfaceFromImage(*picture);
+        cairo_save(cr);
+        cairo_rectangle(cr, origin.x, origin.y, width, height);
+        cairo_clip(cr);
+        cairo_translate(cr, origin.x, origin.y);
+        cairo_scale(cr, width / std::max(1, picture->pixelsWide()),
+                    height / std::max(1, picture->pixelsHigh()));
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(surface);
+    }
+    if (window.layer != 0) {
+        return;  // desktop pictures, panels and bars have no title bar
+    }
+    cairo_rectangle(cr, origin.x, origin.y, width, titleBar * scale);
+    cairo_set_source_rgba(cr, 0.91, 0.91, 0.91, 1);
+    cairo_fill(cr);
+    TextPainter painter(cr, scale);
+    TextStyle style;
+    style.font = Font::systemFont(12);
+    style.color = Color::grey(0.2);
+    style.alignment = TextAlignment::center;
+    std::string label = window.title.empty() ? window.owner : window.title + " — " + window.owner;
+    painter.draw(AttributedString(label), style, {origin.x, origin.y + 4 * scale}, width);
+    cairo_rectangle(cr, origin.x + 0.5, origin.y + 0.5, width - 1, height - 1);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+Image finish(cairo_surface_t* surface, cairo_t* cr) {
+    cairo_destroy(cr);
+    Image image = imageFromSurface(surface);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+}  // namespace
+
+std::optional<Image> renderDesktopWindow(std::uint32_t windowNumber, double scale) {
+    for (const auto& window : onScreenWindows()) {
+        if (window.number != windowNumber) {
+            continue;
+        }
+        int width = std::max(1, static_cast<int>(std::ceil(window.bounds.width() * scale)));
+        int height = std::max(1, static_cast<int>(std::ceil(window.bounds.height() * scale)));
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(surface);
+        drawDesktopWindow(cr, window, {0, 0}, scale);
+        return finish(surface, cr);
+    }
+    return std::nullopt;
+}
+
+std::optional<Image> renderDisplay(const std::string& displayIdentifier, double scale) {
+    auto screens = screen::screens();
+    if (screens.empty()) {
+        return std::nullopt;
+    }
+    std::optional<screen::Screen> target;
+    if (displayIdentifier.empty()) {
+        target = screen::mainScreen();
+    }
+    for (const auto& candidate : screens) {
+        if (!target && candidate.displayIdentifier == displayIdentifier) {
+            target = candidate;
+        }
+    }
+    if (!target) {
+        return std::nullopt;
+    }
+    // Global display coordinates have their origin at the top left of the primary display.
+    double primaryHeight = screens.front().frame.maxY();
+    Point displayTopLeft{target->frame.minX(), primaryHeight - target->frame.maxY()};
+    int width = std::max(1, static_cast<int>(std::ceil(target->frame.width() * scale)));
+    int height = std::max(1, static_cast<int>(std::ceil(target->frame.height() * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.27, 0.36, 0.47);
+    cairo_paint(cr);
+
+    auto windows = onScreenWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Point origin{(it->bounds.minX() - displayTopLeft.x) * scale,
+                     (it->bounds.minY() - displayTopLeft.y) * scale};
+        drawDesktopWindow(cr, *it, origin, scale);
+    }
+    auto own = ui::Application::shared()->orderedWindows();
+    WindowRenderer renderer;
+    for (auto it = own.rbegin(); it != own.rend(); ++it) {
+        Rect frame = (*it)->frame();
+        Point origin{(frame.minX() - displayTopLeft.x) * scale,
+                     (primaryHeight - frame.maxY() - displayTopLeft.y) * scale};
+        renderer.draw(cr, **it, origin, scale);
+    }
+    return finish(surface, cr);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Platform/Graphics/Image.h"
+
+// Pictures of the headless desktop: a window of the window server (its picture under a title bar
+// naming it), or a whole display with the windows shown on it, back to front, and this
+// application's own windows (the UI kit's) above them by level.
+namespace platform::render {
+
+// Nothing when the window server has no picture of that window (closed, minimised, not drawn).
+std::optional<Image> renderDesktopWindow(std::uint32_t windowNumber, double scale);
+// The display with this identifier (the main display when empty); nothing when there is none.
+std::optional<Image> renderDisplay(const std::string& displayIdentifier, double scale);
+
+}  // namespace platform::render

@@ -1,0 +1,205 @@
+#include "Platform/Render/TextPainter.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace platform::render {
+
+namespace {
+
+std::string familyOf(const Font& font) {
+    return font.isSystemFont() ? "DejaVu Sans" : font.family();
+}
+
+PangoWeight weightOf(const Font& font) {
+    double weight = 400 + font.weight() * 750;
+    return static_cast<PangoWeight>(std::clamp(static_cast<int>(weight), 100, 1000));
+}
+
+guint16 channel(double value) {
+    return static_cast<guint16>(std::clamp(value, 0.0, 1.0) * 65535);
+}
+
+// The UTF-8 text and the byte offset of each UTF-16 position (one more than the length).
+void convert(const std::u16string& text, std::string& utf8, std::vector<std::size_t>& byteAt) {
+    byteAt.assign(text.size() + 1, 0);
+    for (std::size_t i = 0; i < text.size();) {
+        byteAt[i] = utf8.size();
+        char32_t code = text[i];
+        std::size_t units = 1;
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            units = 2;
+            byteAt[i + 1] = utf8.size();
+        }
+        if (code < 0x80) {
+            utf8 += static_cast<char>(code);
+        } else if (code < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (code >> 12));
+            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (code >> 18));
+            utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        i += units;
+    }
+    byteAt[text.size()] = utf8.size();
+}
+
+void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, std::size_t end) {
+    attribute->start_index = static_cast<guint>(start);
+    attribute->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(list, attribute);
+}
+
+// Pango and fontconfig keep font caches for the life of the process; they are released when it
+// ends, so that leak checkers see only what the program itself forgot.
+void releaseFontCachesAtExit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] {
+            pango_cairo_font_map_set_default(nullptr);
+            cairo_debug_reset_static_data();
+            FcFini();
+        });
+    });
+}
+
+PangoLayout* makeLayout(cairo_t* cairo,
+                        double scale,
+                        const AttributedString& text,
+                        const TextStyle& style,
+                        double deviceWidth) {
+    releaseFontCachesAtExit();
+    PangoLayout* layout = pango_cairo_create_layout(cairo);
+    std::string utf8;
+    std::vector<std::size_t> byteAt;
+    convert(text.utf16(), utf8, byteAt);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+
+    PangoFontDescription* base = pango_font_description_new();
+    pango_font_description_set_family(base, familyOf(style.font).c_str());
+    pango_font_description_set_absolute_size(base, style.font.pointSize() * scale * PANGO_SCALE);
+    pango_font_description_set_weight(base, weightOf(style.font));
+    pango_layout_set_font_description(layout, base);
+    pango_font_description_free(base);
+
+    PangoAttrList* list = pango_attr_list_new();
+    TextAlignment alignment = style.alignment;
+    bool firstRun = true;
+    for (const auto& run : text.runs()) {
+        std::size_t start = byteAt[run.range.location];
+        std::size_t end = byteAt[std::min(run.range.end(), text.length())];
+        const auto& attributes = run.attributes;
+        if (attributes.font) {
+            insert(list, pango_attr_family_new(familyOf(*attributes.font).c_str()), start, end);
+            insert(list,
+                   pango_attr_size_new_absolute(
+                       static_cast<int>(attributes.font->pointSize() * scale * PANGO_SCALE)),
+                   start, end);
+            insert(list, pango_attr_weight_new(weightOf(*attributes.font)), start, end);
+        }
+        std::optional<Color> foreground = attributes.foregroundColor;
+        std::optional<UnderlineStyle> underline = attributes.underlineStyle;
+        if (attributes.link) {
+            foreground = foreground.value_or(Color::rgb(0.0, 0.4, 0.9));
+            underline = underline.value_or(UnderlineStyle::single);
+        }
+        if (foreground) {
+            insert(list,
+                   pango_attr_foreground_new(channel(foreground->redComponent()),
+                                             channel(foreground->greenComponent()),
+                                             channel(foreground->blueComponent())),
+                   start, end);
+            insert(list, pango_attr_foreground_alpha_new(channel(foreground->alphaComponent())), start, end);
+        }
+        if (underline && *underline != UnderlineStyle::none) {
+            PangoUnderline kind = *underline == UnderlineStyle::doubled ? PANGO_UNDERLINE_DOUBLE
+                                  : *underline == UnderlineStyle::thick ? PANGO_UNDERLINE_SINGLE
+                                                                        : PANGO_UNDERLINE_SINGLE;
+            insert(list, pango_attr_underline_new(kind), start, end);
+            if (attributes.underlineColor) {
+                const Color& color = *attributes.underlineColor;
+                insert(list,
+                       pango_attr_underline_color_new(channel(color.redComponent()),
+                                                      channel(color.greenComponent()),
+                                                      channel(color.blueComponent())),
+                       start, end);
+            }
+        }
+        if (firstRun && attributes.paragraphStyle) {
+            alignment = attributes.paragraphStyle->alignment;
+        }
+        firstRun = false;
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+
+    switch (alignment) {
+        case TextAlignment::center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::right:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+        case TextAlignment::justified:
+            pango_layout_set_justify(layout, TRUE);
+            break;
+        default:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
+    }
+    if (deviceWidth > 0) {
+        pango_layout_set_width(layout, static_cast<int>(deviceWidth * PANGO_SCALE));
+        if (style.wraps) {
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        } else {
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        }
+    }
+    return layout;
+}
+
+}  // namespace
+
+Size TextPainter::measure(const AttributedString& text, const TextStyle& style, double widthInPoints) const {
+    PangoLayout* layout =
+        makeLayout(cairo_, scale_, text, style, widthInPoints > 0 ? widthInPoints * scale_ : 0);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return {width / scale_, height / scale_};
+}
+
+void TextPainter::draw(const AttributedString& text,
+                       const TextStyle& style,
+                       Point deviceTopLeft,
+                       double deviceWidth) const {
+    if (text.length() == 0) {
+        return;
+    }
+    PangoLayout* layout = makeLayout(cairo_, scale_, text, style, deviceWidth);
+    cairo_save(cairo_);
+    cairo_set_source_rgba(cairo_, style.color.redComponent(), style.color.greenComponent(),
+                          style.color.blueComponent(), style.color.alphaComponent());
+    cairo_move_to(cairo_, deviceTopLeft.x, deviceTopLeft.y);
+    pango_cairo_show_layout(cairo_, layout);
+    cairo_restore(cairo_);
+    g_object_unref(layout);
+}
+
+}  // namespace platform::render

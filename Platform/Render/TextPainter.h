@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cairo.h>
+
+#include "Platform/Foundation/AttributedString.h"
+#include "Platform/Foundation/Color.h"
+#include "Platform/Foundation/Font.h"
+#include "Platform/Foundation/TextAttributes.h"
+#include "Platform/Graphics/Geometry.h"
+
+// Lays out and draws attributed texts with pango in device pixels: fonts (the system font is a
+// sans-serif family), weights, colours, underlines with their colours, links (blue and underlined
+// unless they say otherwise) and paragraph alignment. Text without a font or colour of its own takes
+// the style's.
+namespace platform::render {
+
+struct TextStyle {
+    Font font = Font::systemFont(13);
+    Color color = Color::black();
+    TextAlignment alignment = TextAlignment::natural;
+    // Wraps at the width; otherwise one line, cut short with an ellipsis.
+    bool wraps = false;
+};
+
+class TextPainter {
+public:
+    TextPainter(cairo_t* cairo, double scale) : cairo_(cairo), scale_(scale) {}
+
+    // The size of the text in points; a width of 0 or less sets no limit.
+    Size measure(const AttributedString& text, const TextStyle& style, double widthInPoints) const;
+    // Draws the text with its top left at a device point, within a device width (0: no limit).
+    void draw(const AttributedString& text,
+              const TextStyle& style,
+              Point deviceTopLeft,
+              double deviceWidth) const;
+
+private:
+    cairo_t* cairo_;
+    double scale_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,626 @@
+#include "Platform/Render/WindowRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Render/CairoImage.h"
+#include "Platform/Render/PNG.h"
+#include "Platform/Render/TextPainter.h"
+#include "Platform/UI/Box.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/ClipView.h"
+#include "Platform/UI/CollectionView.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/PopUpButton.h"
+#include "Platform/UI/ScrollView.h"
+#include "Platform/UI/Slider.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/TextView.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/VisualEffectView.h"
+#include "Platform/UI/Window.h"
+
+namespace platform::render {
+
+namespace {
+
+using ui::View;
+
+// Maps a view's own coordinates to device pixels: x' = tx + s·x, y' = ty ± s·y (down when flipped).
+struct Mapping {
+    double tx = 0;
+    double ty = 0;
+    double s = 1;
+    bool yDown = false;
+
+    Point point(Point p) const { return {tx + s * p.x, yDown ? ty + s * p.y : ty - s * p.y}; }
+    Rect rect(Rect r) const {
+        Point a = point({r.minX(), r.minY()});
+        Point b = point({r.maxX(), r.maxY()});
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    }
+    // The mapping of a child view of the view this maps.
+    Mapping child(const View& view) const {
+        Rect frame = view.frame();
+        Point bounds = view.bounds().origin;
+        double left = tx + s * frame.minX();
+        double top = yDown ? ty + s * frame.minY() : ty - s * frame.maxY();
+        Mapping result;
+        result.s = s;
+        result.yDown = view.isFlipped();
+        result.tx = left - s * bounds.x;
+        result.ty = result.yDown ? top - s * bounds.y : top + s * frame.height() + s * bounds.y;
+        return result;
+    }
+};
+
+void setColor(cairo_t* cr, const Color& color, double alpha = 1.0) {
+    cairo_set_source_rgba(cr, color.redComponent(), color.greenComponent(), color.blueComponent(),
+                          color.alphaComponent() * alpha);
+}
+
+void roundedRect(cairo_t* cr, Rect r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+        return;
+    }
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void tracePath(cairo_t* cr, const std::vector<ui::PathElement>& elements, const Mapping& mapping) {
+    cairo_new_path(cr);
+    for (const auto& element : elements) {
+        switch (element.type) {
+            case ui::PathElement::Type::moveTo: {
+                Point p = mapping.point(element.points.at(0));
+                cairo_move_to(cr, p.x, p.y);
+                break;
+            }
+            case ui::PathElement::Type::lineTo: {
+                Point p = mapping.point(element.points.at(0));
+                cairo_line_to(cr, p.x, p.y);
+                break;
+            }
+            case ui::PathElement::Type::curveTo: {
+                Point a = mapping.point(element.points.at(0));
+                Point b = mapping.point(element.points.at(1));
+                Point c = mapping.point(element.points.at(2));
+                cairo_curve_to(cr, a.x, a.y, b.x, b.y, c.x, c.y);
+                break;
+            }
+            case ui::PathElement::Type::closePath:
+                cairo_close_path(cr);
+                break;
+        }
+    }
+}
+
+void drawBitmap(cairo_t* cr, const Image& image, Rect device) {
+    if (image.pixelsWide() <= 0 || image.pixelsHigh() <= 0 || device.isEmpty()) {
+        return;
+    }
+    cairo_surface_t* surface = surfaceFromImage(image);
+    cairo_save(cr);
+    cairo_rectangle(cr, device.minX(), device.minY(), device.width(), device.height());
+    cairo_clip(cr);
+    cairo_translate(cr, device.minX(), device.minY());
+    cairo_scale(cr, device.width() / image.pixelsWide(), device.height() / image.pixelsHigh());
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
+class Painter {
+public:
+    Painter(cairo_t* cr, double scale, bool darkAppearance)
+        : cr_(cr), scale_(scale), text_(cr, scale), dark_(darkAppearance) {}
+
+    void drawView(View& view, const Mapping& mapping) {
+        if (view.isHidden()) {
+            return;
+        }
+        auto layer = view.layer();
+        if (layer && layer->isHidden()) {
+            return;
+        }
+        double alpha = view.alphaValue() * (layer ? layer->opacity() : 1.0);
+        if (alpha <= 0) {
+            return;
+        }
+        cairo_save(cr_);
+        bool group = alpha < 1;
+        if (group) {
+            cairo_push_group(cr_);
+        }
+        Rect bounds = view.bounds();
+        if (layer) {
+            drawLayerBody(*layer, bounds, mapping, true);
+        }
+        drawOwnContent(view, mapping);
+        replay(view, mapping);
+        if (layer) {
+            drawSublayers(*layer, bounds, mapping);
+        }
+        bool clips = dynamic_cast<ui::ClipView*>(&view) != nullptr || (layer && layer->masksToBounds());
+        if (clips) {
+            cairo_save(cr_);
+            roundedRect(cr_, mapping.rect(bounds),
+                        layer && layer->masksToBounds() ? layer->cornerRadius() * scale_ : 0);
+            cairo_clip(cr_);
+        }
+        for (const auto& child : view.subviews()) {
+            drawView(*child, mapping.child(*child));
+        }
+        if (clips) {
+            cairo_restore(cr_);
+        }
+        if (layer) {
+            drawBorder(*layer, mapping.rect(bounds));
+        }
+        if (group) {
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, alpha);
+        }
+        cairo_restore(cr_);
+    }
+
+private:
+    // Shadow, background and contents of a layer whose bounds are `rect` in the mapped coordinates.
+    void drawLayerBody(const ui::Layer& layer, Rect rect, const Mapping& mapping, bool) {
+        Rect device = mapping.rect(rect);
+        double radius = layer.cornerRadius() * scale_;
+        if (layer.shadowOpacity() > 0 && layer.shadowColor()) {
+            drawShadow(layer, rect, mapping);
+        }
+        if (layer.backgroundColor() && layer.backgroundColor()->alphaComponent() > 0) {
+            setColor(cr_, *layer.backgroundColor());
+            roundedRect(cr_, device, radius);
+            cairo_fill(cr_);
+        }
+        if (layer.contents()) {
+            const Image& image = *layer.contents();
+            double contentsScale = layer.contentsScale() > 0 ? layer.contentsScale() : 1;
+            Size size{image.pixelsWide() / contentsScale, image.pixelsHigh() / contentsScale};
+            Rect placed = ui::contentsRect(layer.contentsGravity(), rect, size);
+            cairo_save(cr_);
+            if (layer.masksToBounds()) {
+                roundedRect(cr_, device, radius);
+                cairo_clip(cr_);
+            }
+            drawBitmap(cr_, image, mapping.rect(placed));
+            cairo_restore(cr_);
+        }
+    }
+
+    void drawShadow(const ui::Layer& layer, Rect rect, const Mapping& mapping) {
+        Mapping shifted = mapping;
+        shifted.tx += layer.shadowOffset().width * scale_;
+        shifted.ty += (mapping.yDown ? layer.shadowOffset().height : -layer.shadowOffset().height) * scale_;
+        double blur = std::max(0.5, layer.shadowRadius() * scale_);
+        const int steps = 6;
+        for (int i = steps; i >= 1; --i) {
+            double grow = blur * i / steps;
+            cairo_save(cr_);
+            if (layer.shadowPath() && !layer.shadowPath()->isEmpty()) {
+                tracePath(cr_, layer.shadowPath()->elements(), shifted);
+                cairo_set_line_width(cr_, grow * 2);
+                setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
+                cairo_stroke_preserve(cr_);
+                cairo_fill(cr_);
+            } else {
+                Rect device = shifted.rect(rect);
+                Rect grown(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
+                           device.height() + 2 * grow);
+                roundedRect(cr_, grown, layer.cornerRadius() * scale_ + grow);
+                setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
+                cairo_fill(cr_);
+            }
+            cairo_restore(cr_);
+        }
+    }
+
+    void drawSublayers(const ui::Layer& layer, Rect rect, const Mapping& mapping) {
+        for (const auto& sublayer : layer.sublayers()) {
+            if (sublayer->isHidden() || sublayer->opacity() <= 0) {
+                continue;
+            }
+            Rect frame = sublayer->frame();
+            Rect inView(rect.minX() + frame.minX(), rect.minY() + frame.minY(), frame.width(),
+                        frame.height());
+            cairo_save(cr_);
+            bool group = sublayer->opacity() < 1;
+            if (group) {
+                cairo_push_group(cr_);
+            }
+            drawLayerBody(*sublayer, inView, mapping, false);
+            drawSublayers(*sublayer, inView, mapping);
+            drawBorder(*sublayer, mapping.rect(inView));
+            if (group) {
+                cairo_pop_group_to_source(cr_);
+                cairo_paint_with_alpha(cr_, sublayer->opacity());
+            }
+            cairo_restore(cr_);
+        }
+    }
+
+    void drawBorder(const ui::Layer& layer, Rect device) {
+        if (layer.borderWidth() <= 0 || !layer.borderColor()) {
+            return;
+        }
+        double width = layer.borderWidth() * scale_;
+        Rect inset(device.minX() + width / 2, device.minY() + width / 2, device.width() - width,
+                   device.height() - width);
+        roundedRect(cr_, inset, std::max(0.0, layer.cornerRadius() * scale_ - width / 2));
+        setColor(cr_, *layer.borderColor());
+        cairo_set_line_width(cr_, width);
+        cairo_stroke(cr_);
+    }
+
+    // What a view records in draw(rect), replayed in its coordinates.
+    void replay(View& view, const Mapping& mapping) {
+        for (const auto& command : view.recordDrawing()) {
+            switch (command.kind) {
+                case ui::DrawingCommand::Kind::fillRect:
+                    setColor(cr_, command.color);
+                    {
+                        Rect device = mapping.rect(command.rect);
+                        cairo_rectangle(cr_, device.minX(), device.minY(), device.width(), device.height());
+                    }
+                    cairo_fill(cr_);
+                    break;
+                case ui::DrawingCommand::Kind::fillPath:
+                    tracePath(cr_, command.path, mapping);
+                    setColor(cr_, command.color);
+                    cairo_fill(cr_);
+                    break;
+                case ui::DrawingCommand::Kind::strokePath:
+                    tracePath(cr_, command.path, mapping);
+                    setColor(cr_, command.color);
+                    cairo_set_line_width(cr_, command.lineWidth * scale_);
+                    cairo_stroke(cr_);
+                    break;
+                case ui::DrawingCommand::Kind::text: {
+                    TextStyle style;
+                    style.color = dark_ ? Color::white() : Color::black();
+                    Size size = text_.measure(command.text, style, 0);
+                    Point origin = mapping.point(command.point);
+                    double top = mapping.yDown ? origin.y : origin.y - size.height * scale_;
+                    text_.draw(command.text, style, {origin.x, top}, 0);
+                    break;
+                }
+                case ui::DrawingCommand::Kind::image:
+                    if (command.image) {
+                        drawBitmap(cr_, *command.image, mapping.rect(command.rect));
+                    }
+                    break;
+            }
+        }
+    }
+
+    // The kit's own controls and views.
+    void drawOwnContent(View& view, const Mapping& mapping) {
+        Rect device = mapping.rect(view.bounds());
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(&view)) {
+            if (scroll->drawsBackground()) {
+                fill(device, scroll->backgroundColor());
+            }
+        } else if (auto* collection = dynamic_cast<ui::CollectionView*>(&view)) {
+            fill(device, collection->backgroundColor());
+        } else if (auto* effect = dynamic_cast<ui::VisualEffectView*>(&view)) {
+            drawEffect(*effect, device);
+        } else if (auto* box = dynamic_cast<ui::Box*>(&view)) {
+            drawBox(*box, device);
+        } else if (auto* popUp = dynamic_cast<ui::PopUpButton*>(&view)) {
+            drawPopUp(*popUp, device);
+        } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
+            drawButton(*button, device);
+        } else if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
+            drawTextField(*field, device);
+        } else if (auto* textView = dynamic_cast<ui::TextView*>(&view)) {
+            drawTextView(*textView, device);
+        } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
+            if (auto image = imageView->image()) {
+                if (auto bitmap = image->bitmap()) {
+                    drawBitmap(cr_, *bitmap, mapping.rect(imageView->imageRect()));
+                }
+            }
+        } else if (auto* slider = dynamic_cast<ui::Slider*>(&view)) {
+            drawSlider(*slider, device);
+        }
+    }
+
+    void fill(Rect device, const Color& color, double radius = 0) {
+        if (color.alphaComponent() <= 0) {
+            return;
+        }
+        setColor(cr_, color);
+        roundedRect(cr_, device, radius);
+        cairo_fill(cr_);
+    }
+
+    void stroke(Rect device, const Color& color, double width, double radius = 0) {
+        double w = width * scale_;
+        roundedRect(
+            cr_, Rect(device.minX() + w / 2, device.minY() + w / 2, device.width() - w, device.height() - w),
+            radius);
+        setColor(cr_, color);
+        cairo_set_line_width(cr_, w);
+        cairo_stroke(cr_);
+    }
+
+    Color labelColor() const { return dark_ ? Color::white() : Color::black(); }
+
+    void drawTextIn(const AttributedString& text,
+                    TextStyle style,
+                    Rect device,
+                    double insetX,
+                    bool verticallyCentered) {
+        double inset = insetX * scale_;
+        double width = std::max(0.0, device.width() - 2 * inset);
+        Size size = text_.measure(text, style, width / scale_);
+        double top = device.minY() + scale_;
+        if (verticallyCentered && size.height * scale_ < device.height()) {
+            top = device.minY() + (device.height() - size.height * scale_) / 2;
+        }
+        text_.draw(text, style, {device.minX() + inset, top}, width);
+    }
+
+    void drawTextField(ui::TextField& field, Rect device) {
+        bool editableLook = field.isEditable() && field.isBezeled();
+        if (field.drawsBackground() || editableLook) {
+            fill(device, field.drawsBackground() ? field.backgroundColor() : Color::white());
+        }
+        if (editableLook || field.isBordered()) {
+            stroke(device, Color::grey(0.0, 0.25), 1);
+        }
+        TextStyle style;
+        style.font = field.font();
+        style.color = field.textColor();
+        style.alignment = field.alignment();
+        style.wraps = !editableLook && field.frame().height() > field.font().pointSize() * 2.2;
+        AttributedString text = field.attributedStringValue();
+        if (text.length() == 0 && !field.placeholderString().empty()) {
+            text = AttributedString(field.placeholderString());
+            style.color = Color::grey(0.5);
+        }
+        drawTextIn(text, style, device, 2, !style.wraps);
+    }
+
+    void drawTextView(ui::TextView& textView, Rect device) {
+        if (textView.drawsBackground()) {
+            fill(device, textView.backgroundColor());
+        }
+        TextStyle style;
+        style.font = textView.font();
+        style.color = textView.textColor();
+        style.wraps = true;
+        text_.draw(textView.textStorage(), style, {device.minX(), device.minY()}, device.width());
+    }
+
+    void drawButton(ui::Button& button, Rect device) {
+        TextStyle style;
+        style.font = button.font();
+        style.color = button.isEnabled() ? labelColor() : Color::grey(0.5);
+        AttributedString title(button.title());
+        if (button.buttonType() == ui::ButtonType::switchButton ||
+            button.buttonType() == ui::ButtonType::radio) {
+            double box = 14 * scale_;
+            Rect mark(device.minX() + scale_, device.midY() - box / 2, box, box);
+            bool radio = button.buttonType() == ui::ButtonType::radio;
+            bool on = button.state() != ui::controlstate::off;
+            Color accent = Color::rgb(0.184, 0.424, 0.737);
+            fill(mark, on ? accent : Color::white(), radio ? box / 2 : 3 * scale_);
+            if (!on) {
+                stroke(mark, Color::grey(0.0, 0.35), 1, radio ? box / 2 : 3 * scale_);
+            } else if (radio) {
+                fill(Rect(mark.midX() - box / 6, mark.midY() - box / 6, box / 3, box / 3), Color::white(),
+                     box / 6);
+            } else {
+                setColor(cr_, Color::white());
+                cairo_set_line_width(cr_, 2 * scale_);
+                if (button.state() == ui::controlstate::mixed) {
+                    cairo_move_to(cr_, mark.minX() + box * 0.25, mark.midY());
+                    cairo_line_to(cr_, mark.maxX() - box * 0.25, mark.midY());
+                } else {
+                    cairo_move_to(cr_, mark.minX() + box * 0.22, mark.midY());
+                    cairo_line_to(cr_, mark.minX() + box * 0.42, mark.maxY() - box * 0.25);
+                    cairo_line_to(cr_, mark.maxX() - box * 0.2, mark.minY() + box * 0.25);
+                }
+                cairo_stroke(cr_);
+            }
+            Rect label(mark.maxX() + 4 * scale_, device.minY(),
+                       std::max(0.0, device.maxX() - mark.maxX() - 4 * scale_), device.height());
+            drawTextIn(title, style, label, 0, true);
+            return;
+        }
+        if (button.isBordered()) {
+            Rect bezel(device.minX() + 2 * scale_, device.minY() + 2 * scale_, device.width() - 4 * scale_,
+                       device.height() - 4 * scale_);
+            bool on = button.state() == ui::controlstate::on &&
+                      button.buttonType() != ui::ButtonType::momentaryPushIn;
+            fill(bezel, on ? Color::grey(0.8) : Color::white(), 5 * scale_);
+            stroke(bezel, Color::grey(0.0, 0.25), 1, 5 * scale_);
+        }
+        if (auto image = button.image(); image && button.title().empty()) {
+            if (auto bitmap = image->bitmap()) {
+                Size size = image->size();
+                double w = std::min(size.width * scale_, device.width()),
+                       h = std::min(size.height * scale_, device.height());
+                drawBitmap(cr_, *bitmap, Rect(device.midX() - w / 2, device.midY() - h / 2, w, h));
+            }
+            return;
+        }
+        style.alignment = TextAlignment::center;
+        drawTextIn(title, style, device, 4, true);
+    }
+
+    void drawPopUp(ui::PopUpButton& popUp, Rect device) {
+        Rect bezel(device.minX() + 2 * scale_, device.minY() + 2 * scale_, device.width() - 4 * scale_,
+                   device.height() - 4 * scale_);
+        fill(bezel, Color::white(), 5 * scale_);
+        stroke(bezel, Color::grey(0.0, 0.25), 1, 5 * scale_);
+        TextStyle style;
+        style.font = popUp.font();
+        style.color = labelColor();
+        drawTextIn(AttributedString(popUp.titleOfSelectedItem()), style,
+                   Rect(bezel.minX(), bezel.minY(), bezel.width() - 16 * scale_, bezel.height()), 6, true);
+        setColor(cr_, Color::grey(0.3));
+        cairo_set_line_width(cr_, 1.5 * scale_);
+        double cx = bezel.maxX() - 10 * scale_, cy = bezel.midY();
+        cairo_move_to(cr_, cx - 3 * scale_, cy - 2 * scale_);
+        cairo_line_to(cr_, cx, cy - 5 * scale_);
+        cairo_line_to(cr_, cx + 3 * scale_, cy - 2 * scale_);
+        cairo_move_to(cr_, cx - 3 * scale_, cy + 2 * scale_);
+        cairo_line_to(cr_, cx, cy + 5 * scale_);
+        cairo_line_to(cr_, cx + 3 * scale_, cy + 2 * scale_);
+        cairo_stroke(cr_);
+    }
+
+    void drawSlider(ui::Slider& slider, Rect device) {
+        double range = slider.maxValue() - slider.minValue();
+        double fraction = range != 0 ? (slider.doubleValue() - slider.minValue()) / range : 0;
+        double knob = 10 * scale_;
+        double track = 4 * scale_;
+        Rect line(device.minX() + knob, device.midY() - track / 2, std::max(0.0, device.width() - 2 * knob),
+                  track);
+        fill(line, Color::grey(0.8), track / 2);
+        fill(Rect(line.minX(), line.minY(), line.width() * fraction, track), Color::rgb(0.184, 0.424, 0.737),
+             track / 2);
+        double x = line.minX() + line.width() * fraction;
+        Rect handle(x - knob, device.midY() - knob, 2 * knob, 2 * knob);
+        fill(handle, Color::white(), knob);
+        stroke(handle, Color::grey(0.0, 0.3), 1, knob);
+    }
+
+    void drawBox(ui::Box& box, Rect device) {
+        switch (box.boxType()) {
+            case ui::BoxType::separator:
+                fill(Rect(device.minX(), device.midY() - scale_ / 2, device.width(), scale_),
+                     Color::grey(0.0, 0.15));
+                return;
+            case ui::BoxType::custom:
+                if (box.isTransparent()) {
+                    return;
+                }
+                fill(device, box.fillColor(), box.cornerRadius() * scale_);
+                if (box.borderWidth() > 0 && box.borderColor().alphaComponent() > 0) {
+                    stroke(device, box.borderColor(), box.borderWidth(), box.cornerRadius() * scale_);
+                }
+                return;
+            default:
+                if (box.isTransparent()) {
+                    return;
+                }
+                fill(device, Color::grey(0.0, 0.04), 5 * scale_);
+                stroke(device, Color::grey(0.0, 0.12), 1, 5 * scale_);
+                return;
+        }
+    }
+
+    void drawEffect(ui::VisualEffectView& effect, Rect device) {
+        using ui::VisualEffectMaterial;
+        bool dark = effect.material() == VisualEffectMaterial::dark ||
+                    effect.material() == VisualEffectMaterial::ultraDark ||
+                    (effect.material() == VisualEffectMaterial::appearanceBased && dark_);
+        fill(device, dark ? Color::grey(0.12, 0.88) : Color::grey(0.96, 0.88));
+    }
+
+    cairo_t* cr_;
+    double scale_;
+    TextPainter text_;
+    bool dark_;
+};
+
+}  // namespace
+
+void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double scale) const {
+    Rect frame = window.frame();
+    double width = frame.width() * scale, height = frame.height() * scale;
+    bool dark = window.appearance() && window.appearance()->isDark();
+    cairo_save(cr);
+    cairo_rectangle(cr, origin.x, origin.y, width, height);
+    cairo_clip(cr);
+    bool group = window.alphaValue() < 1;
+    if (group) {
+        cairo_push_group(cr);
+    }
+    Color background = window.backgroundColor();
+    if (window.isOpaque() && background.alphaComponent() < 1) {
+        background = background.withAlphaComponent(1);
+    }
+    if (background.alphaComponent() > 0) {
+        setColor(cr, background);
+        cairo_rectangle(cr, origin.x, origin.y, width, height);
+        cairo_fill(cr);
+    }
+    Rect content = ui::Window::contentRect(Rect(0, 0, frame.width(), frame.height()), window.styleMask());
+    if (window.styleMask() & ui::style::titled) {
+        double bar = (frame.height() - content.height()) * scale;
+        cairo_rectangle(cr, origin.x, origin.y, width, bar);
+        setColor(cr, dark ? Color::grey(0.2) : Color::grey(0.91));
+        cairo_fill(cr);
+        cairo_rectangle(cr, origin.x, origin.y + bar - scale, width, scale);
+        setColor(cr, Color::grey(0.0, 0.15));
+        cairo_fill(cr);
+        const Color buttons[] = {Color::rgb(1.0, 0.37, 0.34), Color::rgb(1.0, 0.74, 0.18),
+                                 Color::rgb(0.16, 0.79, 0.25)};
+        const ui::StyleMask needed[] = {ui::style::closable, ui::style::miniaturizable, ui::style::resizable};
+        for (int i = 0; i < 3; ++i) {
+            double cx = origin.x + (14 + 20 * i) * scale, cy = origin.y + bar / 2;
+            cairo_arc(cr, cx, cy, 6 * scale, 0, 2 * M_PI);
+            setColor(cr, (window.styleMask() & needed[i]) ? buttons[i] : Color::grey(0.8));
+            cairo_fill(cr);
+        }
+        TextPainter painter(cr, scale);
+        TextStyle style;
+        style.font = Font::systemFont(13, 0.23);
+        style.color = dark ? Color::white() : Color::grey(0.2);
+        style.alignment = TextAlignment::center;
+        Size size = painter.measure(AttributedString(window.title()), style, 0);
+        painter.draw(AttributedString(window.title()), style,
+                     {origin.x, origin.y + (bar - size.height * scale) / 2}, width);
+    }
+    if (auto contentView = window.contentView()) {
+        Mapping windowMapping{origin.x, origin.y + height, scale, false};
+        Painter painter(cr, scale, dark);
+        painter.drawView(*contentView, windowMapping.child(*contentView));
+    }
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, window.alphaValue());
+    }
+    cairo_restore(cr);
+}
+
+Image WindowRenderer::render(ui::Window& window) const {
+    double scale = options_.scale.value_or(window.backingScaleFactor());
+    int width = std::max(1, static_cast<int>(std::ceil(window.frame().width() * scale)));
+    int height = std::max(1, static_cast<int>(std::ceil(window.frame().height() * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    draw(cr, window, {0, 0}, scale);
+    cairo_destroy(cr);
+    Image image = imageFromSurface(surface);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+Image renderWindow(ui::Window& window, RenderOptions options) {
+    return WindowRenderer(options).render(window);
+}
+
+bool writeWindowPNG(ui::Window& window, const std::string& path, RenderOptions options, std::string* error) {
+    return writePNG(renderWindow(window, options), path, error);
+}
+
+}  // namespace platform::render

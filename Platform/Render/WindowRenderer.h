@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <optional>
+#include <string>
+
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Image.h"
+
+// Draws a window of the UI kit as a person would see it: the window's background and title bar,
+// then its view tree back to front, each view with its layer (shadow, background colour, corner
+// radius, contents image with its gravity, sublayers, border), what the view itself draws (its
+// recorded draw(rect), and the controls of the kit: text fields with their attributed texts and
+// underlines, buttons, checkboxes, pop-ups, sliders, boxes, image views, text views, effect views)
+// and its subviews, clipped where a layer masks to its bounds or a clip view scrolls. Hidden views
+// are left out; alpha values apply to everything under them. The picture is the window's frame at
+// the backing scale factor of its screen unless a scale is given.
+//
+//     render::writeWindowPNG(*window, "switcher.png");
+namespace platform::ui {
+class Window;
+}
+
+namespace platform::render {
+
+struct RenderOptions {
+    // Device pixels per point; the window's backing scale factor unless set.
+    std::optional<double> scale;
+};
+
+class WindowRenderer {
+public:
+    explicit WindowRenderer(RenderOptions options = {}) : options_(options) {}
+
+    Image render(ui::Window& window) const;
+    // Draws the window with the top left of its frame at a device point, at a scale.
+    void draw(cairo_t* cairo, ui::Window& window, Point deviceTopLeft, double scale) const;
+
+private:
+    RenderOptions options_;
+};
+
+Image renderWindow(ui::Window& window, RenderOptions options = {});
+bool writeWindowPNG(ui::Window& window,
+                    const std::string& path,
+                    RenderOptions options = {},
+                    std::string* error = nullptr);
+
+}  // namespace platform::render

@@ -1,0 +1,195 @@
+// velmar-render: pictures a headless session as PNG.
+//
+//     velmar-render --scene desktop.json [--script session.jsonl] --window docs --out docs.png
+//     velmar-render --scene desktop.json --display --out screen.png --scale 1
+//     velmar-render --demo --out demo.png
+//
+// The scene is loaded into the headless desktop and the script (if any) is played to its end in
+// virtual time. Then one window of the window server (by label or number), a whole display (the
+// main one, or one by identifier), or a small sample window of the UI kit (--demo) is drawn.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Headless/HeadlessDesktop.h"
+#include "Platform/Headless/InputScript.h"
+#include "Platform/Headless/Scene.h"
+#include "Platform/Headless/ScriptRunner.h"
+#include "Platform/Render/DesktopRenderer.h"
+#include "Platform/Render/PNG.h"
+#include "Platform/Render/WindowRenderer.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Box.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/Window.h"
+#include "Support/Dispatch/Deterministic.h"
+
+namespace {
+
+using namespace platform;
+
+struct Options {
+    std::optional<std::string> scene;
+    std::optional<std::string> script;
+    std::optional<std::string> window;
+    std::optional<std::string> display;
+    bool demo = false;
+    std::string out;
+    std::optional<double> scale;
+};
+
+[[noreturn]] void usage(const std::string& problem) {
+    std::fprintf(stderr,
+                 "velmar-render: %s\n"
+                 "usage: velmar-render [--scene FILE] [--script FILE] (--window LABEL|NUMBER | --display "
+                 "[ID] | --demo)\n"
+                 "                     --out FILE [--scale N]\n",
+                 problem.c_str());
+    std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) {
+                usage(args[i] + " needs a value");
+            }
+            return args[++i];
+        };
+        if (args[i] == "--scene") {
+            options.scene = value();
+        } else if (args[i] == "--script") {
+            options.script = value();
+        } else if (args[i] == "--window") {
+            options.window = value();
+        } else if (args[i] == "--display") {
+            options.display =
+                i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 ? args[++i] : std::string();
+        } else if (args[i] == "--demo") {
+            options.demo = true;
+        } else if (args[i] == "--out") {
+            options.out = value();
+        } else if (args[i] == "--scale") {
+            options.scale = std::stod(value());
+        } else {
+            usage("unknown option " + args[i]);
+        }
+    }
+    if (options.out.empty()) {
+        usage("--out is needed");
+    }
+    if (!options.demo && !options.window && !options.display) {
+        usage("say what to draw: --window, --display or --demo");
+    }
+    return options;
+}
+
+// A small window of the kit's controls, to look at the renderer.
+std::shared_ptr<ui::Window> demoWindow() {
+    auto window =
+        std::make_shared<ui::Window>(Rect(200, 300, 420, 260), ui::style::titled | ui::style::closable);
+    window->setTitle("Velmar");
+    auto content = window->contentView();
+
+    auto list = std::make_shared<ui::View>(Rect(20, 70, 380, 140));
+    list->setWantsLayer(true);
+    list->layer()->setBackgroundColor(Color::white());
+    list->layer()->setCornerRadius(6);
+    list->layer()->setBorderWidth(1);
+    list->layer()->setBorderColor(Color::grey(0, 0.2));
+    content->addSubview(list);
+    const char* titles[] = {"Safari — Docs", "Mail — Inbox", "Notes — Ideas"};
+    for (int i = 0; i < 3; ++i) {
+        auto row = std::make_shared<ui::View>(Rect(4, 140 - 4 - 44 * (i + 1), 372, 40));
+        row->setWantsLayer(true);
+        row->layer()->setCornerRadius(4);
+        row->layer()->setBackgroundColor(i == 1 ? Color::rgb(0.184, 0.424, 0.737) : Color::white());
+        TextAttributes underline;
+        underline.underlineStyle = UnderlineStyle::single;
+        underline.underlineColor = i == 1 ? Color::white() : Color::grey(0, 0.87);
+        AttributedString title(titles[i]);
+        title.addAttributes(underline, {0, 2});
+        auto label = std::make_shared<ui::TextField>(Rect(12, 8, 340, 22));
+        label->setAttributedStringValue(title);
+        label->setEditable(false);
+        label->setBezeled(false);
+        label->setTextColor(i == 1 ? Color::white() : Color::black());
+        row->addSubview(label);
+        list->addSubview(row);
+    }
+    auto search = std::make_shared<ui::TextField>(Rect(20, 222, 380, 24));
+    search->setStringValue("ma");
+    content->addSubview(search);
+    auto checkbox = ui::Button::checkbox("Start Velmar when you log in", Rect(20, 30, 260, 22));
+    checkbox->setState(ui::controlstate::on);
+    content->addSubview(checkbox);
+    content->addSubview(ui::Button::pushButton("Start", Rect(310, 24, 90, 32)));
+    return window;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = parse(argc, argv);
+    render::registerImageDecoders();
+    dispatch::DeterministicScope deterministic;
+    auto& desktop = headless::HeadlessDesktop::shared();
+    try {
+        if (options.scene) {
+            headless::Scene::load(*options.scene).applyTo(desktop);
+        }
+        if (options.script) {
+            auto script = headless::InputScript::load(*options.script);
+            headless::ScriptRunner runner(desktop);
+            runner.start(script);
+            dispatch::advance(script.duration());
+            dispatch::runUntilIdle();
+            if (auto error = runner.error()) {
+                std::fprintf(stderr, "velmar-render: %s\n", error->c_str());
+                return 1;
+            }
+        }
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "velmar-render: %s\n", failure.what());
+        return 1;
+    }
+
+    std::optional<Image> picture;
+    if (options.demo) {
+        auto window = demoWindow();
+        window->orderFront();
+        picture = render::renderWindow(*window, render::RenderOptions{options.scale});
+    } else if (options.window) {
+        headless::WindowNumber number = 0;
+        try {
+            number = desktop.windowLabelled(*options.window);
+        } catch (const std::exception&) {
+            number = static_cast<headless::WindowNumber>(std::strtoul(options.window->c_str(), nullptr, 10));
+        }
+        picture = render::renderDesktopWindow(number, options.scale.value_or(1));
+        if (!picture) {
+            std::fprintf(stderr, "velmar-render: no window \"%s\" is on screen\n", options.window->c_str());
+            return 1;
+        }
+    } else {
+        picture = render::renderDisplay(*options.display, options.scale.value_or(1));
+        if (!picture) {
+            std::fprintf(stderr, "velmar-render: no display \"%s\"\n", options.display->c_str());
+            return 1;
+        }
+    }
+    std::string error;
+    if (!render::writePNG(*picture, options.out, &error)) {
+        std::fprintf(stderr, "velmar-render: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Graphics/Image.h"
+
+// Readers of image files by extension. The kit reads binary PPM ("ppm", P6) and PAM ("pam", P7
+// with RGB_ALPHA or RGB tuples) itself; the renderer library adds PNG (render::registerImageDecoders).
+namespace platform::ui {
+
+using ImageDecoder = std::function<std::optional<platform::Image>(const std::string& bytes)>;
+
+// Adds or replaces the reader of an extension (lower case, without the dot).
+void registerImageDecoder(std::string extension, ImageDecoder decoder);
+bool hasImageDecoder(std::string_view extension);
+// The extensions that have a reader, in the order images by name are looked for.
+std::vector<std::string> imageExtensions();
+
+// Reads an image file by its extension; nothing when it cannot be read or decoded.
+std::optional<platform::Image> readImageFile(const std::string& path);
+
+// The PAM form of an image (what readImageFile reads back from a ".pam" file).
+std::string encodePAM(const platform::Image& image);
+bool writePAMFile(const platform::Image& image, const std::string& path);
+
+}  // namespace platform::ui
