@@ -1,0 +1,113 @@
+#include "Application/Model/LastFocusWindowDataStore.h"
+
+namespace velmar {
+
+LastFocusWindowDataStore::LastFocusWindowDataStore()
+    : queue_(dispatch::Queue::concurrent("lastFocusWindowDataStoreQueue")) {}
+
+template <class F>
+void LastFocusWindowDataStore::write(F change) {
+    queue_->async(
+        [weakSelf = weak_from_this(), change = std::move(change)]() mutable {
+            if (auto self = weakSelf.lock()) {
+                change(*self);
+            }
+        },
+        /*barrier=*/true);
+}
+
+void LastFocusWindowDataStore::add(const Process& process) {
+    write([process](LastFocusWindowDataStore& self) {
+        self.processes_.insertFront(SortedProcess{process.pid, process, {}});
+    });
+}
+
+void LastFocusWindowDataStore::add(const Window& window, const Process& toProcess) {
+    write([window, toProcess](LastFocusWindowDataStore& self) {
+        SortedProcess* entry = self.processes_.find(toProcess.pid);
+        if (entry == nullptr) {
+            return;
+        }
+        auto sorted = std::make_shared<const Sorted>(Sorted{window.windowID, window, toProcess});
+        entry->windows.insertFront(sorted);
+        self.windows_.insertFront(std::move(sorted));
+    });
+}
+
+void LastFocusWindowDataStore::update(const Window& window, const Window& with) {
+    write([window, with](LastFocusWindowDataStore& self) {
+        if (SortedProcess* entry = self.processes_.find(window.pid)) {
+            if (entry->windows.contains(window.windowID)) {
+                entry->windows.replace(window.windowID, std::make_shared<const Sorted>(
+                                                            Sorted{with.windowID, with, entry->process}));
+            }
+        }
+        if (const SortedRef* replaced = self.windows_.find(window.windowID)) {
+            std::optional<Process> process = (*replaced)->process;
+            self.windows_.replace(window.windowID, std::make_shared<const Sorted>(
+                                                       Sorted{with.windowID, with, std::move(process)}));
+        }
+    });
+}
+
+void LastFocusWindowDataStore::remove(WindowID windowID, Pid pid) {
+    write([windowID, pid](LastFocusWindowDataStore& self) {
+        SortedProcess* entry = self.processes_.find(pid);
+        if (entry == nullptr) {
+            return;
+        }
+        entry->windows.remove(windowID);
+        self.windows_.remove(windowID);
+    });
+}
+
+void LastFocusWindowDataStore::remove(Pid processWithPid) {
+    write([processWithPid](LastFocusWindowDataStore& self) {
+        const SortedProcess* entry = self.processes_.find(processWithPid);
+        if (entry == nullptr) {
+            return;
+        }
+        for (const SortedRef& window : entry->windows) {
+            self.windows_.remove(window->id);
+        }
+        self.processes_.remove(processWithPid);
+    });
+}
+
+void LastFocusWindowDataStore::processFocused(Pid pid) {
+    write([pid](LastFocusWindowDataStore& self) { self.processes_.moveToFront(pid); });
+}
+
+void LastFocusWindowDataStore::windowFocused(WindowID windowID, Pid pid) {
+    write([windowID, pid](LastFocusWindowDataStore& self) {
+        if (SortedProcess* entry = self.processes_.find(pid)) {
+            entry->windows.moveToFront(windowID);
+        }
+        self.windows_.moveToFront(windowID);
+    });
+}
+
+std::vector<std::pair<Process, Window>> LastFocusWindowDataStore::sortedWindows() {
+    return queue_->sync([this] {
+        std::vector<std::pair<Process, Window>> result;
+        result.reserve(windows_.size());
+        for (const SortedRef& entry : windows_) {
+            // Both records are present in every entry of the window order.
+            result.emplace_back(*entry->process, *entry->window);
+        }
+        return result;
+    });
+}
+
+std::vector<Pid> LastFocusWindowDataStore::sortedProcessIdentifiers() {
+    return queue_->sync([this] {
+        std::vector<Pid> result;
+        result.reserve(processes_.size());
+        for (const SortedProcess& entry : processes_) {
+            result.push_back(entry.pid);
+        }
+        return result;
+    });
+}
+
+}  // namespace velmar

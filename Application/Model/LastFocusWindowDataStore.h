@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "Application/Model/KeyedOrderedSet.h"
+#include "Application/Model/SortedWindowDataStore.h"
+#include "Support/Dispatch/Queue.h"
+
+namespace velmar {
+
+// The most-recently-used order of windows and of applications. The window store feeds it; focus
+// changes (and the switcher, when it raises a window) move an application or a window to the front.
+//
+// Every write is a barrier block on `queue`, run in submission order and never beside a read;
+// sortedWindows() is a synchronous read that sees every write submitted before it. A queued write
+// holds the store weakly. Make it with std::make_shared.
+class LastFocusWindowDataStore final : public SortedWindowDataStore,
+                                       public std::enable_shared_from_this<LastFocusWindowDataStore> {
+public:
+    LastFocusWindowDataStore();
+
+    // Inserts the application at the front of the application order, unless it is known already.
+    void add(const Process& process) override;
+    // Inserts the window at the front of its application's windows and of the window order; a window
+    // of an application that was never added is recorded nowhere.
+    void add(const Window& window, const Process& toProcess) override;
+    void remove(Pid processWithPid) override;
+    // Replaces the window's entry in place: the order does not change.
+    void update(const Window& window, const Window& with) override;
+    // Nothing happens when the application has no entry.
+    void remove(WindowID windowID, Pid pid) override;
+    // Most recently focused (or added) first. The application order plays no part.
+    std::vector<std::pair<Process, Window>> sortedWindows() override;
+
+    // Moves the application to the front of the application order; the window order stays.
+    void processFocused(Pid pid);
+    // Moves the window to the front of its application's windows and of the window order, also when
+    // the application has no entry; the application order stays.
+    void windowFocused(WindowID windowID, Pid pid);
+
+    // The application order, most recently focused first (for diagnostics and tests).
+    std::vector<Pid> sortedProcessIdentifiers();
+
+    const dispatch::QueueRef& queue() const { return queue_; }
+
+private:
+    struct Sorted {
+        WindowID id = 0;
+        std::optional<Window> window;
+        std::optional<Process> process;
+    };
+    using SortedRef = std::shared_ptr<const Sorted>;
+    struct SortedKey {
+        WindowID operator()(const SortedRef& entry) const { return entry->id; }
+    };
+    using SortedSet = KeyedOrderedSet<WindowID, SortedRef, SortedKey>;
+
+    struct SortedProcess {
+        Pid pid = 0;
+        std::optional<Process> process;
+        SortedSet windows;
+    };
+    struct SortedProcessKey {
+        Pid operator()(const SortedProcess& entry) const { return entry.pid; }
+    };
+
+    // Runs `change(*this)` as a barrier block on the queue, if the store still exists by then.
+    template <class F>
+    void write(F change);
+
+    KeyedOrderedSet<Pid, SortedProcess, SortedProcessKey> processes_;
+    SortedSet windows_;
+    dispatch::QueueRef queue_;
+};
+
+}  // namespace velmar

@@ -1,0 +1,154 @@
+#include "Application/Model/LastFocusWindowDataStore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Application/Model/RecordsWindowFocusImpl.h"
+#include "Application/Testing/RecordBuilders.h"
+#include "Support/Dispatch/Deterministic.h"
+
+namespace velmar {
+namespace {
+
+using testing::makeProcess;
+using testing::makeWindow;
+
+class LastFocusWindowDataStoreTest : public ::testing::Test {
+protected:
+    // "pid:windowID:title" per pair, most recent first.
+    std::vector<std::string> order() {
+        std::vector<std::string> result;
+        for (const auto& [process, window] : store->sortedWindows()) {
+            result.push_back(std::to_string(process.pid) + ":" + std::to_string(window.windowID) + ":" +
+                             window.title);
+        }
+        return result;
+    }
+
+    // One application with windows A (1), B (2) and C (3) added in that order.
+    void addThreeWindows(Pid pid = 10) {
+        Process process = makeProcess(pid);
+        store->add(process);
+        for (WindowID id : {1u, 2u, 3u}) {
+            store->add(makeWindow(pid, id, std::string(1, static_cast<char>('A' + id - 1))), process);
+        }
+    }
+
+    dispatch::DeterministicScope deterministic;
+    std::shared_ptr<LastFocusWindowDataStore> store = std::make_shared<LastFocusWindowDataStore>();
+};
+
+TEST_F(LastFocusWindowDataStoreTest, NewestWindowFirstAndFocusMovesAWindowToTheFront) {
+    addThreeWindows();
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:3:C", "10:2:B", "10:1:A"}));
+
+    store->windowFocused(1, 10);
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:1:A", "10:3:C", "10:2:B"}));
+}
+
+TEST_F(LastFocusWindowDataStoreTest, WindowOfAnApplicationNeverAddedIsRecordedNowhere) {
+    store->add(makeWindow(20, 5, "Lost"), makeProcess(20));
+    store->windowFocused(5, 20);
+    store->processFocused(20);
+    EXPECT_TRUE(order().empty());
+    EXPECT_TRUE(store->sortedProcessIdentifiers().empty());
+}
+
+TEST_F(LastFocusWindowDataStoreTest, AddingAKnownWindowOrProcessAgainKeepsTheFirstEntryAndPlace) {
+    addThreeWindows();
+    store->add(makeProcess(10, "Renamed"));
+    store->add(makeWindow(10, 1, "Again"), makeProcess(10, "Renamed"));
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:3:C", "10:2:B", "10:1:A"}));
+    EXPECT_EQ(store->sortedWindows().back().first.name, "App");
+}
+
+TEST_F(LastFocusWindowDataStoreTest, ProcessFocusMovesTheApplicationOnlyAndWindowFocusNeverMovesIt) {
+    addThreeWindows(10);
+    Process other = makeProcess(20);
+    store->add(other);
+    store->add(makeWindow(20, 7, "X"), other);
+    const std::vector<std::string> windowsBefore = order();
+    EXPECT_EQ(store->sortedProcessIdentifiers(), (std::vector<Pid>{20, 10}));
+
+    store->processFocused(10);
+    EXPECT_EQ(order(), windowsBefore);
+    EXPECT_EQ(store->sortedProcessIdentifiers(), (std::vector<Pid>{10, 20}));
+
+    store->windowFocused(7, 20);
+    EXPECT_EQ(store->sortedProcessIdentifiers(), (std::vector<Pid>{10, 20}));
+    EXPECT_EQ(order().front(), "20:7:X");
+}
+
+TEST_F(LastFocusWindowDataStoreTest, WindowFocusWithAnUnknownProcessStillMovesAKnownWindow) {
+    addThreeWindows();
+    store->windowFocused(1, 999);
+    EXPECT_EQ(order().front(), "10:1:A");
+}
+
+TEST_F(LastFocusWindowDataStoreTest, RemovalWithAnUnknownProcessLeavesTheWindow) {
+    addThreeWindows();
+    store->remove(WindowID{2}, Pid{999});
+    EXPECT_EQ(order().size(), 3u);
+    store->remove(WindowID{2}, Pid{10});
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:3:C", "10:1:A"}));
+}
+
+TEST_F(LastFocusWindowDataStoreTest, TitleUpdateKeepsPositionAndProcessRecord) {
+    addThreeWindows();
+    store->update(makeWindow(10, 2, "B"), makeWindow(10, 2, "B (edited)"));
+    auto sorted = store->sortedWindows();
+    ASSERT_EQ(sorted.size(), 3u);
+    EXPECT_EQ(sorted[1].second.title, "B (edited)");
+    EXPECT_EQ(sorted[1].first.pid, 10);
+    EXPECT_EQ(sorted[1].first.name, "App");
+}
+
+TEST_F(LastFocusWindowDataStoreTest, RemovingAnApplicationRemovesItsWindowsOnly) {
+    addThreeWindows(10);
+    Process other = makeProcess(20);
+    store->add(other);
+    store->add(makeWindow(20, 7, "X"), other);
+    store->add(makeWindow(20, 8, "Y"), other);
+    store->windowFocused(1, 10);  // interleave the two applications
+
+    store->remove(Pid{10});
+    EXPECT_EQ(order(), (std::vector<std::string>{"20:8:Y", "20:7:X"}));
+    EXPECT_EQ(store->sortedProcessIdentifiers(), (std::vector<Pid>{20}));
+}
+
+TEST_F(LastFocusWindowDataStoreTest, ReadAfterWriteSeesTheWriteAndAPairCarriesTheProcessThatCameWithIt) {
+    Process process = makeProcess(10, "First");
+    store->add(process);
+    Process withWindow = makeProcess(10, "WithWindow", {makeWindow(10, 1, "A")});
+    store->add(makeWindow(10, 1, "A"), withWindow);
+    // No dispatch run in between: the synchronous read waits for the queued writes.
+    auto sorted = store->sortedWindows();
+    ASSERT_EQ(sorted.size(), 1u);
+    EXPECT_EQ(sorted[0].first.name, "WithWindow");
+}
+
+TEST_F(LastFocusWindowDataStoreTest, QueuedChangesOfAReleasedStoreDoNothing) {
+    addThreeWindows();
+    std::weak_ptr<LastFocusWindowDataStore> weak = store;
+    store->windowFocused(1, 10);
+    store.reset();
+    EXPECT_TRUE(weak.expired());
+    dispatch::runUntilIdle();  // the queued change finds the store gone
+}
+
+TEST_F(LastFocusWindowDataStoreTest, RecordFocusMovesApplicationThenWindow) {
+    addThreeWindows(10);
+    Process other = makeProcess(20);
+    store->add(other);
+    store->add(makeWindow(20, 7, "X"), other);
+
+    RecordsWindowFocusImpl records(store);
+    records.recordFocus(makeWindow(10, 2, "B"));
+    EXPECT_EQ(order().front(), "10:2:B");
+    EXPECT_EQ(store->sortedProcessIdentifiers().front(), 10);
+}
+
+}  // namespace
+}  // namespace velmar

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Application/Model/Window.h"
+#include "Platform/Graphics/Image.h"
+
+namespace velmar {
+
+// One tracked application with the windows the window store holds for it. A value; a changed
+// process is a new record made by copy(process, windows).
+struct Process {
+    Pid pid = 0;
+    // The running application's localized name; the empty text when it has none.
+    std::string name;
+    std::optional<platform::Image> icon;
+    // In the order in which the store added them.
+    std::vector<Window> windows;
+    // File URL texts ("file:///Applications/Safari.app/").
+    std::optional<std::string> executableURL;
+    std::optional<std::string> bundleURL;
+    // True once any copy of this record was made with a window; never set back.
+    bool hasHadWindow = false;
+
+    // The running application with this identifier as a record without windows; nothing when no
+    // running application has it (it quit, or it is not an application).
+    static std::optional<Process> init(Pid pid);
+};
+
+// A readable dump of every field, for log lines.
+std::string describe(const Process& process);
+
+}  // namespace velmar

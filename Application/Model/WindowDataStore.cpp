@@ -1,0 +1,195 @@
+#include "Application/Model/WindowDataStore.h"
+
+#include <algorithm>
+
+#include "Application/Model/ProcessBuilder.h"
+#include "Application/Model/WindowBuilder.h"
+#include "Platform/Foundation/TextComparison.h"
+
+namespace velmar {
+
+namespace {
+
+bool sameElement(const Window& a, const Window& b) {
+    return a.element && b.element && *a.element == *b.element;
+}
+
+bool sameTitle(const std::string& a, const std::string& b) {
+    return a == b || platform::text::canonicallyEqual(a, b);
+}
+
+}  // namespace
+
+WindowDataStore::WindowDataStore(std::vector<std::shared_ptr<SortedWindowDataStore>> sortedDataStores,
+                                 std::shared_ptr<logging::Logger> log)
+    : sortedDataStores_(std::move(sortedDataStores)),
+      log_(std::move(log)),
+      queue_(dispatch::Queue::concurrent("dataStoreQueue")) {}
+
+void WindowDataStore::add(const Window& window, Pid toProcessWithPID, const Process& defaultProcess) {
+    queue_->async(
+        [weakSelf = weak_from_this(), window, toProcessWithPID, defaultProcess] {
+            if (auto self = weakSelf.lock()) {
+                self->doAdd(window, toProcessWithPID, defaultProcess);
+            }
+        },
+        /*barrier=*/true);
+}
+
+void WindowDataStore::add(const Process& process) {
+    queue_->async(
+        [weakSelf = weak_from_this(), process] {
+            auto self = weakSelf.lock();
+            if (!self || self->processMap_.contains(process.pid)) {
+                return;
+            }
+            self->processMap_.emplace(process.pid, process);
+            for (const auto& sorted : self->sortedDataStores_) {
+                sorted->add(process);
+            }
+        },
+        /*barrier=*/true);
+}
+
+void WindowDataStore::updateTitle(const Window& window, const Window& with) {
+    queue_->async(
+        [weakSelf = weak_from_this(), window, with] {
+            if (auto self = weakSelf.lock()) {
+                self->doUpdateTitle(window, with);
+            }
+        },
+        /*barrier=*/true);
+}
+
+void WindowDataStore::doAdd(const Window& window, Pid toProcessWithPID, const Process& defaultProcess) {
+    auto entry = processMap_.find(toProcessWithPID);
+    if (entry == processMap_.end()) {
+        entry = processMap_.emplace(toProcessWithPID, defaultProcess).first;
+        for (const auto& sorted : sortedDataStores_) {
+            sorted->add(defaultProcess);
+        }
+    }
+
+    const std::vector<Window>& windows = entry->second.windows;
+    auto existing = std::find_if(windows.begin(), windows.end(),
+                                 [&](const Window& stored) { return sameElement(stored, window); });
+    if (existing != windows.end()) {
+        const Window existingWindow = *existing;
+        log_->debug(
+            [&] {
+                return "Skipped adding window=" + describe(window) +
+                       " pid=" + std::to_string(toProcessWithPID) +
+                       " because matches existingWindow=" + describe(existingWindow);
+            },
+            "doAdd(window:toProcessWithPID:defaultProcess:)");
+        if (!window.title.empty() && !sameTitle(window.title, existingWindow.title)) {
+            log_->debug(
+                [&] {
+                    return "Updating existing window title window=" + describe(window) +
+                           " existingWindow=" + describe(existingWindow) +
+                           " pid=" + std::to_string(toProcessWithPID);
+                },
+                "doAdd(window:toProcessWithPID:defaultProcess:)");
+            doUpdateTitle(existingWindow, copy(existingWindow, window.title));
+        }
+        return;
+    }
+
+    std::vector<Window> longer = windows;
+    longer.push_back(window);
+    Process updated = copy(entry->second, std::move(longer));
+    entry->second = updated;
+    for (const auto& sorted : sortedDataStores_) {
+        sorted->add(window, updated);
+    }
+}
+
+void WindowDataStore::doUpdateTitle(const Window& window, const Window& with) {
+    auto entry = processMap_.find(window.pid);
+    if (entry == processMap_.end()) {
+        return;
+    }
+    std::vector<Window> windows = entry->second.windows;
+    for (Window& stored : windows) {
+        if (sameElement(stored, with)) {
+            stored = with;
+        }
+    }
+    entry->second = copy(entry->second, std::move(windows));
+    for (const auto& sorted : sortedDataStores_) {
+        sorted->update(window, with);
+    }
+}
+
+std::optional<Process> WindowDataStore::removeProcess(Pid pid) {
+    std::optional<Process> removed;
+    if (auto entry = processMap_.find(pid); entry != processMap_.end()) {
+        removed = std::move(entry->second);
+        processMap_.erase(entry);
+    }
+    for (const auto& sorted : sortedDataStores_) {
+        sorted->remove(pid);
+    }
+    return removed;
+}
+
+std::optional<Window> WindowDataStore::removeWindow(WindowID windowID, Pid pid) {
+    auto entry = processMap_.find(pid);
+    if (entry == processMap_.end()) {
+        return std::nullopt;
+    }
+    const Process original = entry->second;
+    std::vector<Window> working = original.windows;
+    std::optional<Window> removed;
+    for (std::size_t index = original.windows.size(); index-- > 0;) {
+        if (original.windows[index].windowID == windowID) {
+            working.erase(working.begin() + static_cast<std::ptrdiff_t>(index));
+            entry->second = copy(original, working);
+            removed = original.windows[index];
+        }
+    }
+    for (const auto& sorted : sortedDataStores_) {
+        sorted->remove(windowID, pid);
+    }
+    return removed;
+}
+
+std::optional<Window> WindowDataStore::latestWindow(Pid pid, WindowID windowID) {
+    return queue_->sync([&]() -> std::optional<Window> {
+        auto entry = processMap_.find(pid);
+        if (entry == processMap_.end()) {
+            return std::nullopt;
+        }
+        for (const Window& window : entry->second.windows) {
+            if (window.windowID == windowID) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<Process> WindowDataStore::process(Pid pid) {
+    return queue_->sync([&]() -> std::optional<Process> {
+        auto entry = processMap_.find(pid);
+        if (entry == processMap_.end()) {
+            return std::nullopt;
+        }
+        return entry->second;
+    });
+}
+
+std::vector<Process> WindowDataStore::processes() {
+    return queue_->sync([&] {
+        std::vector<Process> result;
+        result.reserve(processMap_.size());
+        for (const auto& [pid, process] : processMap_) {
+            result.push_back(process);
+        }
+        std::sort(result.begin(), result.end(),
+                  [](const Process& a, const Process& b) { return a.pid < b.pid; });
+        return result;
+    });
+}
+
+}  // namespace velmar

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "Application/Model/Process.h"
+#include "Application/Model/SortedWindowDataStore.h"
+#include "Application/Model/Window.h"
+#include "Support/Dispatch/Queue.h"
+#include "Support/Logging/Logger.h"
+
+namespace velmar {
+
+// The applications the tracker follows and the windows each of them has. Only the tracking
+// controller writes to it; every change it applies is passed on, in the same order, to its sorted
+// stores (the most-recently-used order), through which everyone else reads.
+//
+// `queue` is a concurrent queue used as a reader-writer lock: every change runs as a barrier block
+// on it. The two add operations and updateTitle submit their own blocks (holding the store
+// weakly); removeProcess and removeWindow do not queue anything: their caller runs them in a barrier
+// block on `queue()` (asynchronous for the first, synchronous for the second). Make it with
+// std::make_shared.
+class WindowDataStore : public std::enable_shared_from_this<WindowDataStore> {
+public:
+    WindowDataStore(std::vector<std::shared_ptr<SortedWindowDataStore>> sortedDataStores,
+                    std::shared_ptr<logging::Logger> log);
+
+    // Adds the window to the application, storing `defaultProcess` first when the application is
+    // not held yet. A window whose element is held already is not added again; it only passes on a
+    // new, non-empty title.
+    void add(const Window& window, Pid toProcessWithPID, const Process& defaultProcess);
+    // Stores the application unless one with its identifier is held already.
+    void add(const Process& process);
+    // Replaces, in place, every held window whose element is `with`'s element.
+    void updateTitle(const Window& window, const Window& with);
+
+    // To be run inside a barrier block on queue(). Returns the record it removed, if any.
+    std::optional<Process> removeProcess(Pid pid);
+    // To be run inside a synchronous barrier block on queue(): removes every window of the
+    // application with that number and returns the one that stood first.
+    std::optional<Window> removeWindow(WindowID windowID, Pid pid);
+
+    // Reads for the latest-window retrievers and for diagnostics; synchronous, never from a block
+    // running on queue().
+    std::optional<Window> latestWindow(Pid pid, WindowID windowID);
+    std::optional<Process> process(Pid pid);
+    std::vector<Process> processes();
+
+    const dispatch::QueueRef& queue() const { return queue_; }
+
+private:
+    void doAdd(const Window& window, Pid toProcessWithPID, const Process& defaultProcess);
+    void doUpdateTitle(const Window& window, const Window& with);
+
+    std::unordered_map<Pid, Process> processMap_;
+    const std::vector<std::shared_ptr<SortedWindowDataStore>> sortedDataStores_;
+    std::shared_ptr<logging::Logger> log_;
+    dispatch::QueueRef queue_;
+};
+
+}  // namespace velmar

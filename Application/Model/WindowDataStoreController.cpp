@@ -1,0 +1,433 @@
+#include "Application/Model/WindowDataStoreController.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Application/Model/WindowBuilder.h"
+#include "Application/Observer/Application/ActiveApplicationObserver.h"
+#include "Application/Observer/Application/ApplicationTerminationObserver.h"
+#include "Application/Observer/Application/CurrentlyRunningObserver.h"
+#include "Application/Observer/Application/LaunchedApplicationObserver.h"
+#include "Application/Observer/CurrentWindowObserver.h"
+#include "Application/Util/PlatformWrappers.h"
+#include "Platform/Accessibility/Accessibility.h"
+
+namespace velmar {
+
+namespace ax = platform::ax;
+
+namespace {
+
+// The delays after which an application's windows are read again, each time its identifier arrives:
+// applications that are still starting list their windows late.
+constexpr std::array<double, 4> windowRereadDelays = {0.01, 0.5, 1.0, 2.0};
+
+}  // namespace
+
+WindowDataStoreController::WindowDataStoreController(
+    std::shared_ptr<WindowDataStore> windowDataStore,
+    std::shared_ptr<LastFocusWindowDataStore> lastFocusWindowDataStore,
+    std::shared_ptr<AccessibilityAPI> accessibilityAPI,
+    std::shared_ptr<RxNotificationCenter> rxNotificationCenter,
+    std::shared_ptr<TabTrackerFactory> tabTrackerFactory,
+    std::shared_ptr<WorkspaceChangeObserver> workspaceChangeObserver,
+    std::shared_ptr<GetsWindowTitle> getsWindowTitle,
+    ApplicationPIDFilterFunction applicationPIDFilter,
+    std::shared_ptr<WindowFilter> windowFilter,
+    std::shared_ptr<logging::Logger> log,
+    rx::SchedulerRef backgroundScheduler,
+    std::shared_ptr<NewWindowInProcessObserver::Factory> newWindowInProcessObserverFactory,
+    std::shared_ptr<WindowTitleChangeObserver::Factory> windowTitleChangeObserverFactory,
+    std::shared_ptr<FocusedWindowChangeLastFocusController::Factory>
+        focusedWindowChangeLastFocusControllerFactory,
+    std::shared_ptr<FocusedWindowObserver::Factory> focuedWindowObserverFactory,
+    std::shared_ptr<WindowElementDestructionObserver::Factory> windowElementDestructionObserverFactory,
+    std::shared_ptr<LatestWindowRetrieverFactory> latestWindowRetrieverFactory)
+    : windowDataStore_(std::move(windowDataStore)),
+      lastFocusWindowDataStore_(std::move(lastFocusWindowDataStore)),
+      accessibilityAPI_(std::move(accessibilityAPI)),
+      rxNotificationCenter_(std::move(rxNotificationCenter)),
+      tabTrackerFactory_(std::move(tabTrackerFactory)),
+      workspaceChangeObserver_(std::move(workspaceChangeObserver)),
+      getsWindowTitle_(std::move(getsWindowTitle)),
+      applicationPIDFilter_(std::move(applicationPIDFilter)),
+      windowFilter_(std::move(windowFilter)),
+      log_(std::move(log)),
+      backgroundScheduler_(std::move(backgroundScheduler)),
+      newWindowInProcessObserverFactory_(std::move(newWindowInProcessObserverFactory)),
+      windowTitleChangeObserverFactory_(std::move(windowTitleChangeObserverFactory)),
+      focusedWindowChangeLastFocusControllerFactory_(
+          std::move(focusedWindowChangeLastFocusControllerFactory)),
+      focuedWindowObserverFactory_(std::move(focuedWindowObserverFactory)),
+      windowElementDestructionObserverFactory_(std::move(windowElementDestructionObserverFactory)),
+      latestWindowRetrieverFactory_(std::move(latestWindowRetrieverFactory)),
+      queue_(dispatch::Queue::concurrent("queueWindowDataStoreControllerQueue")) {}
+
+WindowDataStoreController::~WindowDataStoreController() {
+    spaceChangesSubscription_.dispose();
+    terminationsSubscription_.dispose();
+}
+
+template <class F>
+void WindowDataStoreController::onQueue(F work) {
+    queue_->async(
+        [weakSelf = weak_from_this(), work = std::move(work)]() mutable {
+            if (auto self = weakSelf.lock()) {
+                work(*self);
+            }
+        },
+        /*barrier=*/true);
+}
+
+// ---- Intake
+
+void WindowDataStoreController::start() {
+    if (newProcessObserverData_) {
+        renewObservers();
+    }
+
+    Observer intake;
+    const rx::SchedulerRef background = backgroundScheduler_;
+    CurrentlyRunningObserver currentlyRunningObserver(background);
+    auto launchedApplicationObserver = std::make_shared<LaunchedApplicationObserver>(
+        accessibilityAPI_, rxNotificationCenter_, log_, background);
+    auto activeApplicationObserver =
+        std::make_shared<ActiveApplicationObserver>(rxNotificationCenter_, background);
+
+    const ApplicationPIDFilterFunction pidFilter = applicationPIDFilter_;
+    const rx::Observable<Pid> processes =
+        rx::Observable<Pid>::merge({currentlyRunningObserver.getRunningProcesses(),
+                                    launchedApplicationObserver->getProcesses().share(),
+                                    activeApplicationObserver->getActivatedProcesses().share()})
+            .filter([pidFilter](const Pid& pid) { return pidFilter(pid); });
+
+    subscribeToProcessObservable(processes, intake.disposeBag);
+
+    auto currentWindowObserver =
+        std::make_shared<CurrentWindowObserver>(accessibilityAPI_, log_, windowFilter_);
+    auto windowsOf = [currentWindowObserver](const Pid& pid) {
+        return currentWindowObserver->getWindowElements(pid);
+    };
+    std::vector<rx::Observable<ax::Element>> windowSources;
+    windowSources.push_back(processes.flatMap(windowsOf).subscribeOn(background));
+    for (double delay : windowRereadDelays) {
+        windowSources.push_back(
+            processes.subscribeOn(background).delay(dispatch::seconds(delay), background).flatMap(windowsOf));
+    }
+    std::weak_ptr<WindowDataStoreController> weakSelf = weak_from_this();
+    rx::Observable<ax::Element>::merge(std::move(windowSources))
+        .observeOn(background)
+        .subscribe([weakSelf](const ax::Element& element) {
+            if (auto self = weakSelf.lock()) {
+                self->add(element);
+            }
+        })
+        .disposed(intake.disposeBag);
+
+    intake.observers = {launchedApplicationObserver, activeApplicationObserver};
+    // Replacing the previous intake ends its subscriptions.
+    newProcessObserverData_ = std::move(intake);
+}
+
+void WindowDataStoreController::subscribeToProcessObservable(const rx::Observable<Pid>& observable,
+                                                             rx::DisposeBag& bag) {
+    std::weak_ptr<WindowDataStoreController> weakSelf = weak_from_this();
+    observable.subscribeOn(backgroundScheduler_)
+        .compactMap([](const Pid& pid) { return Process::init(pid); })
+        .observeOn(backgroundScheduler_)
+        .subscribe([weakSelf](const Process& process) {
+            auto self = weakSelf.lock();
+            if (!self) {
+                return;
+            }
+            self->log_->debug([&] { return "Adding new process if not exists " + describe(process); },
+                              "subscribeToProcessObservable(observable:)");
+            self->onQueue([process](WindowDataStoreController& controller) {
+                controller.windowDataStore_->add(process);
+                controller.setupObservers(process, process.pid);
+            });
+        })
+        .disposed(bag);
+}
+
+void WindowDataStoreController::setupObservers(const Process& forProcess, Pid withPid) {
+    if (processObserverData_.contains(withPid)) {
+        return;
+    }
+    Observer observer;
+    log_->debug(
+        [&] {
+            return "Setting up observers for proccess=" + describe(forProcess) +
+                   " pid=" + std::to_string(withPid);
+        },
+        "setupObservers(forProcess:withPid:)");
+
+    std::weak_ptr<WindowDataStoreController> weakSelf = weak_from_this();
+    auto newWindowObserver = newWindowInProcessObserverFactory_->create(withPid);
+    newWindowObserver->getWindowElements()
+        .subscribeOn(backgroundScheduler_)
+        .observeOn(backgroundScheduler_)
+        .subscribe([weakSelf](const ax::Element& element) {
+            if (auto self = weakSelf.lock()) {
+                self->add(element);
+            }
+        })
+        .disposed(observer.disposeBag);
+
+    auto focusController = focusedWindowChangeLastFocusControllerFactory_->create(withPid);
+    focusController->start();
+
+    observer.observers = {newWindowObserver, focusController};
+    processObserverData_.emplace(withPid, std::move(observer));
+}
+
+// ---- Windows
+
+void WindowDataStoreController::add(const ax::Element& element) {
+    onQueue([element](WindowDataStoreController& controller) { controller.doAdd(element); });
+}
+
+void WindowDataStoreController::doAdd(const ax::Element& element) {
+    std::optional<Pid> pid = accessibilityAPI_->elementPid(element);
+    if (!pid) {
+        return;
+    }
+    std::optional<Process> process = Process::init(*pid);
+    if (!process) {
+        return;
+    }
+    const std::string title = getsWindowTitle_->getTitle(element).value_or("");
+    const WindowID windowID = windowNumber(element);
+
+    Window window;
+    window.element = element;
+    window.windowID = windowID;
+    window.pid = *pid;
+    window.title = title;
+
+    if (windowID == 0) {
+        log_->debug([&] { return "Skipped adding window because windowID is 0. window=" + describe(window); },
+                    "add(element:)");
+        return;
+    }
+    if (!applicationPIDFilter_(*pid)) {
+        log_->debug(
+            [&] {
+                return "Skipped adding window because process filtered window=" + describe(window) +
+                       " pid=" + std::to_string(*pid);
+            },
+            "add(element:)");
+        return;
+    }
+    log_->debug(
+        [&] {
+            return "Adding window to store " + describe(window) + " pid=" + std::to_string(*pid) +
+                   " windowTitle=" + title;
+        },
+        "add(element:)");
+    windowDataStore_->add(window, *pid, *process);
+    setupObservers(*process, *pid);
+    setupWindowObservers(windowID, *pid, element);
+
+    // The window may have closed while it was being added.
+    if (ax::getPid(element).error == ax::Error::invalidUIElement) {
+        removeWindow(*pid, windowID);
+    }
+}
+
+void WindowDataStoreController::setupWindowObservers(WindowID windowID, Pid pid, const ax::Element& element) {
+    std::unordered_map<WindowID, Observer>& windows = windowObserverData_[pid];
+    if (windows.contains(windowID)) {
+        return;
+    }
+    Observer observer;
+    observer.element = element;
+    std::weak_ptr<WindowDataStoreController> weakSelf = weak_from_this();
+
+    auto retriever = latestWindowRetrieverFactory_->create(pid, windowID);
+
+    auto titleObserver = windowTitleChangeObserverFactory_->create(element, pid, retriever);
+    titleObserver->getTitleUpdates()
+        .subscribeOn(backgroundScheduler_)
+        .observeOn(backgroundScheduler_)
+        .subscribe([weakSelf](const WindowTitleChangeObserver::Update& update) {
+            if (auto self = weakSelf.lock()) {
+                self->handleTitleUpdate(update);
+            }
+        })
+        .disposed(observer.disposeBag);
+
+    auto destructionObserver = windowElementDestructionObserverFactory_->create(element, pid, windowID);
+    destructionObserver->getDestroyedElements()
+        .observeOn(backgroundScheduler_)
+        .subscribe([weakSelf, pid](const WindowElementDestructionObserver::Destroyed& destroyed) {
+            if (auto self = weakSelf.lock()) {
+                const WindowID destroyedID = destroyed.second;
+                self->onQueue([pid, destroyedID](WindowDataStoreController& controller) {
+                    controller.removeWindow(pid, destroyedID);
+                });
+            }
+        })
+        .disposed(observer.disposeBag);
+
+    observer.observers = {retriever, titleObserver, destructionObserver};
+    windows.emplace(windowID, std::move(observer));
+}
+
+void WindowDataStoreController::removeWindow(Pid pid, WindowID windowID) {
+    std::shared_ptr<WindowDataStore> store = windowDataStore_;
+    std::optional<Window> removed = store->queue()->sync(
+        [&store, windowID, pid] { return store->removeWindow(windowID, pid); }, /*barrier=*/true);
+    if (removed) {
+        windowRemovedSubject_.onNext(RemovedEvent{*removed});
+    }
+    if (auto windows = windowObserverData_.find(pid); windows != windowObserverData_.end()) {
+        windows->second.erase(windowID);
+    }
+}
+
+void WindowDataStoreController::handleTitleUpdate(const WindowTitleChangeObserver::Update& update) {
+    std::optional<Window> stored = update.latestWindowRetriever->getLatestWindow();
+    if (!stored) {
+        return;
+    }
+    windowDataStore_->updateTitle(*stored, copy(*stored, update.newTitle));
+}
+
+// ---- Space changes and terminations
+
+void WindowDataStoreController::observeSpaceChanges() {
+    std::weak_ptr<WindowDataStoreController> weakSelf = weak_from_this();
+    auto rescanIfAlive = [weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->rescan();
+        }
+    };
+    spaceChangesSubscription_.set(workspaceChangeObserver_->observe().subscribe(
+        [rescanIfAlive](const rx::Unit&) { rescanIfAlive(); },
+        [rescanIfAlive](const rx::Error&) { rescanIfAlive(); }, rescanIfAlive));
+}
+
+void WindowDataStoreController::rescan() {
+    // A window whose destruction could not be observed (its registration failed) would otherwise
+    // stay in the store after it closed.
+    onQueue([](WindowDataStoreController& controller) { controller.removeVanishedWindows(); });
+
+    CurrentlyRunningObserver currentlyRunningObserver(backgroundScheduler_);
+    subscribeToProcessObservable(currentlyRunningObserver.getRunningProcesses(), disposeBag_);
+
+    auto currentWindowObserver =
+        std::make_shared<CurrentWindowObserver>(accessibilityAPI_, log_, windowFilter_);
+    std::weak_ptr<WindowDataStoreController> weakSelf = weak_from_this();
+    currentlyRunningObserver.getRunningProcesses()
+        .flatMap(
+            [currentWindowObserver](const Pid& pid) { return currentWindowObserver->getWindowElements(pid); })
+        .subscribeOn(backgroundScheduler_)
+        .subscribe([weakSelf](const ax::Element& element) {
+            if (auto self = weakSelf.lock()) {
+                self->add(element);
+            }
+        })
+        .disposed(disposeBag_);
+}
+
+void WindowDataStoreController::observeTerminations() {
+    std::weak_ptr<WindowDataStoreController> weakSelf = weak_from_this();
+    ApplicationTerminationObserver terminationObserver(rxNotificationCenter_);
+    terminationsSubscription_.set(terminationObserver.getTerminatedProcesses()
+                                      .observeOn(backgroundScheduler_)
+                                      .subscribe([weakSelf](const Pid& pid) {
+                                          if (auto self = weakSelf.lock()) {
+                                              self->onQueue([pid](WindowDataStoreController& controller) {
+                                                  controller.removeTerminatedProcess(pid);
+                                              });
+                                          }
+                                      }));
+}
+
+void WindowDataStoreController::removeTerminatedProcess(Pid pid) {
+    std::shared_ptr<WindowDataStore> store = windowDataStore_;
+    std::optional<Process> removed =
+        store->queue()->sync([&store, pid] { return store->removeProcess(pid); }, /*barrier=*/true);
+    // The windows leave the store with their application: each is announced like any other removal,
+    // so that what follows removals (cached images, per-window hotkeys) lets go of them too.
+    if (removed) {
+        for (const Window& window : removed->windows) {
+            windowRemovedSubject_.onNext(RemovedEvent{window});
+        }
+    }
+    processObserverData_.erase(pid);
+    windowObserverData_.erase(pid);
+    windowTabTrackers_.erase(pid);
+}
+
+// ---- Restart
+
+std::vector<std::tuple<Pid, WindowID, ax::Element>> WindowDataStoreController::removeVanishedWindows() {
+    std::vector<std::pair<Pid, WindowID>> vanished;
+    std::vector<std::tuple<Pid, WindowID, ax::Element>> remaining;
+    for (const auto& [pid, windows] : windowObserverData_) {
+        for (const auto& [windowID, observer] : windows) {
+            if (!observer.element) {
+                continue;
+            }
+            if (ax::getPid(*observer.element).error == ax::Error::invalidUIElement) {
+                vanished.emplace_back(pid, windowID);
+            } else {
+                remaining.emplace_back(pid, windowID, *observer.element);
+            }
+        }
+    }
+    for (const auto& [pid, windowID] : vanished) {
+        removeWindow(pid, windowID);
+    }
+    return remaining;
+}
+
+void WindowDataStoreController::renewObservers() {
+    onQueue([](WindowDataStoreController& controller) {
+        // Registrations made while the permission was missing never took effect, so every observer is
+        // made anew; windows that vanished meanwhile, whose destruction went unheard, leave the store.
+        const auto remaining = controller.removeVanishedWindows();
+
+        std::vector<Pid> processes;
+        for (const auto& entry : controller.processObserverData_) {
+            processes.push_back(entry.first);
+        }
+        controller.processObserverData_.clear();
+        for (Pid pid : processes) {
+            if (std::optional<Process> process = Process::init(pid)) {
+                controller.setupObservers(*process, pid);
+            }
+        }
+        for (const auto& [pid, windowID, element] : remaining) {
+            if (auto windows = controller.windowObserverData_.find(pid);
+                windows != controller.windowObserverData_.end()) {
+                windows->second.erase(windowID);
+            }
+            controller.setupWindowObservers(windowID, pid, element);
+        }
+    });
+}
+
+// ---- Diagnostics
+
+WindowDataStoreController::ObservedSnapshot WindowDataStoreController::observedSnapshot() {
+    return queue_->sync([this] {
+        ObservedSnapshot snapshot;
+        for (const auto& entry : processObserverData_) {
+            snapshot.processes.push_back(entry.first);
+        }
+        std::sort(snapshot.processes.begin(), snapshot.processes.end());
+        for (const auto& [pid, windows] : windowObserverData_) {
+            std::vector<WindowID>& ids = snapshot.windows[pid];
+            for (const auto& entry : windows) {
+                ids.push_back(entry.first);
+            }
+            std::sort(ids.begin(), ids.end());
+        }
+        return snapshot;
+    });
+}
+
+}  // namespace velmar

@@ -1,0 +1,209 @@
+#include "Application/Model/WindowDataStore.h"
+
+#include <gtest/gtest.h>
+
+#include "Application/Model/WindowBuilder.h"
+#include "Application/Model/WindowDataStoreLatestWindowRetriever.h"
+#include "Application/Testing/RecordBuilders.h"
+#include "Application/Testing/RecordingSortedWindowDataStore.h"
+#include "Support/Dispatch/Deterministic.h"
+#include "Support/Logging/RecordingLogger.h"
+
+namespace velmar {
+namespace {
+
+using testing::makeProcess;
+using testing::makeWindow;
+using Calls = std::vector<std::string>;
+
+class WindowDataStoreTest : public ::testing::Test {
+protected:
+    std::vector<std::string> titles(Pid pid) {
+        std::vector<std::string> result;
+        if (auto process = store->process(pid)) {
+            for (const Window& window : process->windows) {
+                result.push_back(std::to_string(window.windowID) + ":" + window.title);
+            }
+        }
+        return result;
+    }
+    std::optional<Window> removeWindow(WindowID windowID, Pid pid) {
+        return store->queue()->sync([&] { return store->removeWindow(windowID, pid); }, true);
+    }
+    void removeProcess(Pid pid) {
+        store->queue()->async([this, pid] { store->removeProcess(pid); }, true);
+    }
+
+    dispatch::DeterministicScope deterministic;
+    std::shared_ptr<testing::RecordingSortedWindowDataStore> sorted =
+        std::make_shared<testing::RecordingSortedWindowDataStore>();
+    std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
+    std::shared_ptr<WindowDataStore> store =
+        std::make_shared<WindowDataStore>(std::vector<std::shared_ptr<SortedWindowDataStore>>{sorted}, log);
+};
+
+TEST_F(WindowDataStoreTest, FirstWindowStoresTheDefaultProcessThenAppendsAndLaterDefaultsAreIgnored) {
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10, "Default"));
+    store->add(makeWindow(10, 2, "B"), 10, makeProcess(10, "Ignored"));
+    dispatch::runUntilIdle();
+
+    EXPECT_EQ(sorted->calls(),
+              (Calls{"add(process:10)", "add(window:1,toProcess:10,windows:[1],hasHadWindow:1)",
+                     "add(window:2,toProcess:10,windows:[1,2],hasHadWindow:1)"}));
+    EXPECT_EQ(titles(10), (Calls{"1:A", "2:B"}));
+    EXPECT_EQ(store->process(10)->name, "Default");
+}
+
+TEST_F(WindowDataStoreTest, AWindowWhoseElementIsHeldOnlyPassesOnANewNonEmptyTitle) {
+    struct Case {
+        std::string title;
+        Calls expectedCalls;
+        std::string storedTitle;
+    };
+    const std::vector<Case> cases = {
+        {"A", {}, "A"},
+        {"", {}, "A"},
+        {"A (2)", {"update(window:1,with:1:A (2))"}, "A (2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("title \"" + c.title + "\"");
+        sorted->clear();
+        auto fresh = std::make_shared<WindowDataStore>(
+            std::vector<std::shared_ptr<SortedWindowDataStore>>{sorted}, log);
+        Window stored = makeWindow(10, 1, "A");
+        stored.windowInfo = WindowInfo{{"kCGWindowLayer", platform::Value(0)}};
+        fresh->add(stored, 10, makeProcess(10));
+        fresh->add(makeWindow(10, 2, "B"), 10, makeProcess(10));
+        dispatch::runUntilIdle();
+        sorted->clear();
+
+        // Same element (same window of the same application), found again with another title.
+        fresh->add(makeWindow(10, 1, c.title), 10, makeProcess(10));
+        dispatch::runUntilIdle();
+        EXPECT_EQ(sorted->calls(), c.expectedCalls);
+        auto process = fresh->process(10);
+        ASSERT_EQ(process->windows.size(), 2u);
+        EXPECT_EQ(process->windows[0].title, c.storedTitle);
+        EXPECT_TRUE(process->windows[0].windowInfo.has_value()) << "the stored record keeps its other fields";
+        EXPECT_EQ(process->windows[1].title, "B");
+    }
+}
+
+TEST_F(WindowDataStoreTest, AddingAKnownProcessKeepsTheStoredRecordAndTellsNobody) {
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10, "First"));
+    dispatch::runUntilIdle();
+    sorted->clear();
+    store->add(makeProcess(10, "Second"));
+    dispatch::runUntilIdle();
+    EXPECT_TRUE(sorted->calls().empty());
+    EXPECT_EQ(store->process(10)->name, "First");
+    EXPECT_EQ(titles(10), (Calls{"1:A"}));
+}
+
+TEST_F(WindowDataStoreTest, UpdateTitleForAnUnknownProcessTellsNobodyButForAnUnmatchedWindowStillTells) {
+    store->updateTitle(makeWindow(10, 1, "A"), makeWindow(10, 1, "New"));
+    dispatch::runUntilIdle();
+    EXPECT_TRUE(sorted->calls().empty());
+
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10));
+    dispatch::runUntilIdle();
+    sorted->clear();
+    store->updateTitle(makeWindow(10, 9, "Gone"), makeWindow(10, 9, "New"));
+    dispatch::runUntilIdle();
+    EXPECT_EQ(sorted->calls(), (Calls{"update(window:9,with:9:New)"}));
+    EXPECT_EQ(titles(10), (Calls{"1:A"}));
+}
+
+TEST_F(WindowDataStoreTest, RemovalsTellTheSortedStoreAsSpecifiedForUnknownKeys) {
+    removeProcess(10);
+    dispatch::runUntilIdle();
+    EXPECT_EQ(sorted->calls(), (Calls{"remove(processWithPid:10)"}));
+    sorted->clear();
+
+    EXPECT_FALSE(removeWindow(1, 10).has_value());
+    EXPECT_TRUE(sorted->calls().empty()) << "a process that is not held: nobody is told";
+
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10));
+    dispatch::runUntilIdle();
+    sorted->clear();
+    EXPECT_FALSE(removeWindow(7, 10).has_value());
+    EXPECT_EQ(sorted->calls(), (Calls{"remove(windowID:7,pid:10)"}));
+    EXPECT_EQ(titles(10), (Calls{"1:A"}));
+}
+
+TEST_F(WindowDataStoreTest, RemovingKeepsOrderAndHasHadWindowAndTakesEveryWindowWithTheNumber) {
+    for (WindowID id : {1u, 2u, 3u}) {
+        store->add(makeWindow(10, id, std::string(1, static_cast<char>('A' + id - 1))), 10, makeProcess(10));
+    }
+    // A second window carrying number 3 (its own element).
+    Window duplicate = makeWindow(10, 3, "C2");
+    duplicate.element = platform::ax::Element::make(platform::ax::Element::Kind::window, 10, 33);
+    store->add(duplicate, 10, makeProcess(10));
+    dispatch::runUntilIdle();
+
+    EXPECT_EQ(removeWindow(2, 10)->title, "B");
+    EXPECT_EQ(titles(10), (Calls{"1:A", "3:C", "3:C2"}));
+
+    std::optional<Window> removed = removeWindow(3, 10);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->title, "C") << "the one that stood first";
+    EXPECT_EQ(titles(10), (Calls{"1:A"}));
+
+    removeWindow(1, 10);
+    auto process = store->process(10);
+    ASSERT_TRUE(process);
+    EXPECT_TRUE(process->windows.empty());
+    EXPECT_TRUE(process->hasHadWindow);
+}
+
+TEST_F(WindowDataStoreTest, RemovalRightAfterAnAddFindsTheWindow) {
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10));
+    // No dispatch run: the synchronous barrier waits for the queued add.
+    EXPECT_TRUE(removeWindow(1, 10).has_value());
+}
+
+TEST_F(WindowDataStoreTest, LatestWindowRetrieverFollowsTitleRemovalAndTheStoreItself) {
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10));
+    WindowDataStoreLatestWindowRetriever::Factory factory(store);
+    auto retriever = factory.create(10, 1);
+    EXPECT_EQ(retriever->getLatestWindow()->title, "A");
+
+    Window stored = *retriever->getLatestWindow();
+    store->updateTitle(stored, copy(stored, "A (2)"));
+    EXPECT_EQ(retriever->getLatestWindow()->title, "A (2)");
+
+    removeWindow(1, 10);
+    EXPECT_FALSE(retriever->getLatestWindow());
+
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10));
+    EXPECT_TRUE(retriever->getLatestWindow());
+    removeProcess(10);
+    EXPECT_FALSE(retriever->getLatestWindow());
+
+    auto orphan = WindowDataStoreLatestWindowRetriever(std::weak_ptr<WindowDataStore>(), 10, 1);
+    EXPECT_FALSE(orphan.getLatestWindow());
+}
+
+TEST_F(WindowDataStoreTest, DuplicateDebugLinesNameTheOperation) {
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10));
+    store->add(makeWindow(10, 1, "B"), 10, makeProcess(10));
+    dispatch::runUntilIdle();
+    EXPECT_TRUE(
+        log->containsFrom("doAdd(window:toProcessWithPID:defaultProcess:)", "Skipped adding window="));
+    EXPECT_TRUE(log->containsFrom("doAdd(window:toProcessWithPID:defaultProcess:)",
+                                  " because matches existingWindow="));
+    EXPECT_TRUE(log->containsFrom("doAdd(window:toProcessWithPID:defaultProcess:)",
+                                  "Updating existing window title window="));
+}
+
+TEST_F(WindowDataStoreTest, CanonicallyEquivalentTitlesAreTheSameTitle) {
+    store->add(makeWindow(10, 1, "caf\xC3\xA9"), 10, makeProcess(10));  // precomposed é
+    dispatch::runUntilIdle();
+    sorted->clear();
+    store->add(makeWindow(10, 1, "cafe\xCC\x81"), 10, makeProcess(10));  // e + combining acute
+    dispatch::runUntilIdle();
+    EXPECT_TRUE(sorted->calls().empty());
+}
+
+}  // namespace
+}  // namespace velmar

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "Application/Model/WindowTitleRetriever.h"
+#include "Application/Observer/CurrentWindowObserver.h"
+#include "Application/Observer/FocusedWindowObserver.h"
+#include "Application/Observer/NewWindowInProcessObserver.h"
+#include "Application/Observer/WindowElementDestructionObserver.h"
+#include "Application/Observer/WindowTitleChangeObserver.h"
+#include "Application/Testing/CountingAPIDisabledListener.h"
+#include "Application/Testing/RecordBuilders.h"
+#include "Platform/Headless/HeadlessTestFixture.h"
+#include "Support/Logging/RecordingLogger.h"
+#include "Support/Rx/DisposeBag.h"
+#include "Support/Rx/SerialDispatchQueueScheduler.h"
+
+namespace velmar {
+namespace {
+
+namespace ax = platform::ax;
+using platform::Value;
+using platform::headless::WindowNumber;
+using platform::headless::WindowSpec;
+
+// Hands out a fixed window record.
+class FixedRetriever final : public LatestWindowRetriever {
+public:
+    std::optional<Window> getLatestWindow() override { return std::nullopt; }
+};
+
+class WindowObserversTest : public platform::headless::HeadlessDesktopTest {
+protected:
+    std::vector<WindowNumber> numbers(const std::vector<ax::Element>& elements) {
+        std::vector<WindowNumber> result;
+        for (const auto& element : elements) {
+            result.push_back(element.windowNumber());
+        }
+        return result;
+    }
+
+    std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
+    std::shared_ptr<AccessibilityAPI> api =
+        std::make_shared<AccessibilityAPI>(std::make_shared<testing::CountingAPIDisabledListener>(), log);
+    std::shared_ptr<WindowFilter> filter =
+        std::make_shared<WindowFilter>(api, std::make_shared<WindowTitleRetriever>(api, log), log);
+    std::shared_ptr<RxAXObserver::Factory> rxFactory =
+        std::make_shared<RxAXObserver::Factory>(rx::SerialDispatchQueueScheduler::make("tracker"), log);
+    std::vector<ax::Element> emitted;
+    rx::DisposeBag bag;  // last: ends the subscriptions first
+};
+
+TEST_F(WindowObserversTest, ANewWindowComesWithEachOfItsThreeNotificationsUndeduplicated) {
+    auto app = launchApp("Editor", {"Old"});
+    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
+    auto observer = factory.create(app.pid);
+    auto subscription =
+        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
+    subscription.disposed(bag);
+
+    auto created = openWindow(app.pid, "New");
+    settle();
+    // Three notifications, each: the notified element, the application's windows (new in front),
+    // and its main window.
+    const std::vector<WindowNumber> once = {created, created, app.windows[0], created};
+    std::vector<WindowNumber> expected;
+    for (int i = 0; i < 3; ++i) {
+        expected.insert(expected.end(), once.begin(), once.end());
+    }
+    EXPECT_EQ(numbers(emitted), expected);
+    EXPECT_TRUE(log->containsFrom("getWindowElements()",
+                                  "Received notificaiton pid=" + std::to_string(app.pid) + " observedData="));
+    EXPECT_TRUE(log->containsFrom("getWindowElements()", "Found windows givenElement=["));
+}
+
+TEST_F(WindowObserversTest, ARejectedNotifiedElementStillBringsTheApplicationsAcceptedWindows) {
+    auto app = launchApp("Editor", {"Old"});
+    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
+    auto observer = factory.create(app.pid);
+    auto subscription =
+        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
+    subscription.disposed(bag);
+    desktop.openWindow(
+        app.pid,
+        WindowSpec{.title = "Tools", .subrole = "AXFloatingWindow", .closeButton = false, .focus = false});
+    settle();
+    EXPECT_EQ(numbers(emitted), (std::vector<WindowNumber>{app.windows[0], app.windows[0]}))
+        << "the old window as a child window and as the main window";
+}
+
+TEST_F(WindowObserversTest, AnEmptyWindowListFallsBackToTheMainWindowWhichComesTwice) {
+    auto app = launchApp("Editor", {"Main"});
+    desktop.setApplicationAttribute(app.pid, "AXWindows", Value(Value::List{}));
+    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
+    auto observer = factory.create(app.pid);
+    auto subscription =
+        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
+    subscription.disposed(bag);
+    auto second = openWindow(app.pid, "Second");
+    settle();
+    // Per notification: the new window itself, then the main window (the new one) as the only
+    // child window and again as the main window.
+    EXPECT_EQ(numbers(emitted), std::vector<WindowNumber>(9, second));
+}
+
+TEST_F(WindowObserversTest, CurrentWindowsAreReadAtEachSubscriptionAndLogged) {
+    auto app = launchApp("Editor");
+    CurrentWindowObserver observer(api, log, filter);
+    auto stream = observer.getWindowElements(app.pid);
+    bool completed = false;
+    stream.subscribe([&](const ax::Element& e) { emitted.push_back(e); }, {}, [&] { completed = true; });
+    EXPECT_TRUE(emitted.empty());
+    EXPECT_TRUE(completed) << "a scan ends after the windows it found";
+    EXPECT_TRUE(log->containsFrom("getWindowElements(processes:)",
+                                  "Found windows=[] pid=" + std::to_string(app.pid)));
+
+    auto doc = openWindow(app.pid, "Doc");
+    desktop.openWindow(app.pid,
+                       WindowSpec{.title = "Panel", .subrole = "AXFloatingWindow", .closeButton = false});
+    stream.subscribe([&](const ax::Element& e) { emitted.push_back(e); });
+    EXPECT_EQ(numbers(emitted), (std::vector<WindowNumber>{doc}));
+}
+
+TEST_F(WindowObserversTest, TitleUpdatesCarryEveryTextTitleAndNothingElse) {
+    auto app = launchApp("Editor", {"Doc"});
+    WindowTitleChangeObserver::Factory factory(api, rxFactory);
+    auto retriever = std::make_shared<FixedRetriever>();
+    auto observer = factory.create(windowElement(app.windows[0]), app.pid, retriever);
+    std::vector<std::string> titles;
+    auto subscription =
+        observer->getTitleUpdates().subscribe([&](const WindowTitleChangeObserver::Update& update) {
+            EXPECT_EQ(update.latestWindowRetriever, retriever);
+            titles.push_back(update.newTitle);
+        });
+    subscription.disposed(bag);
+    desktop.retitleWindow(app.windows[0], "Renamed");
+    settle();
+    desktop.retitleWindow(app.windows[0], "");
+    settle();
+    desktop.setWindowAttribute(app.windows[0], "AXTitle", Value(5));
+    desktop.retitleWindow(app.windows[0], "Hidden behind a number");
+    settle();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Renamed", ""}));
+}
+
+TEST_F(WindowObserversTest, DestructionCarriesTheWindowNumberGivenAtCreation) {
+    auto app = launchApp("Editor", {"Doc"});
+    WindowElementDestructionObserver::Factory factory(api, rxFactory);
+    const ax::Element element = windowElement(app.windows[0]);
+    auto observer = factory.create(element, app.pid, 4242);
+    std::vector<WindowElementDestructionObserver::Destroyed> destroyed;
+    auto subscription = observer->getDestroyedElements().subscribe(
+        [&](const WindowElementDestructionObserver::Destroyed& value) { destroyed.push_back(value); });
+    subscription.disposed(bag);
+    desktop.closeWindow(app.windows[0]);
+    settle();
+    ASSERT_EQ(destroyed.size(), 1u);
+    EXPECT_EQ(destroyed[0].first, element);
+    EXPECT_EQ(destroyed[0].second, 4242u);
+}
+
+TEST_F(WindowObserversTest, FocusedWindowsPassTheFilter) {
+    auto app = launchApp("Editor", {"Doc", "Other"});
+    FocusedWindowObserver::Factory factory(filter, rxFactory);
+    auto observer = factory.create(app.pid);
+    auto subscription = observer->observe().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
+    subscription.disposed(bag);
+    desktop.focusWindow(app.windows[1]);
+    desktop.openWindow(app.pid,
+                       WindowSpec{.title = "Panel", .subrole = "AXFloatingWindow", .closeButton = false});
+    settle();
+    EXPECT_EQ(numbers(emitted), (std::vector<WindowNumber>{app.windows[1]}));
+}
+
+}  // namespace
+}  // namespace velmar

@@ -1,0 +1,35 @@
+#include "Application/Search/EditDistanceMatrixSetComputer.h"
+
+#include "Application/Search/SearchInvariant.h"
+
+namespace velmar {
+
+std::shared_ptr<const EditDistanceMatrixSet> EditDistanceMatrixSetComputer::computeMatrixSet(
+    const EditDistanceMatrixSet& set,
+    const CharacterSequence& query) const {
+    if (query.size() + 1 < set.rowCount()) {
+        stopOnBrokenSearchInvariant("computeMatrixSet(_:query:): the query is shorter than the matrices");
+    }
+    if (query.size() > packed::maximumValue) {
+        stopOnBrokenSearchInvariant("computeMatrixSet(_:query:): the query is too long for a matrix");
+    }
+    const auto& layout = *set.layout();
+    std::vector<RowBlockRef> rows = set.rows();
+    rows.reserve(query.size() + 1);
+    for (std::size_t row = set.rowCount(); row <= query.size(); ++row) {
+        auto block = std::make_shared<EditDistanceRowBlock>(layout.cellCount, layout.matrices.size());
+        const PackedMatrixItem* previous = rows.back()->cells();
+        PackedMatrixItem* cells = block->cells();
+        RowEnd* ends = block->ends();
+        const CharacterID character = query[row - 1];
+        for (std::size_t index = 0; index < layout.matrices.size(); ++index) {
+            const auto& matrix = layout.matrices[index];
+            ends[index] = editDistanceMatrixComputer_->computeRow(
+                previous + matrix.offset, cells + matrix.offset, character, matrix.text->ids());
+        }
+        rows.push_back(std::move(block));
+    }
+    return std::make_shared<EditDistanceMatrixSet>(set.layout(), std::move(rows));
+}
+
+}  // namespace velmar

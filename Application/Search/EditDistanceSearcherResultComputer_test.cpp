@@ -1,0 +1,114 @@
+#include "Application/Search/EditDistanceSearcherResultComputer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Search/EditDistanceMatrixSetComputer.h"
+#include "Application/Search/Testing/FakeSearchable.h"
+
+namespace velmar {
+namespace {
+
+struct ScoreCase {
+    const char* query;
+    const char* text;
+    double weight;
+    double bonus;
+    IndexRanges ranges;
+    double distance;
+};
+
+void PrintTo(const ScoreCase& example, std::ostream* out) {
+    *out << example.query << " against " << example.text;
+}
+
+std::shared_ptr<const EditDistanceSearcherResult> score(const std::string& query,
+                                                        const std::shared_ptr<const Searchable>& item) {
+    auto matrixComputer = std::make_shared<EditDistanceMatrixComputer>();
+    EditDistanceMatrixSetComputer setComputer(matrixComputer);
+    EditDistanceSearcherResultComputer resultComputer(std::make_shared<MatrixMatchingIndicesComputer>());
+    // The item among others: its score does not depend on them.
+    EditDistanceMatrixSet fresh({testing::single("zzz"), item, testing::windowLike("a", "b")});
+    auto set = setComputer.computeMatrixSet(fresh, CharacterSequence(SearchableAttribute::folding(query)));
+    auto result = resultComputer.computeResult(*set, 1);
+    // Scored alone or with the whole set, the same.
+    auto all = resultComputer.computeResults(*set);
+    EXPECT_EQ(all->size(), 3u);
+    EXPECT_EQ((*all)[1].item(), item);
+    EXPECT_EQ((*all)[1].distance(), result->distance());
+    EXPECT_EQ((*all)[1].matchingIndices(), result->matchingIndices());
+    EXPECT_EQ(result->item(), item);
+    return result;
+}
+
+class EditDistanceScores : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(EditDistanceScores, MatchTheWorkedValues) {
+    const auto& example = GetParam();
+    auto result = score(example.query, testing::single(example.text, example.weight, example.bonus));
+
+    EXPECT_EQ(result->matchingIndices().at("text"), example.ranges);
+    EXPECT_NEAR(result->distance().at("text"), example.distance, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedValues,
+    EditDistanceScores,
+    ::testing::Values(
+        // A window item (weight 1.1, bonus 0.5): one block, gap ratio −0.5.
+        ScoreCase{"ab", "cab", 1.1, 0.5, {{1, 3}}, (0 - 0.5 - 0.5) / 1.1},
+        // One character between the parts: gap ratio 0; the rightmost range comes first.
+        ScoreCase{"ab", "xaxb", 1.1, 0.5, {{3, 4}, {1, 2}}, (0 - 0.5 + 0) / 1.1},
+        // Two query characters missing.
+        ScoreCase{"abcd", "ab", 1.1, 0.5, {{0, 2}}, (2 - 0.5 - 0.5) / 1.1},
+        // An application outside the Applications folder: weight 1, no bonus, gap ratio 0.5.
+        ScoreCase{"ab", "axxb", 1.0, 0.0, {{3, 4}, {0, 1}}, 0.5},
+        // The empty query: no ranges, distance −bonus ÷ weight.
+        ScoreCase{"", "cab", 1.1, 0.5, {}, -0.5 / 1.1},
+        // An empty text: every query character is missing.
+        ScoreCase{"abc", "", 1.1, 0.5, {}, (3 - 0.5) / 1.1},
+        // Nothing in common: the end column is column 0, which has no source.
+        ScoreCase{"xy", "ab", 1.1, 0.5, {}, (2 - 0.5) / 1.1},
+        // Several end columns with the smallest value: the leftmost wins.
+        ScoreCase{"a", "aa", 1.1, 0.5, {{0, 1}}, (0 - 0.5 - 1.0) / 1.1},
+        ScoreCase{"ab", "abab", 1.1, 0.5, {{0, 2}}, (0 - 0.5 - 0.5) / 1.1},
+        // Folded comparison: capitals and accents in the text match the plain query.
+        ScoreCase{"cafe", "Le CAFÉ", 1.1, 0.5, {{3, 7}}, (0 - 0.5 - 0.25) / 1.1}));
+
+TEST(EditDistanceSearcherResultComputer, ScoresEveryAttributeUnderItsKey) {
+    auto result = score("ter", testing::windowLike("Terminal", "zsh"));
+
+    ASSERT_EQ(result->distance().size(), 2u);
+    EXPECT_EQ(result->matchingIndices().at("processName"), (IndexRanges{{0, 3}}));
+    EXPECT_EQ(result->matchingIndices().at("windowTitle"), IndexRanges{});
+    EXPECT_EQ(result->totalScore(), result->distance().at("processName"));
+    EXPECT_LT(result->distance().at("processName"), result->distance().at("windowTitle"));
+    // The attributes one by one, in key order.
+    ASSERT_EQ(result->attributeCount(), 2u);
+    EXPECT_EQ(result->key(0), "processName");
+    EXPECT_EQ(result->ranges(0).size(), 1u);
+    EXPECT_TRUE(result->ranges(1).empty());
+}
+
+TEST(MatrixMatchingIndicesComputer, ReportsABrokenMatrix) {
+    // A matrix whose first column carries a source can only be made by hand.
+    auto block = std::make_shared<EditDistanceRowBlock>(2, 1);
+    auto first = EditDistanceRowBlock::firstRow(2, 1);
+    block->cells()[0] = packed::make(1, packed::fromPreviousRow, false);
+    block->cells()[1] = packed::make(1, packed::fromPreviousColumn, false);
+    EditDistanceMatrix matrix({first, block}, 0, 2, 0);
+
+    MatrixMatchingIndicesComputer computer;
+    try {
+        computer.computeMatchingIndices(matrix.view(), 1, 1);
+        FAIL() << "the walk went through the first column";
+    } catch (MatrixMatchingIndicesComputer::Error error) {
+        EXPECT_EQ(error, MatrixMatchingIndicesComputer::Error::sourceInFirstColumn);
+    }
+}
+
+}  // namespace
+}  // namespace velmar

@@ -1,0 +1,63 @@
+#include "Application/Search/MatrixMatchingIndicesComputer.h"
+
+namespace velmar {
+
+IndexRanges MatrixMatchingIndicesComputer::computeMatchingIndices(const EditDistanceMatrixView& matrix,
+                                                                  std::size_t row,
+                                                                  std::size_t column) const {
+    IndexRanges ranges;
+    computeMatchingIndices(matrix, row, column, ranges);
+    return ranges;
+}
+
+void MatrixMatchingIndicesComputer::computeMatchingIndices(const EditDistanceMatrixView& matrix,
+                                                           std::size_t row,
+                                                           std::size_t column,
+                                                           IndexRanges& ranges) const {
+    PackedMatrixItem cell = matrix.cell(row, column);
+    if (packed::source(cell) == packed::noSource) {
+        return;
+    }
+    bool open = false;
+    std::size_t lower = 0;
+    std::size_t upper = 0;
+    while (true) {
+        if (row == 0) {
+            throw Error::sourceInFirstRow;
+        }
+        if (column == 0) {
+            throw Error::sourceInFirstColumn;
+        }
+        if (packed::isMatch(cell)) {
+            if (!open) {
+                open = true;
+                upper = column - 1;
+            }
+            lower = column - 1;
+        } else if (open) {
+            ranges.push_back({lower, upper + 1});
+            open = false;
+        }
+        switch (packed::source(cell)) {
+            case packed::fromPreviousColumn:
+                --column;
+                break;
+            case packed::fromPreviousRowAndColumn:
+                --row;
+                --column;
+                break;
+            default:  // fromPreviousRow
+                --row;
+                break;
+        }
+        cell = matrix.cell(row, column);
+        if (packed::source(cell) == packed::noSource) {
+            break;
+        }
+    }
+    if (open) {
+        ranges.push_back({lower, upper + 1});
+    }
+}
+
+}  // namespace velmar

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Application/Model/Process.h"
+#include "Application/Model/Tab.h"
+#include "Application/Model/Window.h"
+#include "Application/Search/IndexRange.h"
+#include "Application/Switcher/MixedList/MixedListDataItem.h"
+
+namespace velmar {
+
+// The switcher's entry for one browser tab of a tracked window; pressed when chosen.
+struct TabMixedListDataItem final : MixedListDataItem {
+    enum class SearchableAttributeKey { processName, tabTitle };
+    static std::string_view name(SearchableAttributeKey key);
+
+    TabMixedListDataItem(Process process,
+                         Window window,
+                         Tab tab,
+                         std::optional<IndexRanges> processNameMatchingIndices = std::nullopt,
+                         std::optional<IndexRanges> tabTitleMatchingIndices = std::nullopt)
+        : process(std::move(process)),
+          window(std::move(window)),
+          tab(std::move(tab)),
+          processNameMatchingIndices(std::move(processNameMatchingIndices)),
+          tabTitleMatchingIndices(std::move(tabTitleMatchingIndices)) {}
+
+    Process process;
+    Window window;
+    Tab tab;
+    std::optional<IndexRanges> processNameMatchingIndices;
+    std::optional<IndexRanges> tabTitleMatchingIndices;
+
+    // The tab's title.
+    std::string title() const override { return tab.title; }
+    // "processName" from the process's name and "tabTitle" from the tab's title.
+    SearchableAttributes searchableAttributes() const override;
+    double weight() const override { return 1.1; }
+    double bonus() const override { return 0.5; }
+};
+
+}  // namespace velmar

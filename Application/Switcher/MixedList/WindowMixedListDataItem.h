@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Application/Model/Process.h"
+#include "Application/Model/Window.h"
+#include "Application/Search/IndexRange.h"
+#include "Application/Switcher/MixedList/MixedListDataItem.h"
+
+namespace velmar {
+
+// The switcher's entry for one open window: the window's record, its application's record, and the
+// ranges of each text that the current query matched (absent until a search fills them).
+struct WindowMixedListDataItem final : MixedListDataItem {
+    enum class SearchableAttributeKey { processName, windowTitle };
+    static std::string_view name(SearchableAttributeKey key);
+
+    WindowMixedListDataItem(Process process,
+                            Window window,
+                            std::optional<IndexRanges> processNameMatchingIndices = std::nullopt,
+                            std::optional<IndexRanges> windowTitleMatchingIndices = std::nullopt)
+        : process(std::move(process)),
+          window(std::move(window)),
+          processNameMatchingIndices(std::move(processNameMatchingIndices)),
+          windowTitleMatchingIndices(std::move(windowTitleMatchingIndices)) {}
+
+    Process process;
+    Window window;
+    std::optional<IndexRanges> processNameMatchingIndices;
+    std::optional<IndexRanges> windowTitleMatchingIndices;
+
+    // The window's title.
+    std::string title() const override { return window.title; }
+    // "processName" from the process's name and "windowTitle" from the window's title.
+    SearchableAttributes searchableAttributes() const override;
+    double weight() const override { return 1.1; }
+    double bonus() const override { return 0.5; }
+};
+
+}  // namespace velmar

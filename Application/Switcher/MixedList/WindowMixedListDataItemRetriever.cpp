@@ -1,0 +1,29 @@
+#include "Application/Switcher/MixedList/WindowMixedListDataItemRetriever.h"
+
+#include <algorithm>
+
+namespace velmar {
+
+std::vector<WindowMixedListDataItem> WindowMixedListDataItemRetriever::retrieve(
+    const std::optional<std::set<Pid>>& pids,
+    const std::optional<std::set<std::uint64_t>>& workspaces) const {
+    std::vector<WindowMixedListDataItem> items;
+    for (auto& [process, window] : sortedWindowDataStore->sortedWindows()) {
+        if (pids && !pids->contains(process.pid)) {
+            continue;
+        }
+        if (workspaces) {
+            auto spaces = windowWorkspaceRetriever->workspaces(window.windowID);
+            bool onAdmittedSpace = std::any_of(spaces.begin(), spaces.end(), [&](std::uint64_t space) {
+                return workspaces->contains(space);
+            });
+            if (!onAdmittedSpace) {
+                continue;
+            }
+        }
+        items.emplace_back(std::move(process), std::move(window));
+    }
+    return items;
+}
+
+}  // namespace velmar

@@ -1,0 +1,21 @@
+#include "Application/Theme/OpacityController.h"
+
+namespace velmar {
+namespace {
+
+double readOpacity(platform::UserDefaults& userDefaults) {
+    userDefaults.registerDefaults({{OpacityController::key, platform::PropertyValue(1.0)}});
+    return userDefaults.doubleForKey(OpacityController::key);
+}
+
+}  // namespace
+
+OpacityController::OpacityController(platform::UserDefaults& userDefaults)
+    : userDefaults_(userDefaults), currentOpacity_(readOpacity(userDefaults)) {}
+
+void OpacityController::set(double opacity) {
+    currentOpacity_.store(opacity);
+    userDefaults_.set(key, platform::PropertyValue(opacity));
+}
+
+}  // namespace velmar
