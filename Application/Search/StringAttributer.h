@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "Application/Search/GetsMatchAttributes.h"
+#include "Application/Search/HighlightedMatchAttributesGetter.h"
 #include "Application/Search/HighlightedString.h"
+#include "Application/Search/StandardMatchAttributesGetter.h"
+#include "Application/Search/ThemeColorMatchAttributesGetter.h"
 #include "Application/Theme/GetsSearchMatchStyle.h"
 #include "Application/Theme/GetsTheme.h"
 #include "Platform/Foundation/AttributedString.h"

@@ -15,9 +15,11 @@ struct InstalledApplicationMixedListDataItem final : MixedListDataItem {
     enum class SearchableAttributeKey { applicationName };
     static std::string_view name(SearchableAttributeKey key);
 
-    explicit InstalledApplicationMixedListDataItem(
-        InstalledApplication installedApplication,
-        std::optional<IndexRanges> applicationNameMatchingIndices = std::nullopt)
+    // An item without matched ranges.
+    explicit InstalledApplicationMixedListDataItem(InstalledApplication installedApplication)
+        : installedApplication(std::move(installedApplication)) {}
+    InstalledApplicationMixedListDataItem(InstalledApplication installedApplication,
+                                          std::optional<IndexRanges> applicationNameMatchingIndices)
         : installedApplication(std::move(installedApplication)),
           applicationNameMatchingIndices(std::move(applicationNameMatchingIndices)) {}
 

@@ -17,11 +17,14 @@ struct TabMixedListDataItem final : MixedListDataItem {
     enum class SearchableAttributeKey { processName, tabTitle };
     static std::string_view name(SearchableAttributeKey key);
 
+    // An item without matched ranges.
+    TabMixedListDataItem(Process process, Window window, Tab tab)
+        : process(std::move(process)), window(std::move(window)), tab(std::move(tab)) {}
     TabMixedListDataItem(Process process,
                          Window window,
                          Tab tab,
-                         std::optional<IndexRanges> processNameMatchingIndices = std::nullopt,
-                         std::optional<IndexRanges> tabTitleMatchingIndices = std::nullopt)
+                         std::optional<IndexRanges> processNameMatchingIndices,
+                         std::optional<IndexRanges> tabTitleMatchingIndices)
         : process(std::move(process)),
           window(std::move(window)),
           tab(std::move(tab)),

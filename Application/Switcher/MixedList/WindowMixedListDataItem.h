@@ -17,10 +17,13 @@ struct WindowMixedListDataItem final : MixedListDataItem {
     enum class SearchableAttributeKey { processName, windowTitle };
     static std::string_view name(SearchableAttributeKey key);
 
+    // An item without matched ranges.
+    WindowMixedListDataItem(Process process, Window window)
+        : process(std::move(process)), window(std::move(window)) {}
     WindowMixedListDataItem(Process process,
                             Window window,
-                            std::optional<IndexRanges> processNameMatchingIndices = std::nullopt,
-                            std::optional<IndexRanges> windowTitleMatchingIndices = std::nullopt)
+                            std::optional<IndexRanges> processNameMatchingIndices,
+                            std::optional<IndexRanges> windowTitleMatchingIndices)
         : process(std::move(process)),
           window(std::move(window)),
           processNameMatchingIndices(std::move(processNameMatchingIndices)),
