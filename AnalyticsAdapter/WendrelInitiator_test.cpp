@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Platform/Foundation/SystemLog.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace wendrel {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "Platform/Foundation/ApplicationPreferences.h"
 #include "Platform/Foundation/SystemLog.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 #include "TrackingIdentifier/QuarantineQueryItemsGetterError.h"
 #include "TrackingIdentifier/Testing/TIDDataPrinting.h"
 #include "TrackingIdentifier/Testing/TemporaryHome.h"

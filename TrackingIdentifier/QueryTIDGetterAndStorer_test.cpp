@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 #include "TrackingIdentifier/QuarantineQueryItemsGetterError.h"
 #include "TrackingIdentifier/Testing/TIDDataPrinting.h"
 

@@ -7,7 +7,7 @@
 #include "Application/Testing/RecordBuilders.h"
 #include "Application/Testing/RecordingSortedWindowDataStore.h"
 #include "Support/Dispatch/Deterministic.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace velmar {
 namespace {

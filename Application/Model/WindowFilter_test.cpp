@@ -6,7 +6,7 @@
 #include "Application/Model/WindowTitleRetriever.h"
 #include "Application/Testing/CountingAPIDisabledListener.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace velmar {
 namespace {

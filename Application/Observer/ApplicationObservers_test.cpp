@@ -7,7 +7,7 @@
 #include "Application/Observer/WorkspaceChangeObserver.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Platform/Workspace/NotificationCenter.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 #include "Support/Rx/DisposeBag.h"
 #include "Support/Rx/SerialDispatchQueueScheduler.h"
 

@@ -9,7 +9,7 @@
 #include "Application/Testing/CountingAPIDisabledListener.h"
 #include "Application/Testing/RecordBuilders.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 #include "Support/Rx/DisposeBag.h"
 #include "Support/Rx/SerialDispatchQueueScheduler.h"
 

@@ -12,7 +12,7 @@
 #include "Frameworks/Analytics/Testing/RecordingAnalyticsEventTracker.h"
 #include "Support/DI/Assembler.h"
 #include "Support/Logging/Level.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace velmar::testing {
 

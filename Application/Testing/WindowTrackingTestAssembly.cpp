@@ -33,7 +33,7 @@
 #include "Frameworks/Analytics/Testing/RecordingAnalyticsEventTracker.h"
 #include "Support/DI/Container.h"
 #include "Support/DI/Resolver.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 #include "Support/Rx/ConcurrentDispatchQueueScheduler.h"
 #include "Support/Rx/SerialDispatchQueueScheduler.h"
 

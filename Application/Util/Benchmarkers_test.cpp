@@ -5,7 +5,7 @@
 #include "Application/Util/LoggingBenchmarker.h"
 #include "Application/Util/MutableBenchmarker.h"
 #include "Support/Dispatch/Deterministic.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace velmar {
 namespace {

@@ -23,8 +23,15 @@ struct LoggingBenchmarker {
         // at the moment of writing.
         template <logging::MessageFunction F>
         void record(F&& message) const {
-            log->debug([&] { return std::string(std::string_view(message())) + " " + elapsedText(start); },
-                       "record");
+            // Appended in place: GCC 12 misreads `std::string(...) + " " + ...` here as out of bounds.
+            log->debug(
+                [&] {
+                    std::string line{std::string_view(message())};
+                    line += ' ';
+                    line += elapsedText(start);
+                    return line;
+                },
+                "record");
         }
         void record(std::string_view message) const {
             record([message] { return message; });

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Headless/HeadlessTestFixture.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 #include "Support/Rx/DisposeBag.h"
 #include "Support/Rx/SerialDispatchQueueScheduler.h"
 

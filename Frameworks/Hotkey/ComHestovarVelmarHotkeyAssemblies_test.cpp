@@ -33,7 +33,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Support/DI/Assembler.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace hotkey {
 namespace {

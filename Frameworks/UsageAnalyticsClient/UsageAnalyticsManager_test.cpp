@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace usageanalytics {
 namespace {

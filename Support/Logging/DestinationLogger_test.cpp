@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/Logging/MemoryDestination.h"
+#include "Support/Logging/Testing/MemoryDestination.h"
 
 namespace logging {
 namespace {

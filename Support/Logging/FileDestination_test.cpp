@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "Support/Logging/DestinationLogger.h"
-#include "Support/Logging/MemoryDestination.h"
+#include "Support/Logging/Testing/MemoryDestination.h"
 
 namespace logging {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Support/Logging/NullLogger.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace logging {
 namespace {

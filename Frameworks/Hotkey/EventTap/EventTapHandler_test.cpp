@@ -19,7 +19,7 @@
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Support/Dispatch/Queue.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace hotkey {
 namespace {

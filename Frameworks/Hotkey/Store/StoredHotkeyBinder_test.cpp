@@ -12,7 +12,7 @@
 #include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyActionFactory.h"
 #include "Platform/Foundation/PreferencesStore.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace hotkey {
 namespace {

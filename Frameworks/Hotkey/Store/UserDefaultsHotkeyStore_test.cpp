@@ -14,7 +14,7 @@
 #include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Platform/Foundation/TemporaryFolderForTests.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace hotkey {
 namespace {
@@ -161,7 +161,9 @@ struct DamagedStoreCase {
     PropertyValue value;
 };
 
-void PrintTo(const DamagedStoreCase& storeCase, std::ostream* os) { *os << storeCase.name; }
+void PrintTo(const DamagedStoreCase& storeCase, std::ostream* os) {
+    *os << storeCase.name;
+}
 
 class DamagedHotkeyStoreTest : public UserDefaultsHotkeyStoreTest,
                                public ::testing::WithParamInterface<DamagedStoreCase> {};

@@ -1,4 +1,4 @@
-#include "Support/Logging/MemoryDestination.h"
+#include "Support/Logging/Testing/MemoryDestination.h"
 
 #include <algorithm>
 #include <iterator>

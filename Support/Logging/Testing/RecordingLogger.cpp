@@ -1,4 +1,4 @@
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 #include <algorithm>
 #include <iterator>

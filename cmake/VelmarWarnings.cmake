@@ -1,0 +1,24 @@
+# Warnings are errors (VELMAR_WERROR, on by default) except for a few known false positives of
+# GCC 12's middle end, which fire inside the standard library's own code at the optimisation
+# levels of one build and not in ours. Each is demoted to a warning only where it occurs (it is
+# still printed), so a real fault of the same kind in the default build still stops it; CI builds
+# every preset (scripts/check-presets) to show the list is still complete.
+#
+#   Release (-O3): -Wrestrict and -Wstringop-overflow on std::string's inlined copies ("accessing
+#     9223372036854775810 or more bytes"; GCC bug 105329 and its kin).
+#   ASan + UBSan (-O1 -fsanitize=address): -Wmaybe-uninitialized on a std::variant's storage, for
+#     instance in Application/Switcher/MixedList/FilteredMixedListDataItemsRetriever.cpp.
+function(velmar_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(NOT VELMAR_WERROR)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:Release>:-Wno-error=restrict -Wno-error=stringop-overflow>)
+    if(VELMAR_SANITIZE STREQUAL "address")
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    endif()
+  endif()
+endfunction()

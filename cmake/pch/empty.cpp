@@ -1,0 +1,1 @@
+// The precompiled headers are built alongside this empty file (cmake/VelmarPrecompiledHeaders.cmake).
