@@ -99,8 +99,12 @@ RowEnd EditDistanceMatrixComputer::computeRow(const PackedMatrixItem* previous,
     end.hasEqualCharacter = anyEqual;
     const PackedMatrixItem endCell = row[end.column];
     end.isMatch = packed::isMatch(endCell);
+    // The end cell's value never comes from the left (the cell to its left holds more), so the walk
+    // leaves it for the row above: diagonally, or straight up when the character did not help.
     end.stepsOntoPreviousEnd =
-        packed::source(endCell) == packed::fromPreviousRowAndColumn && end.column == previousEnd.column + 1;
+        (packed::source(endCell) == packed::fromPreviousRowAndColumn &&
+         end.column == previousEnd.column + 1) ||
+        (packed::source(endCell) == packed::fromPreviousRow && end.column == previousEnd.column);
     end.previousEndIsMatch = previousEnd.isMatch;
     return end;
 }

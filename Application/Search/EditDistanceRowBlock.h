@@ -16,7 +16,7 @@ namespace velmar {
 // ranges as the walk from the row above.
 //
 // It also says how the walk from the end cell begins, so that most walks need no cell at all: the
-// end cell's match mark, and whether its value came diagonally from the previous row's end cell
+// end cell's match mark, and whether its value came from the previous row's end cell
 // (whose own walk is the answer to the query one character shorter) and that cell's match mark.
 struct RowEnd {
     std::uint32_t minimum = 0;

@@ -38,9 +38,10 @@ double EditDistanceSearcherResultComputer::score(
             continue;
         }
         if (previous != nullptr && end.stepsOntoPreviousEnd) {
-            // The walk steps from the end cell diagonally onto the previous row's end cell, whose
-            // walk the query one character shorter has made: no cell needs reading.
-            MatrixMatchingIndicesComputer::Join join{lastRow - 1, end.column - 1, std::nullopt};
+            // The walk steps from the end cell onto the previous row's end cell, whose walk the
+            // query one character shorter has made: no cell needs reading.
+            MatrixMatchingIndicesComputer::Join join{lastRow - 1, matrix.end(lastRow - 1).column,
+                                                     std::nullopt};
             if (end.isMatch) {
                 join.openRun = IndexRange{end.column - 1, end.column};
             }
