@@ -22,12 +22,12 @@
 #include "Platform/Render/DesktopRenderer.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/Render/WindowRenderer.h"
-#include "Platform/UI/Application.h"
-#include "Platform/UI/Box.h"
-#include "Platform/UI/Button.h"
-#include "Platform/UI/TextField.h"
-#include "Platform/UI/View.h"
-#include "Platform/UI/Window.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Text/TextField.h"
+#include "Platform/UI/Views/Box.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/Window.h"
 #include "Support/Dispatch/Deterministic.h"
 
 namespace {
@@ -168,11 +168,11 @@ int main(int argc, char** argv) {
         window->orderFront();
         picture = render::renderWindow(*window, render::RenderOptions{options.scale});
     } else if (options.window) {
-        headless::WindowNumber number = 0;
+        platform::WindowNumber number = 0;
         try {
             number = desktop.windowLabelled(*options.window);
         } catch (const std::exception&) {
-            number = static_cast<headless::WindowNumber>(std::strtoul(options.window->c_str(), nullptr, 10));
+            number = static_cast<platform::WindowNumber>(std::strtoul(options.window->c_str(), nullptr, 10));
         }
         picture = render::renderDesktopWindow(number, options.scale.value_or(1));
         if (!picture) {
