@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,10 @@ struct ReplacedCharacterCase {
     const char* before;
     const char* after;
 };
+
+void PrintTo(const ReplacedCharacterCase& example, std::ostream* out) {
+    *out << example.name;
+}
 
 class EditDistanceSearcherReplacedCharacter : public EditDistanceSearcherTest,
                                               public ::testing::WithParamInterface<ReplacedCharacterCase> {};
