@@ -34,6 +34,13 @@ EditDistanceSearcherResults::Buffers EditDistanceSearcherResults::Buffers::take(
     return buffers;
 }
 
+void EditDistanceSearcherResults::Buffers::releaseKept() {
+    auto& kept = keptBuffers();
+    std::vector<Buffers> released;
+    std::lock_guard lock(kept.mutex);
+    released.swap(kept.buffers);
+}
+
 EditDistanceSearcherResults::EditDistanceSearcherResults(
     std::shared_ptr<const EditDistanceMatrixSet::Layout> layout,
     Buffers buffers)
@@ -51,7 +58,6 @@ EditDistanceSearcherResults::~EditDistanceSearcherResults() {
     buffers_.ranges.clear();
     buffers_.results.clear();
     buffers_.order.clear();
-    buffers_.sorting.clear();
     auto& kept = keptBuffers();
     std::lock_guard lock(kept.mutex);
     if (kept.buffers.size() < KeptBuffers::capacity) {
@@ -63,7 +69,8 @@ const std::vector<std::size_t>& EditDistanceSearcherResults::orderByTotalScore()
     std::call_once(ordered_, [this] {
         // Scores beside their positions, so the sort reads contiguous memory. Ordering by score,
         // then by position, orders equal scores as they come, as a stable sort would.
-        auto& scores = buffers_.sorting;
+        // The scratch stays with the thread for its next sort (one search scheduler sorts them all).
+        thread_local std::vector<std::pair<double, std::size_t>> scores;
         scores.clear();
         scores.reserve(buffers_.entries.size());
         for (std::size_t entry = 0; entry < buffers_.entries.size(); ++entry) {

@@ -74,10 +74,11 @@ public:
         IndexRanges ranges;
         std::vector<EditDistanceSearcherResult> results;
         std::vector<std::size_t> order;
-        std::vector<std::pair<double, std::size_t>> sorting;
 
         // Kept buffers, or new ones. Thread-safe.
         static Buffers take();
+        // Gives the kept buffers back to the system (for benchmarks that measure memory).
+        static void releaseKept();
     };
 
     // Made by the result computer: `buffers.scores` holds the attribute scores of every entry in
@@ -117,7 +118,7 @@ private:
     }
 
     std::shared_ptr<const EditDistanceMatrixSet::Layout> layout_;
-    mutable Buffers buffers_;  // `order` and `sorting` filled on first use, under `ordered_`
+    mutable Buffers buffers_;  // `order` filled on first use, under `ordered_`
     mutable std::once_flag ordered_;
 };
 
