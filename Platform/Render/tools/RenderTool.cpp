@@ -168,11 +168,11 @@ int main(int argc, char** argv) {
         window->orderFront();
         picture = render::renderWindow(*window, render::RenderOptions{options.scale});
     } else if (options.window) {
-        headless::WindowNumber number = 0;
+        platform::WindowNumber number = 0;
         try {
             number = desktop.windowLabelled(*options.window);
         } catch (const std::exception&) {
-            number = static_cast<headless::WindowNumber>(std::strtoul(options.window->c_str(), nullptr, 10));
+            number = static_cast<platform::WindowNumber>(std::strtoul(options.window->c_str(), nullptr, 10));
         }
         picture = render::renderDesktopWindow(number, options.scale.value_or(1));
         if (!picture) {
