@@ -42,7 +42,7 @@ protected:
     }
 
     testing::ViewModelHarness harness;
-    std::vector<platform::headless::WindowNumber> windows;
+    std::vector<platform::WindowNumber> windows;
     std::shared_ptr<hotkey::EventTapHandler> tap = std::make_shared<hotkey::EventTapHandler>(
         std::make_shared<hotkey::HotkeyActionRegistry>(), std::make_shared<hotkey::HotkeyEventChannel>(), harness.log);
     std::shared_ptr<CycleActiveTracker> tracker = std::make_shared<CycleActiveTracker>();
