@@ -9,8 +9,8 @@
 #include "Platform/Render/TextPainter.h"
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/Screen/Screen.h"
-#include "Platform/UI/Application.h"
-#include "Platform/UI/Window.h"
+#include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowList.h"
 
 namespace platform::render {

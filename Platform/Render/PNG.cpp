@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Platform/Render/CairoImage.h"
-#include "Platform/UI/ImageDecoders.h"
+#include "Platform/UI/Images/ImageDecoders.h"
 
 namespace platform::render {
 

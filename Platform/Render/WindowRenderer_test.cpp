@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "Platform/Render/PNG.h"
-#include "Platform/UI/Image.h"
+#include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Testing/UIKitTest.h"
-#include "Platform/UI/TextField.h"
-#include "Platform/UI/View.h"
-#include "Platform/UI/Window.h"
+#include "Platform/UI/Text/TextField.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace platform::render {
 namespace {

@@ -22,12 +22,12 @@
 #include "Platform/Render/DesktopRenderer.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/Render/WindowRenderer.h"
-#include "Platform/UI/Application.h"
-#include "Platform/UI/Box.h"
-#include "Platform/UI/Button.h"
-#include "Platform/UI/TextField.h"
-#include "Platform/UI/View.h"
-#include "Platform/UI/Window.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Text/TextField.h"
+#include "Platform/UI/Views/Box.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/Window.h"
 #include "Support/Dispatch/Deterministic.h"
 
 namespace {
