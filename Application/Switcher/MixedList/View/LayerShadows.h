@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "Platform/UI/BezierPath.h"
-#include "Platform/UI/Layer.h"
-#include "Platform/UI/Path.h"
+#include "Platform/UI/Images/BezierPath.h"
+#include "Platform/UI/Views/Layer.h"
+#include "Platform/UI/Images/Path.h"
 
 namespace velmar {
 

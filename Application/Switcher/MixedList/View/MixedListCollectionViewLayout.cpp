@@ -1,6 +1,6 @@
 #include "Application/Switcher/MixedList/View/MixedListCollectionViewLayout.h"
 
-#include "Platform/UI/CollectionView.h"
+#include "Platform/UI/CollectionViews/CollectionView.h"
 
 namespace velmar {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <optional>
 
-#include "Platform/UI/CollectionViewLayout.h"
+#include "Platform/UI/CollectionViews/CollectionViewLayout.h"
 
 namespace velmar {
 

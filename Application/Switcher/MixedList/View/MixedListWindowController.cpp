@@ -4,8 +4,8 @@
 #include "Application/Switcher/MixedList/ActiveApplicationRetriever.h"
 #include "Application/Switcher/MixedList/Analytics/AbandonSwitcherAnalyticsEvent.h"
 #include "Application/Switcher/MixedList/DiscoversIfSearching.h"
-#include "Platform/UI/Application.h"
-#include "Platform/UI/FatalError.h"
+#include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/WindowServer/WindowLevel.h"
 
 namespace velmar {

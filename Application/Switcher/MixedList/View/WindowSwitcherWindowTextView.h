@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UI/TextView.h"
+#include "Platform/UI/Text/TextView.h"
 
 namespace velmar {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Platform/UI/BitmapContext.h"
-#include "Platform/UI/GraphicsContext.h"
+#include "Platform/UI/Images/BitmapContext.h"
+#include "Platform/UI/Images/GraphicsContext.h"
 
 namespace velmar {
 

@@ -5,7 +5,7 @@
 
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
-#include "Platform/UI/Image.h"
+#include "Platform/UI/Images/Image.h"
 
 namespace velmar {
 

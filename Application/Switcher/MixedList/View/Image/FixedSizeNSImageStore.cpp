@@ -1,6 +1,6 @@
 #include "Application/Switcher/MixedList/View/Image/FixedSizeNSImageStore.h"
 
-#include "Platform/UI/Image.h"
+#include "Platform/UI/Images/Image.h"
 
 namespace velmar {
 

@@ -4,7 +4,7 @@
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
 #include "Platform/Foundation/URL.h"
-#include "Platform/UI/Window.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace velmar {
 

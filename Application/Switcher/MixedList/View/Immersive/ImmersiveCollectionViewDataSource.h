@@ -7,7 +7,7 @@
 #include "Application/Switcher/MixedList/View/Image/LocalImageStore.h"
 #include "Application/Switcher/MixedList/View/Image/NSImageStore.h"
 #include "Application/Switcher/MixedList/View/Immersive/TwoLinesWithAvatarIconCollectionViewItem.h"
-#include "Platform/UI/CollectionView.h"
+#include "Platform/UI/CollectionViews/CollectionView.h"
 #include "Support/Rx/Observable.h"
 
 namespace velmar {

@@ -1,7 +1,7 @@
 #include "Application/Switcher/MixedList/View/Immersive/ImmersiveOpener.h"
 
 #include "Application/Util/LoggingBenchmarker.h"
-#include "Platform/UI/Application.h"
+#include "Platform/UI/Windows/Application.h"
 #include "Support/Dispatch/Clock.h"
 
 namespace velmar {

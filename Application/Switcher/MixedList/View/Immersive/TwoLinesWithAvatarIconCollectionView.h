@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UI/View.h"
+#include "Platform/UI/Views/View.h"
 
 namespace velmar {
 

@@ -2,9 +2,9 @@
 
 #include "Application/Search/ThemeColorMatchAttributesGetter.h"
 #include "Application/Switcher/MixedList/View/Immersive/TwoLinesWithAvatarIconCollectionView.h"
-#include "Platform/UI/Bindings.h"
-#include "Platform/UI/FatalError.h"
-#include "Platform/UI/Nib.h"
+#include "Platform/UI/Resources/Bindings.h"
+#include "Platform/UI/Windows/FatalError.h"
+#include "Platform/UI/Resources/Nib.h"
 #include "Support/Rx/MainScheduler.h"
 
 namespace velmar {
