@@ -5,6 +5,7 @@
 #include "Application/Switcher/MixedList/Analytics/AbandonSwitcherAnalyticsEvent.h"
 #include "Application/Switcher/MixedList/DiscoversIfSearching.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Support/Dispatch/Queue.h"
 #include "Platform/UI/Windows/FatalError.h"
 #include "Platform/WindowServer/WindowLevel.h"
 
@@ -83,7 +84,20 @@ void MixedListWindowController::close(bool actionComplete) {
     }
     switcherView_->switcherDidHide();
     if (!actionComplete && window && window->isKeyWindow()) {
-        giveKeyStatusBack();
+        // Not at once: a choice closes first without and then with a completed action, and a new
+        // switcher may open on the still key window. Only a cancel that stands gives key status back.
+        std::weak_ptr<MixedListWindowController> weakSelf =
+            std::static_pointer_cast<MixedListWindowController>(shared_from_this());
+        dispatch::Queue::main()->async([weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self) {
+                return;
+            }
+            auto window = self->window();
+            if (window && window->isKeyWindow() && window->alphaValue() == 0 && !self->actionComplete_) {
+                self->giveKeyStatusBack();
+            }
+        });
     }
 }
 

@@ -28,8 +28,9 @@ struct HotkeyConfigurator;
 // only after a movement.
 //
 // A cancel (close without a choice) also gives key status back, to the application that was active
-// before the switcher when it is known: an invisible switcher must not keep taking keystrokes. The
-// abandon event is then sent as the window resigns, once. Main thread.
+// before the switcher when it is known: an invisible switcher must not keep taking keystrokes. This
+// happens on the main queue right after the cancel, unless a choice or a new opening came first;
+// the abandon event is then sent as the window resigns, once. Main thread.
 class MixedListWindowController : public platform::ui::WindowController, public platform::ui::WindowDelegate {
 public:
     MixedListWindowController(std::shared_ptr<logging::Logger> log,
