@@ -41,4 +41,8 @@ struct Window {
 // A readable dump of every field, for log lines: "Window(element: ..., windowID: 12, ...)".
 std::string describe(const Window& window);
 
+// A window record shared, never changed, by every holder: the window store's application record,
+// the most-recently-used order and the switcher's items read the same one.
+using WindowRef = std::shared_ptr<const Window>;
+
 }  // namespace velmar

@@ -50,7 +50,7 @@ protected:
     std::vector<std::string> order() {
         std::vector<std::string> result;
         for (const auto& [process, window] : tracking.lastFocusWindowDataStore->sortedWindows()) {
-            result.push_back(std::to_string(window.windowID) + ":" + window.title);
+            result.push_back(std::to_string(window->windowID) + ":" + window->title);
         }
         return result;
     }

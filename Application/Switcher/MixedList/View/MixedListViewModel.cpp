@@ -312,16 +312,17 @@ ItemFilters MixedListViewModel::drillDownFilters(const Process& process) const {
 }
 
 void MixedListViewModel::loadDrillDown(const MixedListDataItemRef& item) {
-    std::optional<Process> process;
+    ProcessRef process;
     if (const auto* windowItem = dynamic_cast<const WindowMixedListDataItem*>(item.get())) {
         process = windowItem->process;
     } else if (const auto* tabItem = dynamic_cast<const TabMixedListDataItem*>(item.get())) {
         process = tabItem->process;
-    } else {
+    }
+    if (!process) {
         return;
     }
     movements_ = Movements::createUnbounded();
-    level_ = Level::drilledDown(*process);
+    level_ = Level::drilledDown(process);
     levelSubject_.onNext(level_);
     useInitialAction_ = false;
     auto items = filteredItemsRetriever_->retrieve(drillDownTypes_, drillDownFilters(*process));

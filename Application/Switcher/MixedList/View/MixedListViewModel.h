@@ -88,16 +88,16 @@ public:
     // The list's level: narrowed to one application's process, or the root.
     class Level {
     public:
-        static Level root() { return Level(std::nullopt); }
-        static Level drilledDown(Process process) { return Level(std::move(process)); }
+        static Level root() { return Level(nullptr); }
+        static Level drilledDown(ProcessRef process) { return Level(std::move(process)); }
 
-        bool isRoot() const { return !process_.has_value(); }
+        bool isRoot() const { return process_ == nullptr; }
         // The drilled process; null at the root.
-        const Process* process() const { return process_ ? &*process_ : nullptr; }
+        const Process* process() const { return process_.get(); }
 
     private:
-        explicit Level(std::optional<Process> process) : process_(std::move(process)) {}
-        std::optional<Process> process_;
+        explicit Level(ProcessRef process) : process_(std::move(process)) {}
+        ProcessRef process_;
     };
 
     // One list and the selection stream that belongs to it alone.
