@@ -43,7 +43,7 @@ protected:
 
     LaunchedApp notes;
     LaunchedApp mail;
-    testing::SwitcherViewHarness harness;
+    testing::views::SwitcherViewHarness harness;
 };
 
 TEST_F(SwitcherWindowTest, TheWindowIsSetUpOnceAsATransparentOverlay) {

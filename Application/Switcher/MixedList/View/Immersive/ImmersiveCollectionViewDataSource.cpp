@@ -48,9 +48,9 @@ std::shared_ptr<platform::ui::CollectionViewItem> ImmersiveCollectionViewDataSou
 
     if (auto item = std::dynamic_pointer_cast<const WindowMixedListDataItem>(dataItem)) {
         cell->setPrimaryText(HighlightedString{item->window.title, item->windowTitleMatchingIndices});
-        cell->setSecondaryText(HighlightedString{item->process.name, item->processNameMatchingIndices});
-        if (item->process.icon) {
-            cell->setAvatar(nsImageStore_->image(*item->process.icon, windowAvatarPoints * scale,
+        cell->setSecondaryText(HighlightedString{item->process->name, item->processNameMatchingIndices});
+        if (item->process->icon) {
+            cell->setAvatar(nsImageStore_->image(*item->process->icon, windowAvatarPoints * scale,
                                                  windowAvatarPoints * scale));
         }
         // The callbacks read the data source's callbacks when they fire, so the owner may set them
@@ -77,10 +77,10 @@ std::shared_ptr<platform::ui::CollectionViewItem> ImmersiveCollectionViewDataSou
         }
     } else if (auto item = std::dynamic_pointer_cast<const TabMixedListDataItem>(dataItem)) {
         cell->setPrimaryText(HighlightedString{item->tab.title, item->tabTitleMatchingIndices});
-        cell->setSecondaryText(HighlightedString{item->process.name, item->processNameMatchingIndices});
-        if (item->process.icon) {
+        cell->setSecondaryText(HighlightedString{item->process->name, item->processNameMatchingIndices});
+        if (item->process->icon) {
             cell->setAvatar(
-                nsImageStore_->image(*item->process.icon, otherAvatarPoints * scale, otherAvatarPoints * scale));
+                nsImageStore_->image(*item->process->icon, otherAvatarPoints * scale, otherAvatarPoints * scale));
         }
     }
     return cell;

@@ -54,11 +54,11 @@ protected:
     std::optional<Event> key(std::uint16_t keyCode) {
         return harness.viewController->handleKeyDown(Event::keyDown(keyCode, 0, harness.window));
     }
-    testing::ManualImagePreviews& previews() {
-        return static_cast<testing::ManualImagePreviews&>(*harness.previews);
+    testing::views::ManualImagePreviews& previews() {
+        return static_cast<testing::views::ManualImagePreviews&>(*harness.previews);
     }
 
-    testing::SwitcherViewHarness harness;
+    testing::views::SwitcherViewHarness harness;
 };
 
 TEST_F(ImmersiveViewTest, ACycleSwitcherOpensShownOnTheScreenWithTheSecondItemHighlightedAndAnnounced) {

@@ -63,7 +63,7 @@ TEST_F(ScreenChoiceTest, WithoutAMainScreenTheFirstScreenServesAndWithoutAnyScre
 }
 
 TEST_F(ScreenChoiceTest, TheOpenerShowsNothingWithoutAScreenAndSaysWhy) {
-    testing::SwitcherViewHarness harness;
+    testing::views::SwitcherViewHarness harness;
     harness.fakeStore->pairs.emplace_back(testing::process(7, "A"), testing::window(7, 70, "One"));
     harness.fakeStore->pairs.emplace_back(testing::process(7, "A"), testing::window(7, 71, "Two"));
     desktop.removeAllDisplays();
@@ -81,7 +81,7 @@ TEST_F(ScreenChoiceTest, TheOpenerShowsNothingWithoutAScreenAndSaysWhy) {
 TEST_F(ScreenChoiceTest, TheSwitcherCoversTheWholeScreenUnderThePointer) {
     twoScreens();
     desktop.moveMouse({2000, 500});
-    testing::SwitcherViewHarness harness;
+    testing::views::SwitcherViewHarness harness;
     harness.fakeStore->pairs.emplace_back(testing::process(7, "A"), testing::window(7, 70, "One"));
     harness.open(harness.makeViewModel(SwitcherType::panel(), InitialAction::none));
     settle();

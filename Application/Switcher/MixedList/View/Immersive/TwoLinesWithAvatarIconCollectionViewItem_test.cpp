@@ -23,7 +23,7 @@ protected:
         platform::headless::DisplaySpec display;
         display.backingScaleFactor = scale;
         desktop.addDisplay(display);
-        window = std::make_shared<testing::KeyableWindow>(Rect(0, 0, 400, 300), platform::ui::style::borderless);
+        window = std::make_shared<testing::views::KeyableWindow>(Rect(0, 0, 400, 300), platform::ui::style::borderless);
         collectionView = std::make_shared<CollectionView>(Rect(0, 0, 400, 300));
         layout->itemHeight = 64;
         window->contentView()->addSubview(collectionView);
@@ -51,7 +51,7 @@ protected:
         return std::make_shared<WindowMixedListDataItem>(owner, testing::window(pid, id, std::move(title)));
     }
 
-    std::shared_ptr<testing::FixedAppearance> appearance = std::make_shared<testing::FixedAppearance>();
+    std::shared_ptr<testing::views::FixedAppearance> appearance = std::make_shared<testing::views::FixedAppearance>();
     std::shared_ptr<CGImageLoader> loader = std::make_shared<CGImageLoader>();
     rx::SchedulerRef scheduler = rx::ConcurrentDispatchQueueScheduler::make(dispatch::QoS::userInteractive);
     std::shared_ptr<FixedSizeNSImageStore> nsImages = std::make_shared<FixedSizeNSImageStore>(loader, scheduler);
@@ -93,7 +93,8 @@ TEST_F(SwitcherCellTest, CellsOfEachKindShowTheirTwoLinesAndAnIconAtTheScreensPi
 }
 
 TEST_F(SwitcherCellTest, MatchedCharactersAreUnderlinedUnlessTheMatchStyleIsNone) {
-    auto item = std::make_shared<WindowMixedListDataItem>(testing::process(1, "Mail"), testing::window(1, 10, "Inbox"),
+    auto item = std::make_shared<WindowMixedListDataItem>(std::make_shared<const Process>(testing::process(1, "Mail")),
+                                                          testing::window(1, 10, "Inbox"),
                                                           IndexRanges{{0, 2}}, IndexRanges{{0, 3}});
     show(MixedListData{{item}, MixedListData::Source::search, false});
     auto title = cell(0)->primaryTextField->attributedStringValue();

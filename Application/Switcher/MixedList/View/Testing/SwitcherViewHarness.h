@@ -50,7 +50,7 @@
 #include "Support/Rx/ConcurrentDispatchQueueScheduler.h"
 #include "Support/Rx/SerialDispatchQueueScheduler.h"
 
-namespace velmar::testing {
+namespace velmar::testing::views {
 
 // Appearance settings a test sets directly.
 class FixedAppearance final : public GetsTheme, public GetsSearchMatchStyle, public GetsSizeMode {
@@ -243,4 +243,4 @@ struct SwitcherViewHarness {
     ImmersiveOpener opener;
 };
 
-}  // namespace velmar::testing
+}  // namespace velmar::testing::views
