@@ -91,15 +91,15 @@ std::optional<double> parseNumber(const std::string& text) {
 }
 
 // A window number given in full decimal digits that fits a window number.
-std::optional<headless::WindowNumber> parseWindowNumber(const std::string& text) {
+std::optional<platform::WindowNumber> parseWindowNumber(const std::string& text) {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
     std::uint64_t value = std::stoull(text);
-    if (value > std::numeric_limits<headless::WindowNumber>::max()) {
+    if (value > std::numeric_limits<platform::WindowNumber>::max()) {
         return std::nullopt;
     }
-    return static_cast<headless::WindowNumber>(value);
+    return static_cast<platform::WindowNumber>(value);
 }
 
 Options parse(int argc, char** argv) {
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
         window->orderFront();
         picture = render::renderWindow(*window, render::RenderOptions{options.scale}, &error);
     } else if (options.window) {
-        std::optional<headless::WindowNumber> number;
+        std::optional<platform::WindowNumber> number;
         try {
             number = desktop.windowLabelled(*options.window);
         } catch (const std::exception&) {
