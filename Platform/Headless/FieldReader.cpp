@@ -72,9 +72,9 @@ json parseDocument(std::string_view text, std::string_view source, std::size_t f
         // A number beyond what a double holds ("1e999").
         std::string what = error.what();
         auto explanation = what.find("] ");
-        throw FormatError(std::string(source) + ":" + std::to_string(firstLine) + ": not valid JSON: " +
-                          cut(explanation == std::string::npos ? what : what.substr(explanation + 2),
-                              maximumExplanation));
+        throw FormatError(
+            std::string(source) + ":" + std::to_string(firstLine) + ": not valid JSON: " +
+            cut(explanation == std::string::npos ? what : what.substr(explanation + 2), maximumExplanation));
     }
 }
 
@@ -239,8 +239,8 @@ Image FieldReader::image(std::string name) const {
     Point size = field("size").point();
     if (size.x < 1 || size.y < 1 || size.x != std::floor(size.x) || size.y != std::floor(size.y) ||
         size.x > maximumImageSide || size.y > maximumImageSide) {
-        field("size").fail("expected a size in whole pixels from 1 x 1 to " + std::to_string(maximumImageSide) +
-                           " x " + std::to_string(maximumImageSide));
+        field("size").fail("expected a size in whole pixels from 1 x 1 to " +
+                           std::to_string(maximumImageSide) + " x " + std::to_string(maximumImageSide));
     }
     std::uint32_t colour = has("color") ? field("color").colour() : 0xFFFFFFFFu;
     return Image(static_cast<int>(size.x), static_cast<int>(size.y), colour, std::move(name));
@@ -409,7 +409,8 @@ ApplicationSpec FieldReader::application() const {
             spec.activationPolicy = workspace::ActivationPolicy::prohibited;
         } else {
             field("activationPolicy")
-                .fail("expected \"regular\", \"accessory\" or \"prohibited\", found " + quotedExcerpt(policy));
+                .fail("expected \"regular\", \"accessory\" or \"prohibited\", found " +
+                      quotedExcerpt(policy));
         }
     }
     if (has("windows")) {

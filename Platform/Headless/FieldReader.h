@@ -4,8 +4,8 @@
 // forms of displays, applications and windows, naming the field at fault in every error.
 // Only .cpp files include this header; the JSON library stays private to the platform.
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
