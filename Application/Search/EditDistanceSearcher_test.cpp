@@ -134,6 +134,11 @@ struct ReplacedCharacterCase {
     const char* after;
 };
 
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const ReplacedCharacterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EditDistanceSearcherReplacedCharacter : public EditDistanceSearcherTest,
                                               public ::testing::WithParamInterface<ReplacedCharacterCase> {};
 

@@ -204,7 +204,17 @@ Point FieldReader::point() const {
     if (!json_.is_array() || json_.size() != 2 || !json_[0].is_number() || !json_[1].is_number()) {
         fail("expected [x, y], found " + excerpt(json_));
     }
+    expectCoordinates();
     return {json_[0].get<double>(), json_[1].get<double>()};
+}
+
+void FieldReader::expectCoordinates() const {
+    for (const auto& entry : json_) {
+        if (std::abs(entry.get<double>()) > maximumCoordinate) {
+            fail("the numbers must be from -" + std::to_string(maximumCoordinate) + " to " +
+                 std::to_string(maximumCoordinate) + ", found " + excerpt(entry));
+        }
+    }
 }
 
 Rect FieldReader::rect() const {
@@ -219,6 +229,7 @@ Rect FieldReader::rect() const {
     if (json_[2].get<double>() < 0 || json_[3].get<double>() < 0) {
         fail("width and height cannot be negative");
     }
+    expectCoordinates();
     return Rect(json_[0].get<double>(), json_[1].get<double>(), json_[2].get<double>(),
                 json_[3].get<double>());
 }

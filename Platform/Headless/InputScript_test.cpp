@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A window number must not wrap round to another window's.
         BadScript{"windowNumberBeyond32Bits", "{\"closeWindow\": 4294967396}",
                   "session.jsonl:1: closeWindow: the number 4294967396 is out of range (at most 4294967295)"},
+        BadScript{"absurdPoint", "{\"moveMouse\": [0, 1e300]}",
+                  "session.jsonl:1: moveMouse: the numbers must be from -1000000 to 1000000, found 1e+300"},
         BadScript{"pidBeyond64Bits", "{\"quit\": 18446744073709551615}",
                   "session.jsonl:1: quit: the number 18446744073709551615 is too large"},
         BadScript{"nestedTooDeeply", "{\"type\": " + std::string(20000, '[') + std::string(20000, ']') + "}",
