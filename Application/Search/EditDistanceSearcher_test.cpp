@@ -135,8 +135,9 @@ struct ReplacedCharacterCase {
     const char* after;
 };
 
-void PrintTo(const ReplacedCharacterCase& example, std::ostream* out) {
-    *out << example.name;
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const ReplacedCharacterCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class EditDistanceSearcherReplacedCharacter : public EditDistanceSearcherTest,

@@ -280,7 +280,7 @@ bool PreferencesStore::loadLocked(std::string_view domainName, Domain& domain) {
     if (json.is_discarded() || !json.is_object()) {
         std::string copyError;
         auto copy = keepDamagedCopy(file, read.contents, copyError);
-        const char* reason = tooDeep              ? "nested too deeply"
+        const char* reason = tooDeep               ? "nested too deeply"
                              : json.is_discarded() ? "not JSON"
                                                    : "not a JSON object";
         std::string message = "Preferences file is damaged, using none: domain=" + std::string(domainName) +

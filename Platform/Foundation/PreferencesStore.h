@@ -22,7 +22,8 @@
 //   than `maximumReadFileSize`) is never written over: the domain runs on the values in memory
 //   (none at first), changes stay in memory and `setValue` returns false; the failure is logged
 //   once. `synchronize` tries to read the file again; once it can, the file's values count.
-// - A file that is not a JSON object, or that nests deeper than `maximumJsonNesting`, is damaged: it is reported in the system log, a copy is kept
+// - A file that is not a JSON object, or that nests deeper than `maximumJsonNesting`, is damaged: it is
+// reported in the system log, a copy is kept
 //   beside it as "<domain>.json.damaged" (or ".damaged-2", ... when an older, different copy is
 //   already there) and the domain reads as empty. The damaged file itself stays until the next
 //   successful write replaces it.

@@ -132,23 +132,21 @@ TEST_P(DamagedFileTest, IsReportedKeptAsideAndReadAsEmptyUntilTheNextWrite) {
     EXPECT_EQ(readFile(copy), damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents,
-                         DamagedFileTest,
-                         ::testing::Values(DamagedCase{"Truncated",
-                                                       "{\"log.level\": \"debug\", \"NotFirstLa"},
-                                           DamagedCase{"NotJson", "log.level = debug\n"},
-                                           DamagedCase{"Empty", ""},
-                                           DamagedCase{"ArrayAtTop", "[1, 2, 3]"},
-                                           DamagedCase{"TextAtTop", "\"debug\""},
-                                           DamagedCase{"IllFormedUtf8", "{\"name\": \"\xff\xfe\"}"},
-                                           DamagedCase{"NulBytes", std::string("{\"a\":\0\0\0", 8)},
-                                           // Would exhaust the stack of every walk over the value.
-                                           DamagedCase{"NestedTooDeeply", "{\"hotkeys\": " +
-                                                                              std::string(20000, '[') +
-                                                                              std::string(20000, ']') + "}"},
-                                           DamagedCase{"NestedTooDeeplyAndCut",
-                                                       "{\"a\": " + std::string(100000, '{')}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Contents,
+    DamagedFileTest,
+    ::testing::Values(DamagedCase{"Truncated", "{\"log.level\": \"debug\", \"NotFirstLa"},
+                      DamagedCase{"NotJson", "log.level = debug\n"},
+                      DamagedCase{"Empty", ""},
+                      DamagedCase{"ArrayAtTop", "[1, 2, 3]"},
+                      DamagedCase{"TextAtTop", "\"debug\""},
+                      DamagedCase{"IllFormedUtf8", "{\"name\": \"\xff\xfe\"}"},
+                      DamagedCase{"NulBytes", std::string("{\"a\":\0\0\0", 8)},
+                      // Would exhaust the stack of every walk over the value.
+                      DamagedCase{"NestedTooDeeply",
+                                  "{\"hotkeys\": " + std::string(20000, '[') + std::string(20000, ']') + "}"},
+                      DamagedCase{"NestedTooDeeplyAndCut", "{\"a\": " + std::string(100000, '{')}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesStoreTest, ADifferentDamageIsKeptBesideTheEarlierCopyAndTheSameOneIsNotCopiedTwice) {
     writeFile(file(), "first damage");
@@ -194,7 +192,8 @@ void PrintTo(const UnreadableCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UnreadableFileTest : public PreferencesStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
+class UnreadableFileTest : public PreferencesStoreTest,
+                           public ::testing::WithParamInterface<UnreadableCase> {};
 
 std::string describeFile(const std::filesystem::path& path) {
     auto status = std::filesystem::symlink_status(path);
