@@ -76,8 +76,8 @@ std::shared_ptr<LayoutConstraint> equal(const std::shared_ptr<View>& a,
 MixedListViewController::MixedListViewController() : ViewController(nibName) {}
 
 MixedListViewController::~MixedListViewController() {
-    if (keyMonitor_) {
-        Application::shared()->removeMonitor(keyMonitor_);
+    if (auto application = monitorOwner_.lock(); application && keyMonitor_) {
+        application->removeMonitor(keyMonitor_);
     }
 }
 
@@ -97,6 +97,7 @@ void MixedListViewController::viewDidLoad() {
     containerView->layer()->setMasksToBounds(true);
     updateSizeModeIfNeeded();
     std::weak_ptr<MixedListViewController> weakSelf = self<MixedListViewController>();
+    monitorOwner_ = Application::shared();
     keyMonitor_ = Application::shared()->addLocalMonitorForEvents(
         eventMaskKeyDown, [weakSelf](const Event& event) -> std::optional<Event> {
             auto self = weakSelf.lock();
