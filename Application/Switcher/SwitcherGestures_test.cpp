@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,20 @@ namespace velmar {
 namespace {
 
 namespace events = platform::events;
+
+std::vector<std::string> sorted(std::vector<std::string> titles) {
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
 constexpr events::KeyCode kTab = 48;
 constexpr events::KeyCode kSpace = 49;
 constexpr events::KeyCode kReturn = 36;
 
 constexpr const char* kScene = R"({
   "applications": [
-    {"name": "Editor", "windows": [{"title": "Notes"}, {"title": "Plan"}]},
-    {"name": "Mail", "windows": [{"title": "Inbox"}]},
-    {"name": "Browser", "windows": [{"title": "News"}, {"title": "Weather"}]},
+    {"name": "Editor", "pid": 401, "windows": [{"title": "Notes"}, {"title": "Plan"}]},
+    {"name": "Mail", "pid": 402, "windows": [{"title": "Inbox"}]},
+    {"name": "Browser", "pid": 403, "windows": [{"title": "News"}, {"title": "Weather"}]},
     {"name": "Velmar", "bundleIdentifier": "com.hestovar.velmar", "current": true}
   ],
   "frontmost": "Editor"
@@ -89,6 +95,24 @@ protected:
         return title;
     }
     std::vector<std::string> eventNames() { return switcher->analytics->names(); }
+    // Binds a panel hotkey, Command-Option-Space, listing windows; with `activeApplicationOnly` only
+    // those of the application active when the panel opens.
+    void bindPanel(bool activeApplicationOnly = false) {
+        hotkey::SwitcherActionHotkeyModel::Parameters parameters;
+        for (auto viewType : {hotkey::SwitcherViewTypeName::panel, hotkey::SwitcherViewTypeName::search,
+                              hotkey::SwitcherViewTypeName::drillDown}) {
+            parameters.enabledItems[viewType] = hotkey::HotkeyEnabledItemsModel{true, false, false};
+        }
+        parameters.filters[hotkey::SwitcherViewTypeName::panel] = hotkey::HotkeyFiltersModel{activeApplicationOnly, false};
+        switcher->hotkeyStore->bindDefault("panel", events::maskCommand | events::maskAlternate, kSpace,
+                                           "switcherPanel",
+                                           hotkey::SwitcherActionHotkeyModel::makeActionParams(parameters), true, {});
+        settle();
+    }
+    void pressPanel() {
+        desktop.tapKey(kSpace, events::maskCommand | events::maskAlternate);
+        settle();
+    }
 
     std::unique_ptr<testing::SwitcherHarness> switcher;
 };
@@ -146,17 +170,8 @@ TEST_F(SwitcherGesturesTest, AQuickTapSwitchesOnceAndLeavesNoSwitcherBehind) {
 }
 
 TEST_F(SwitcherGesturesTest, ThePanelStaysOpenTakesTypedTextAndReturnOpensTheBestMatch) {
-    hotkey::SwitcherActionHotkeyModel::Parameters parameters;
-    for (auto viewType : {hotkey::SwitcherViewTypeName::panel, hotkey::SwitcherViewTypeName::search,
-                          hotkey::SwitcherViewTypeName::drillDown}) {
-        parameters.enabledItems[viewType] = hotkey::HotkeyEnabledItemsModel{true, false, false};
-    }
-    switcher->hotkeyStore->bindDefault("panel", events::maskCommand | events::maskAlternate, kSpace, "switcherPanel",
-                                       hotkey::SwitcherActionHotkeyModel::makeActionParams(parameters), true, {});
-    settle();
-
-    desktop.tapKey(kSpace, events::maskCommand | events::maskAlternate);
-    settle();
+    bindPanel();
+    pressPanel();
     ASSERT_TRUE(switcher->switcherShown()) << "a panel stays open without any key held";
     EXPECT_FALSE(switcher->cycleActiveTracker->cycleActive);
 
@@ -176,6 +191,23 @@ TEST_F(SwitcherGesturesTest, ThePanelStaysOpenTakesTypedTextAndReturnOpensTheBes
     EXPECT_EQ(attributes.at("control"), "keyboard_enter");
     EXPECT_EQ(attributes.at("is_from_search"), "true");
     EXPECT_EQ(attributes.at("source"), "panel");
+}
+
+// The opener notes the active application before the list loads, so a panel of the active
+// application's windows lists the application that is active now, not the one of the last opening.
+TEST_F(SwitcherGesturesTest, AnActiveApplicationPanelListsTheApplicationActiveWhenItOpens) {
+    bindPanel(true);
+    pressPanel();
+    EXPECT_EQ(sorted(switcher->shownTitles()), (std::vector<std::string>{"Notes", "Plan"}));
+    desktop.pressKey(53);  // Escape
+    desktop.releaseKey(53);
+    settle();
+    EXPECT_FALSE(switcher->switcherShown());
+
+    desktop.activate(403);
+    settle();
+    pressPanel();
+    EXPECT_EQ(sorted(switcher->shownTitles()), (std::vector<std::string>{"News", "Weather"}));
 }
 
 }  // namespace

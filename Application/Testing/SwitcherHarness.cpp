@@ -7,6 +7,8 @@
 #include "Application/Switcher/Hotkey/HotkeyConfigurator.h"
 #include "Application/Switcher/Hotkey/ShowSwitcher/SwitcherPanelHotkeyActionFactory.h"
 #include "Application/Switcher/MixedList/DI/ShowMixedListSwitcherAction.h"
+#include "Application/Switcher/MixedList/View/Immersive/ImmersiveCollectionViewDataSource.h"
+#include "Application/Switcher/MixedList/View/Immersive/ImmersiveViewController.h"
 #include "Application/Testing/SwitcherTestAssembly.h"
 #include "Application/Testing/WindowTrackingTestAssembly.h"
 #include "Frameworks/Hotkey/ComHestovarVelmarHotkeyClientAssembly.h"
@@ -83,6 +85,23 @@ std::shared_ptr<MixedListWindowController> SwitcherHarness::windowController() c
         return nullptr;
     }
     return opening->immersiveSwitcherAssembler()->resolver().resolve<MixedListWindowController>();
+}
+
+std::vector<std::string> SwitcherHarness::shownTitles() const {
+    std::vector<std::string> titles;
+    auto configurator = resolver().resolve<HotkeyConfigurator>();
+    auto opening = std::dynamic_pointer_cast<ShowMixedListSwitcherAction>(
+        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory->showWindowSwitcherAction);
+    if (!opening || !opening->immersiveSwitcherAssembler()) {
+        return titles;
+    }
+    auto viewController = opening->immersiveSwitcherAssembler()->resolver().resolve<ImmersiveViewController>();
+    if (auto dataSource = viewController->dataSource()) {
+        for (const auto& item : dataSource->mixedListData().data) {
+            titles.push_back(item->title());
+        }
+    }
+    return titles;
 }
 
 bool SwitcherHarness::switcherShown() const {

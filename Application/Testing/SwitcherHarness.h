@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Application/Model/LastFocusWindowDataStore.h"
 #include "Application/Switcher/Hotkey/CycleActiveTracker.h"
@@ -35,6 +37,8 @@ public:
     std::shared_ptr<MixedListWindowController> windowController() const;
     // Whether the switcher window is on screen and opaque.
     bool switcherShown() const;
+    // The titles of the list the switcher view shows, in order.
+    std::vector<std::string> shownTitles() const;
 
     std::shared_ptr<logging::RecordingLogger> log;
     std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics;
