@@ -97,10 +97,10 @@ struct OpenSwitcher {
     std::size_t lastCount = 0;
     rx::DisposeBag bag;
 
-    // Runs the main run loop until the `expected`-th list has arrived.
+    // Runs the main run loop until the `expected`-th list has arrived (each arrival stops it).
     void waitForList(std::size_t expected) {
         while (lists < expected) {
-            dispatch::RunLoop::main().runUntil(dispatch::now() + dispatch::seconds(0.001));
+            dispatch::RunLoop::main().runUntil(dispatch::now() + dispatch::seconds(1.0));
         }
     }
 };
@@ -136,6 +136,7 @@ public:
             .subscribe([raw](const MixedListViewModel::ListAndSelection& pair) {
                 ++raw->lists;
                 raw->lastCount = pair.data.data.size();
+                dispatch::RunLoop::main().stop();
             })
             .disposed(switcher->bag);
         switcher->model->searchTextChanged("");

@@ -81,8 +81,14 @@ void ImmersiveSwitcherPreloadedAssembly::assemble(di::Container& container) {
     container.forward<SwitcherView, ImmersiveViewController>();
     // 4. The window, around the switcher view.
     container.registerService<WindowSwitcherWindow>([](Resolver& resolver) {
-        return platform::ui::Window::withContentViewController<WindowSwitcherWindow>(
-            resolver.resolve<ImmersiveViewController>());
+        auto viewController = resolver.resolve<ImmersiveViewController>();
+        auto window = platform::ui::Window::withContentViewController<WindowSwitcherWindow>(viewController);
+        // Typing goes to the search field as soon as the switcher is key: the platform would pick
+        // the window's first key view, which the UI kit leaves to the window's owner to name.
+        if (auto searchField = viewController->searchTextField.lock()) {
+            window->setInitialFirstResponder(searchField);
+        }
+        return window;
     });
     // 5.
     container.registerService<MixedListCollectionViewLayout>(

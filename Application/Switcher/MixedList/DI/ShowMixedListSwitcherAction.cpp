@@ -68,7 +68,7 @@ di::Assembler& ShowMixedListSwitcherAction::immersivePreloadedAssembler() {
     if (!immersivePreloadedAssembler_) {
         immersivePreloadedAssembly_ = std::make_shared<ImmersiveSwitcherPreloadedAssembly>();
         immersivePreloadedAssembler_ = std::make_unique<di::Assembler>(
-            di::Container::create(parentContainer_), std::vector<std::shared_ptr<di::Assembly>>{immersivePreloadedAssembly_});
+            di::Container::create(parentContainer_.lock()), std::vector<std::shared_ptr<di::Assembly>>{immersivePreloadedAssembly_});
     }
     return *immersivePreloadedAssembler_;
 }

@@ -51,7 +51,8 @@ public:
     const std::unique_ptr<di::Assembler>& immersiveSwitcherAssembler() const { return immersiveSwitcherAssembler_; }
 
 private:
-    const std::shared_ptr<di::Container> parentContainer_;
+    // Weak: the parent container holds this action (through the hotkey actions) for its whole life.
+    const std::weak_ptr<di::Container> parentContainer_;
     const std::shared_ptr<HotkeyAssemblyFactory> hotkeyAssemblyFactory_;
     const std::shared_ptr<SwitcherOpenSubject> switcherOpenSubject_;
     const std::shared_ptr<GetsSizeMode> getsSizeMode_;
