@@ -6,10 +6,9 @@ namespace platform {
 namespace {
 
 TEST(PropertyList, ReadsWhatItWritesAndReportsWhatItCannotRead) {
-    PropertyValue::Dictionary entry{
+    Value::Dictionary entry{
         {"Name", "spdlog"}, {"URL", "https://github.com/gabime/spdlog"}, {"License", "MIT & more <x>"}};
-    PropertyValue value(
-        PropertyValue::Array{entry, PropertyValue::Dictionary{{"count", 3}, {"ratio", 0.5}, {"on", true}}});
+    Value value(Value::List{entry, Value::Dictionary{{"count", 3}, {"ratio", 0.5}, {"on", true}}});
     auto read = readPropertyList(writePropertyList(value));
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, value);
@@ -20,7 +19,7 @@ TEST(PropertyList, ReadsWhatItWritesAndReportsWhatItCannotRead) {
     EXPECT_FALSE(readPropertyList("<plist><array><string>x</array></plist>"));
     auto withComments = readPropertyList("<?xml version=\"1.0\"?><!-- c --><plist><array/></plist>");
     ASSERT_TRUE(withComments);
-    EXPECT_TRUE(withComments->asArray()->empty());
+    EXPECT_TRUE(withComments->asList()->empty());
 }
 
 }  // namespace
