@@ -33,6 +33,12 @@ std::shared_ptr<const EditDistanceMatrixSet::Layout> makeLayout(
         }
     }
     layout->cellCount = offset;
+    layout->textIDs.reserve(offset);
+    for (const auto& matrix : layout->matrices) {
+        layout->textIDs.push_back(0);
+        auto ids = matrix.text->ids();
+        layout->textIDs.insert(layout->textIDs.end(), ids.begin(), ids.end());
+    }
     return layout;
 }
 

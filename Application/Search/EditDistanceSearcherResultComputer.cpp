@@ -9,7 +9,7 @@ namespace velmar {
 double EditDistanceSearcherResultComputer::score(
     const EditDistanceMatrixSet& set,
     std::size_t index,
-    const EditDistanceSearcherResults* previous,
+    std::span<const EditDistanceSearcherResults* const> prefixes,
     std::vector<EditDistanceSearcherResults::AttributeScore>& scores,
     IndexRanges& ranges) const {
     const auto& item = set.layout()->items[index];
@@ -19,6 +19,7 @@ double EditDistanceSearcherResultComputer::score(
     const double bonus = item.bonus;
     const double weight = item.weight;
     const std::size_t lastRow = set.rowCount() - 1;
+    const EditDistanceSearcherResults* previous = lastRow > 0 ? prefixes[lastRow - 1] : nullptr;
     double total = 0;
     for (std::size_t attribute = 0; attribute < item.attributes.size(); ++attribute) {
         const auto matrix = set.view(item.firstMatrix + attribute);
@@ -36,11 +37,40 @@ double EditDistanceSearcherResultComputer::score(
             total = attribute == 0 ? distance : std::min(total, distance);
             continue;
         }
-        try {
-            matrixMatchingIndicesComputer_->computeMatchingIndices(matrix, lastRow, end.column, ranges);
-        } catch (MatrixMatchingIndicesComputer::Error) {
-            stopOnBrokenSearchInvariant(
-                "computeResult(matrices:item:): a matrix with a source in its first row or column");
+        if (previous != nullptr && end.stepsOntoPreviousEnd) {
+            // The walk steps from the end cell onto the previous row's end cell, whose walk the
+            // query one character shorter has made: no cell needs reading.
+            MatrixMatchingIndicesComputer::Join join{lastRow - 1, matrix.end(lastRow - 1).column,
+                                                     std::nullopt};
+            if (end.isMatch) {
+                join.openRun = IndexRange{end.column - 1, end.column};
+            }
+            const auto& known = previous->scores_[previous->entries_[index].scoresBegin + attribute];
+            MatrixMatchingIndicesComputer::join(
+                join, end.previousEndIsMatch,
+                std::span<const IndexRange>(previous->ranges_)
+                    .subspan(known.rangesBegin, known.rangesEnd - known.rangesBegin),
+                ranges);
+        } else {
+            try {
+                const auto knownColumn = [&](std::size_t row) -> std::size_t {
+                    return prefixes[row] != nullptr ? matrix.end(row).column : SIZE_MAX;
+                };
+                auto join = matrixMatchingIndicesComputer_->computeMatchingIndices(
+                    matrix, lastRow, end.column, ranges, knownColumn);
+                if (join) {
+                    const auto* prefix = prefixes[join->row];
+                    const auto& known = prefix->scores_[prefix->entries_[index].scoresBegin + attribute];
+                    MatrixMatchingIndicesComputer::join(
+                        *join, packed::isMatch(matrix.cell(join->row, join->column)),
+                        std::span<const IndexRange>(prefix->ranges_)
+                            .subspan(known.rangesBegin, known.rangesEnd - known.rangesBegin),
+                        ranges);
+                }
+            } catch (MatrixMatchingIndicesComputer::Error) {
+                stopOnBrokenSearchInvariant(
+                    "computeResult(matrices:item:): a matrix with a source in its first row or column");
+            }
         }
         const auto rangesEnd = static_cast<std::uint32_t>(ranges.size());
         double gapRatio = 0;
@@ -63,10 +93,15 @@ double EditDistanceSearcherResultComputer::score(
 
 std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultComputer::computeResults(
     const EditDistanceMatrixSet& set,
-    const EditDistanceSearcherResults* previous) const {
-    if (previous != nullptr &&
-        (previous->layout_ != set.layout() || previous->size() != set.count() || set.rowCount() < 2)) {
-        previous = nullptr;
+    std::span<const EditDistanceSearcherResults* const> prefixes) const {
+    // Only results of these very items count, one per item in order; one per row of the set,
+    // the last row (this query's) excluded.
+    std::vector<const EditDistanceSearcherResults*> usable(set.rowCount(), nullptr);
+    for (std::size_t row = 0; row + 1 < set.rowCount() && row < prefixes.size(); ++row) {
+        const auto* prefix = prefixes[row];
+        if (prefix != nullptr && prefix->layout_ == set.layout() && prefix->size() == set.count()) {
+            usable[row] = prefix;
+        }
     }
     std::vector<EditDistanceSearcherResults::Entry> entries;
     std::vector<EditDistanceSearcherResults::AttributeScore> scores;
@@ -76,7 +111,7 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
     ranges.reserve(set.layout()->matrices.size() * 2);
     for (std::size_t index = 0; index < set.count(); ++index) {
         std::size_t scoresBegin = scores.size();
-        double total = score(set, index, previous, scores, ranges);
+        double total = score(set, index, usable, scores, ranges);
         entries.push_back({index, scoresBegin, total});
     }
     return std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(entries),
@@ -88,7 +123,8 @@ std::shared_ptr<const EditDistanceSearcherResult> EditDistanceSearcherResultComp
     std::size_t index) const {
     std::vector<EditDistanceSearcherResults::AttributeScore> scores;
     IndexRanges ranges;
-    double total = score(set, index, nullptr, scores, ranges);
+    std::vector<const EditDistanceSearcherResults*> none(set.rowCount(), nullptr);
+    double total = score(set, index, none, scores, ranges);
     auto list = std::make_shared<const EditDistanceSearcherResults>(
         set.layout(), std::vector<EditDistanceSearcherResults::Entry>{{index, 0, total}}, std::move(scores),
         std::move(ranges));

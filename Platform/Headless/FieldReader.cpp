@@ -72,9 +72,9 @@ json parseDocument(std::string_view text, std::string_view source, std::size_t f
         // A number beyond what a double holds ("1e999").
         std::string what = error.what();
         auto explanation = what.find("] ");
-        throw FormatError(std::string(source) + ":" + std::to_string(firstLine) + ": not valid JSON: " +
-                          cut(explanation == std::string::npos ? what : what.substr(explanation + 2),
-                              maximumExplanation));
+        throw FormatError(
+            std::string(source) + ":" + std::to_string(firstLine) + ": not valid JSON: " +
+            cut(explanation == std::string::npos ? what : what.substr(explanation + 2), maximumExplanation));
     }
 }
 
@@ -204,7 +204,17 @@ Point FieldReader::point() const {
     if (!json_.is_array() || json_.size() != 2 || !json_[0].is_number() || !json_[1].is_number()) {
         fail("expected [x, y], found " + excerpt(json_));
     }
+    expectCoordinates();
     return {json_[0].get<double>(), json_[1].get<double>()};
+}
+
+void FieldReader::expectCoordinates() const {
+    for (const auto& entry : json_) {
+        if (std::abs(entry.get<double>()) > maximumCoordinate) {
+            fail("the numbers must be from -" + std::to_string(maximumCoordinate) + " to " +
+                 std::to_string(maximumCoordinate) + ", found " + excerpt(entry));
+        }
+    }
 }
 
 Rect FieldReader::rect() const {
@@ -219,6 +229,7 @@ Rect FieldReader::rect() const {
     if (json_[2].get<double>() < 0 || json_[3].get<double>() < 0) {
         fail("width and height cannot be negative");
     }
+    expectCoordinates();
     return Rect(json_[0].get<double>(), json_[1].get<double>(), json_[2].get<double>(),
                 json_[3].get<double>());
 }
@@ -239,8 +250,8 @@ Image FieldReader::image(std::string name) const {
     Point size = field("size").point();
     if (size.x < 1 || size.y < 1 || size.x != std::floor(size.x) || size.y != std::floor(size.y) ||
         size.x > maximumImageSide || size.y > maximumImageSide) {
-        field("size").fail("expected a size in whole pixels from 1 x 1 to " + std::to_string(maximumImageSide) +
-                           " x " + std::to_string(maximumImageSide));
+        field("size").fail("expected a size in whole pixels from 1 x 1 to " +
+                           std::to_string(maximumImageSide) + " x " + std::to_string(maximumImageSide));
     }
     std::uint32_t colour = has("color") ? field("color").colour() : 0xFFFFFFFFu;
     return Image(static_cast<int>(size.x), static_cast<int>(size.y), colour, std::move(name));
@@ -409,7 +420,8 @@ ApplicationSpec FieldReader::application() const {
             spec.activationPolicy = workspace::ActivationPolicy::prohibited;
         } else {
             field("activationPolicy")
-                .fail("expected \"regular\", \"accessory\" or \"prohibited\", found " + quotedExcerpt(policy));
+                .fail("expected \"regular\", \"accessory\" or \"prohibited\", found " +
+                      quotedExcerpt(policy));
         }
     }
     if (has("windows")) {

@@ -4,8 +4,8 @@
 // forms of displays, applications and windows, naming the field at fault in every error.
 // Only .cpp files include this header; the JSON library stays private to the platform.
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +27,8 @@ public:
 // Beyond these a file describes no desktop a person has; the numbers would only overflow later.
 inline constexpr int maximumImageSide = 65535;
 inline constexpr int maximumScale = 16;
+// Points and frames lie within this many points of the origin (sizes are at most as large).
+inline constexpr int maximumCoordinate = 1000000;
 
 class FieldReader {
 public:
@@ -66,6 +68,9 @@ public:
     ApplicationSpec application() const;
 
 private:
+    // Fails unless every number of an array of numbers is within `maximumCoordinate`.
+    void expectCoordinates() const;
+
     const nlohmann::json& json_;
     std::string path_;
 };

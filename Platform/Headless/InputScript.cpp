@@ -86,7 +86,8 @@ ApplicationRef applicationRefOf(const FieldReader& reader) {
 WindowRef windowRefOf(const FieldReader& reader) {
     WindowRef ref;
     if (reader.json().is_number_integer()) {
-        ref.number = static_cast<WindowNumber>(reader.unsignedInteger(std::numeric_limits<WindowNumber>::max()));
+        ref.number =
+            static_cast<WindowNumber>(reader.unsignedInteger(std::numeric_limits<WindowNumber>::max()));
     } else if (reader.json().is_string()) {
         ref.label = reader.text();
     } else if (reader.json().is_object()) {

@@ -88,9 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"syntax", "{\"wait\": 1}\n{\"wait\": }", "session.jsonl:2:10: not valid JSON: ..."},
         BadScript{"strayField", "{\"closeWindow\": \"docs\", \"title\": \"x\"}",
                   "session.jsonl:1: title: not a field of \"closeWindow\""},
-        BadScript{"negativeWait", "{\"wait\": -1}", "session.jsonl:1: wait: a wait must be from 0 to 86400 seconds"},
+        BadScript{"negativeWait", "{\"wait\": -1}",
+                  "session.jsonl:1: wait: a wait must be from 0 to 86400 seconds"},
         // Waits that would overflow the clock, once or added up, and the script would stop short.
-        BadScript{"hugeWait", "{\"wait\": 5e9}", "session.jsonl:1: wait: a wait must be from 0 to 86400 seconds"},
+        BadScript{"hugeWait", "{\"wait\": 5e9}",
+                  "session.jsonl:1: wait: a wait must be from 0 to 86400 seconds"},
         BadScript{"waitsAddUp", repeated("{\"wait\": 86400}\n", 366),
                   "session.jsonl:366: the waits add up to more than 31536000 seconds"},
         BadScript{"numberOverflow", "{\"wait\": 1e999}",
@@ -98,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A window number must not wrap round to another window's.
         BadScript{"windowNumberBeyond32Bits", "{\"closeWindow\": 4294967396}",
                   "session.jsonl:1: closeWindow: the number 4294967396 is out of range (at most 4294967295)"},
+        BadScript{"absurdPoint", "{\"moveMouse\": [0, 1e300]}",
+                  "session.jsonl:1: moveMouse: the numbers must be from -1000000 to 1000000, found 1e+300"},
         BadScript{"pidBeyond64Bits", "{\"quit\": 18446744073709551615}",
                   "session.jsonl:1: quit: the number 18446744073709551615 is too large"},
         BadScript{"nestedTooDeeply", "{\"type\": " + std::string(20000, '[') + std::string(20000, ']') + "}",
@@ -105,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Quoted values and keys are cut short, never split inside a character.
         BadScript{"longValueQuoted", "{\"moveMouse\": [" + repeated("0,", 100000) + "0]}",
                   "session.jsonl:1: moveMouse: expected [x, y], found [" + repeated("0,", 19) + "0…"},
-        BadScript{"longKeyQuoted", "{\"wait\": 1, \"" + std::string(39, 'k') + repeated("é", 10000) + "\": 1}",
+        BadScript{"longKeyQuoted",
+                  "{\"wait\": 1, \"" + std::string(39, 'k') + repeated("é", 10000) + "\": 1}",
                   "session.jsonl:1: " + std::string(39, 'k') + "…: not a field of \"wait\""},
         BadScript{"longTextQuoted", "{\"press\": \"" + std::string(100000, 'q') + "\"}",
                   "session.jsonl:1: press: no key is named \"" + std::string(40, 'q') + "…\""},

@@ -1,6 +1,5 @@
 #include "Platform/Headless/Scene.h"
 
-
 #include "Platform/Headless/FieldReader.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 

@@ -31,8 +31,7 @@ class SceneTest : public HeadlessDesktopTest {
 protected:
     std::vector<std::string> accessibleTitles(Pid pid) {
         std::vector<std::string> titles;
-        auto windows =
-            ax::copyAttributeValue(ax::createApplication(pid), "AXWindows").value->asListOf<ax::Element>();
+        auto windows = ax::copyAttributeValue(ax::createApplication(pid), "AXWindows").value->asElementList();
         for (const auto& element : *windows) {
             titles.push_back(*ax::copyAttributeValue(element, "AXTitle").value->asText());
         }
@@ -186,10 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
             "scene.json:1:1012: not valid JSON: control character U+0001 (SOH) must be escaped to \\u0001; "
             "last read: '\"" +
                 std::string(49, 'x') + "…"},
+        // Would overflow the integers of a window's picture.
+        BadScene{"absurdFrame", R"({"displays": [{"frame": [0, 0, 1e300, 900]}]})",
+                 "scene.json: displays[0].frame: the numbers must be from -1000000 to 1000000, found 1e+300"},
+        BadScene{
+            "absurdWindowOrigin",
+            R"({"applications": [{"name": "A", "windows": [{"frame": [-2000000, 0, 10, 10]}]}]})",
+            "scene.json: applications[0].windows[0].frame: the numbers must be from -1000000 to 1000000, "
+            "found -2000000"},
         BadScene{"absurdScale", R"({"displays": [{"scale": 1e10}]})",
                  "scene.json: displays[0].scale: the scale must be above 0 and at most 16"},
         BadScene{
-            "absurdImage", R"({"applications": [{"name": "A", "icon": {"size": [1e12, 8]}}]})",
+            "absurdImage", R"({"applications": [{"name": "A", "icon": {"size": [100000, 8]}}]})",
             "scene.json: applications[0].icon.size: expected a size in whole pixels from 1 x 1 to 65535 x "
             "65535"},
         // Would have wrapped round to level -1.

@@ -20,12 +20,14 @@ std::string reasonOf(const std::string& text) {
 }
 
 TEST(HotkeyStoreDocument, QuotesAtMostTheStartOfAnUnknownVersion) {
-    const std::string reason = reasonOf("{\"version\": \"" + std::string(100000, 'x') + "\", \"hotkeys\": []}");
+    const std::string reason =
+        reasonOf("{\"version\": \"" + std::string(100000, 'x') + "\", \"hotkeys\": []}");
     EXPECT_THAT(reason, StartsWith("unknown version \"xxxx"));
     EXPECT_LT(reason.size(), 80u);
 
     // The cut never splits a character.
-    const std::string accented = reasonOf("{\"version\": \"" + std::string(39, 'x') + "ééé\", \"hotkeys\": []}");
+    const std::string accented =
+        reasonOf("{\"version\": \"" + std::string(39, 'x') + "ééé\", \"hotkeys\": []}");
     EXPECT_THAT(accented, HasSubstr("x\xE2\x80\xA6"));
     EXPECT_EQ(reasonOf("{\"version\": [1, 2], \"hotkeys\": []}"), "unknown version [1,2]");
 }

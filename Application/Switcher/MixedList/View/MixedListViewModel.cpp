@@ -233,76 +233,60 @@ void MixedListViewModel::switchToItem(int index, OpenItemAnalyticsEvent::Control
         .disposed(*switchDisposeBag_);
 }
 
+// The current selection of a list: its stream delivers the first highlight and then replays the
+// movements made since, all at once on subscription, so the last value delivered then is the
+// current one (taking the first value would miss the movements of a list nobody followed yet).
+MixedListViewModel::SelectAction MixedListViewModel::currentSelection(const ListAndSelection& pair) {
+    SelectAction current = SelectAction::none();
+    pair.selectAction.subscribe([&current](const SelectAction& selection) { current = selection; }).dispose();
+    return current;
+}
+
 void MixedListViewModel::switchToSelected(OpenItemAnalyticsEvent::Control withControl) {
     switchDisposeBag_.emplace();
     std::weak_ptr<MixedListViewModel> weak = weak_from_this();
     auto log = log_;
-    // The request lives in the bag that is current now; a later request replaces the bag and so
-    // ends this one, even while it waits for its first list.
-    auto bag = std::make_shared<rx::DisposeBag>();
-    switchDisposeBag_->insert(rx::Disposables::create([bag]() mutable { bag.reset(); }));
-    std::weak_ptr<rx::DisposeBag> weakBag = bag;
     mixedListData()
         .take(1)
-        .subscribe([weak, weakBag, log, withControl](const ListAndSelection& pair) {
-            auto bag = weakBag.lock();
-            if (!bag) {
+        .subscribe([weak, log, withControl](const ListAndSelection& pair) {
+            const SelectAction selection = currentSelection(pair);
+            if (selection.kind() != SelectAction::Case::select) {
+                log->error([&] { return "Attempted to select " + selection.description(); },
+                           "switchToSelected(withControl:)");
                 return;
             }
-            pair.selectAction.take(1)
-                .subscribe([weak, log, data = pair.data, withControl](const SelectAction& selection) {
-                    if (selection.kind() != SelectAction::Case::select) {
-                        log->error([&] { return "Attempted to select " + selection.description(); },
-                                   "switchToSelected(withControl:)");
-                        return;
-                    }
-                    auto self = weak.lock();
-                    if (!self) {
-                        log->warning("Attempting to switch to item but MixedListViewModel is nil",
-                                     "switchToSelected(withControl:)");
-                        return;
-                    }
-                    const auto& item = data.data[static_cast<std::size_t>(*selection.index())];
-                    log->debug(
-                        [&] {
-                            return "Switching to " + item->title() + " control=" + std::string(caseName(withControl));
-                        },
-                        "switchToSelected(withControl:)");
-                    self->switchTo(item, withControl);
-                })
-                .disposed(*bag);
+            auto self = weak.lock();
+            if (!self) {
+                log->warning("Attempting to switch to item but MixedListViewModel is nil",
+                             "switchToSelected(withControl:)");
+                return;
+            }
+            const auto& item = pair.data.data[static_cast<std::size_t>(*selection.index())];
+            log->debug([&] { return "Switching to " + item->title() + " control=" + std::string(caseName(withControl)); },
+                       "switchToSelected(withControl:)");
+            self->switchTo(item, withControl);
         })
-        .disposed(*bag);
+        .disposed(*switchDisposeBag_);
 }
 
 void MixedListViewModel::drillDown() {
     std::weak_ptr<MixedListViewModel> weak = weak_from_this();
     auto log = log_;
-    auto bag = std::make_shared<rx::DisposeBag>();
-    std::weak_ptr<rx::DisposeBag> weakBag = bag;
-    drillDownDisposeBag_ = bag;
+    drillDownDisposeBag_ = std::make_shared<rx::DisposeBag>();
     mixedListData()
         .take(1)
-        .subscribe([weak, weakBag, log](const ListAndSelection& pair) {
-            auto bag = weakBag.lock();
-            if (!bag) {
+        .subscribe([weak, log](const ListAndSelection& pair) {
+            const SelectAction selection = currentSelection(pair);
+            if (selection.kind() != SelectAction::Case::select) {
+                log->error([&] { return "Attempted to drill down with select action: " + selection.description(); },
+                           "drillDown()");
                 return;
             }
-            pair.selectAction.take(1)
-                .subscribe([weak, log, data = pair.data](const SelectAction& selection) {
-                    if (selection.kind() != SelectAction::Case::select) {
-                        log->error(
-                            [&] { return "Attempted to drill down with select action: " + selection.description(); },
-                            "drillDown()");
-                        return;
-                    }
-                    if (auto self = weak.lock()) {
-                        self->loadDrillDown(data.data[static_cast<std::size_t>(*selection.index())]);
-                    }
-                })
-                .disposed(*bag);
+            if (auto self = weak.lock()) {
+                self->loadDrillDown(pair.data.data[static_cast<std::size_t>(*selection.index())]);
+            }
         })
-        .disposed(*bag);
+        .disposed(*drillDownDisposeBag_);
 }
 
 ItemFilters MixedListViewModel::drillDownFilters(const Process& process) const {

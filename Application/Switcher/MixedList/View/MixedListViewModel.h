@@ -204,6 +204,7 @@ private:
         return previewViewEnabledConfiguration_.isPreviewViewEnabled(viewType);
     }
     ListAndSelection pair(const MixedListData& data);
+    static SelectAction currentSelection(const ListAndSelection& pair);
 
     const bool showsSearch_;
     const ItemTypes rootTypes_;

@@ -8,6 +8,7 @@
 
 #include "Application/Switcher/MixedList/Testing/MixedListFakes.h"
 #include "Application/Switcher/MixedList/Testing/SwitcherModelFakes.h"
+#include "Application/Switcher/MixedList/Testing/ViewModelHarness.h"
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
 #include "Application/Testing/CountingAPIDisabledListener.h"
 #include "Frameworks/Analytics/Testing/RecordingAnalyticsEventTracker.h"
@@ -92,17 +93,7 @@ protected:
     }
 
     std::shared_ptr<MixedListViewModel> make(SwitcherType type, InitialAction action) {
-        auto shower = std::make_shared<MixedListDataItemShower>(MixedListDataItemShower{
-            raiser, std::make_shared<ShowTabAction>(ShowTabAction{dispatch::Queue::concurrent("tabs"), api, raiser}),
-            closeListener, tracker, focus, log});
-        auto searchable = std::make_shared<SwitchableEntitySearcher>(searcher);
-        return std::make_shared<MixedListViewModel>(
-            type.isPanel(), ItemTypes{ItemType::window}, ItemFilters{}, ItemTypes{ItemType::window}, ItemFilters{},
-            ItemTypes{ItemType::window}, ItemFilters{}, retriever, searchable, searchable, shower, type, action,
-            discoverable, actionPerformed, log, std::make_shared<LoggingBenchmarker>(LoggingBenchmarker{log}),
-            PreviewViewEnabledConfiguration({{SwitcherViewTypeName::cycle, true}}),
-            std::make_shared<StaticGetsInitialViewType>(type.isPanel() ? SwitcherViewTypeName::panel
-                                                                       : SwitcherViewTypeName::cycle));
+        return harness.make(type, action);
     }
 
     // Follows the view model's lists as the view does: each list's titles and its selections.
@@ -145,26 +136,16 @@ protected:
 
     LaunchedApp editor;
     LaunchedApp mail;
-    std::shared_ptr<testing::FakeSortedWindowDataStore> store = std::make_shared<testing::FakeSortedWindowDataStore>();
-    std::shared_ptr<FilteredMixedListDataItemsRetriever> retriever = std::make_shared<FilteredMixedListDataItemsRetriever>(
-        std::make_shared<WindowMixedListDataItemRetriever>(
-            WindowMixedListDataItemRetriever{store, std::make_shared<testing::FakeWindowWorkspacesRetriever>()}),
-        std::make_shared<InstalledApplicationMixedListDataItemRetriever>(std::make_shared<InstalledApplicationStore>(nullptr)),
-        std::make_shared<TabMixedListDataItemRetriever>(
-            TabMixedListDataItemRetriever{store, std::make_shared<testing::FakeWindowWorkspacesRetriever>()}),
-        std::make_shared<ActiveApplicationRetriever>(), std::make_shared<testing::FakeActiveWorkspacesRetriever>());
-    std::shared_ptr<testing::FakeReactiveSearcher> searcher = std::make_shared<testing::FakeReactiveSearcher>();
-    std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
-    std::shared_ptr<AccessibilityAPI> api =
-        std::make_shared<AccessibilityAPI>(std::make_shared<testing::CountingAPIDisabledListener>(), log);
-    std::shared_ptr<WindowRaiser> raiser =
-        std::make_shared<WindowRaiser>(dispatch::Queue::concurrent("MixedListSwitcher.raiserQueue"), api);
-    std::shared_ptr<testing::RecordingCloseListener> closeListener = std::make_shared<testing::RecordingCloseListener>();
-    std::shared_ptr<analytics::RecordingAnalyticsEventTracker> tracker =
-        std::make_shared<analytics::RecordingAnalyticsEventTracker>();
-    std::shared_ptr<testing::RecordingWindowFocus> focus = std::make_shared<testing::RecordingWindowFocus>();
-    std::shared_ptr<DiscoverableDataSubject> discoverable = std::make_shared<DiscoverableDataSubject>();
-    std::shared_ptr<ActionPerformedSubject> actionPerformed = std::make_shared<ActionPerformedSubject>();
+    testing::ViewModelHarness harness;
+    std::shared_ptr<testing::FakeSortedWindowDataStore>& store = harness.store;
+    std::shared_ptr<FilteredMixedListDataItemsRetriever>& retriever = harness.retriever;
+    std::shared_ptr<testing::FakeReactiveSearcher>& searcher = harness.searcher;
+    std::shared_ptr<logging::RecordingLogger>& log = harness.log;
+    std::shared_ptr<testing::RecordingCloseListener>& closeListener = harness.closeListener;
+    std::shared_ptr<analytics::RecordingAnalyticsEventTracker>& tracker = harness.tracker;
+    std::shared_ptr<testing::RecordingWindowFocus>& focus = harness.focus;
+    std::shared_ptr<DiscoverableDataSubject>& discoverable = harness.discoverable;
+    std::shared_ptr<ActionPerformedSubject>& actionPerformed = harness.actionPerformed;
 };
 
 TEST_F(MixedListViewModelTest, OpeningLoadsTheRootListOnceAndPublishesSearchableDataWithoutRetrieving) {
