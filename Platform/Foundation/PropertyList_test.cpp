@@ -44,7 +44,7 @@ TEST_P(CharacterReferenceTest, GiveACharacterOrAreRefused) {
         std::string("<plist><string>a") + GetParam().reference + "b</string></plist>", &error);
     if (GetParam().text) {
         ASSERT_TRUE(read) << error;
-        EXPECT_EQ(read->asString() ? *read->asString() : "", "a" + *GetParam().text + "b");
+        EXPECT_EQ(read->asText() ? *read->asText() : "", "a" + *GetParam().text + "b");
     } else {
         EXPECT_FALSE(read);
         EXPECT_NE(error.find("character reference"), std::string::npos) << error;
