@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Foundation/PropertyValue.h"
+#include "Platform/Foundation/Value.h"
 
 // The persistent side of user defaults and application preferences: one dictionary of values per
 // domain (a suite name or an application identifier), each kept in its own JSON file
@@ -18,7 +18,12 @@
 //   reads it again, so that values written by another process become visible.
 // - Every change is written through at once, atomically (temporary file, flush, rename); files are
 //   created with mode 0600 and folders with 0700.
-// - A file that is not a JSON object is damaged: it is reported in the system log, a copy is kept
+// - A file that is there but cannot be read (no permission, an I/O error, not a regular file, larger
+//   than `maximumReadFileSize`) is never written over: the domain runs on the values in memory
+//   (none at first), changes stay in memory and `setValue` returns false; the failure is logged
+//   once. `synchronize` tries to read the file again; once it can, the file's values count.
+// - A file that is not a JSON object, or that nests deeper than `maximumJsonNesting`, is damaged: it is
+// reported in the system log, a copy is kept
 //   beside it as "<domain>.json.damaged" (or ".damaged-2", ... when an older, different copy is
 //   already there) and the domain reads as empty. The damaged file itself stays until the next
 //   successful write replaces it.
@@ -54,22 +59,23 @@ public:
     // '.', '_' and '-' are written as %XX, as is a leading '.'.
     std::optional<std::filesystem::path> fileForDomain(std::string_view domain) const;
 
-    std::optional<PropertyValue> value(std::string_view domain, std::string_view key);
-    PropertyValue::Dictionary values(std::string_view domain);
+    std::optional<Value> value(std::string_view domain, std::string_view key);
+    Value::Dictionary values(std::string_view domain);
 
     // Sets (or, with nullopt, removes) one value and writes the domain. Returns false when the
     // write failed (the change is kept in memory and written again later).
-    bool setValue(std::string_view domain, std::string_view key, std::optional<PropertyValue> value);
+    bool setValue(std::string_view domain, std::string_view key, std::optional<Value> value);
 
-    // Writes a domain whose last write failed; otherwise reads it again from its file. Returns
-    // false when that write or read failed.
+    // Writes a domain whose last write failed; otherwise (or when its file could not be read)
+    // reads it again from its file. Returns false when that write or read failed.
     bool synchronize(std::string_view domain);
 
 private:
     struct Domain {
-        PropertyValue::Dictionary values;
+        Value::Dictionary values;
         bool loaded = false;
-        bool unwritten = false;  // the last write failed
+        bool unwritten = false;   // the last write failed (or was held back)
+        bool unreadable = false;  // the file is there but could not be read: never written over
     };
 
     Domain& domainLocked(std::string_view domain);

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/ValueObject.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Process/Pid.h"
 
 // One running application as the workspace reports it. The handle's identity (process
 // identifier, names, icon, locations) is fixed at launch; its state (active, hidden, terminated)
@@ -14,8 +16,6 @@
 // Two handles are equal when they denote the same launch of an application: a later application
 // that happens to get the same process identifier is a different application.
 namespace platform::workspace {
-
-using Pid = std::int32_t;
 
 enum class ActivationPolicy { regular, accessory, prohibited };
 
@@ -72,4 +72,12 @@ private:
     std::shared_ptr<const Identity> identity_;
 };
 
+// What a platform::Value holding a running application says of it.
+inline std::string describe(const RunningApplication& application) {
+    return application.description();
+}
+
 }  // namespace platform::workspace
+
+template <>
+struct platform::IsValueObject<platform::workspace::RunningApplication> : std::true_type {};
