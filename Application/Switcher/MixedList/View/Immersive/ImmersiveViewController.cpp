@@ -267,8 +267,8 @@ ImmersiveViewController::ImmersiveViewController(
       log_(std::move(log)) {}
 
 ImmersiveViewController::~ImmersiveViewController() {
-    if (keyMonitor_) {
-        Application::shared()->removeMonitor(keyMonitor_);
+    if (auto application = monitorOwner_.lock(); application && keyMonitor_) {
+        application->removeMonitor(keyMonitor_);
     }
 }
 
@@ -303,6 +303,7 @@ void ImmersiveViewController::viewDidLoad() {
         applyShadow(*layer, 4);
     }
     std::weak_ptr<ImmersiveViewController> weakSelf = self<ImmersiveViewController>();
+    monitorOwner_ = Application::shared();
     keyMonitor_ = Application::shared()->addLocalMonitorForEvents(
         eventMaskKeyDown, [weakSelf](const Event& event) -> std::optional<Event> {
             auto self = weakSelf.lock();

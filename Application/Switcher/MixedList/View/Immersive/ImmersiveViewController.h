@@ -164,6 +164,8 @@ private:
     std::optional<SizeMode> displayedSizeMode_;
     std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> sizeModeConstraints_;
     platform::ui::EventMonitor keyMonitor_;
+    // The application that holds the monitor; it may be gone first when the process ends.
+    std::weak_ptr<platform::ui::Application> monitorOwner_;
 };
 
 }  // namespace velmar

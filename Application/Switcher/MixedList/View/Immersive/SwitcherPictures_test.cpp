@@ -1,5 +1,6 @@
-// Pictures of the switcher as a person sees it, from the example scene and input script: the cycle
-// switcher over a dozen windows and the panel with a typed query. The pictures are checked where
+// Pictures of the switcher as a person sees it: the example scene with the whole program's switcher
+// composed over it, and the example input script played on the headless keyboard (the cycle
+// switcher over a dozen windows, then the panel with a typed query). The pictures are checked where
 // it matters (the highlight, the underlined matches, the preview) and, when VELMAR_PICTURES_DIR is
 // set, written there as switcher-cycle.png and switcher-panel.png.
 
@@ -10,13 +11,19 @@
 #include <filesystem>
 #include <string>
 
-#include "Application/Model/ImagePreviewForDataItemGetter.h"
-#include "Application/Switcher/MixedList/View/Testing/SwitcherViewHarness.h"
-#include "Application/Testing/WindowTrackingHarness.h"
+#include "Application/Switcher/MixedList/View/Immersive/ImmersiveViewController.h"
+#include "Application/Switcher/MixedList/View/MixedListWindowController.h"
+#include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
+#include "Application/Testing/SwitcherHarness.h"
+#include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
+#include "Platform/Events/Event.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Platform/Headless/InputScript.h"
 #include "Platform/Headless/Scene.h"
+#include "Platform/Headless/ScriptRunner.h"
+#include "Platform/UI/Windows/Application.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Text/TextView.h"
@@ -60,76 +67,83 @@ std::string hex(std::uint32_t value) {
 class SwitcherPicturesTest : public platform::headless::HeadlessDesktopTest {
 protected:
     SwitcherPicturesTest() {
+        platform::UserDefaults::resetStandardForTesting(std::nullopt);
         Scene::load(example("switcher.json")).applyTo(desktop);
-        tracking = std::make_unique<testing::WindowTrackingHarness>(logging::Level::warning);
-        tracking->start();
+        platform::ui::Application::reset();
+        switcher = std::make_unique<testing::SwitcherHarness>(logging::Level::warning);
+        switcher->start();
         settle();
-        harness = std::make_unique<testing::views::SwitcherViewHarness>(
-            std::make_shared<ImagePreviewForDataItemGetter>(tracking->windowImageStore),
-            tracking->lastFocusWindowDataStore);
+        advance(2.5);
+        settle();
+        bindPanel();
+    }
+    ~SwitcherPicturesTest() override {
+        switcher.reset();
+        platform::UserDefaults::resetStandardForTesting(std::nullopt);
     }
 
-    // What the script's keys do to the switcher: Command-Tab opens the cycle switcher and moves it
-    // on, Command-Option-Space opens the panel, typed text goes to the panel's search field. The
-    // cycle picture is taken just before Command is released.
+    // Command-Option-Space opens a panel of windows; no panel hotkey is bound by default.
+    void bindPanel() {
+        hotkey::SwitcherActionHotkeyModel::Parameters parameters;
+        for (auto viewType : {hotkey::SwitcherViewTypeName::panel, hotkey::SwitcherViewTypeName::search,
+                              hotkey::SwitcherViewTypeName::drillDown}) {
+            parameters.enabledItems[viewType] = hotkey::HotkeyEnabledItemsModel{true, false, false};
+            parameters.previewViewEnabled[viewType] = true;
+        }
+        switcher->hotkeyStore->bindDefault("panel", platform::events::maskCommand | platform::events::maskAlternate,
+                                           *platform::events::keyCodeNamed("space"), "switcherPanel",
+                                           hotkey::SwitcherActionHotkeyModel::makeActionParams(parameters), true, {});
+        settle();
+    }
+
+    // Plays the script on the desktop's keyboard in virtual time. The cycle picture is taken just
+    // before Command is released, the panel picture at the end.
     void play(const InputScript& script) {
-        bool commandHeld = false;
+        double releaseAt = 0;
         for (const ScriptStep& step : script.steps) {
-            switch (step.action) {
-                case ScriptStep::Action::wait:
-                    advance(step.seconds);
-                    settle();
-                    break;
-                case ScriptStep::Action::press:
-                    commandHeld |= step.key == platform::events::keyCodeNamed("command");
-                    break;
-                case ScriptStep::Action::release:
-                    if (step.key == platform::events::keyCodeNamed("command")) {
-                        commandHeld = false;
-                        cyclePicture = picture();
-                        cycleOrder.clear();
-                        for (const auto& [process, window] : tracking->lastFocusWindowDataStore->sortedWindows()) {
-                            cycleOrder.push_back(window->title);
-                        }
-                        cycleSelection = harness->viewController->mixedListCollectionView->selectionIndexPaths();
-                        cycleModel->switchToSelected(OpenItemAnalyticsEvent::Control::keyboardRelease);
-                        settle();
-                    }
-                    break;
-                case ScriptStep::Action::tap:
-                    if (step.key == platform::events::keyCodeNamed("tab") && commandHeld) {
-                        if (!cycleModel) {
-                            cycleModel = harness->makeViewModel(SwitcherType::cycle(CycleDirection::next),
-                                                                InitialAction::nextWindow);
-                            harness->open(cycleModel);
-                        } else {
-                            cycleModel->send(MixedListViewModel::Direction::down());
-                        }
-                    } else if (step.key == platform::events::keyCodeNamed("space")) {
-                        panelModel = harness->makeViewModel(SwitcherType::panel(), InitialAction::none);
-                        harness->open(panelModel);
-                        harness->window->makeFirstResponder(harness->viewController->searchTextField.get());
-                    }
-                    settle();
-                    break;
-                case ScriptStep::Action::type:
-                    for (char c : step.text) {
-                        auto editor = harness->viewController->searchTextField->currentEditor();
-                        ASSERT_NE(editor, nullptr) << "the search field is being edited";
-                        editor->insertText(std::string(1, c));
-                        settle();
-                    }
-                    break;
-                default:
-                    break;
+            if (step.action == ScriptStep::Action::release && step.key == platform::events::keyCodeNamed("command")) {
+                break;
+            }
+            if (step.action == ScriptStep::Action::wait) {
+                releaseAt += step.seconds;
             }
         }
+        platform::headless::ScriptRunner runner(desktop);
+        runner.start(script);
+        settle();
+        // Time passes in steps of a twentieth of a second, as frames of a session would.
+        auto passes = [this](double seconds) {
+            for (int frames = static_cast<int>(std::lround(seconds / 0.05)); frames > 0; --frames) {
+                advance(0.05);
+                settle();
+            }
+        };
+        passes(releaseAt - 0.1);
+        ASSERT_TRUE(switcher->switcherShown()) << "the cycle switcher is open while Command is held";
+        cyclePicture = picture();
+        cycleOrder.clear();
+        for (const auto& [process, window] : switcher->lastFocusWindowDataStore->sortedWindows()) {
+            cycleOrder.push_back(window->title);
+        }
+        cycleSelection = view().mixedListCollectionView->selectionIndexPaths();
+        passes(dispatch::toSeconds(script.duration()) - releaseAt + 0.15);
+        ASSERT_TRUE(runner.isFinished());
+        ASSERT_FALSE(runner.error()) << *runner.error();
+        ASSERT_TRUE(switcher->switcherShown()) << "the panel stays open";
         panelPicture = picture();
     }
 
+    ImmersiveViewController& view() {
+        auto controller = std::dynamic_pointer_cast<ImmersiveViewController>(
+            switcher->windowController()->window()->contentViewController());
+        EXPECT_NE(controller, nullptr);
+        return *controller;
+    }
+    platform::ui::Window& window() { return *switcher->windowController()->window(); }
+
     Image picture() {
         std::string error;
-        auto image = platform::render::renderWindow(*harness->window, {1.0}, &error);
+        auto image = platform::render::renderWindow(window(), {1.0}, &error);
         EXPECT_TRUE(image.has_value()) << error;
         return image ? *image : Image(1, 1);
     }
@@ -137,8 +151,7 @@ protected:
     // A view's rectangle in the picture (origin top left).
     Rect inPicture(const platform::ui::View& view) {
         Rect inWindow = view.convertRectToWindow(view.bounds());
-        return Rect(inWindow.minX(), harness->window->frame().height() - inWindow.maxY(), inWindow.width(),
-                    inWindow.height());
+        return Rect(inWindow.minX(), window().frame().height() - inWindow.maxY(), inWindow.width(), inWindow.height());
     }
     std::uint32_t pixel(const Image& image, double x, double y) {
         return image.pixel(static_cast<int>(x), static_cast<int>(y));
@@ -166,10 +179,7 @@ protected:
         return 0;
     }
 
-    std::unique_ptr<testing::WindowTrackingHarness> tracking;
-    std::unique_ptr<testing::views::SwitcherViewHarness> harness;
-    std::shared_ptr<MixedListViewModel> cycleModel;
-    std::shared_ptr<MixedListViewModel> panelModel;
+    std::unique_ptr<testing::SwitcherHarness> switcher;
     Image cyclePicture{1, 1};
     std::vector<std::string> cycleOrder;
     std::set<platform::ui::IndexPath> cycleSelection;
@@ -180,8 +190,8 @@ TEST_F(SwitcherPicturesTest, TheCycleSwitcherAndThePanelWithATypedQuery) {
     play(InputScript::load(example("switcher-session.jsonl")));
     write(cyclePicture, "switcher-cycle.png");
     write(panelPicture, "switcher-panel.png");
-    auto& view = *harness->viewController;
-    ASSERT_GE(tracking->lastFocusWindowDataStore->sortedWindows().size(), 12u);
+    auto& view = this->view();
+    ASSERT_GE(switcher->lastFocusWindowDataStore->sortedWindows().size(), 12u);
 
     // The panel: the terminal windows come first, the first one highlighted, its matched
     // characters underlined, its picture in the preview.
@@ -206,10 +216,8 @@ TEST_F(SwitcherPicturesTest, TheCycleSwitcherAndThePanelWithATypedQuery) {
 
     // The underline: render the same panel with underlining off; what differs is a thin line under
     // the matched characters of the process name ("Term" of "Terminal").
-    harness->appearance->matchStyle = SearchMatchStyle::none;
-    firstCell->setSecondaryText(firstCell->secondaryText());
+    firstCell->setSecondaryText(HighlightedString{firstCell->secondaryText()->string, std::nullopt});
     Image plain = picture();
-    harness->appearance->matchStyle = SearchMatchStyle::underlineMatching;
     Rect nameRect = inPicture(*firstCell->secondaryTextField);
     int top = static_cast<int>(nameRect.maxY());
     int bottom = static_cast<int>(nameRect.minY());
