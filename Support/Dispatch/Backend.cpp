@@ -8,24 +8,29 @@
 namespace dispatch::detail {
 
 namespace {
-thread_local std::vector<const Queue*> currentQueues;
+thread_local const CurrentQueueScope* innermostScope = nullptr;
 thread_local bool onPoolWorker = false;
 std::atomic<bool> agendaActive{false};
 }  // namespace
 
-CurrentQueueScope::CurrentQueueScope(const Queue* queue) {
-    currentQueues.push_back(queue);
+CurrentQueueScope::CurrentQueueScope(const Queue* queue) : queue_(queue), outer_(innermostScope) {
+    innermostScope = this;
 }
 CurrentQueueScope::~CurrentQueueScope() {
-    currentQueues.pop_back();
+    innermostScope = outer_;
 }
 
 const Queue* currentQueue() {
-    return currentQueues.empty() ? nullptr : currentQueues.back();
+    return innermostScope ? innermostScope->queue_ : nullptr;
 }
 
 bool isOnQueue(const Queue* queue) {
-    return std::find(currentQueues.begin(), currentQueues.end(), queue) != currentQueues.end();
+    for (const auto* scope = innermostScope; scope != nullptr; scope = scope->outer_) {
+        if (scope->queue_ == queue) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // --- WorkerPool -------------------------------------------------------------------------------

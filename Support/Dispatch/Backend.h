@@ -27,13 +27,21 @@ namespace dispatch::detail {
 // Virtual time starts well away from zero so that "now minus something" stays meaningful.
 inline constexpr TimePoint kVirtualEpoch{std::chrono::hours(1000)};
 
-// Marks which queue's block runs on this thread (a stack, because `sync` nests).
+// Marks which queue's block runs on this thread (a stack, because `sync` nests). The stack lives in
+// the scopes themselves, so that it still works while the thread's own objects are destroyed at
+// exit (a static's destructor may still `sync`).
 class CurrentQueueScope {
 public:
     explicit CurrentQueueScope(const Queue* queue);
     ~CurrentQueueScope();
     CurrentQueueScope(const CurrentQueueScope&) = delete;
     CurrentQueueScope& operator=(const CurrentQueueScope&) = delete;
+
+private:
+    friend const Queue* currentQueue();
+    friend bool isOnQueue(const Queue* queue);
+    const Queue* queue_;
+    const CurrentQueueScope* outer_;
 };
 const Queue* currentQueue();
 bool isOnQueue(const Queue* queue);

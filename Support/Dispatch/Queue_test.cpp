@@ -216,11 +216,19 @@ TEST(QueueThreads, MainQueueRunsOnTheThreadRunningTheLoop) {
     EXPECT_EQ(mainRan, std::this_thread::get_id());
 }
 
+// The process's threads that are not workers of the pool. A thread is started and joined first, so
+// that helper threads the runtime starts with the first thread of the process (a sanitizer's) are
+// counted here already.
+std::size_t threadsOutsideThePool() {
+    std::thread([] {}).join();
+    return processThreadCount() - detail::WorkerPool::shared().threadCount();
+}
+
 // A thread outside the pool that waits in `sync` takes no worker from the pool, so its waits must
 // not add workers: the pool stays within its bound however many such waits there are.
 TEST(QueueThreads, WaitsOfThreadsOutsideThePoolNeverGrowIt) {
     auto& pool = detail::WorkerPool::shared();
-    const std::size_t othersBefore = processThreadCount() - pool.threadCount();
+    const std::size_t othersBefore = threadsOutsideThePool();
     auto store = Queue::concurrent("store");
     auto serial = Queue::serial("serial");
     std::atomic<int> jobs{0};
@@ -268,7 +276,7 @@ TEST(QueueThreads, WaitOutsideThePoolBesideBusyWorkersStartsNoWorker) {
     auto& pool = detail::WorkerPool::shared();
     for (bool fromTestThread : {true, false}) {
         SCOPED_TRACE(fromTestThread ? "test thread" : "another thread");
-        const std::size_t othersBefore = processThreadCount() - pool.threadCount();
+        const std::size_t othersBefore = threadsOutsideThePool();
         const int limit = static_cast<int>(pool.limit());
         auto busy = Queue::concurrent("busy");
         Latch release(1);
@@ -310,7 +318,7 @@ TEST(QueueThreads, WaitOutsideThePoolBesideBusyWorkersStartsNoWorker) {
 // the extra workers leave again.
 TEST(QueueThreads, ExtraWorkersForBlockedOnesExitWhenIdle) {
     auto& pool = detail::WorkerPool::shared();
-    const std::size_t othersBefore = processThreadCount() - pool.threadCount();
+    const std::size_t othersBefore = threadsOutsideThePool();
     auto held = Queue::serial("held");
     Latch holding(1);
     Latch release(1);
