@@ -16,36 +16,36 @@ void LastFocusWindowDataStore::write(F change) {
         /*barrier=*/true);
 }
 
-void LastFocusWindowDataStore::add(const Process& process) {
-    write([process](LastFocusWindowDataStore& self) {
-        self.processes_.insertFront(SortedProcess{process.pid, process, {}});
+void LastFocusWindowDataStore::add(ProcessRef process) {
+    write([process = std::move(process)](LastFocusWindowDataStore& self) {
+        self.processes_.insertFront(SortedProcess{process->pid, process, {}});
     });
 }
 
-void LastFocusWindowDataStore::add(const Window& window, const Process& toProcess) {
-    write([window, toProcess](LastFocusWindowDataStore& self) {
-        SortedProcess* entry = self.processes_.find(toProcess.pid);
+void LastFocusWindowDataStore::add(WindowRef window, ProcessRef toProcess) {
+    write([window = std::move(window), toProcess = std::move(toProcess)](LastFocusWindowDataStore& self) {
+        SortedProcess* entry = self.processes_.find(toProcess->pid);
         if (entry == nullptr) {
             return;
         }
-        auto sorted = std::make_shared<const Sorted>(Sorted{window.windowID, window, toProcess});
+        auto sorted = std::make_shared<const Sorted>(Sorted{window->windowID, window, toProcess});
         entry->windows.insertFront(sorted);
         self.windows_.insertFront(std::move(sorted));
     });
 }
 
-void LastFocusWindowDataStore::update(const Window& window, const Window& with) {
-    write([window, with](LastFocusWindowDataStore& self) {
-        if (SortedProcess* entry = self.processes_.find(window.pid)) {
-            if (entry->windows.contains(window.windowID)) {
-                entry->windows.replace(window.windowID, std::make_shared<const Sorted>(
-                                                            Sorted{with.windowID, with, entry->process}));
+void LastFocusWindowDataStore::update(WindowRef window, WindowRef with) {
+    write([window = std::move(window), with = std::move(with)](LastFocusWindowDataStore& self) {
+        if (SortedProcess* entry = self.processes_.find(window->pid)) {
+            if (entry->windows.contains(window->windowID)) {
+                entry->windows.replace(window->windowID, std::make_shared<const Sorted>(
+                                                             Sorted{with->windowID, with, entry->process}));
             }
         }
-        if (const SortedRef* replaced = self.windows_.find(window.windowID)) {
-            std::optional<Process> process = (*replaced)->process;
-            self.windows_.replace(window.windowID, std::make_shared<const Sorted>(
-                                                       Sorted{with.windowID, with, std::move(process)}));
+        if (const SortedRef* replaced = self.windows_.find(window->windowID)) {
+            ProcessRef process = (*replaced)->process;
+            self.windows_.replace(window->windowID, std::make_shared<const Sorted>(
+                                                        Sorted{with->windowID, with, std::move(process)}));
         }
     });
 }
@@ -87,13 +87,13 @@ void LastFocusWindowDataStore::windowFocused(WindowID windowID, Pid pid) {
     });
 }
 
-std::vector<std::pair<Process, Window>> LastFocusWindowDataStore::sortedWindows() {
+std::vector<std::pair<ProcessRef, WindowRef>> LastFocusWindowDataStore::sortedWindows() {
     return queue_->sync([this] {
-        std::vector<std::pair<Process, Window>> result;
+        std::vector<std::pair<ProcessRef, WindowRef>> result;
         result.reserve(windows_.size());
         for (const SortedRef& entry : windows_) {
             // Both records are present in every entry of the window order.
-            result.emplace_back(*entry->process, *entry->window);
+            result.emplace_back(entry->process, entry->window);
         }
         return result;
     });

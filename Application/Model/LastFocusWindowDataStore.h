@@ -23,17 +23,18 @@ public:
     LastFocusWindowDataStore();
 
     // Inserts the application at the front of the application order, unless it is known already.
-    void add(const Process& process) override;
+    void add(ProcessRef process) override;
     // Inserts the window at the front of its application's windows and of the window order; a window
     // of an application that was never added is recorded nowhere.
-    void add(const Window& window, const Process& toProcess) override;
+    void add(WindowRef window, ProcessRef toProcess) override;
     void remove(Pid processWithPid) override;
     // Replaces the window's entry in place: the order does not change.
-    void update(const Window& window, const Window& with) override;
+    void update(WindowRef window, WindowRef with) override;
     // Nothing happens when the application has no entry.
     void remove(WindowID windowID, Pid pid) override;
-    // Most recently focused (or added) first. The application order plays no part.
-    std::vector<std::pair<Process, Window>> sortedWindows() override;
+    // Most recently focused (or added) first. The application order plays no part. Copies one pair
+    // of pointers per window.
+    std::vector<std::pair<ProcessRef, WindowRef>> sortedWindows() override;
 
     // Moves the application to the front of the application order; the window order stays.
     void processFocused(Pid pid);
@@ -47,10 +48,12 @@ public:
     const dispatch::QueueRef& queue() const { return queue_; }
 
 private:
+    // Both records are the shared ones the window store handed over: the window as last added or
+    // updated, and the application record that came with the window when it was added.
     struct Sorted {
         WindowID id = 0;
-        std::optional<Window> window;
-        std::optional<Process> process;
+        WindowRef window;
+        ProcessRef process;
     };
     using SortedRef = std::shared_ptr<const Sorted>;
     struct SortedKey {
@@ -60,7 +63,7 @@ private:
 
     struct SortedProcess {
         Pid pid = 0;
-        std::optional<Process> process;
+        ProcessRef process;
         SortedSet windows;
     };
     struct SortedProcessKey {

@@ -14,6 +14,7 @@ namespace {
 
 using testing::makeProcess;
 using testing::makeWindow;
+using testing::shared;
 
 class LastFocusWindowDataStoreTest : public ::testing::Test {
 protected:
@@ -21,18 +22,18 @@ protected:
     std::vector<std::string> order() {
         std::vector<std::string> result;
         for (const auto& [process, window] : store->sortedWindows()) {
-            result.push_back(std::to_string(process.pid) + ":" + std::to_string(window.windowID) + ":" +
-                             window.title);
+            result.push_back(std::to_string(process->pid) + ":" + std::to_string(window->windowID) + ":" +
+                             window->title);
         }
         return result;
     }
 
     // One application with windows A (1), B (2) and C (3) added in that order.
     void addThreeWindows(Pid pid = 10) {
-        Process process = makeProcess(pid);
+        ProcessRef process = shared(makeProcess(pid));
         store->add(process);
         for (WindowID id : {1u, 2u, 3u}) {
-            store->add(makeWindow(pid, id, std::string(1, static_cast<char>('A' + id - 1))), process);
+            store->add(shared(makeWindow(pid, id, std::string(1, static_cast<char>('A' + id - 1)))), process);
         }
     }
 
@@ -49,7 +50,7 @@ TEST_F(LastFocusWindowDataStoreTest, NewestWindowFirstAndFocusMovesAWindowToTheF
 }
 
 TEST_F(LastFocusWindowDataStoreTest, WindowOfAnApplicationNeverAddedIsRecordedNowhere) {
-    store->add(makeWindow(20, 5, "Lost"), makeProcess(20));
+    store->add(shared(makeWindow(20, 5, "Lost")), shared(makeProcess(20)));
     store->windowFocused(5, 20);
     store->processFocused(20);
     EXPECT_TRUE(order().empty());
@@ -58,17 +59,17 @@ TEST_F(LastFocusWindowDataStoreTest, WindowOfAnApplicationNeverAddedIsRecordedNo
 
 TEST_F(LastFocusWindowDataStoreTest, AddingAKnownWindowOrProcessAgainKeepsTheFirstEntryAndPlace) {
     addThreeWindows();
-    store->add(makeProcess(10, "Renamed"));
-    store->add(makeWindow(10, 1, "Again"), makeProcess(10, "Renamed"));
+    store->add(shared(makeProcess(10, "Renamed")));
+    store->add(shared(makeWindow(10, 1, "Again")), shared(makeProcess(10, "Renamed")));
     EXPECT_EQ(order(), (std::vector<std::string>{"10:3:C", "10:2:B", "10:1:A"}));
-    EXPECT_EQ(store->sortedWindows().back().first.name, "App");
+    EXPECT_EQ(store->sortedWindows().back().first->name, "App");
 }
 
 TEST_F(LastFocusWindowDataStoreTest, ProcessFocusMovesTheApplicationOnlyAndWindowFocusNeverMovesIt) {
     addThreeWindows(10);
-    Process other = makeProcess(20);
+    ProcessRef other = shared(makeProcess(20));
     store->add(other);
-    store->add(makeWindow(20, 7, "X"), other);
+    store->add(shared(makeWindow(20, 7, "X")), other);
     const std::vector<std::string> windowsBefore = order();
     EXPECT_EQ(store->sortedProcessIdentifiers(), (std::vector<Pid>{20, 10}));
 
@@ -97,20 +98,20 @@ TEST_F(LastFocusWindowDataStoreTest, RemovalWithAnUnknownProcessLeavesTheWindow)
 
 TEST_F(LastFocusWindowDataStoreTest, TitleUpdateKeepsPositionAndProcessRecord) {
     addThreeWindows();
-    store->update(makeWindow(10, 2, "B"), makeWindow(10, 2, "B (edited)"));
+    store->update(shared(makeWindow(10, 2, "B")), shared(makeWindow(10, 2, "B (edited)")));
     auto sorted = store->sortedWindows();
     ASSERT_EQ(sorted.size(), 3u);
-    EXPECT_EQ(sorted[1].second.title, "B (edited)");
-    EXPECT_EQ(sorted[1].first.pid, 10);
-    EXPECT_EQ(sorted[1].first.name, "App");
+    EXPECT_EQ(sorted[1].second->title, "B (edited)");
+    EXPECT_EQ(sorted[1].first->pid, 10);
+    EXPECT_EQ(sorted[1].first->name, "App");
 }
 
 TEST_F(LastFocusWindowDataStoreTest, RemovingAnApplicationRemovesItsWindowsOnly) {
     addThreeWindows(10);
-    Process other = makeProcess(20);
+    ProcessRef other = shared(makeProcess(20));
     store->add(other);
-    store->add(makeWindow(20, 7, "X"), other);
-    store->add(makeWindow(20, 8, "Y"), other);
+    store->add(shared(makeWindow(20, 7, "X")), other);
+    store->add(shared(makeWindow(20, 8, "Y")), other);
     store->windowFocused(1, 10);  // interleave the two applications
 
     store->remove(Pid{10});
@@ -119,14 +120,17 @@ TEST_F(LastFocusWindowDataStoreTest, RemovingAnApplicationRemovesItsWindowsOnly)
 }
 
 TEST_F(LastFocusWindowDataStoreTest, ReadAfterWriteSeesTheWriteAndAPairCarriesTheProcessThatCameWithIt) {
-    Process process = makeProcess(10, "First");
-    store->add(process);
-    Process withWindow = makeProcess(10, "WithWindow", {makeWindow(10, 1, "A")});
-    store->add(makeWindow(10, 1, "A"), withWindow);
+    store->add(shared(makeProcess(10, "First")));
+    ProcessRef withWindow = shared(makeProcess(10, "WithWindow", {makeWindow(10, 1, "A")}));
+    WindowRef window = shared(makeWindow(10, 1, "A"));
+    store->add(window, withWindow);
     // No dispatch run in between: the synchronous read waits for the queued writes.
     auto sorted = store->sortedWindows();
     ASSERT_EQ(sorted.size(), 1u);
-    EXPECT_EQ(sorted[0].first.name, "WithWindow");
+    EXPECT_EQ(sorted[0].first->name, "WithWindow");
+    // The pair holds the very records handed in, not copies of them.
+    EXPECT_EQ(sorted[0].first, withWindow);
+    EXPECT_EQ(sorted[0].second, window);
 }
 
 TEST_F(LastFocusWindowDataStoreTest, QueuedChangesOfAReleasedStoreDoNothing) {
@@ -140,9 +144,9 @@ TEST_F(LastFocusWindowDataStoreTest, QueuedChangesOfAReleasedStoreDoNothing) {
 
 TEST_F(LastFocusWindowDataStoreTest, RecordFocusMovesApplicationThenWindow) {
     addThreeWindows(10);
-    Process other = makeProcess(20);
+    ProcessRef other = shared(makeProcess(20));
     store->add(other);
-    store->add(makeWindow(20, 7, "X"), other);
+    store->add(shared(makeWindow(20, 7, "X")), other);
 
     RecordsWindowFocusImpl records(store);
     records.recordFocus(makeWindow(10, 2, "B"));

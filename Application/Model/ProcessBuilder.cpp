@@ -21,7 +21,7 @@ std::optional<Process> ProcessBuilder::build() && {
     return process;
 }
 
-Process copy(const Process& process, std::vector<Window> windows) {
+Process copy(const Process& process, WindowList windows) {
     ProcessBuilder builder;
     builder.pid = process.pid;
     builder.name = process.name;

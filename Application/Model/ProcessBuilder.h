@@ -15,7 +15,7 @@ public:
     std::optional<Pid> pid;
     std::optional<std::string> name;
     std::optional<platform::Image> icon;
-    std::optional<std::vector<Window>> windows;
+    std::optional<WindowList> windows;
     std::optional<std::string> executableURL;
     std::optional<std::string> bundleURL;
     std::optional<bool> hasHadWindow;
@@ -27,6 +27,6 @@ public:
 
 // The same process with another window list. hasHadWindow stays true once set, and becomes true
 // when the new list is not empty.
-Process copy(const Process& process, std::vector<Window> windows);
+Process copy(const Process& process, WindowList windows);
 
 }  // namespace velmar

@@ -34,7 +34,9 @@ TEST(TrackingStoresThreads, StoresStayConsistentUnderConcurrentWritersAndReaders
     std::thread reader([&] {
         while (writing) {
             std::set<WindowID> seen;
-            for (const auto& [process, window] : lastFocus->sortedWindows()) {
+            for (const auto& [processRef, windowRef] : lastFocus->sortedWindows()) {
+                const Process& process = *processRef;
+                const Window& window = *windowRef;
                 if (!seen.insert(window.windowID).second || process.pid != window.pid) {
                     ++inconsistent;
                 }

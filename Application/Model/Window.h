@@ -9,10 +9,11 @@
 #include "Application/Model/Tab.h"
 #include "Platform/Accessibility/Element.h"
 #include "Platform/Core/Value.h"
+#include "Platform/Process/Pid.h"
 
 namespace velmar {
 
-using Pid = std::int32_t;
+using platform::Pid;
 using WindowID = std::uint32_t;
 // Window-server information about a window, as the window server hands it out.
 using WindowInfo = platform::Value::Dictionary;
@@ -40,5 +41,9 @@ struct Window {
 
 // A readable dump of every field, for log lines: "Window(element: ..., windowID: 12, ...)".
 std::string describe(const Window& window);
+
+// A window record shared, never changed, by every holder: the window store's application record,
+// the most-recently-used order and the switcher's items read the same one.
+using WindowRef = std::shared_ptr<const Window>;
 
 }  // namespace velmar

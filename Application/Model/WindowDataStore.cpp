@@ -28,7 +28,8 @@ WindowDataStore::WindowDataStore(std::vector<std::shared_ptr<SortedWindowDataSto
 
 void WindowDataStore::add(const Window& window, Pid toProcessWithPID, const Process& defaultProcess) {
     queue_->async(
-        [weakSelf = weak_from_this(), window, toProcessWithPID, defaultProcess] {
+        [weakSelf = weak_from_this(), window = std::make_shared<const Window>(window), toProcessWithPID,
+         defaultProcess] {
             if (auto self = weakSelf.lock()) {
                 self->doAdd(window, toProcessWithPID, defaultProcess);
             }
@@ -38,12 +39,12 @@ void WindowDataStore::add(const Window& window, Pid toProcessWithPID, const Proc
 
 void WindowDataStore::add(const Process& process) {
     queue_->async(
-        [weakSelf = weak_from_this(), process] {
+        [weakSelf = weak_from_this(), process = std::make_shared<const Process>(process)] {
             auto self = weakSelf.lock();
-            if (!self || self->processMap_.contains(process.pid)) {
+            if (!self || self->processMap_.contains(process->pid)) {
                 return;
             }
-            self->processMap_.emplace(process.pid, process);
+            self->processMap_.emplace(process->pid, process);
             for (const auto& sorted : self->sortedDataStores_) {
                 sorted->add(process);
             }
@@ -53,7 +54,8 @@ void WindowDataStore::add(const Process& process) {
 
 void WindowDataStore::updateTitle(const Window& window, const Window& with) {
     queue_->async(
-        [weakSelf = weak_from_this(), window, with] {
+        [weakSelf = weak_from_this(), window = std::make_shared<const Window>(window),
+         with = std::make_shared<const Window>(with)] {
             if (auto self = weakSelf.lock()) {
                 self->doUpdateTitle(window, with);
             }
@@ -61,61 +63,62 @@ void WindowDataStore::updateTitle(const Window& window, const Window& with) {
         /*barrier=*/true);
 }
 
-void WindowDataStore::doAdd(const Window& window, Pid toProcessWithPID, const Process& defaultProcess) {
+void WindowDataStore::doAdd(WindowRef window, Pid toProcessWithPID, const Process& defaultProcess) {
     auto entry = processMap_.find(toProcessWithPID);
     if (entry == processMap_.end()) {
-        entry = processMap_.emplace(toProcessWithPID, defaultProcess).first;
+        entry = processMap_.emplace(toProcessWithPID, std::make_shared<const Process>(defaultProcess)).first;
         for (const auto& sorted : sortedDataStores_) {
-            sorted->add(defaultProcess);
+            sorted->add(entry->second);
         }
     }
 
-    const std::vector<Window>& windows = entry->second.windows;
+    const WindowList& windows = entry->second->windows;
     auto existing = std::find_if(windows.begin(), windows.end(),
-                                 [&](const Window& stored) { return sameElement(stored, window); });
+                                 [&](const Window& stored) { return sameElement(stored, *window); });
     if (existing != windows.end()) {
-        const Window existingWindow = *existing;
+        const WindowRef existingWindow = windows.ref(existing.index());
         log_->debug(
             [&] {
-                return "Skipped adding window=" + describe(window) +
+                return "Skipped adding window=" + describe(*window) +
                        " pid=" + std::to_string(toProcessWithPID) +
-                       " because matches existingWindow=" + describe(existingWindow);
+                       " because matches existingWindow=" + describe(*existingWindow);
             },
             "doAdd(window:toProcessWithPID:defaultProcess:)");
-        if (!window.title.empty() && !sameTitle(window.title, existingWindow.title)) {
+        if (!window->title.empty() && !sameTitle(window->title, existingWindow->title)) {
             log_->debug(
                 [&] {
-                    return "Updating existing window title window=" + describe(window) +
-                           " existingWindow=" + describe(existingWindow) +
+                    return "Updating existing window title window=" + describe(*window) +
+                           " existingWindow=" + describe(*existingWindow) +
                            " pid=" + std::to_string(toProcessWithPID);
                 },
                 "doAdd(window:toProcessWithPID:defaultProcess:)");
-            doUpdateTitle(existingWindow, copy(existingWindow, window.title));
+            doUpdateTitle(existingWindow,
+                          std::make_shared<const Window>(copy(*existingWindow, window->title)));
         }
         return;
     }
 
-    std::vector<Window> longer = windows;
-    longer.push_back(window);
-    Process updated = copy(entry->second, std::move(longer));
+    // The longer list shares the shorter one's windows, so the record that goes with this window
+    // into the sorted stores costs one pointer per window, not a copy of the application's list.
+    auto updated = std::make_shared<const Process>(copy(*entry->second, windows.appending(window)));
     entry->second = updated;
     for (const auto& sorted : sortedDataStores_) {
         sorted->add(window, updated);
     }
 }
 
-void WindowDataStore::doUpdateTitle(const Window& window, const Window& with) {
-    auto entry = processMap_.find(window.pid);
+void WindowDataStore::doUpdateTitle(const WindowRef& window, const WindowRef& with) {
+    auto entry = processMap_.find(window->pid);
     if (entry == processMap_.end()) {
         return;
     }
-    std::vector<Window> windows = entry->second.windows;
-    for (Window& stored : windows) {
-        if (sameElement(stored, with)) {
+    std::vector<WindowRef> windows = entry->second->windows.refs();
+    for (WindowRef& stored : windows) {
+        if (sameElement(*stored, *with)) {
             stored = with;
         }
     }
-    entry->second = copy(entry->second, std::move(windows));
+    entry->second = std::make_shared<const Process>(copy(*entry->second, WindowList(windows)));
     for (const auto& sorted : sortedDataStores_) {
         sorted->update(window, with);
     }
@@ -124,7 +127,7 @@ void WindowDataStore::doUpdateTitle(const Window& window, const Window& with) {
 std::optional<Process> WindowDataStore::removeProcess(Pid pid) {
     std::optional<Process> removed;
     if (auto entry = processMap_.find(pid); entry != processMap_.end()) {
-        removed = std::move(entry->second);
+        removed = *entry->second;
         processMap_.erase(entry);
     }
     for (const auto& sorted : sortedDataStores_) {
@@ -138,15 +141,17 @@ std::optional<Window> WindowDataStore::removeWindow(WindowID windowID, Pid pid) 
     if (entry == processMap_.end()) {
         return std::nullopt;
     }
-    const Process original = entry->second;
-    std::vector<Window> working = original.windows;
+    const ProcessRef original = entry->second;
+    std::vector<WindowRef> working = original->windows.refs();
     std::optional<Window> removed;
-    for (std::size_t index = original.windows.size(); index-- > 0;) {
-        if (original.windows[index].windowID == windowID) {
+    for (std::size_t index = original->windows.size(); index-- > 0;) {
+        if (original->windows[index].windowID == windowID) {
             working.erase(working.begin() + static_cast<std::ptrdiff_t>(index));
-            entry->second = copy(original, working);
-            removed = original.windows[index];
+            removed = original->windows[index];
         }
+    }
+    if (removed) {
+        entry->second = std::make_shared<const Process>(copy(*original, WindowList(working)));
     }
     for (const auto& sorted : sortedDataStores_) {
         sorted->remove(windowID, pid);
@@ -160,7 +165,7 @@ std::optional<Window> WindowDataStore::latestWindow(Pid pid, WindowID windowID) 
         if (entry == processMap_.end()) {
             return std::nullopt;
         }
-        for (const Window& window : entry->second.windows) {
+        for (const Window& window : entry->second->windows) {
             if (window.windowID == windowID) {
                 return window;
             }
@@ -175,7 +180,7 @@ std::optional<Process> WindowDataStore::process(Pid pid) {
         if (entry == processMap_.end()) {
             return std::nullopt;
         }
-        return entry->second;
+        return *entry->second;
     });
 }
 
@@ -184,7 +189,7 @@ std::vector<Process> WindowDataStore::processes() {
         std::vector<Process> result;
         result.reserve(processMap_.size());
         for (const auto& [pid, process] : processMap_) {
-            result.push_back(process);
+            result.push_back(*process);
         }
         std::sort(result.begin(), result.end(),
                   [](const Process& a, const Process& b) { return a.pid < b.pid; });

@@ -51,10 +51,12 @@ public:
     const dispatch::QueueRef& queue() const { return queue_; }
 
 private:
-    void doAdd(const Window& window, Pid toProcessWithPID, const Process& defaultProcess);
-    void doUpdateTitle(const Window& window, const Window& with);
+    void doAdd(WindowRef window, Pid toProcessWithPID, const Process& defaultProcess);
+    void doUpdateTitle(const WindowRef& window, const WindowRef& with);
 
-    std::unordered_map<Pid, Process> processMap_;
+    // Each application's current record, shared with the sorted stores: a change stores a new record
+    // and leaves the old one to those that hold it.
+    std::unordered_map<Pid, ProcessRef> processMap_;
     const std::vector<std::shared_ptr<SortedWindowDataStore>> sortedDataStores_;
     std::shared_ptr<logging::Logger> log_;
     dispatch::QueueRef queue_;

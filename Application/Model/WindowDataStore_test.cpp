@@ -54,6 +54,39 @@ TEST_F(WindowDataStoreTest, FirstWindowStoresTheDefaultProcessThenAppendsAndLate
     EXPECT_EQ(store->process(10)->name, "Default");
 }
 
+// Every add hands the sorted stores a new application record; those records must share the windows
+// rather than each hold a copy of the application's list (which grew with the square of its windows).
+TEST_F(WindowDataStoreTest, RecordsHandedOnShareTheirWindowsAndEachKeepsItsOwnPrefix) {
+    for (WindowID id = 1; id <= 40; ++id) {
+        store->add(makeWindow(10, id, "W" + std::to_string(id)), 10, makeProcess(10));
+    }
+    dispatch::runUntilIdle();
+
+    const auto added = sorted->addedWindows();
+    ASSERT_EQ(added.size(), 40u);
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        const auto& [window, process] = added[index];
+        ASSERT_EQ(process->windows.size(), index + 1) << "the record that came with window " << index + 1;
+        // The window handed on is the very record the application's list holds.
+        EXPECT_EQ(process->windows.ref(index), window);
+        EXPECT_EQ(window->windowID, index + 1);
+        if (index > 0) {
+            const ProcessRef& previous = added[index - 1].second;
+            EXPECT_TRUE(process->windows.sharesStorageWith(previous->windows)) << "window " << index + 1;
+            EXPECT_EQ(process->windows.ref(0), previous->windows.ref(0));
+        }
+    }
+    // A title change and a removal give the store a new list; the records handed on before keep theirs.
+    store->updateTitle(makeWindow(10, 3, "W3"), makeWindow(10, 3, "Renamed"));
+    dispatch::runUntilIdle();
+    EXPECT_EQ(removeWindow(5, 10)->title, "W5");
+    EXPECT_EQ(store->process(10)->windows.size(), 39u);
+    EXPECT_EQ(store->process(10)->windows[2].title, "Renamed");
+    EXPECT_EQ(added.back().second->windows.size(), 40u);
+    EXPECT_EQ(added.back().second->windows[2].title, "W3");
+    EXPECT_EQ(added.back().second->windows[4].title, "W5");
+}
+
 TEST_F(WindowDataStoreTest, AWindowWhoseElementIsHeldOnlyPassesOnANewNonEmptyTitle) {
     struct Case {
         std::string title;

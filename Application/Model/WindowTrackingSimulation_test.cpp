@@ -24,9 +24,9 @@ namespace velmar {
 namespace {
 
 namespace ax = platform::ax;
+using platform::WindowNumber;
 using platform::headless::ApplicationSpec;
 using platform::headless::SpaceID;
-using platform::headless::WindowNumber;
 using platform::headless::WindowSpec;
 using platform::headless::WindowState;
 
@@ -211,7 +211,8 @@ protected:
         }
         // The switcher asks for pictures of the windows it shows.
         if (chance(0.3)) {
-            for (const auto& [process, window] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+            for ([[maybe_unused]] const auto& [processRef, windowRef] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+                const Window& window = *windowRef;
                 tracking.windowImageStore->image(window);
                 imagesRequested.insert(window.windowID);
             }
@@ -230,7 +231,8 @@ protected:
             }
         }
         std::multiset<std::string> ordered;
-        for (const auto& [process, window] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+        for ([[maybe_unused]] const auto& [processRef, windowRef] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+            const Window& window = *windowRef;
             ordered.insert(std::to_string(window.pid) + "/" + std::to_string(window.windowID));
         }
         std::multiset<std::string> observed;
@@ -300,7 +302,9 @@ protected:
         EXPECT_EQ(storedPids, std::set<Pid>(running.begin(), running.end()));
 
         std::set<std::string> ordered;
-        for (const auto& [process, window] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+        for (const auto& [processRef, windowRef] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+            const Process& process = *processRef;
+            const Window& window = *windowRef;
             EXPECT_EQ(process.pid, window.pid);
             EXPECT_TRUE(
                 ordered.insert(std::to_string(window.pid) + "/" + entry(window.windowID, window.title))
@@ -346,7 +350,8 @@ protected:
     // windows behind it.)
     void checkFocusHistory() {
         std::map<Pid, WindowNumber> byApplication;
-        for (const auto& [process, window] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+        for ([[maybe_unused]] const auto& [processRef, windowRef] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+            const Window& window = *windowRef;
             auto state = desktop.window(window.windowID);
             if (state && !state->minimized) {
                 byApplication.emplace(window.pid, window.windowID);
@@ -365,7 +370,7 @@ protected:
             settleFully();
             auto sorted = tracking.lastFocusWindowDataStore->sortedWindows();
             ASSERT_FALSE(sorted.empty());
-            EXPECT_EQ(sorted.front().second.windowID, window) << "the clicked window first";
+            EXPECT_EQ(sorted.front().second->windowID, window) << "the clicked window first";
         }
     }
 

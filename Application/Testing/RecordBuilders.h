@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ inline Process makeProcess(Pid pid, std::string name = "App", std::vector<Window
     process.hasHadWindow = !windows.empty();
     process.windows = std::move(windows);
     return process;
+}
+
+// The shared, immutable form in which the stores pass records on.
+template <class Record>
+std::shared_ptr<const Record> shared(Record record) {
+    return std::make_shared<const Record>(std::move(record));
 }
 
 }  // namespace velmar::testing

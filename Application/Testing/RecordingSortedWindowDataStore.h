@@ -11,30 +11,33 @@ namespace velmar::testing {
 
 // A sorted store that writes down every call it gets, as short texts:
 // "add(process:10)", "add(window:3,toProcess:10,windows:[3],hasHadWindow:1)", "remove(processWithPid:10)",
-// "update(window:3,with:3:New)", "remove(windowID:3,pid:10)".
+// "update(window:3,with:3:New)", "remove(windowID:3,pid:10)". Keeps the records handed to
+// add(window:toProcess:) as they came, for tests of what is shared.
 class RecordingSortedWindowDataStore final : public SortedWindowDataStore {
 public:
-    void add(const Process& process) override { record("add(process:" + std::to_string(process.pid) + ")"); }
-    void add(const Window& window, const Process& toProcess) override {
+    void add(ProcessRef process) override { record("add(process:" + std::to_string(process->pid) + ")"); }
+    void add(WindowRef window, ProcessRef toProcess) override {
         std::string ids;
-        for (const Window& held : toProcess.windows) {
+        for (const Window& held : toProcess->windows) {
             ids += (ids.empty() ? "" : ",") + std::to_string(held.windowID);
         }
-        record("add(window:" + std::to_string(window.windowID) +
-               ",toProcess:" + std::to_string(toProcess.pid) + ",windows:[" + ids +
-               "],hasHadWindow:" + std::to_string(toProcess.hasHadWindow) + ")");
+        record("add(window:" + std::to_string(window->windowID) +
+               ",toProcess:" + std::to_string(toProcess->pid) + ",windows:[" + ids +
+               "],hasHadWindow:" + std::to_string(toProcess->hasHadWindow) + ")");
+        std::lock_guard lock(mutex_);
+        addedWindows_.emplace_back(std::move(window), std::move(toProcess));
     }
     void remove(Pid processWithPid) override {
         record("remove(processWithPid:" + std::to_string(processWithPid) + ")");
     }
-    void update(const Window& window, const Window& with) override {
-        record("update(window:" + std::to_string(window.windowID) + ",with:" + std::to_string(with.windowID) +
-               ":" + with.title + ")");
+    void update(WindowRef window, WindowRef with) override {
+        record("update(window:" + std::to_string(window->windowID) +
+               ",with:" + std::to_string(with->windowID) + ":" + with->title + ")");
     }
     void remove(WindowID windowID, Pid pid) override {
         record("remove(windowID:" + std::to_string(windowID) + ",pid:" + std::to_string(pid) + ")");
     }
-    std::vector<std::pair<Process, Window>> sortedWindows() override { return {}; }
+    std::vector<std::pair<ProcessRef, WindowRef>> sortedWindows() override { return {}; }
 
     std::vector<std::string> calls() const {
         std::lock_guard lock(mutex_);
@@ -43,6 +46,11 @@ public:
     void clear() {
         std::lock_guard lock(mutex_);
         calls_.clear();
+        addedWindows_.clear();
+    }
+    std::vector<std::pair<WindowRef, ProcessRef>> addedWindows() const {
+        std::lock_guard lock(mutex_);
+        return addedWindows_;
     }
 
 private:
@@ -53,6 +61,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
+    std::vector<std::pair<WindowRef, ProcessRef>> addedWindows_;
 };
 
 }  // namespace velmar::testing

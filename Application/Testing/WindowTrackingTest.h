@@ -50,11 +50,11 @@ protected:
     std::vector<std::string> order() {
         std::vector<std::string> result;
         for (const auto& [process, window] : tracking.lastFocusWindowDataStore->sortedWindows()) {
-            result.push_back(std::to_string(window.windowID) + ":" + window.title);
+            result.push_back(std::to_string(window->windowID) + ":" + window->title);
         }
         return result;
     }
-    static std::string entry(platform::headless::WindowNumber window, const std::string& title) {
+    static std::string entry(platform::WindowNumber window, const std::string& title) {
         return std::to_string(window) + ":" + title;
     }
 

@@ -73,7 +73,7 @@ MixedListDataItems FilteredMixedListDataItemsRetriever::retrieve(const ItemTypes
         windowItems = windowMixedListDataItemRetriever->retrieve(pids, spaces);
         for (auto& item : windowItems) {
             if (item.window.title.empty()) {
-                item = WindowMixedListDataItem(item.process, copy(item.window, item.process.name));
+                item.window = copy(item.window, item.process->name);
             }
         }
     }
@@ -84,11 +84,24 @@ MixedListDataItems FilteredMixedListDataItemsRetriever::retrieve(const ItemTypes
         tabPairs = tabMixedListDataItemRetriever->retrieve(pids, spaces);
     }
 
+    // The running applications' bundles, for step 6, before the window items move into the list.
+    std::vector<std::string> runningPaths;
+    if (types.contains(ItemType::application)) {
+        for (const auto& item : windowItems) {
+            if (item.process->bundleURL) {
+                if (auto path = standardizedPath(*item.process->bundleURL)) {
+                    runningPaths.push_back(std::move(*path));
+                }
+            }
+        }
+    }
+
     MixedListDataItems items;
+    items.reserve(windowItems.size());
     // 5. Windows shown as tabs are left out.
-    for (const auto& item : windowItems) {
+    for (auto& item : windowItems) {
         if (!isShownAsTabs(item, tabPairs)) {
-            items.push_back(std::make_shared<const WindowMixedListDataItem>(item));
+            items.push_back(std::make_shared<const WindowMixedListDataItem>(std::move(item)));
         }
     }
     for (const auto& [window, tabItems] : tabPairs) {
@@ -99,14 +112,6 @@ MixedListDataItems FilteredMixedListDataItemsRetriever::retrieve(const ItemTypes
 
     // 6. Installed applications that no listed window's process is running.
     if (types.contains(ItemType::application)) {
-        std::vector<std::string> runningPaths;
-        for (const auto& item : windowItems) {
-            if (item.process.bundleURL) {
-                if (auto path = standardizedPath(*item.process.bundleURL)) {
-                    runningPaths.push_back(std::move(*path));
-                }
-            }
-        }
         for (auto& application : installedApplicationMixedListDataItemRetriever->retrieve()) {
             auto path = standardizedPath(application.installedApplication.url);
             bool running =

@@ -14,7 +14,7 @@ std::string_view TabMixedListDataItem::name(SearchableAttributeKey key) {
 
 SearchableAttributes TabMixedListDataItem::searchableAttributes() const {
     SearchableAttributes attributes;
-    attributes.emplace(name(SearchableAttributeKey::processName), SearchableAttribute(process.name));
+    attributes.emplace(name(SearchableAttributeKey::processName), SearchableAttribute(process->name));
     attributes.emplace(name(SearchableAttributeKey::tabTitle), SearchableAttribute(tab.title));
     return attributes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,15 +13,21 @@
 
 namespace velmar {
 
-// The switcher's entry for one browser tab of a tracked window; pressed when chosen.
+// The switcher's entry for one browser tab of a tracked window; pressed when chosen. The application
+// record is the shared one that came with the window.
 struct TabMixedListDataItem final : MixedListDataItem {
     enum class SearchableAttributeKey { processName, tabTitle };
     static std::string_view name(SearchableAttributeKey key);
 
-    // An item without matched ranges.
-    TabMixedListDataItem(Process process, Window window, Tab tab)
+    // An item without matched ranges. `process` is present (never null).
+    TabMixedListDataItem(ProcessRef process, Window window, Tab tab)
         : process(std::move(process)), window(std::move(window)), tab(std::move(tab)) {}
-    TabMixedListDataItem(Process process,
+    // The same from a record of its own, shared from here on.
+    TabMixedListDataItem(Process process, Window window, Tab tab)
+        : TabMixedListDataItem(std::make_shared<const Process>(std::move(process)),
+                               std::move(window),
+                               std::move(tab)) {}
+    TabMixedListDataItem(ProcessRef process,
                          Window window,
                          Tab tab,
                          std::optional<IndexRanges> processNameMatchingIndices,
@@ -31,7 +38,7 @@ struct TabMixedListDataItem final : MixedListDataItem {
           processNameMatchingIndices(std::move(processNameMatchingIndices)),
           tabTitleMatchingIndices(std::move(tabTitleMatchingIndices)) {}
 
-    Process process;
+    ProcessRef process;
     Window window;
     Tab tab;
     std::optional<IndexRanges> processNameMatchingIndices;

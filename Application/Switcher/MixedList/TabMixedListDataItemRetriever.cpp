@@ -9,11 +9,11 @@ std::vector<std::pair<Window, std::vector<TabMixedListDataItem>>> TabMixedListDa
     const std::optional<std::set<std::uint64_t>>& workspaces) const {
     std::vector<std::pair<Window, std::vector<TabMixedListDataItem>>> pairs;
     for (const auto& [process, window] : sortedWindowDataStore->sortedWindows()) {
-        if (pids && !pids->contains(process.pid)) {
+        if (pids && !pids->contains(process->pid)) {
             continue;
         }
         if (workspaces) {
-            auto spaces = windowWorkspaceRetriever->workspaces(window.windowID);
+            auto spaces = windowWorkspaceRetriever->workspaces(window->windowID);
             bool onAdmittedSpace = std::any_of(spaces.begin(), spaces.end(), [&](std::uint64_t space) {
                 return workspaces->contains(space);
             });
@@ -21,15 +21,15 @@ std::vector<std::pair<Window, std::vector<TabMixedListDataItem>>> TabMixedListDa
                 continue;
             }
         }
-        if (!window.tabs) {
+        if (!window->tabs) {
             continue;
         }
         std::vector<TabMixedListDataItem> items;
-        items.reserve(window.tabs->size());
-        for (const auto& tab : *window.tabs) {
-            items.emplace_back(process, window, tab);
+        items.reserve(window->tabs->size());
+        for (const auto& tab : *window->tabs) {
+            items.emplace_back(process, *window, tab);
         }
-        pairs.emplace_back(window, std::move(items));
+        pairs.emplace_back(*window, std::move(items));
     }
     return pairs;
 }

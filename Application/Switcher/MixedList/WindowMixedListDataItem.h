@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,14 +14,17 @@ namespace velmar {
 
 // The switcher's entry for one open window: the window's record, its application's record, and the
 // ranges of each text that the current query matched (absent until a search fills them).
+//
+// The application record is the shared one that came with the window, so an item (and every copy a
+// search makes of it) costs a pointer for it, never a copy of the application's window list.
 struct WindowMixedListDataItem final : MixedListDataItem {
     enum class SearchableAttributeKey { processName, windowTitle };
     static std::string_view name(SearchableAttributeKey key);
 
-    // An item without matched ranges.
-    WindowMixedListDataItem(Process process, Window window)
+    // An item without matched ranges. `process` is present (never null).
+    WindowMixedListDataItem(ProcessRef process, Window window)
         : process(std::move(process)), window(std::move(window)) {}
-    WindowMixedListDataItem(Process process,
+    WindowMixedListDataItem(ProcessRef process,
                             Window window,
                             std::optional<IndexRanges> processNameMatchingIndices,
                             std::optional<IndexRanges> windowTitleMatchingIndices)
@@ -28,8 +32,11 @@ struct WindowMixedListDataItem final : MixedListDataItem {
           window(std::move(window)),
           processNameMatchingIndices(std::move(processNameMatchingIndices)),
           windowTitleMatchingIndices(std::move(windowTitleMatchingIndices)) {}
+    // The same from a record of its own, shared from here on.
+    WindowMixedListDataItem(Process process, Window window)
+        : WindowMixedListDataItem(std::make_shared<const Process>(std::move(process)), std::move(window)) {}
 
-    Process process;
+    ProcessRef process;
     Window window;
     std::optional<IndexRanges> processNameMatchingIndices;
     std::optional<IndexRanges> windowTitleMatchingIndices;

@@ -8,12 +8,14 @@ std::vector<WindowMixedListDataItem> WindowMixedListDataItemRetriever::retrieve(
     const std::optional<std::set<Pid>>& pids,
     const std::optional<std::set<std::uint64_t>>& workspaces) const {
     std::vector<WindowMixedListDataItem> items;
-    for (auto& [process, window] : sortedWindowDataStore->sortedWindows()) {
-        if (pids && !pids->contains(process.pid)) {
+    auto sorted = sortedWindowDataStore->sortedWindows();
+    items.reserve(sorted.size());
+    for (auto& [process, window] : sorted) {
+        if (pids && !pids->contains(process->pid)) {
             continue;
         }
         if (workspaces) {
-            auto spaces = windowWorkspaceRetriever->workspaces(window.windowID);
+            auto spaces = windowWorkspaceRetriever->workspaces(window->windowID);
             bool onAdmittedSpace = std::any_of(spaces.begin(), spaces.end(), [&](std::uint64_t space) {
                 return workspaces->contains(space);
             });
@@ -21,7 +23,7 @@ std::vector<WindowMixedListDataItem> WindowMixedListDataItemRetriever::retrieve(
                 continue;
             }
         }
-        items.emplace_back(std::move(process), std::move(window));
+        items.emplace_back(std::move(process), *window);
     }
     return items;
 }

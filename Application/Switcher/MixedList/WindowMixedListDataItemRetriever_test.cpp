@@ -96,7 +96,7 @@ TEST(TabMixedListDataItemRetriever, CollectsTabsOfAdmittedWindowsInTheStoresOrde
     EXPECT_EQ(all[1].second[0].title(), "A");
     EXPECT_EQ(all[1].second[1].title(), "B");
     EXPECT_EQ(all[1].second[1].window.windowID, 11u);
-    EXPECT_EQ(all[1].second[1].process.name, "Safari");
+    EXPECT_EQ(all[1].second[1].process->name, "Safari");
     EXPECT_FALSE(all[1].second[0].tabTitleMatchingIndices.has_value());
     EXPECT_TRUE(all[2].second.empty()) << "an empty tab list still gives a pair";
 

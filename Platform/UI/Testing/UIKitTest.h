@@ -14,7 +14,7 @@
 //     }
 
 #include "Platform/Headless/HeadlessTestFixture.h"
-#include "Platform/UI/Application.h"
+#include "Platform/UI/Windows/Application.h"
 
 namespace platform::ui {
 

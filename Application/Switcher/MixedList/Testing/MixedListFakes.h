@@ -15,17 +15,23 @@
 
 namespace velmar::testing {
 
-// A most-recently-used store that hands out the pairs it was given, in that order.
+// A most-recently-used store that hands out the pairs it was given, in that order, as shared records
+// (one record per pair).
 class FakeSortedWindowDataStore final : public SortedWindowDataStore {
 public:
-    void add(const Process&) override {}
-    void add(const Window&, const Process&) override {}
+    void add(ProcessRef) override {}
+    void add(WindowRef, ProcessRef) override {}
     void remove(Pid) override {}
-    void update(const Window&, const Window&) override {}
+    void update(WindowRef, WindowRef) override {}
     void remove(WindowID, Pid) override {}
-    std::vector<std::pair<Process, Window>> sortedWindows() override {
+    std::vector<std::pair<ProcessRef, WindowRef>> sortedWindows() override {
         ++reads;
-        return pairs;
+        std::vector<std::pair<ProcessRef, WindowRef>> result;
+        result.reserve(pairs.size());
+        for (const auto& [process, window] : pairs) {
+            result.emplace_back(std::make_shared<const Process>(process), std::make_shared<const Window>(window));
+        }
+        return result;
     }
 
     std::vector<std::pair<Process, Window>> pairs;

@@ -1,0 +1,59 @@
+#include "Platform/Foundation/Bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BundleTest : public ::testing::Test {
+protected:
+    BundleTest() {
+        root = fs::temp_directory_path() / ("velmar-bundle-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+    }
+    ~BundleTest() override {
+        Bundle::unregisterLibrary("Application");
+        fs::remove_all(root);
+    }
+    void write(const fs::path& path, const std::string& contents) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << contents;
+    }
+    fs::path root;
+};
+
+TEST_F(BundleTest, ReadsTheInformationDictionaryAndFindsResourcesByNameAndExtension) {
+    auto bundle =
+        Bundle::create((root / "Velmar.app").string(), {{"CFBundleIdentifier", "com.hestovar.velmar"},
+                                                        {"CFBundleDisplayName", "Velmar"},
+                                                        {"CFBundleShortVersionString", "2.1"}});
+    write(root / "Velmar.app/Contents/Resources/PostOnboardingInstalled.html", "<h1>Hi</h1>");
+
+    EXPECT_EQ(bundle.bundleIdentifier(), "com.hestovar.velmar");
+    ASSERT_NE(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString"), nullptr);
+    EXPECT_EQ(*bundle.objectForInfoDictionaryKey("CFBundleShortVersionString")->asString(), "2.1");
+    EXPECT_EQ(bundle.objectForInfoDictionaryKey("NSHumanReadableCopyright"), nullptr);
+
+    auto withDot = bundle.urlForResource("PostOnboardingInstalled", ".html");
+    auto withoutDot = bundle.urlForResource("PostOnboardingInstalled", "html");
+    ASSERT_TRUE(withDot && withoutDot);
+    EXPECT_EQ(*withDot, *withoutDot);
+    EXPECT_TRUE(withDot->isFileURL());
+    EXPECT_FALSE(bundle.urlForResource("PostOnboardingNotInstalled", "html"));
+}
+
+TEST_F(BundleTest, ALibraryUsesItsOwnBundleOnceRegisteredElseTheMainOne) {
+    auto own = Bundle::create((root / "Application.bundle").string(), {{"CFBundleIdentifier", "library"}});
+    EXPECT_EQ(Bundle::forLibrary("Application"), Bundle::main());
+    Bundle::registerLibrary("Application", own);
+    EXPECT_EQ(Bundle::forLibrary("Application").bundleIdentifier(), "library");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Foundation/PropertyValue.h"
+
+// Property lists in the platform's XML form, as bundles carry them (Info.plist, "Libraries.plist"):
+// dict, array, string, integer, real, true, false; date and data elements are read as their text.
+namespace platform {
+
+// The value of an XML property list, or nothing when it is not one (the reason in `error`).
+std::optional<PropertyValue> readPropertyList(std::string_view xml, std::string* error = nullptr);
+std::optional<PropertyValue> readPropertyListFile(const std::string& path, std::string* error = nullptr);
+
+// The XML form of a value (what readPropertyList reads back).
+std::string writePropertyList(const PropertyValue& value);
+bool writePropertyListFile(const PropertyValue& value, const std::string& path);
+
+}  // namespace platform

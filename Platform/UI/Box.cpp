@@ -1,9 +1,0 @@
-#include "Platform/UI/Box.h"
-
-namespace platform::ui {
-
-Box::Box(Rect frame) : View(frame) {}
-
-Box::Box(const Coder& coder) : View(coder) {}
-
-}  // namespace platform::ui

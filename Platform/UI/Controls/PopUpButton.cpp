@@ -1,0 +1,104 @@
+#include "Platform/UI/Controls/PopUpButton.h"
+
+#include "Platform/UI/Controls/Menu.h"
+#include "Platform/UI/Controls/MenuItem.h"
+#include "Platform/UI/Windows/Application.h"
+
+namespace platform::ui {
+
+PopUpButton::PopUpButton(Rect frame) : Button(frame) {}
+
+PopUpButton::PopUpButton(const Coder& coder) : Button(coder) {}
+
+std::shared_ptr<Menu> PopUpButton::menu() {
+    if (!menu_) {
+        menu_ = std::make_shared<Menu>();
+    }
+    return menu_;
+}
+
+void PopUpButton::setMenu(const std::shared_ptr<Menu>& menu) {
+    menu_ = menu;
+    selected_ = menu_ && menu_->numberOfItems() > 0 ? 0 : -1;
+}
+
+std::shared_ptr<MenuItem> PopUpButton::addItem(std::string title) {
+    auto item = menu()->addItem(std::move(title), {});
+    if (selected_ < 0) {
+        selected_ = 0;
+    }
+    return item;
+}
+
+void PopUpButton::addItems(const std::vector<std::string>& titles) {
+    for (const auto& title : titles) {
+        addItem(title);
+    }
+}
+
+void PopUpButton::removeAllItems() {
+    menu()->removeAllItems();
+    selected_ = -1;
+}
+
+std::size_t PopUpButton::numberOfItems() {
+    return menu()->numberOfItems();
+}
+
+std::shared_ptr<MenuItem> PopUpButton::itemAt(std::size_t index) {
+    return menu()->itemAt(index);
+}
+
+std::vector<std::string> PopUpButton::itemTitles() {
+    std::vector<std::string> titles;
+    for (const auto& item : menu()->items()) {
+        titles.push_back(item->title());
+    }
+    return titles;
+}
+
+std::shared_ptr<MenuItem> PopUpButton::selectedItem() {
+    return selected_ >= 0 ? menu()->itemAt(static_cast<std::size_t>(selected_)) : nullptr;
+}
+
+std::string PopUpButton::titleOfSelectedItem() {
+    auto item = selectedItem();
+    return item ? item->title() : std::string();
+}
+
+void PopUpButton::selectItem(int index) {
+    selected_ = index >= 0 && static_cast<std::size_t>(index) < menu()->numberOfItems() ? index : -1;
+}
+
+void PopUpButton::selectItemWithTitle(std::string_view title) {
+    auto item = menu()->itemWithTitle(title);
+    selectItem(item ? menu()->indexOfItem(item) : -1);
+}
+
+bool PopUpButton::userSelectItem(std::size_t index) {
+    auto item = menu()->itemAt(index);
+    if (!isEnabled() || !item || !item->isEnabled() || item->isHidden()) {
+        return false;
+    }
+    selected_ = static_cast<int>(index);
+    if (!item->action().empty()) {
+        return Application::shared()->sendAction(item->action(), item->target(), item);
+    }
+    return sendAction();
+}
+
+std::string PopUpButton::stringValue() const {
+    if (selected_ < 0 || !menu_) {
+        return {};
+    }
+    auto item = menu_->itemAt(static_cast<std::size_t>(selected_));
+    return item ? item->title() : std::string();
+}
+
+void PopUpButton::mouseDown(const Event&) {
+    if (isEnabled()) {
+        menu()->open();
+    }
+}
+
+}  // namespace platform::ui

@@ -1,9 +1,0 @@
-#include "Platform/UI/VisualEffectView.h"
-
-namespace platform::ui {
-
-VisualEffectView::VisualEffectView(Rect frame) : View(frame) {}
-
-VisualEffectView::VisualEffectView(const Coder& coder) : View(coder) {}
-
-}  // namespace platform::ui
