@@ -277,7 +277,7 @@ class ShellCompositionTest : public testing::ShellTest {
 protected:
     // A later launch with the permission: tracking starts and the window-tracker container exists.
     void launchTracking() {
-        platform::UserDefaults::standard().set("NotFirstLaunch", platform::PropertyValue(true));
+        platform::UserDefaults::standard().set("NotFirstLaunch", platform::Value(true));
         compose();
         launch();
         root = delegate->assembler().container();
@@ -401,7 +401,7 @@ TEST_F(ShellCompositionTest, TheLoadStepGivesTheStatusMenuItsReporter) {
     compose();
     auto menu = delegate->assembler().resolver().resolve<StatusMenu>();
     EXPECT_EQ(menu->displaysExtraneousWindowReporter, nullptr);
-    platform::UserDefaults::standard().set("NotFirstLaunch", platform::PropertyValue(true));
+    platform::UserDefaults::standard().set("NotFirstLaunch", platform::Value(true));
     launch();
     EXPECT_NE(menu->displaysExtraneousWindowReporter, nullptr);
     EXPECT_EQ(delegate->statusItem()->menu(), menu);

@@ -44,7 +44,7 @@ protected:
             .applyTo(desktop);
         platform::ui::Application::reset();
         bundle_ = platform::Bundle::create((home() / "Applications" / "Velmar.app").string(),
-                                           {{"CFBundleIdentifier", platform::PropertyValue(std::string("com.hestovar.Velmar"))}});
+                                           {{"CFBundleIdentifier", platform::Value(std::string("com.hestovar.Velmar"))}});
         platform::Bundle::setMain(*bundle_);
         platform::ui::ProcessInfo::setArguments(std::vector<std::string>{"/Applications/Velmar.app/Contents/MacOS/Velmar"});
     }

@@ -7,10 +7,10 @@
 namespace velmar {
 
 logging::Level logLevelFromDefaults(platform::UserDefaults& userDefaults) {
-    auto text = userDefaults.stringForKey(logLevelKey);
     // Only a stored text counts: a number or a Boolean under the key is not a level name.
     auto stored = userDefaults.objectForKey(logLevelKey);
-    if (!text || !stored || !stored->isString()) {
+    const std::string* text = stored ? stored->asText() : nullptr;
+    if (!text) {
         return logging::Level::info;
     }
     return logging::levelFromText(*text);

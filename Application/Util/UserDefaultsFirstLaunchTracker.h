@@ -20,7 +20,7 @@ public:
 
     void trackLaunch() override {
         firstLaunch_ = !userDefaults_.boolForKey(key_);
-        userDefaults_.set(key_, platform::PropertyValue(true));
+        userDefaults_.set(key_, platform::Value(true));
     }
     bool isFirstLaunch() override {
         if (!firstLaunch_) {
