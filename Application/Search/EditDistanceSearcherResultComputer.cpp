@@ -28,12 +28,12 @@ double EditDistanceSearcherResultComputer::score(
         if (previous != nullptr && !end.hasEqualCharacter) {
             // The last character does not occur in this text: same walk, same ranges, one more
             // missing character.
-            const auto& before = previous->scores_[previous->entries_[index].scoresBegin + attribute];
-            ranges.insert(ranges.end(), previous->ranges_.begin() + before.rangesBegin,
-                          previous->ranges_.begin() + before.rangesEnd);
+            const auto before = previous->ranges(previous->score(index, attribute));
+            ranges.insert(ranges.end(), before.begin(), before.end());
             const auto rangesEnd = static_cast<std::uint32_t>(ranges.size());
-            double distance = (static_cast<double>(end.minimum) - bonus + before.gapRatio) / weight;
-            scores.push_back({distance, before.gapRatio, begin, rangesEnd});
+            const double gapRatio = EditDistanceSearcherResults::gapRatio(before);
+            double distance = (static_cast<double>(end.minimum) - bonus + gapRatio) / weight;
+            scores.push_back({distance, begin, rangesEnd});
             total = attribute == 0 ? distance : std::min(total, distance);
             continue;
         }
@@ -45,12 +45,8 @@ double EditDistanceSearcherResultComputer::score(
             if (end.isMatch) {
                 join.openRun = IndexRange{end.column - 1, end.column};
             }
-            const auto& known = previous->scores_[previous->entries_[index].scoresBegin + attribute];
-            MatrixMatchingIndicesComputer::join(
-                join, end.previousEndIsMatch,
-                std::span<const IndexRange>(previous->ranges_)
-                    .subspan(known.rangesBegin, known.rangesEnd - known.rangesBegin),
-                ranges);
+            MatrixMatchingIndicesComputer::join(join, end.previousEndIsMatch,
+                                                previous->ranges(previous->score(index, attribute)), ranges);
         } else {
             try {
                 const auto knownColumn = [&](std::size_t row) -> std::size_t {
@@ -60,12 +56,9 @@ double EditDistanceSearcherResultComputer::score(
                     matrix, lastRow, end.column, ranges, knownColumn);
                 if (join) {
                     const auto* prefix = prefixes[join->row];
-                    const auto& known = prefix->scores_[prefix->entries_[index].scoresBegin + attribute];
                     MatrixMatchingIndicesComputer::join(
                         *join, packed::isMatch(matrix.cell(join->row, join->column)),
-                        std::span<const IndexRange>(prefix->ranges_)
-                            .subspan(known.rangesBegin, known.rangesEnd - known.rangesBegin),
-                        ranges);
+                        prefix->ranges(prefix->score(index, attribute)), ranges);
                 }
             } catch (MatrixMatchingIndicesComputer::Error) {
                 stopOnBrokenSearchInvariant(
@@ -73,19 +66,10 @@ double EditDistanceSearcherResultComputer::score(
             }
         }
         const auto rangesEnd = static_cast<std::uint32_t>(ranges.size());
-        double gapRatio = 0;
-        if (rangesEnd > begin) {
-            std::size_t matched = 0;
-            for (auto range = begin; range < rangesEnd; ++range) {
-                matched += ranges[range].count();
-            }
-            // The first range is the rightmost, the last the leftmost.
-            double span = static_cast<double>(ranges[begin].upper) - 1.0 -
-                          static_cast<double>(ranges[rangesEnd - 1].lower);
-            gapRatio = (span - static_cast<double>(matched)) / static_cast<double>(matched);
-        }
+        const double gapRatio =
+            EditDistanceSearcherResults::gapRatio(std::span<const IndexRange>(ranges).subspan(begin));
         double distance = (static_cast<double>(end.minimum) - bonus + gapRatio) / weight;
-        scores.push_back({distance, gapRatio, begin, rangesEnd});
+        scores.push_back({distance, begin, rangesEnd});
         total = attribute == 0 ? distance : std::min(total, distance);
     }
     return total;
@@ -103,31 +87,29 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
             usable[row] = prefix;
         }
     }
-    std::vector<EditDistanceSearcherResults::Entry> entries;
-    std::vector<EditDistanceSearcherResults::AttributeScore> scores;
-    IndexRanges ranges;
-    entries.reserve(set.count());
-    scores.reserve(set.layout()->matrices.size());
-    ranges.reserve(set.layout()->matrices.size() * 2);
-    for (std::size_t index = 0; index < set.count(); ++index) {
-        std::size_t scoresBegin = scores.size();
-        double total = score(set, index, usable, scores, ranges);
-        entries.push_back({index, scoresBegin, total});
+    if (set.layout()->matrices.size() > UINT32_MAX / 4) {
+        stopOnBrokenSearchInvariant("computeResults: more attributes than a result list counts");
     }
-    return std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(entries),
-                                                               std::move(scores), std::move(ranges));
+    auto buffers = EditDistanceSearcherResults::Buffers::take();
+    buffers.entries.reserve(set.count());
+    buffers.scores.reserve(set.layout()->matrices.size());
+    buffers.ranges.reserve(set.layout()->matrices.size() * 2);
+    for (std::size_t index = 0; index < set.count(); ++index) {
+        const auto scoresBegin = static_cast<std::uint32_t>(buffers.scores.size());
+        double total = score(set, index, usable, buffers.scores, buffers.ranges);
+        buffers.entries.push_back({static_cast<std::uint32_t>(index), scoresBegin, total});
+    }
+    return std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers));
 }
 
 std::shared_ptr<const EditDistanceSearcherResult> EditDistanceSearcherResultComputer::computeResult(
     const EditDistanceMatrixSet& set,
     std::size_t index) const {
-    std::vector<EditDistanceSearcherResults::AttributeScore> scores;
-    IndexRanges ranges;
+    EditDistanceSearcherResults::Buffers buffers;
     std::vector<const EditDistanceSearcherResults*> none(set.rowCount(), nullptr);
-    double total = score(set, index, none, scores, ranges);
-    auto list = std::make_shared<const EditDistanceSearcherResults>(
-        set.layout(), std::vector<EditDistanceSearcherResults::Entry>{{index, 0, total}}, std::move(scores),
-        std::move(ranges));
+    double total = score(set, index, none, buffers.scores, buffers.ranges);
+    buffers.entries.push_back({static_cast<std::uint32_t>(index), 0, total});
+    auto list = std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers));
     return std::shared_ptr<const EditDistanceSearcherResult>(list, &(*list)[0]);
 }
 

@@ -259,6 +259,7 @@ bool PreferencesStore::loadLocked(std::string_view domainName, Domain& domain) {
     auto read = readWholeFile(file);
     if (read.status == FileReadResult::Status::missing) {
         domain.values.clear();
+        domain.unreadable = false;  // nothing there to keep
         return true;
     }
     if (read.status == FileReadResult::Status::failed) {

@@ -278,6 +278,16 @@ TEST_F(PreferencesStoreTest, AFileThatBecomesReadableCountsAgainAfterSynchronize
               (PropertyValue::Dictionary{{"kept", true}, {"more", 2}}));
 }
 
+TEST_F(PreferencesStoreTest, AnUnreadableFileThatIsGoneIsWrittenAgainAfterSynchronize) {
+    std::filesystem::create_directories(file());
+    PreferencesStore store(folder());
+    EXPECT_FALSE(store.setValue(kDomain, "inMemory", 1));
+    std::filesystem::remove(file());
+    EXPECT_TRUE(store.synchronize(kDomain));
+    EXPECT_TRUE(store.setValue(kDomain, "fresh", 2));
+    EXPECT_EQ(PreferencesStore(folder()).values(kDomain), (PropertyValue::Dictionary{{"fresh", 2}}));
+}
+
 TEST_F(PreferencesStoreTest, NullValuesAreSkippedAndTheRestIsKept) {
     writeFile(file(), R"({"kept": 1, "empty": null, "list": [null, "x"]})");
     PreferencesStore store(folder());
