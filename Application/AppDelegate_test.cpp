@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct StartUpCase {
     bool launchedBefore;
     std::vector<std::string> arguments;
     Journal expected;
+
+    friend void PrintTo(const StartUpCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const Journal kCommonStart = {"initiate",           "trackLaunch",

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "Application/Model/WindowDataStoreController.h"
@@ -104,6 +106,8 @@ TEST_F(DIWindowTrackerStarterTest, ThePostActionBeforeAnyStartBuildsTheContainer
 struct TutorialDecisionCase {
     std::string name;
     std::optional<std::string> decided;  // nothing: the decision fails
+
+    friend void PrintTo(const TutorialDecisionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TutorialPostActionTest : public DIWindowTrackerStarterTest,

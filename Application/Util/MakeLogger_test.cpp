@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 #include "Platform/Foundation/TemporaryFolderForTests.h"
@@ -19,6 +21,8 @@ struct LevelCase {
     std::string name;
     std::optional<platform::Value> stored;
     Level expected;
+
+    friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LogLevelTest : public ::testing::TestWithParam<LevelCase> {

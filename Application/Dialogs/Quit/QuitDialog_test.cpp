@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "Application/Dialogs/Quit/DIDisplaysQuitDialog.h"
@@ -110,6 +112,8 @@ struct QuitChoiceCase {
     const char* action;
     const char* event;
     bool windowCloses;
+
+    friend void PrintTo(const QuitChoiceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class QuitChoiceTest : public StatusMenuTest, public ::testing::WithParamInterface<QuitChoiceCase> {};
