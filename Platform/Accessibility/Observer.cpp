@@ -49,8 +49,8 @@ Error Observer::addNotification(const Element& element, std::string_view notific
     }
     {
         std::lock_guard lock(mutex_);
-        auto existing = std::find_if(
-            registrations_.begin(), registrations_.end(), [&](const Registration& registration) {
+        auto existing =
+            std::find_if(registrations_.begin(), registrations_.end(), [&](const Registration& registration) {
                 return registration.element == element && registration.notification == notification;
             });
         if (existing != registrations_.end()) {
@@ -68,8 +68,8 @@ Error Observer::addNotification(const Element& element, std::string_view notific
 Error Observer::removeNotification(const Element& element, std::string_view notification) {
     {
         std::lock_guard lock(mutex_);
-        auto existing = std::find_if(
-            registrations_.begin(), registrations_.end(), [&](const Registration& registration) {
+        auto existing =
+            std::find_if(registrations_.begin(), registrations_.end(), [&](const Registration& registration) {
                 return registration.element == element && registration.notification == notification;
             });
         if (existing == registrations_.end()) {
@@ -77,7 +77,8 @@ Error Observer::removeNotification(const Element& element, std::string_view noti
         }
         registrations_.erase(existing);
     }
-    HeadlessDesktop::shared().observers().unregistered(shared_from_this(), element, std::string(notification));
+    HeadlessDesktop::shared().observers().unregistered(shared_from_this(), element,
+                                                       std::string(notification));
     return Error::success;
 }
 

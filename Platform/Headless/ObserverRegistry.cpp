@@ -38,8 +38,8 @@ void ObserverRegistry::registered(const std::shared_ptr<ax::Observer>& observer,
     std::lock_guard lock(mutex_);
     Observers& observers = index_[keyOf(element, notification)];
     // The observers of one key are few (usually one): drop those that have gone on the way.
-    indexEntries_ -= static_cast<std::size_t>(
-        std::erase_if(observers, [](const auto& entry) { return entry.expired(); }));
+    indexEntries_ -=
+        static_cast<std::size_t>(std::erase_if(observers, [](const auto& entry) { return entry.expired(); }));
     observers.push_back(observer);
     ++indexEntries_;
     sweepIfDue();
@@ -54,9 +54,8 @@ void ObserverRegistry::unregistered(const std::shared_ptr<ax::Observer>& observe
         return;
     }
     std::weak_ptr<ax::Observer> weak = observer;
-    indexEntries_ -= static_cast<std::size_t>(std::erase_if(found->second, [&](const auto& entry) {
-        return entry.expired() || sameObserver(entry, weak);
-    }));
+    indexEntries_ -= static_cast<std::size_t>(std::erase_if(
+        found->second, [&](const auto& entry) { return entry.expired() || sameObserver(entry, weak); }));
     if (found->second.empty()) {
         index_.erase(found);
     }

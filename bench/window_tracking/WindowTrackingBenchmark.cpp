@@ -105,9 +105,9 @@ void setCounters(benchmark::State& state, Shape shape) {
     state.counters["windows"] = shape.windows();
     state.counters["applications"] = shape.applications;
     // Time per window: flat across the series when the cost grows with the work.
-    state.counters["per_window"] = benchmark::Counter(
-        static_cast<double>(shape.windows()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_window"] =
+        benchmark::Counter(static_cast<double>(shape.windows()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The series: both shapes at 100, 1,000 and 10,000 windows.
