@@ -9,10 +9,11 @@
 #include "Application/Model/Tab.h"
 #include "Platform/Accessibility/Element.h"
 #include "Platform/Core/Value.h"
+#include "Platform/Process/Pid.h"
 
 namespace velmar {
 
-using Pid = std::int32_t;
+using platform::Pid;
 using WindowID = std::uint32_t;
 // Window-server information about a window, as the window server hands it out.
 using WindowInfo = platform::Value::Dictionary;

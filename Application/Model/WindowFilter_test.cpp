@@ -29,7 +29,7 @@ protected:
         return windowElement(number);
     }
 
-    platform::headless::Pid pid = 0;
+    platform::Pid pid = 0;
     std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
     std::shared_ptr<testing::CountingAPIDisabledListener> listener =
         std::make_shared<testing::CountingAPIDisabledListener>();

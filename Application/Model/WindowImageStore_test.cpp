@@ -18,8 +18,8 @@
 namespace velmar {
 namespace {
 
+using platform::WindowNumber;
 using platform::headless::WindowImage;
-using platform::headless::WindowNumber;
 
 // Counts the captures it makes.
 class CountingImageRetriever final : public WindowImageRetriever {

@@ -132,7 +132,7 @@ void WindowRaiser::raiseAcrossSpaces(const Window& window) {
 }
 
 void WindowRaiser::axRaise(const ax::Element& windowElement) {
-    ax::Result<ax::Pid> pid = ax::getPid(windowElement);
+    ax::Result<platform::Pid> pid = ax::getPid(windowElement);
     if (pid.error == ax::Error::apiDisabled) {
         accessibilityAPI_->handOffAPIDisabled();
         return;

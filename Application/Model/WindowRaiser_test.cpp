@@ -16,8 +16,8 @@ namespace {
 namespace ax = platform::ax;
 namespace events = platform::events;
 using platform::Value;
+using platform::WindowNumber;
 using platform::headless::SpaceID;
-using platform::headless::WindowNumber;
 
 class WindowRaiserTest : public platform::headless::HeadlessDesktopTest {
 protected:

@@ -24,9 +24,9 @@ namespace velmar {
 namespace {
 
 namespace ax = platform::ax;
+using platform::WindowNumber;
 using platform::headless::ApplicationSpec;
 using platform::headless::SpaceID;
-using platform::headless::WindowNumber;
 using platform::headless::WindowSpec;
 using platform::headless::WindowState;
 

@@ -18,7 +18,7 @@ namespace {
 
 namespace ax = platform::ax;
 using platform::Value;
-using platform::headless::WindowNumber;
+using platform::WindowNumber;
 using platform::headless::WindowSpec;
 
 // Hands out a fixed window record.

@@ -32,9 +32,11 @@ EditDistanceMatrix EditDistanceMatrixComputer::computeMatrixRows(const EditDista
     rows.reserve(query.size() + 1);
     auto columns = matrix.columnCount();
     const PackedMatrixItem* previous = rows.back()->cells() + matrix.offset();
+    RowEnd previousEnd = rows.back()->ends()[matrix.slot()];
     for (std::size_t row = matrix.rowCount(); row <= query.size(); ++row) {
         auto block = std::make_shared<EditDistanceRowBlock>(columns, 1);
-        block->ends()[0] = computeRow(previous, block->cells(), query[row - 1], attribute.ids());
+        previousEnd = block->ends()[0] =
+            computeRow(previous, previousEnd, block->cells(), query[row - 1], attribute.ids());
         previous = block->cells();
         rows.push_back(std::move(block));
     }
@@ -61,6 +63,7 @@ EditDistanceMatrix EditDistanceMatrixComputer::computeMatrixRows(const EditDista
 }
 
 RowEnd EditDistanceMatrixComputer::computeRow(const PackedMatrixItem* previous,
+                                              const RowEnd& previousEnd,
                                               PackedMatrixItem* row,
                                               CharacterID character,
                                               std::span<const CharacterID> text) const {
@@ -94,6 +97,15 @@ RowEnd EditDistanceMatrixComputer::computeRow(const PackedMatrixItem* previous,
         diagonal = above;
     }
     end.hasEqualCharacter = anyEqual;
+    const PackedMatrixItem endCell = row[end.column];
+    end.isMatch = packed::isMatch(endCell);
+    // The end cell's value never comes from the left (the cell to its left holds more), so the walk
+    // leaves it for the row above: diagonally, or straight up when the character did not help.
+    end.stepsOntoPreviousEnd =
+        (packed::source(endCell) == packed::fromPreviousRowAndColumn &&
+         end.column == previousEnd.column + 1) ||
+        (packed::source(endCell) == packed::fromPreviousRow && end.column == previousEnd.column);
+    end.previousEndIsMatch = previousEnd.isMatch;
     return end;
 }
 

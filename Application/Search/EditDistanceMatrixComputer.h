@@ -28,9 +28,10 @@ public:
                                          const CharacterSequence& attribute) const;
 
     // The cell rule for one row: fills `row` (text.size() + 1 cells) from the row above, `previous`,
-    // for the query character `character`, and returns the row's smallest value with the leftmost
-    // column holding it.
+    // whose end is `previousEnd`, for the query character `character`, and returns the row's end:
+    // its smallest value with the leftmost column holding it, and how the walk from there begins.
     RowEnd computeRow(const PackedMatrixItem* previous,
+                      const RowEnd& previousEnd,
                       PackedMatrixItem* row,
                       CharacterID character,
                       std::span<const CharacterID> text) const;

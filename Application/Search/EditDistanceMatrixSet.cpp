@@ -1,5 +1,6 @@
 #include "Application/Search/EditDistanceMatrixSet.h"
 
+#include "Application/Search/FoldedTextCache.h"
 #include "Application/Search/SearchInvariant.h"
 
 namespace velmar {
@@ -22,6 +23,9 @@ std::shared_ptr<const EditDistanceMatrixSet::Layout> makeLayout(
         matrixCount += item.attributes.size();
         layout->items.push_back(std::move(item));
     }
+    // The texts asked for while reading are those of a search: the folded texts that no search
+    // asked for lately may go.
+    FoldedTextCache::shared().endRound();
     // The items no longer move, so the matrices may point at their texts.
     layout->matrices.reserve(matrixCount);
     std::size_t offset = 0;
@@ -33,6 +37,12 @@ std::shared_ptr<const EditDistanceMatrixSet::Layout> makeLayout(
         }
     }
     layout->cellCount = offset;
+    layout->textIDs.reserve(offset);
+    for (const auto& matrix : layout->matrices) {
+        layout->textIDs.push_back(0);
+        auto ids = matrix.text->ids();
+        layout->textIDs.insert(layout->textIDs.end(), ids.begin(), ids.end());
+    }
     return layout;
 }
 

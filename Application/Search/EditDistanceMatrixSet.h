@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,14 @@ public:
         std::vector<Item> items;
         std::vector<Matrix> matrices;
         std::size_t cellCount = 0;  // cells of one row block
+        // The folded texts side by side, laid out like the cells of a row block: the character of
+        // column j of a matrix at `offset` is textIDs[offset + j] (column 0 has none and holds 0).
+        // Computing a row then reads the texts in one pass, in the order it writes the cells.
+        std::vector<CharacterID> textIDs;
+
+        std::span<const CharacterID> text(const Matrix& matrix) const {
+            return std::span<const CharacterID>(textIDs).subspan(matrix.offset + 1, matrix.columns - 1);
+        }
     };
 
     // The fresh set for these items: each item's attribute map is read once and every matrix holds

@@ -21,11 +21,13 @@ std::shared_ptr<const EditDistanceMatrixSet> EditDistanceMatrixSetComputer::comp
         const PackedMatrixItem* previous = rows.back()->cells();
         PackedMatrixItem* cells = block->cells();
         RowEnd* ends = block->ends();
+        const RowEnd* previousEnds = rows.back()->ends();
         const CharacterID character = query[row - 1];
         for (std::size_t index = 0; index < layout.matrices.size(); ++index) {
             const auto& matrix = layout.matrices[index];
-            ends[index] = editDistanceMatrixComputer_->computeRow(
-                previous + matrix.offset, cells + matrix.offset, character, matrix.text->ids());
+            ends[index] = editDistanceMatrixComputer_->computeRow(previous + matrix.offset,
+                                                                  previousEnds[index], cells + matrix.offset,
+                                                                  character, layout.text(matrix));
         }
         rows.push_back(std::move(block));
     }

@@ -21,7 +21,7 @@ std::shared_ptr<EditDistanceRowBlock> EditDistanceRowBlock::firstRow(std::size_t
                                                                      std::size_t matrixCount) {
     auto block = std::make_shared<EditDistanceRowBlock>(cellCount, matrixCount);
     std::fill_n(block->cells(), cellCount, packed::make(0, packed::noSource, false));
-    std::fill_n(block->ends(), matrixCount, RowEnd{0, 0, false});
+    std::fill_n(block->ends(), matrixCount, RowEnd{});
     return block;
 }
 

@@ -14,10 +14,17 @@ namespace velmar {
 // character occurs in the text at all. A row whose character does not occur is the row above plus
 // one everywhere, with the same leftmost smallest column, and the walk from it finds the same
 // ranges as the walk from the row above.
+//
+// It also says how the walk from the end cell begins, so that most walks need no cell at all: the
+// end cell's match mark, and whether its value came from the previous row's end cell
+// (whose own walk is the answer to the query one character shorter) and that cell's match mark.
 struct RowEnd {
     std::uint32_t minimum = 0;
     std::uint32_t column = 0;
     bool hasEqualCharacter = false;
+    bool isMatch = false;
+    bool stepsOntoPreviousEnd = false;
+    bool previousEndIsMatch = false;
 };
 
 // Row i of many matrices side by side in one block: each matrix owns a slice of `cells` (from its

@@ -70,11 +70,13 @@ SearchData EditDistanceSearcher::Core::step(const std::optional<SearchData>& pre
     }
     results.resize(folded.size() + 1);
     if (!results.back()) {
-        // The results one character shorter, when they were scored, spare the walks of the
-        // attributes that lack the last character.
-        const EditDistanceSearcherResults* shorter =
-            folded.size() > 0 ? results[folded.size() - 1].get() : nullptr;
-        results.back() = editDistanceSearcherResultComputer->computeResults(*set, shorter);
+        // The results of the query's prefixes that were scored spare the walks of most attributes.
+        std::vector<const EditDistanceSearcherResults*> prefixes;
+        prefixes.reserve(results.size());
+        for (const auto& prefix : results) {
+            prefixes.push_back(prefix.get());
+        }
+        results.back() = editDistanceSearcherResultComputer->computeResults(*set, prefixes);
     }
     return SearchData{query, std::move(folded), std::move(set), std::move(results)};
 }

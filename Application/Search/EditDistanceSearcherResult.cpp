@@ -1,41 +1,102 @@
 #include "Application/Search/EditDistanceSearcherResult.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace velmar {
 
+namespace {
+
+// Buffers of lists that went, for the next lists: a few, enough for the lists of a typing session
+// that are dropped and made again (a deletion, then typing).
+struct KeptBuffers {
+    static constexpr std::size_t capacity = 2;
+    std::mutex mutex;
+    std::vector<EditDistanceSearcherResults::Buffers> buffers;
+};
+
+KeptBuffers& keptBuffers() {
+    static KeptBuffers* instance = new KeptBuffers();  // never destroyed: lists may go during exit
+    return *instance;
+}
+
+}  // namespace
+
+EditDistanceSearcherResults::Buffers EditDistanceSearcherResults::Buffers::take() {
+    auto& kept = keptBuffers();
+    std::lock_guard lock(kept.mutex);
+    if (kept.buffers.empty()) {
+        return {};
+    }
+    Buffers buffers = std::move(kept.buffers.back());
+    kept.buffers.pop_back();
+    return buffers;
+}
+
+void EditDistanceSearcherResults::Buffers::releaseKept() {
+    auto& kept = keptBuffers();
+    std::vector<Buffers> released;
+    std::lock_guard lock(kept.mutex);
+    released.swap(kept.buffers);
+}
+
 EditDistanceSearcherResults::EditDistanceSearcherResults(
     std::shared_ptr<const EditDistanceMatrixSet::Layout> layout,
-    std::vector<Entry> entries,
-    std::vector<AttributeScore> scores,
-    std::vector<IndexRange> ranges)
-    : layout_(std::move(layout)),
-      entries_(std::move(entries)),
-      scores_(std::move(scores)),
-      ranges_(std::move(ranges)) {
-    results_.reserve(entries_.size());
-    for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
-        results_.emplace_back(this, entry);
+    Buffers buffers)
+    : layout_(std::move(layout)), buffers_(std::move(buffers)) {
+    buffers_.results.clear();
+    buffers_.results.reserve(buffers_.entries.size());
+    for (std::size_t entry = 0; entry < buffers_.entries.size(); ++entry) {
+        buffers_.results.emplace_back(this, entry);
+    }
+}
+
+EditDistanceSearcherResults::~EditDistanceSearcherResults() {
+    buffers_.entries.clear();
+    buffers_.scores.clear();
+    buffers_.ranges.clear();
+    buffers_.results.clear();
+    buffers_.order.clear();
+    auto& kept = keptBuffers();
+    std::lock_guard lock(kept.mutex);
+    if (kept.buffers.size() < KeptBuffers::capacity) {
+        kept.buffers.push_back(std::move(buffers_));
     }
 }
 
 const std::vector<std::size_t>& EditDistanceSearcherResults::orderByTotalScore() const {
     std::call_once(ordered_, [this] {
-        // Scores beside their positions, so the sort reads contiguous memory.
-        std::vector<std::pair<double, std::size_t>> scores;
-        scores.reserve(entries_.size());
-        for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
-            scores.emplace_back(entries_[entry].totalScore, entry);
+        // Scores beside their positions, so the sort reads contiguous memory. Ordering by score,
+        // then by position, orders equal scores as they come, as a stable sort would.
+        // The scratch stays with the thread for its next sort (one search scheduler sorts them all).
+        thread_local std::vector<std::pair<double, std::size_t>> scores;
+        scores.clear();
+        scores.reserve(buffers_.entries.size());
+        for (std::size_t entry = 0; entry < buffers_.entries.size(); ++entry) {
+            scores.emplace_back(buffers_.entries[entry].totalScore, entry);
         }
-        std::stable_sort(scores.begin(), scores.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        order_.reserve(scores.size());
+        std::sort(scores.begin(), scores.end());
+        buffers_.order.clear();
+        buffers_.order.reserve(scores.size());
         for (const auto& [score, entry] : scores) {
-            order_.push_back(entry);
+            buffers_.order.push_back(entry);
         }
     });
-    return order_;
+    return buffers_.order;
+}
+
+double EditDistanceSearcherResults::gapRatio(std::span<const IndexRange> ranges) {
+    if (ranges.empty()) {
+        return 0;
+    }
+    std::size_t matched = 0;
+    for (const auto& range : ranges) {
+        matched += range.count();
+    }
+    // The first range is the rightmost, the last the leftmost.
+    double span = static_cast<double>(ranges.front().upper) - 1.0 - static_cast<double>(ranges.back().lower);
+    return (span - static_cast<double>(matched)) / static_cast<double>(matched);
 }
 
 const std::shared_ptr<const Searchable>& EditDistanceSearcherResult::item() const {
@@ -55,13 +116,11 @@ double EditDistanceSearcherResult::distance(std::size_t attribute) const {
 }
 
 std::span<const IndexRange> EditDistanceSearcherResult::ranges(std::size_t attribute) const {
-    const auto& score = list_->score(index_, attribute);
-    return std::span<const IndexRange>(list_->ranges_)
-        .subspan(score.rangesBegin, score.rangesEnd - score.rangesBegin);
+    return list_->ranges(list_->score(index_, attribute));
 }
 
 double EditDistanceSearcherResult::totalScore() const {
-    return list_->entries_[index_].totalScore;
+    return list_->buffers_.entries[index_].totalScore;
 }
 
 MatchingIndices EditDistanceSearcherResult::matchingIndices() const {

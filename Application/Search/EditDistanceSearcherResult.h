@@ -47,59 +47,79 @@ private:
 };
 
 // The results of one query, one per scored item (every item of the matrix set, in the set's order,
-// when the searcher scores a query). Immutable once made;
-// shared between the stream, the sort and whoever holds a result.
+// when the searcher scores a query). Immutable once made; shared between the stream, the sort and
+// whoever holds a result.
+//
+// A list's memory is kept for the next list when it goes (a list at 10,000 items is over a
+// megabyte, made at every keystroke: memory handed back to the system would be faulted in again).
 class EditDistanceSearcherResults {
 public:
     struct AttributeScore {
         double distance = 0;
-        double gapRatio = 0;
-        std::uint32_t rangesBegin = 0;  // into ranges()
+        std::uint32_t rangesBegin = 0;  // into the list's ranges
         std::uint32_t rangesEnd = 0;
     };
 
     // One scored item: its place in the layout, where its attributes' scores begin, its total.
     struct Entry {
-        std::size_t item = 0;
-        std::size_t scoresBegin = 0;
+        std::uint32_t item = 0;
+        std::uint32_t scoresBegin = 0;
         double totalScore = 0;
     };
 
-    // Made by the result computer: `scores` holds the attribute scores of every entry in turn.
-    EditDistanceSearcherResults(std::shared_ptr<const EditDistanceMatrixSet::Layout> layout,
-                                std::vector<Entry> entries,
-                                std::vector<AttributeScore> scores,
-                                std::vector<IndexRange> ranges);
+    // What a list holds, taken empty (with the capacity of an earlier list) from the kept ones.
+    struct Buffers {
+        std::vector<Entry> entries;
+        std::vector<AttributeScore> scores;
+        IndexRanges ranges;
+        std::vector<EditDistanceSearcherResult> results;
+        std::vector<std::size_t> order;
+
+        // Kept buffers, or new ones. Thread-safe.
+        static Buffers take();
+        // Gives the kept buffers back to the system (for benchmarks that measure memory).
+        static void releaseKept();
+    };
+
+    // Made by the result computer: `buffers.scores` holds the attribute scores of every entry in
+    // turn.
+    EditDistanceSearcherResults(std::shared_ptr<const EditDistanceMatrixSet::Layout> layout, Buffers buffers);
+    ~EditDistanceSearcherResults();
     EditDistanceSearcherResults(const EditDistanceSearcherResults&) = delete;
     EditDistanceSearcherResults& operator=(const EditDistanceSearcherResults&) = delete;
 
-    std::size_t size() const { return results_.size(); }
+    std::size_t size() const { return buffers_.results.size(); }
     // The positions of the results ordered by total score, ascending; equal scores keep their
     // order. Made on first use and kept.
     const std::vector<std::size_t>& orderByTotalScore() const;
-    bool empty() const { return results_.empty(); }
-    const EditDistanceSearcherResult& operator[](std::size_t index) const { return results_[index]; }
-    auto begin() const { return results_.begin(); }
-    auto end() const { return results_.end(); }
+    bool empty() const { return buffers_.results.empty(); }
+    const EditDistanceSearcherResult& operator[](std::size_t index) const { return buffers_.results[index]; }
+    auto begin() const { return buffers_.results.begin(); }
+    auto end() const { return buffers_.results.end(); }
+
+    // The gap ratio of an attribute's ranges (rightmost first): 0 without ranges, otherwise
+    // (s − matched − 1) ÷ matched, s being the characters from the leftmost to the rightmost
+    // matched character inclusive.
+    static double gapRatio(std::span<const IndexRange> ranges);
 
 private:
     friend class EditDistanceSearcherResult;
     friend class EditDistanceSearcherResultComputer;
 
     const EditDistanceMatrixSet::Layout::Item& item(std::size_t entry) const {
-        return layout_->items[entries_[entry].item];
+        return layout_->items[buffers_.entries[entry].item];
     }
     const AttributeScore& score(std::size_t entry, std::size_t attribute) const {
-        return scores_[entries_[entry].scoresBegin + attribute];
+        return buffers_.scores[buffers_.entries[entry].scoresBegin + attribute];
+    }
+    std::span<const IndexRange> ranges(const AttributeScore& score) const {
+        return std::span<const IndexRange>(buffers_.ranges)
+            .subspan(score.rangesBegin, score.rangesEnd - score.rangesBegin);
     }
 
     std::shared_ptr<const EditDistanceMatrixSet::Layout> layout_;
-    std::vector<Entry> entries_;
-    std::vector<AttributeScore> scores_;
-    std::vector<IndexRange> ranges_;
-    std::vector<EditDistanceSearcherResult> results_;
+    mutable Buffers buffers_;  // `order` filled on first use, under `ordered_`
     mutable std::once_flag ordered_;
-    mutable std::vector<std::size_t> order_;
 };
 
 }  // namespace velmar

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 
 #include "Application/Search/EditDistanceMatrixSet.h"
 #include "Application/Search/EditDistanceSearcherResult.h"
@@ -24,13 +25,15 @@ public:
         std::shared_ptr<const MatrixMatchingIndicesComputer> matrixMatchingIndicesComputer)
         : matrixMatchingIndicesComputer_(std::move(matrixMatchingIndicesComputer)) {}
 
-    // Every item of the set, in order. `previous`, when given, holds the results of the same items
-    // for the query without its last character: an attribute whose text lacks that character then
-    // keeps its ranges and its gap ratio and takes one more missing character, with no walk; the
-    // results are the same as without it.
+    // Every item of the set, in order. `prefixes`, when given, holds the results of the same items
+    // for the query's prefixes: prefixes[k] for its first k characters (the set's first k + 1
+    // rows), null where none was scored. They spare work and change nothing in the results: an
+    // attribute whose text lacks the last character keeps the ranges and the gap ratio of the
+    // query without it and takes one more missing character, with no walk; and a walk that arrives
+    // at the end cell of an earlier row takes that prefix's ranges from there on instead of walking.
     std::shared_ptr<const EditDistanceSearcherResults> computeResults(
         const EditDistanceMatrixSet& set,
-        const EditDistanceSearcherResults* previous = nullptr) const;
+        std::span<const EditDistanceSearcherResults* const> prefixes = {}) const;
     // The item at `index` of the set alone.
     std::shared_ptr<const EditDistanceSearcherResult> computeResult(const EditDistanceMatrixSet& set,
                                                                     std::size_t index) const;
@@ -39,7 +42,7 @@ private:
     // Scores the item's attributes into `scores`, their ranges into `ranges`; returns the total.
     double score(const EditDistanceMatrixSet& set,
                  std::size_t index,
-                 const EditDistanceSearcherResults* previous,
+                 std::span<const EditDistanceSearcherResults* const> prefixes,
                  std::vector<EditDistanceSearcherResults::AttributeScore>& scores,
                  IndexRanges& ranges) const;
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,11 @@ struct ReplacedCharacterCase {
     const char* after;
 };
 
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const ReplacedCharacterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EditDistanceSearcherReplacedCharacter : public EditDistanceSearcherTest,
                                               public ::testing::WithParamInterface<ReplacedCharacterCase> {};
 
@@ -257,13 +263,39 @@ TEST_F(EditDistanceSearcherTest, AStreamOutlivesItsSearcherButHearsNoMoreQueries
 namespace velmar {
 namespace {
 
+// The length in bytes of the UTF-8 sequence that a lead byte starts.
+std::size_t sequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
+// Drops a code point cut off at the end of the text, keeping every whole one.
+void dropCutCodePoint(std::string& text) {
+    std::size_t start = text.size();
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start == 0) {
+        text.clear();
+        return;
+    }
+    --start;  // the lead byte
+    if (text.size() - start < sequenceLength(static_cast<unsigned char>(text[start]))) {
+        text.erase(start);
+    }
+}
+
 // Random items and random edits of the query (typing, deleting, replacing, pasting, capitals,
 // accents, emoji): at every step the incremental answer must equal the answer from scratch, to the
-// last bit of every distance. A failure names its seed.
+// last bit of every distance. The typed characters include those that change the character before
+// them instead of adding one (a combining mark, a skin-tone modifier, Hangul jamo completing a
+// syllable), so that many queries end with one just typed. A failure names its seed.
 TEST_F(EditDistanceSearcherTest, EveryIncrementalAnswerEqualsTheAnswerFromScratch) {
     const std::vector<std::string> alphabet{
-        "a", "b",      "c",      "e",      "r",          "s",          "t",      " ",      "A",
-        "B", "\u00e9", "\u00c9", "\u00df", "\U0001F44D", "\U0001F3FD", "\uD558", "\u11AB", "-"};
+        "a",      "b",      "c",          "e",          "r",          "s",      "t",
+        " ",      "A",      "B",          "\u00e9",     "\u00c9",     "\u00df", "-",
+        "\u0301", "\u0308", "\u1112",     "\u1161",     "\u11AB",     "\uD558", "\uD55C",
+        "\u2764", "\uFE0F", "\U0001F44D", "\U0001F3FD", "\U0001F469", "\u200D", "\U0001F4BB"};
+    int queriesEndingInTypedNonAscii = 0;
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
         std::uint64_t state = seed * 0x9E3779B97F4A7C15ull;
         auto next = [&state](std::size_t bound) {
@@ -286,12 +318,16 @@ TEST_F(EditDistanceSearcherTest, EveryIncrementalAnswerEqualsTheAnswerFromScratc
         auto searcher = makeSearcher(items);
         std::optional<SearchData> previous;
         std::string query;
-        for (int step = 0; step < 40; ++step) {
+        for (int step = 0; step < 60; ++step) {
+            bool typedNonAscii = false;
             switch (next(5)) {
                 case 0:
-                case 1:
-                    query += alphabet[next(alphabet.size())];
+                case 1: {
+                    const auto& typed = alphabet[next(alphabet.size())];
+                    query += typed;
+                    typedNonAscii = static_cast<unsigned char>(typed[0]) >= 0x80;
                     break;
+                }
                 case 2:
                     query = query.substr(0, query.size() > 3 ? query.size() - 1 - next(3) : 0);
                     break;
@@ -302,19 +338,17 @@ TEST_F(EditDistanceSearcherTest, EveryIncrementalAnswerEqualsTheAnswerFromScratc
                     query += text(2);
                     break;
             }
-            // Cut back to whole code points: the queries are text.
-            while (!query.empty() && (static_cast<unsigned char>(query.back()) & 0xC0) == 0x80) {
-                query.pop_back();
-            }
-            if (!query.empty() && static_cast<unsigned char>(query.back()) >= 0xC0) {
-                query.pop_back();
-            }
+            // A deletion by bytes may cut a code point: the queries are text.
+            dropCutCodePoint(query);
+            queriesEndingInTypedNonAscii += typedNonAscii ? 1 : 0;
             auto data = searcher->searchData(previous, query);
             ASSERT_EQ(scored(searcher->results(data)), fromScratch(items, query))
                 << "seed " << seed << ", step " << step << ", query \"" << query << "\"";
             previous = std::move(data);
         }
     }
+    // The generator must keep producing the case this test exists for.
+    EXPECT_GT(queriesEndingInTypedNonAscii, 100);
 }
 
 }  // namespace

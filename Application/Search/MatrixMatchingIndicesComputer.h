@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 
 #include "Application/Search/EditDistanceMatrix.h"
 #include "Application/Search/IndexRange.h"
@@ -25,6 +28,99 @@ public:
                                 std::size_t row,
                                 std::size_t column,
                                 IndexRanges& ranges) const;
+
+    // Where a walk met a cell whose own walk is known: the cell's row and column, and the run that
+    // was open on arriving there, if one was (its range so far).
+    struct Join {
+        std::size_t row = 0;
+        std::size_t column = 0;
+        std::optional<IndexRange> openRun;
+    };
+
+    // The same walk, appending to `ranges`, but it stops on arriving at a cell of an earlier row
+    // whose column is `knownColumn(row)`: the walk from there on is the walk from that cell, which
+    // the caller already has. Returns where it stopped, or nothing when it walked to the end.
+    // (The walks from the ends of the earlier rows are the answers to the query's prefixes, so a
+    // walk that meets one of them, as most do, costs a few steps whatever the query's length.)
+    template <typename KnownColumn>
+    std::optional<Join> computeMatchingIndices(const EditDistanceMatrixView& matrix,
+                                               std::size_t row,
+                                               std::size_t column,
+                                               IndexRanges& ranges,
+                                               KnownColumn&& knownColumn) const;
+
+    // The end of a walk that stopped at a join: appends the known walk's ranges (rightmost first)
+    // to `ranges`. When the join cell is a match, the known walk's first range starts there and
+    // continues the open run: the two become one range.
+    static void join(const Join& join,
+                     bool joinCellIsMatch,
+                     std::span<const IndexRange> known,
+                     IndexRanges& ranges);
 };
+
+template <typename KnownColumn>
+std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer::computeMatchingIndices(
+    const EditDistanceMatrixView& matrix,
+    std::size_t row,
+    std::size_t column,
+    IndexRanges& ranges,
+    KnownColumn&& knownColumn) const {
+    PackedMatrixItem cell = matrix.cell(row, column);
+    if (packed::source(cell) == packed::noSource) {
+        return std::nullopt;
+    }
+    const std::size_t startRow = row;
+    std::size_t known = SIZE_MAX;  // the known column of the current row, when below the start
+    bool open = false;
+    std::size_t lower = 0;
+    std::size_t upper = 0;
+    while (true) {
+        if (row == 0) {
+            throw Error::sourceInFirstRow;
+        }
+        if (column == 0) {
+            throw Error::sourceInFirstColumn;
+        }
+        if (row != startRow && column == known) {
+            Join stop{row, column, std::nullopt};
+            if (open) {
+                stop.openRun = IndexRange{lower, upper + 1};
+            }
+            return stop;
+        }
+        if (packed::isMatch(cell)) {
+            if (!open) {
+                open = true;
+                upper = column - 1;
+            }
+            lower = column - 1;
+        } else if (open) {
+            ranges.push_back({lower, upper + 1});
+            open = false;
+        }
+        switch (packed::source(cell)) {
+            case packed::fromPreviousColumn:
+                --column;
+                break;
+            case packed::fromPreviousRowAndColumn:
+                --row;
+                --column;
+                known = knownColumn(row);
+                break;
+            default:  // fromPreviousRow
+                --row;
+                known = knownColumn(row);
+                break;
+        }
+        cell = matrix.cell(row, column);
+        if (packed::source(cell) == packed::noSource) {
+            break;
+        }
+    }
+    if (open) {
+        ranges.push_back({lower, upper + 1});
+    }
+    return std::nullopt;
+}
 
 }  // namespace velmar

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,48 @@ TEST_F(FuzzySearcherTest, CountsTheBetterOfTheWholeQueryAndItsBestWord) {
     // The whole query wins when it is better than any word.
     EXPECT_EQ(scoreOf(item, "project notes"), weight("project notes", "Project Notes"));
     EXPECT_GT(weight("project notes", "Project Notes"), weight("project", "Project Notes"));
+}
+
+// Ties between equal weights: the whole query wins over its best word, and among words the
+// earliest wins. The texts are made so that the weights tie while the matched parts differ (a
+// character that scores exactly what the gap before it costs; two letters whose lead costs equal).
+struct TieCase {
+    const char* name;
+    std::string text;
+    std::string query;
+    IndexRanges expected;
+};
+
+void PrintTo(const TieCase& example, std::ostream* out) {
+    *out << example.name;
+}
+
+class FuzzySearcherTies : public FuzzySearcherTest, public ::testing::WithParamInterface<TieCase> {};
+
+TEST_P(FuzzySearcherTies, ChooseTheWholeQueryThenTheEarliestWord) {
+    const auto& example = GetParam();
+    OrlundFuzzySearcher searcher({testing::single(example.text)}, scheduler);
+    EXPECT_EQ(searcher.score(example.query).at(0).matchingIndices().at("text"), example.expected);
+}
+
+const std::string ab16 = "ab" + std::string(16, 'x') + " ";
+const std::string ab17 = "ab" + std::string(17, 'x') + " ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    FuzzySearcherTies,
+    ::testing::Values(TieCase{"wholeQueryOnATie", ab16, "ab ", {{0, 2}, {18, 19}}},
+                      TieCase{"betterWordOverTheWholeQuery", ab17, "ab ", {{0, 2}}},
+                      TieCase{"firstOfTwoEqualWords", "xxba", "a b", {{3, 4}}},
+                      TieCase{"firstOfTwoEqualWordsTheOtherWay", "xxba", "b a", {{2, 3}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cases above tie only if the matcher weighs them so.
+TEST_F(FuzzySearcherTest, TheTieCasesTie) {
+    EXPECT_EQ(weight("ab ", ab16), weight("ab", ab16));
+    EXPECT_LT(weight("ab ", ab17), weight("ab", ab17));
+    EXPECT_EQ(weight("a", "xxba"), weight("b", "xxba"));
+    EXPECT_EQ(weight("a b", "xxba"), 0);
 }
 
 TEST_F(FuzzySearcherTest, SplitsWordsAtAnyRunOfSpacesButMatchesTheWholeAsTyped) {

@@ -49,6 +49,16 @@ void RowBlockMemory::give(Buffer buffer) {
     store.buffers.push_back(std::move(buffer));
 }
 
+void RowBlockMemory::releaseKept() {
+    auto& store = kept();
+    std::vector<Buffer> released;
+    {
+        std::lock_guard lock(store.mutex);
+        released.swap(store.buffers);
+        store.bytes = 0;
+    }
+}
+
 std::size_t RowBlockMemory::keptBytes() {
     auto& store = kept();
     std::lock_guard lock(store.mutex);

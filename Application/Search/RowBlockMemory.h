@@ -17,7 +17,9 @@ public:
         std::size_t size = 0;
     };
 
-    static constexpr std::size_t capacity = 32u << 20;
+    // Enough for the blocks of a few deleted characters at 10,000 items (1.5 MB each), which the
+    // retyped characters take again; beyond it, memory goes back to the system.
+    static constexpr std::size_t capacity = 8u << 20;
 
     // A kept buffer of at least `size` bytes and not much more, or a new one. Thread-safe.
     static Buffer take(std::size_t size);
@@ -25,6 +27,8 @@ public:
     static void give(Buffer buffer);
     // Bytes kept now.
     static std::size_t keptBytes();
+    // Gives every kept buffer back to the system (for benchmarks that measure memory).
+    static void releaseKept();
 };
 
 }  // namespace velmar

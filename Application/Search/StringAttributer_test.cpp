@@ -109,6 +109,11 @@ struct PositionCase {
     std::optional<TextRange> underlined;
 };
 
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const PositionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StringAttributerPositions : public StringAttributerTest,
                                   public ::testing::WithParamInterface<PositionCase> {};
 

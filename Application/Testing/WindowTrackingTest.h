@@ -54,7 +54,7 @@ protected:
         }
         return result;
     }
-    static std::string entry(platform::headless::WindowNumber window, const std::string& title) {
+    static std::string entry(platform::WindowNumber window, const std::string& title) {
         return std::to_string(window) + ":" + title;
     }
 

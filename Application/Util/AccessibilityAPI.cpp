@@ -77,7 +77,7 @@ std::optional<AccessibilityAttributes> AccessibilityAPI::allAttributes(const ax:
 }
 
 std::optional<Pid> AccessibilityAPI::elementPid(const ax::Element& element) const {
-    ax::Result<ax::Pid> result = ax::getPid(element);
+    ax::Result<platform::Pid> result = ax::getPid(element);
     if (result.ok()) {
         return *result.value;
     }

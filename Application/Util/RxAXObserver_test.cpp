@@ -30,7 +30,7 @@ protected:
     }
 
     LaunchedApp app;
-    platform::headless::WindowNumber window = 0;
+    platform::WindowNumber window = 0;
     std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
     RxAXObserver::Factory factory{rx::SerialDispatchQueueScheduler::make("tracker"), log};
     std::vector<std::string> received;

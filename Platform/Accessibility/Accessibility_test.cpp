@@ -121,6 +121,11 @@ struct InjectionCase {
     Error pidError;      // getPid of the window
 };
 
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const InjectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AccessibilityInjection : public HeadlessDesktopTest,
                                public ::testing::WithParamInterface<InjectionCase> {};
 

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "Platform/Process/Pid.h"
+
 // An accessibility element: an opaque, reference-counted handle to one user-interface object of
 // some application (the application itself, one of its windows, a part of a window) or to the
 // system as a whole. Copies share the object; handles may be used and dropped on any thread.
@@ -15,8 +17,6 @@
 // obtained separately (the application element made for a pid equals the one read back from a
 // window), which is how window stores recognise a window they already hold.
 namespace platform::ax {
-
-using Pid = std::int32_t;
 
 class Element {
 public:

@@ -113,6 +113,11 @@ struct EndingCase {
     std::function<void(std::shared_ptr<ax::Observer>&, const ax::Element& registeredOn)> end;
 };
 
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ObserverEnding : public ObserverTest, public ::testing::WithParamInterface<EndingCase> {};
 
 TEST_P(ObserverEnding, NothingIsDeliveredAfterwards) {

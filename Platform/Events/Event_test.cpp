@@ -208,9 +208,14 @@ TEST_F(EventTest, EventsAreMadeAtTheMouseAndOnlyMouseTypesMakeMouseEvents) {
 }
 
 struct KeyNameCase {
+    const char* label;  // the test's name
     const char* name;
     std::optional<ev::KeyCode> code;
 };
+
+void PrintTo(const KeyNameCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class KeyNames : public ::testing::TestWithParam<KeyNameCase> {};
 
@@ -220,18 +225,21 @@ TEST_P(KeyNames, NameTheirKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Keyboard,
                          KeyNames,
-                         ::testing::Values(KeyNameCase{"tab", 48},
-                                           KeyNameCase{"command", 55},
-                                           KeyNameCase{"a", 0},
-                                           KeyNameCase{"z", 6},
-                                           KeyNameCase{"7", 26},
-                                           KeyNameCase{"left", 123},
-                                           KeyNameCase{"right", 124},
-                                           KeyNameCase{"escape", 53},
-                                           KeyNameCase{"/", 44},
-                                           KeyNameCase{"A", std::nullopt},
-                                           KeyNameCase{"Tab", std::nullopt},
-                                           KeyNameCase{"", std::nullopt}));
+                         ::testing::Values(KeyNameCase{"tab", "tab", 48},
+                                           KeyNameCase{"command", "command", 55},
+                                           KeyNameCase{"a", "a", 0},
+                                           KeyNameCase{"z", "z", 6},
+                                           KeyNameCase{"digit7", "7", 26},
+                                           KeyNameCase{"left", "left", 123},
+                                           KeyNameCase{"right", "right", 124},
+                                           KeyNameCase{"escape", "escape", 53},
+                                           KeyNameCase{"slash", "/", 44},
+                                           KeyNameCase{"capitalA", "A", std::nullopt},
+                                           KeyNameCase{"capitalisedTab", "Tab", std::nullopt},
+                                           KeyNameCase{"empty", "", std::nullopt}),
+                         [](const ::testing::TestParamInfo<KeyNameCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 }  // namespace
 }  // namespace platform::headless

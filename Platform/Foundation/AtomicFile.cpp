@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -71,17 +72,38 @@ std::optional<std::string> makeFolders(const std::filesystem::path& folder) {
 
 }  // namespace
 
-FileReadResult readWholeFile(const std::filesystem::path& path) {
+FileReadResult readWholeFile(const std::filesystem::path& path, std::size_t maximumSize) {
     FileReadResult result;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) {
-            result.status = FileReadResult::Status::missing;
-        } else {
-            result.status = FileReadResult::Status::failed;
-            result.error = describeErrno("could not open", path, errno);
-        }
+    auto fail = [&](std::string error) {
+        result.status = FileReadResult::Status::failed;
+        result.error = std::move(error);
+        result.contents.clear();
         return result;
+    };
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; the file type is
+    // checked before anything is read.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        // ENOTDIR: a file stands where a folder of the path should be, so this file is not there.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            result.status = FileReadResult::Status::missing;
+            return result;
+        }
+        return fail(describeErrno("could not open", path, errno));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        return fail(describeErrno("could not inspect", path, errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail("not a regular file path=" + path.string() +
+                    (S_ISDIR(info.st_mode) ? " (a folder)" : ""));
+    }
+    auto tooLarge = [&] {
+        return fail("larger than " + std::to_string(maximumSize) + " bytes path=" + path.string());
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > maximumSize) {
+        return tooLarge();
     }
     char buffer[16384];
     for (;;) {
@@ -90,13 +112,13 @@ FileReadResult readWholeFile(const std::filesystem::path& path) {
             if (errno == EINTR) {
                 continue;
             }
-            result.status = FileReadResult::Status::failed;
-            result.error = describeErrno("could not read", path, errno);
-            result.contents.clear();
-            return result;
+            return fail(describeErrno("could not read", path, errno));
         }
         if (count == 0) {
             break;
+        }
+        if (result.contents.size() + static_cast<std::size_t>(count) > maximumSize) {
+            return tooLarge();  // it grew while being read
         }
         result.contents.append(buffer, static_cast<std::size_t>(count));
     }

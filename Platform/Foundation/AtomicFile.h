@@ -1,6 +1,8 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +20,14 @@ struct FileReadResult {
     std::string error;     // when failed: what went wrong, for the log
 };
 
-FileReadResult readWholeFile(const std::filesystem::path& path);
+// Files read whole are small (settings, scenes, scripts): anything larger than this is refused
+// rather than read into memory.
+inline constexpr std::size_t maximumReadFileSize = 32 * 1024 * 1024;
+
+// Reads a regular file. Anything else (a folder, a FIFO, a device such as /dev/zero) and a file
+// larger than `maximumSize` fail with a reason and are never waited on or read.
+FileReadResult readWholeFile(const std::filesystem::path& path,
+                             std::size_t maximumSize = maximumReadFileSize);
 
 // Creates the missing folders of `path` (mode 0700), then writes `contents` atomically; the file
 // gets `mode` (0600 by default). Returns the reason on failure, nothing on success. A failed write

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/JsonNesting.h"
 #include "Platform/Foundation/SystemLog.h"
 
 namespace platform {
@@ -232,7 +233,7 @@ bool PreferencesStore::setValue(std::string_view domainName,
 bool PreferencesStore::synchronize(std::string_view domainName) {
     std::lock_guard lock(mutex_);
     auto& domain = domainLocked(domainName);
-    if (domain.unwritten) {
+    if (domain.unwritten && !domain.unreadable) {
         return writeLocked(domainName, domain);
     }
     return loadLocked(domainName, domain);
@@ -261,18 +262,29 @@ bool PreferencesStore::loadLocked(std::string_view domainName, Domain& domain) {
         return true;
     }
     if (read.status == FileReadResult::Status::failed) {
-        systemLog(SystemLogLevel::error, "Could not read preferences, using none: domain=" +
-                                             std::string(domainName) + " " + read.error);
-        domain.values.clear();
+        // The file holds the user's settings, but we cannot see them: run on what is in memory
+        // and never write over the file (a write would replace it by that stand-in).
+        if (!domain.unreadable) {
+            systemLog(SystemLogLevel::error,
+                      "Could not read preferences, using defaults in memory and leaving the file as it is: "
+                      "domain=" +
+                          std::string(domainName) + " " + read.error);
+        }
+        domain.unreadable = true;
         return false;
     }
-    Json json = Json::parse(read.contents, nullptr, /*allow_exceptions=*/false);
+    domain.unreadable = false;
+    const bool tooDeep = jsonNestsDeeperThan(read.contents);
+    Json json = tooDeep ? Json(Json::value_t::discarded)
+                        : Json::parse(read.contents, nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded() || !json.is_object()) {
         std::string copyError;
         auto copy = keepDamagedCopy(file, read.contents, copyError);
+        const char* reason = tooDeep               ? "nested too deeply"
+                             : json.is_discarded() ? "not JSON"
+                                                   : "not a JSON object";
         std::string message = "Preferences file is damaged, using none: domain=" + std::string(domainName) +
-                              " path=" + file.string() +
-                              " reason=" + (json.is_discarded() ? "not JSON" : "not a JSON object");
+                              " path=" + file.string() + " reason=" + reason;
         message += copy ? " keptAs=" + copy->string() : " keptAs=none " + copyError;
         systemLog(SystemLogLevel::error, message);
         domain.values.clear();
@@ -293,6 +305,10 @@ bool PreferencesStore::writeLocked(std::string_view domainName, Domain& domain) 
     if (!folder_) {
         domain.unwritten = false;
         return true;
+    }
+    if (domain.unreadable) {
+        domain.unwritten = true;  // kept in memory; the unread file is left as it is
+        return false;
     }
     const auto file = *folder_ / preferencesFileName(domainName);
     if (auto error = writeFileAtomically(file, serialize(domain.values))) {

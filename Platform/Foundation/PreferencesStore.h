@@ -18,7 +18,12 @@
 //   reads it again, so that values written by another process become visible.
 // - Every change is written through at once, atomically (temporary file, flush, rename); files are
 //   created with mode 0600 and folders with 0700.
-// - A file that is not a JSON object is damaged: it is reported in the system log, a copy is kept
+// - A file that is there but cannot be read (no permission, an I/O error, not a regular file, larger
+//   than `maximumReadFileSize`) is never written over: the domain runs on the values in memory
+//   (none at first), changes stay in memory and `setValue` returns false; the failure is logged
+//   once. `synchronize` tries to read the file again; once it can, the file's values count.
+// - A file that is not a JSON object, or that nests deeper than `maximumJsonNesting`, is damaged: it is
+// reported in the system log, a copy is kept
 //   beside it as "<domain>.json.damaged" (or ".damaged-2", ... when an older, different copy is
 //   already there) and the domain reads as empty. The damaged file itself stays until the next
 //   successful write replaces it.
@@ -61,15 +66,16 @@ public:
     // write failed (the change is kept in memory and written again later).
     bool setValue(std::string_view domain, std::string_view key, std::optional<PropertyValue> value);
 
-    // Writes a domain whose last write failed; otherwise reads it again from its file. Returns
-    // false when that write or read failed.
+    // Writes a domain whose last write failed; otherwise (or when its file could not be read)
+    // reads it again from its file. Returns false when that write or read failed.
     bool synchronize(std::string_view domain);
 
 private:
     struct Domain {
         PropertyValue::Dictionary values;
         bool loaded = false;
-        bool unwritten = false;  // the last write failed
+        bool unwritten = false;   // the last write failed (or was held back)
+        bool unreadable = false;  // the file is there but could not be read: never written over
     };
 
     Domain& domainLocked(std::string_view domain);

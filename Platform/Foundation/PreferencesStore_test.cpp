@@ -3,11 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
+#include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/JsonNesting.h"
 #include "Platform/Foundation/SystemLog.h"
 #include "Platform/Foundation/TemporaryFolderForTests.h"
 
@@ -127,17 +132,21 @@ TEST_P(DamagedFileTest, IsReportedKeptAsideAndReadAsEmptyUntilTheNextWrite) {
     EXPECT_EQ(readFile(copy), damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents,
-                         DamagedFileTest,
-                         ::testing::Values(DamagedCase{"Truncated",
-                                                       "{\"log.level\": \"debug\", \"NotFirstLa"},
-                                           DamagedCase{"NotJson", "log.level = debug\n"},
-                                           DamagedCase{"Empty", ""},
-                                           DamagedCase{"ArrayAtTop", "[1, 2, 3]"},
-                                           DamagedCase{"TextAtTop", "\"debug\""},
-                                           DamagedCase{"IllFormedUtf8", "{\"name\": \"\xff\xfe\"}"},
-                                           DamagedCase{"NulBytes", std::string("{\"a\":\0\0\0", 8)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Contents,
+    DamagedFileTest,
+    ::testing::Values(DamagedCase{"Truncated", "{\"log.level\": \"debug\", \"NotFirstLa"},
+                      DamagedCase{"NotJson", "log.level = debug\n"},
+                      DamagedCase{"Empty", ""},
+                      DamagedCase{"ArrayAtTop", "[1, 2, 3]"},
+                      DamagedCase{"TextAtTop", "\"debug\""},
+                      DamagedCase{"IllFormedUtf8", "{\"name\": \"\xff\xfe\"}"},
+                      DamagedCase{"NulBytes", std::string("{\"a\":\0\0\0", 8)},
+                      // Would exhaust the stack of every walk over the value.
+                      DamagedCase{"NestedTooDeeply",
+                                  "{\"hotkeys\": " + std::string(20000, '[') + std::string(20000, ']') + "}"},
+                      DamagedCase{"NestedTooDeeplyAndCut", "{\"a\": " + std::string(100000, '{')}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesStoreTest, ADifferentDamageIsKeptBesideTheEarlierCopyAndTheSameOneIsNotCopiedTwice) {
     writeFile(file(), "first damage");
@@ -152,6 +161,121 @@ TEST_F(PreferencesStoreTest, ADifferentDamageIsKeptBesideTheEarlierCopyAndTheSam
     EXPECT_EQ(readFile(folder() / "com.example.Notes.json.damaged"), "first damage");
     EXPECT_EQ(readFile(folder() / "com.example.Notes.json.damaged-2"), "second damage");
     EXPECT_EQ(errorsMentioning(file().string()).size(), 3u);
+}
+
+TEST_F(PreferencesStoreTest, NestingUpToTheLimitIsRead) {
+    std::string nested = "1";
+    for (std::size_t i = 1; i < maximumJsonNesting; ++i) {
+        nested = "[" + nested + "]";
+    }
+    writeFile(file(), "{\"deep\": " + nested + "}");
+    PreferencesStore store(folder());
+    auto value = store.value(kDomain, "deep");
+    ASSERT_TRUE(value.has_value());
+    std::size_t depth = 1;  // the file's own object
+    for (const PropertyValue* level = &*value; level->isArray(); level = &level->asArray()->front()) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, maximumJsonNesting);
+    EXPECT_TRUE(errorsMentioning("").empty());
+}
+
+// A file that is there but cannot be read holds the user's settings all the same: nothing may
+// replace it, whatever the program sets while it runs.
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnreadableFileTest : public PreferencesStoreTest,
+                           public ::testing::WithParamInterface<UnreadableCase> {};
+
+std::string describeFile(const std::filesystem::path& path) {
+    auto status = std::filesystem::symlink_status(path);
+    std::string text = std::to_string(static_cast<int>(status.type()));
+    if (status.type() == std::filesystem::file_type::regular) {
+        std::ifstream in(path, std::ios::binary);
+        std::string start(64, '\0');
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        text += " " + std::to_string(std::filesystem::file_size(path)) + " " + start;
+    }
+    return text;
+}
+
+TEST_P(UnreadableFileTest, RunsOnDefaultsInMemoryLogsOnceAndLeavesTheFileAsItIs) {
+    std::filesystem::create_directories(folder());
+    GetParam().make(file());
+    const std::string before = describeFile(file());
+
+    PreferencesStore store(folder());
+    EXPECT_TRUE(store.values(kDomain).empty());
+    EXPECT_FALSE(store.setValue(kDomain, "tid_checked", true));
+    EXPECT_FALSE(store.setValue(kDomain, "count", 2));
+    EXPECT_EQ(store.value(kDomain, "tid_checked"), PropertyValue(true));
+    EXPECT_EQ(store.value(kDomain, "count"), PropertyValue(2));
+    EXPECT_FALSE(store.synchronize(kDomain));
+    EXPECT_EQ(store.value(kDomain, "count"), PropertyValue(2));
+
+    auto errors = errorsMentioning("");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].message, HasSubstr("Could not read preferences"));
+    EXPECT_THAT(errors[0].message, HasSubstr("domain=com.example.Notes"));
+    EXPECT_THAT(errors[0].message, HasSubstr(GetParam().reason));
+    EXPECT_EQ(describeFile(file()), before);
+    EXPECT_EQ(fileNames(folder()), std::vector<std::string>{"com.example.Notes.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds,
+    UnreadableFileTest,
+    ::testing::Values(
+        UnreadableCase{"Folder", [](const auto& path) { std::filesystem::create_directory(path); },
+                       "not a regular file"},
+        // A FIFO would make a plain read wait for a writer forever.
+        UnreadableCase{"Fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+                       "not a regular file"},
+        // A device that never ends would be read until memory runs out.
+        UnreadableCase{"LinkToDevZero",
+                       [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+                       "not a regular file"},
+        UnreadableCase{"TooLarge",
+                       [](const auto& path) {
+                           writeFile(path, "{\"kept\": true}");
+                           std::filesystem::resize_file(path, maximumReadFileSize + 1);  // sparse
+                       },
+                       "larger than"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesStoreTest, AFileWithoutReadPermissionIsNotWrittenOver) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which reads the file whatever its mode; the other unreadable "
+                        "kinds cover the same path";
+    }
+    writeFile(file(), "{\"kept\": true}");
+    std::filesystem::permissions(file(), std::filesystem::perms::none);
+    PreferencesStore store(folder());
+    EXPECT_FALSE(store.setValue(kDomain, "tid_checked", true));
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(readFile(file()), "{\"kept\": true}");
+    EXPECT_THAT(errorsMentioning("Could not read preferences").at(0).message, HasSubstr("Permission denied"));
+}
+
+TEST_F(PreferencesStoreTest, AFileThatBecomesReadableCountsAgainAfterSynchronize) {
+    std::filesystem::create_directories(file());
+    PreferencesStore store(folder());
+    EXPECT_FALSE(store.setValue(kDomain, "inMemory", 1));
+    std::filesystem::remove(file());
+    writeFile(file(), "{\"kept\": true}");
+    EXPECT_TRUE(store.synchronize(kDomain));
+    EXPECT_EQ(store.values(kDomain), (PropertyValue::Dictionary{{"kept", true}}));
+    EXPECT_TRUE(store.setValue(kDomain, "more", 2));
+    EXPECT_EQ(PreferencesStore(folder()).values(kDomain),
+              (PropertyValue::Dictionary{{"kept", true}, {"more", 2}}));
 }
 
 TEST_F(PreferencesStoreTest, NullValuesAreSkippedAndTheRestIsKept) {

@@ -3,8 +3,9 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "Platform/Foundation/AtomicFile.h"
 
 namespace platform {
 
@@ -33,6 +34,42 @@ void appendUtf8(std::string& out, unsigned long code) {
     }
 }
 
+// Whether XML allows the character in a document; the rest (most controls, surrogate halves,
+// U+FFFE, U+FFFF and anything beyond U+10FFFF) would make the text ill-formed.
+bool isXmlCharacter(unsigned long code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// The character of "#65" or "#x41": digits only (no sign, space or prefix), and a character XML
+// allows.
+unsigned long characterReference(std::string_view name) {
+    bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+    std::string_view digits = name.substr(hex ? 2 : 1);
+    unsigned long code = 0;
+    for (char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (hex && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (hex && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        }
+        if (digit < 0) {
+            throw ParseError("bad character reference &" + std::string(name.substr(0, 16)) + ";");
+        }
+        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        if (code > 0x10FFFF) {
+            break;  // beyond every character; stop before the number overflows
+        }
+    }
+    if (digits.empty() || !isXmlCharacter(code)) {
+        throw ParseError("character reference &" + std::string(name.substr(0, 16)) + "; is not a character");
+    }
+    return code;
+}
+
 std::string decodeEntities(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -56,9 +93,7 @@ std::string decodeEntities(std::string_view text) {
         } else if (name == "apos") {
             out += '\'';
         } else if (!name.empty() && name[0] == '#') {
-            bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-            std::string digits(name.substr(hex ? 2 : 1));
-            appendUtf8(out, std::stoul(digits, nullptr, hex ? 16 : 10));
+            appendUtf8(out, characterReference(name));
         } else {
             throw ParseError("unknown entity &" + std::string(name) + ";");
         }
@@ -170,6 +205,20 @@ private:
     }
 
     PropertyValue parseValue(const std::string& name) {
+        if ((name == "dict" || name == "array") && !empty_) {
+            // Every walk over a value is recursive, this reader's too.
+            if (depth_ == maximumNesting) {
+                throw ParseError("nested deeper than " + std::to_string(maximumNesting) + " levels");
+            }
+            ++depth_;
+            PropertyValue value = parseContainer(name);
+            --depth_;
+            return value;
+        }
+        return parseContainer(name);
+    }
+
+    PropertyValue parseContainer(const std::string& name) {
         if (name == "dict") {
             PropertyValue::Dictionary dictionary;
             if (empty_) {
@@ -232,9 +281,12 @@ private:
         throw ParseError("unknown element <" + name + ">");
     }
 
+    static constexpr int maximumNesting = 64;
+
     std::string_view text_;
     std::size_t pos_ = 0;
     bool empty_ = false;
+    int depth_ = 0;
 };
 
 std::string escape(std::string_view text) {
@@ -299,16 +351,14 @@ std::optional<PropertyValue> readPropertyList(std::string_view xml, std::string*
 }
 
 std::optional<PropertyValue> readPropertyListFile(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    auto read = readWholeFile(path);
+    if (read.status != FileReadResult::Status::ok) {
         if (error) {
-            *error = "cannot read " + path;
+            *error = "cannot read " + path + (read.error.empty() ? "" : ": " + read.error);
         }
         return std::nullopt;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return readPropertyList(contents.str(), error);
+    return readPropertyList(read.contents, error);
 }
 
 std::string writePropertyList(const PropertyValue& value) {

@@ -54,7 +54,7 @@ std::optional<ax::Error> AccessibilityFaults::take(const AccessibilityCall& call
     return std::nullopt;
 }
 
-void AccessibilityFaults::setLatency(std::optional<ax::Pid> pid, dispatch::Duration latency) {
+void AccessibilityFaults::setLatency(std::optional<platform::Pid> pid, dispatch::Duration latency) {
     if (pid) {
         latencies_[*pid] = latency;
     } else {
@@ -62,7 +62,7 @@ void AccessibilityFaults::setLatency(std::optional<ax::Pid> pid, dispatch::Durat
     }
 }
 
-dispatch::Duration AccessibilityFaults::latency(ax::Pid pid) const {
+dispatch::Duration AccessibilityFaults::latency(platform::Pid pid) const {
     auto found = latencies_.find(pid);
     return found == latencies_.end() ? defaultLatency_ : found->second;
 }

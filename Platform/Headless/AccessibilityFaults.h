@@ -40,7 +40,7 @@ struct AccessibilityFault {
     ax::Error error = ax::Error::cannotComplete;
     std::optional<AccessibilityOperation> operation;
     std::optional<ax::Element> element;
-    std::optional<ax::Pid> pid;
+    std::optional<platform::Pid> pid;
     // The attribute, action or notification name of the call.
     std::optional<std::string> name;
     // How many matching calls fail; every one when absent.
@@ -50,7 +50,7 @@ struct AccessibilityFault {
 // One call as the fault rules see it.
 struct AccessibilityCall {
     AccessibilityOperation operation;
-    ax::Pid pid = 0;
+    platform::Pid pid = 0;
     std::optional<ax::Element> element;
     std::optional<std::string_view> name;
 };
@@ -62,15 +62,15 @@ public:
     // The injected error for the call, using up one of the fault's times.
     std::optional<ax::Error> take(const AccessibilityCall& call);
 
-    void setLatency(std::optional<ax::Pid> pid, dispatch::Duration latency);
-    dispatch::Duration latency(ax::Pid pid) const;
+    void setLatency(std::optional<platform::Pid> pid, dispatch::Duration latency);
+    dispatch::Duration latency(platform::Pid pid) const;
 
     void clear();
     std::size_t faultCount() const { return faults_.size(); }
 
 private:
     std::vector<AccessibilityFault> faults_;
-    std::map<ax::Pid, dispatch::Duration> latencies_;
+    std::map<platform::Pid, dispatch::Duration> latencies_;
     dispatch::Duration defaultLatency_{0};
 };
 

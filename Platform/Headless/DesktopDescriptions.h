@@ -7,6 +7,8 @@
 
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Process/Pid.h"
+#include "Platform/WindowServer/WindowNumber.h"
 #include "Platform/Workspace/RunningApplication.h"
 
 // What the control API of the headless desktop is given to make displays, applications and
@@ -16,8 +18,6 @@
 //                     .windows = {{.title = "Docs"}, {.title = "Mail"}}});
 namespace platform::headless {
 
-using Pid = std::int32_t;
-using WindowNumber = std::uint32_t;
 using SpaceID = std::uint64_t;
 
 struct SpaceSpec {

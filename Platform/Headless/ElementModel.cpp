@@ -277,7 +277,7 @@ ax::Error validity(const DesktopState& state, const Element& element) {
     return Error::failure;
 }
 
-ax::Result<ax::Pid> pid(const DesktopState& state, const Element& element) {
+ax::Result<platform::Pid> pid(const DesktopState& state, const Element& element) {
     if (element.kind() == Kind::systemWide) {
         return {Error::failure, std::nullopt};
     }

@@ -19,7 +19,7 @@ ax::Result<Value> attributeValue(const DesktopState& state,
                                  const ax::Element& element,
                                  std::string_view attribute);
 ax::Result<std::vector<std::string>> attributeNames(const DesktopState& state, const ax::Element& element);
-ax::Result<ax::Pid> pid(const DesktopState& state, const ax::Element& element);
+ax::Result<platform::Pid> pid(const DesktopState& state, const ax::Element& element);
 ax::Result<std::uint32_t> windowNumber(const DesktopState& state, const ax::Element& element);
 // Whether notifications can be registered for the element: success, or the error of a dead one.
 ax::Error validity(const DesktopState& state, const ax::Element& element);

@@ -1,7 +1,10 @@
 #include "Platform/Headless/FieldReader.h"
 
 #include <cmath>
+#include <limits>
 
+#include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/JsonNesting.h"
 #include "Platform/WindowServer/WindowLevel.h"
 
 namespace platform::headless {
@@ -29,6 +32,65 @@ std::string kindOf(const json& value) {
     }
 }
 
+namespace {
+
+constexpr std::size_t maximumExcerpt = 40;
+// The JSON library's explanations quote the text they stopped at, which may be long.
+constexpr std::size_t maximumExplanation = 120;
+
+std::string cut(std::string text, std::size_t maximum = maximumExcerpt) {
+    if (text.size() <= maximum) {
+        return text;
+    }
+    std::size_t end = maximum;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;  // never split a character
+    }
+    return text.substr(0, end) + "…";
+}
+
+}  // namespace
+
+std::string excerpt(const json& value) {
+    return cut(value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+std::string quotedExcerpt(std::string_view text) {
+    return "\"" + cut(std::string(text)) + "\"";
+}
+
+json parseDocument(std::string_view text, std::string_view source, std::size_t firstLine) {
+    if (platform::jsonNestsDeeperThan(text)) {
+        throw FormatError(std::string(source) + ":" + std::to_string(firstLine) + ": nested deeper than " +
+                          std::to_string(platform::maximumJsonNesting) + " levels");
+    }
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& error) {
+        throw FormatError(describeSyntaxError(error, text, source, firstLine));
+    } catch (const json::exception& error) {
+        // A number beyond what a double holds ("1e999").
+        std::string what = error.what();
+        auto explanation = what.find("] ");
+        throw FormatError(
+            std::string(source) + ":" + std::to_string(firstLine) + ": not valid JSON: " +
+            cut(explanation == std::string::npos ? what : what.substr(explanation + 2), maximumExplanation));
+    }
+}
+
+std::string readDocumentFile(const std::filesystem::path& path) {
+    auto read = platform::readWholeFile(path);
+    switch (read.status) {
+        case platform::FileReadResult::Status::ok:
+            return std::move(read.contents);
+        case platform::FileReadResult::Status::missing:
+            throw FormatError(path.string() + ": no such file");
+        case platform::FileReadResult::Status::failed:
+            break;
+    }
+    throw FormatError(path.string() + ": cannot be read: " + read.error);
+}
+
 std::string describeSyntaxError(const json::parse_error& error,
                                 std::string_view text,
                                 std::string_view source,
@@ -52,7 +114,7 @@ std::string describeSyntaxError(const json::parse_error& error,
         what = what.substr(second != std::string::npos ? second + 2 : explanation + 2);
     }
     return std::string(source) + ":" + std::to_string(line) + ":" + std::to_string(column) +
-           ": not valid JSON: " + what;
+           ": not valid JSON: " + cut(what, maximumExplanation);
 }
 
 FieldReader FieldReader::field(std::string_view key) const {
@@ -63,7 +125,8 @@ FieldReader FieldReader::field(std::string_view key) const {
     if (found == json_.end()) {
         fail("the field \"" + std::string(key) + "\" is missing");
     }
-    return FieldReader(*found, path_.empty() ? std::string(key) : path_ + "." + std::string(key));
+    std::string name = cut(std::string(key));
+    return FieldReader(*found, path_.empty() ? name : path_ + "." + name);
 }
 
 FieldReader FieldReader::element(std::size_t index) const {
@@ -88,7 +151,7 @@ void FieldReader::expectObject(std::initializer_list<std::string_view> known) co
             for (auto candidate : known) {
                 list += (list.empty() ? "" : ", ") + std::string(candidate);
             }
-            FieldReader(value, path_.empty() ? key : path_ + "." + key)
+            FieldReader(value, path_.empty() ? cut(key) : path_ + "." + cut(key))
                 .fail("unknown field (known fields: " + list + ")");
         }
     }
@@ -105,7 +168,7 @@ double FieldReader::number() const {
     if (!json_.is_number()) {
         fail("expected a number, found " + kindOf(json_));
     }
-    return json_.get<double>();
+    return json_.get<double>();  // finite: the parser refuses numbers beyond a double
 }
 
 bool FieldReader::boolean() const {
@@ -119,36 +182,54 @@ std::int64_t FieldReader::integer() const {
     if (!json_.is_number_integer()) {
         fail("expected a whole number, found " + kindOf(json_));
     }
+    if (json_.is_number_unsigned() &&
+        json_.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        fail("the number " + excerpt(json_) + " is too large");
+    }
     return json_.get<std::int64_t>();
 }
 
-std::uint64_t FieldReader::unsignedInteger() const {
-    if (!json_.is_number_integer() || json_.get<std::int64_t>() < 0) {
+std::uint64_t FieldReader::unsignedInteger(std::uint64_t maximum) const {
+    if (!json_.is_number_integer() || (!json_.is_number_unsigned() && json_.get<std::int64_t>() < 0)) {
         fail("expected a whole number not below 0, found " +
-             (json_.is_number() ? json_.dump() : kindOf(json_)));
+             (json_.is_number() ? excerpt(json_) : kindOf(json_)));
+    }
+    if (json_.get<std::uint64_t>() > maximum) {
+        fail("the number " + excerpt(json_) + " is out of range (at most " + std::to_string(maximum) + ")");
     }
     return json_.get<std::uint64_t>();
 }
 
 Point FieldReader::point() const {
     if (!json_.is_array() || json_.size() != 2 || !json_[0].is_number() || !json_[1].is_number()) {
-        fail("expected [x, y], found " + json_.dump());
+        fail("expected [x, y], found " + excerpt(json_));
     }
+    expectCoordinates();
     return {json_[0].get<double>(), json_[1].get<double>()};
+}
+
+void FieldReader::expectCoordinates() const {
+    for (const auto& entry : json_) {
+        if (std::abs(entry.get<double>()) > maximumCoordinate) {
+            fail("the numbers must be from -" + std::to_string(maximumCoordinate) + " to " +
+                 std::to_string(maximumCoordinate) + ", found " + excerpt(entry));
+        }
+    }
 }
 
 Rect FieldReader::rect() const {
     if (!json_.is_array() || json_.size() != 4) {
-        fail("expected [x, y, width, height], found " + json_.dump());
+        fail("expected [x, y, width, height], found " + excerpt(json_));
     }
     for (const auto& entry : json_) {
         if (!entry.is_number()) {
-            fail("expected [x, y, width, height], found " + json_.dump());
+            fail("expected [x, y, width, height], found " + excerpt(json_));
         }
     }
     if (json_[2].get<double>() < 0 || json_[3].get<double>() < 0) {
         fail("width and height cannot be negative");
     }
+    expectCoordinates();
     return Rect(json_[0].get<double>(), json_[1].get<double>(), json_[2].get<double>(),
                 json_[3].get<double>());
 }
@@ -158,7 +239,7 @@ std::uint32_t FieldReader::colour() const {
     bool hex = value.size() > 1 && value[0] == '#' &&
                value.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!hex || (value.size() != 7 && value.size() != 9)) {
-        fail("expected a colour \"#RRGGBB\" or \"#AARRGGBB\", found \"" + value + "\"");
+        fail("expected a colour \"#RRGGBB\" or \"#AARRGGBB\", found " + quotedExcerpt(value));
     }
     auto parsed = static_cast<std::uint32_t>(std::stoul(value.substr(1), nullptr, 16));
     return value.size() == 7 ? 0xFF000000u | parsed : parsed;
@@ -167,8 +248,10 @@ std::uint32_t FieldReader::colour() const {
 Image FieldReader::image(std::string name) const {
     expectObject({"size", "color"});
     Point size = field("size").point();
-    if (size.x < 1 || size.y < 1 || size.x != std::floor(size.x) || size.y != std::floor(size.y)) {
-        field("size").fail("expected a size in whole pixels of at least 1 x 1");
+    if (size.x < 1 || size.y < 1 || size.x != std::floor(size.x) || size.y != std::floor(size.y) ||
+        size.x > maximumImageSide || size.y > maximumImageSide) {
+        field("size").fail("expected a size in whole pixels from 1 x 1 to " +
+                           std::to_string(maximumImageSide) + " x " + std::to_string(maximumImageSide));
     }
     std::uint32_t colour = has("color") ? field("color").colour() : 0xFFFFFFFFu;
     return Image(static_cast<int>(size.x), static_cast<int>(size.y), colour, std::move(name));
@@ -186,8 +269,8 @@ DisplaySpec FieldReader::display() const {
     }
     if (has("scale")) {
         spec.backingScaleFactor = field("scale").number();
-        if (spec.backingScaleFactor <= 0) {
-            field("scale").fail("the scale must be above 0");
+        if (!(spec.backingScaleFactor > 0 && spec.backingScaleFactor <= maximumScale)) {
+            field("scale").fail("the scale must be above 0 and at most " + std::to_string(maximumScale));
         }
     }
     if (has("spaces")) {
@@ -258,8 +341,8 @@ WindowSpec FieldReader::window() const {
                 spec.image = WindowImage::none();
             } else {
                 image.fail(
-                    "expected \"drawn\", \"none\" or {\"size\": [w, h], \"color\": \"#RRGGBB\"}, found \"" +
-                    kind + "\"");
+                    "expected \"drawn\", \"none\" or {\"size\": [w, h], \"color\": \"#RRGGBB\"}, found " +
+                    quotedExcerpt(kind));
             }
         } else {
             spec.image = WindowImage::given(image.image("window " + spec.title));
@@ -280,8 +363,8 @@ WindowSpec FieldReader::window() const {
                 spec.level = windowserver::windowLevelForKey(WindowLevelKey::overlay);
             } else {
                 level.fail(
-                    "expected a number or \"normal\", \"floating\", \"overlay\" or \"desktop\", found \"" +
-                    name + "\"");
+                    "expected a number or \"normal\", \"floating\", \"overlay\" or \"desktop\", found " +
+                    quotedExcerpt(name));
             }
         } else {
             std::int64_t value = level.integer();
@@ -337,7 +420,8 @@ ApplicationSpec FieldReader::application() const {
             spec.activationPolicy = workspace::ActivationPolicy::prohibited;
         } else {
             field("activationPolicy")
-                .fail("expected \"regular\", \"accessory\" or \"prohibited\", found \"" + policy + "\"");
+                .fail("expected \"regular\", \"accessory\" or \"prohibited\", found " +
+                      quotedExcerpt(policy));
         }
     }
     if (has("windows")) {

@@ -76,6 +76,12 @@ TEST(HeadlessDesktopThreads, WorkersReadWhileTheTestThreadChangesTheDesktop) {
         desktop.quit(other);
     }
     desktop.grantAccessibility();
+    // The rounds may end before a reader got to a title (they leave the first space's windows out
+    // of sight on the second space): show them again and let the readers reach one.
+    desktop.switchToSpace(desktop.spaces().front());
+    while (titlesRead == 0 && unexpected == 0) {
+        std::this_thread::yield();
+    }
     stop = true;
     for (auto& reader : readers) {
         reader.join();

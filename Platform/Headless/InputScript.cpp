@@ -1,7 +1,6 @@
 #include "Platform/Headless/InputScript.h"
 
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Headless/FieldReader.h"
@@ -43,7 +42,7 @@ events::KeyCode keyNamed(const FieldReader& reader) {
     std::string name = reader.text();
     auto key = events::keyCodeNamed(name);
     if (!key) {
-        reader.fail("no key is named \"" + name + "\"");
+        reader.fail("no key is named " + quotedExcerpt(name));
     }
     return *key;
 }
@@ -57,7 +56,7 @@ events::EventFlags modifiersOf(const FieldReader& reader) {
         FieldReader entry = reader.element(i);
         events::EventFlags flag = events::modifierFlagOfKey(keyNamed(entry));
         if (flag == 0) {
-            entry.fail("\"" + entry.text() + "\" is not a modifier (command, shift, option, control)");
+            entry.fail(quotedExcerpt(entry.text()) + " is not a modifier (command, shift, option, control)");
         }
         flags |= flag;
     }
@@ -87,7 +86,8 @@ ApplicationRef applicationRefOf(const FieldReader& reader) {
 WindowRef windowRefOf(const FieldReader& reader) {
     WindowRef ref;
     if (reader.json().is_number_integer()) {
-        ref.number = static_cast<WindowNumber>(reader.unsignedInteger());
+        ref.number =
+            static_cast<WindowNumber>(reader.unsignedInteger(std::numeric_limits<WindowNumber>::max()));
     } else if (reader.json().is_string()) {
         ref.label = reader.text();
     } else if (reader.json().is_object()) {
@@ -138,8 +138,8 @@ ScriptStep stepOf(const FieldReader& reader) {
     switch (step.action) {
         case Action::wait:
             step.seconds = argument.number();
-            if (step.seconds < 0) {
-                argument.fail("a wait cannot be negative");
+            if (step.seconds < 0 || step.seconds > maximumWait) {
+                argument.fail("a wait must be from 0 to " + std::to_string(maximumWait) + " seconds");
             }
             break;
         case Action::press:
@@ -203,7 +203,7 @@ ScriptStep stepOf(const FieldReader& reader) {
         case Action::permission: {
             std::string value = argument.text();
             if (value != "grant" && value != "revoke") {
-                argument.fail("expected \"grant\" or \"revoke\", found \"" + value + "\"");
+                argument.fail("expected \"grant\" or \"revoke\", found " + quotedExcerpt(value));
             }
             step.flag = value == "grant";
             break;
@@ -243,6 +243,7 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
     script.source = std::string(source);
     std::size_t lineNumber = 0;
     std::size_t position = 0;
+    double totalWait = 0;
     while (position <= text.size()) {
         std::size_t end = text.find('\n', position);
         if (end == std::string_view::npos) {
@@ -258,18 +259,22 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
             }
             continue;
         }
-        nlohmann::json json;
         try {
-            json = nlohmann::json::parse(line);
-        } catch (const nlohmann::json::parse_error& error) {
-            throw ScriptError(describeSyntaxError(error, line, source, lineNumber));
-        }
-        try {
+            nlohmann::json json = parseDocument(line, source, lineNumber);
             ScriptStep step = stepOf(FieldReader(json, ""));
             step.line = lineNumber;
+            if (step.action == Action::wait) {
+                totalWait += step.seconds;
+                if (totalWait > maximumDuration) {
+                    throw FormatError("the waits add up to more than " + std::to_string(maximumDuration) +
+                                      " seconds");
+                }
+            }
             script.steps.push_back(std::move(step));
         } catch (const FormatError& error) {
-            throw ScriptError(std::string(source) + ":" + std::to_string(lineNumber) + ": " + error.what());
+            std::string message = error.what();
+            const std::string prefix = std::string(source) + ":" + std::to_string(lineNumber);
+            throw ScriptError(message.rfind(prefix + ":", 0) == 0 ? message : prefix + ": " + message);
         }
         if (end == text.size()) {
             break;
@@ -279,13 +284,13 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
 }
 
 InputScript InputScript::load(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw ScriptError(path.string() + ": cannot be read");
+    std::string text;
+    try {
+        text = readDocumentFile(path);
+    } catch (const FormatError& error) {
+        throw ScriptError(error.what());
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path.filename().string());
+    return parse(text, path.filename().string());
 }
 
 }  // namespace platform::headless

@@ -97,6 +97,11 @@ struct ScriptStep {
     bool flag = true;            // minimizeWindow: minimised; permission: granted
 };
 
+// A wait is at most a day, and the waits of a script add up to at most a year: virtual time
+// beyond that would overflow the clock (and no session lasts so long).
+inline constexpr int maximumWait = 24 * 60 * 60;
+inline constexpr int maximumDuration = 365 * maximumWait;
+
 struct InputScript {
     std::string source = "script";
     std::vector<ScriptStep> steps;

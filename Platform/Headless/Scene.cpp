@@ -1,8 +1,5 @@
 #include "Platform/Headless/Scene.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "Platform/Headless/FieldReader.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 
@@ -11,9 +8,9 @@ namespace platform::headless {
 Scene Scene::parse(std::string_view text, std::string_view source) {
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw SceneError(describeSyntaxError(error, text, source));
+        json = parseDocument(text, source);
+    } catch (const FormatError& error) {
+        throw SceneError(error.what());
     }
     Scene scene;
     scene.source = std::string(source);
@@ -73,13 +70,13 @@ Scene Scene::parse(std::string_view text, std::string_view source) {
 }
 
 Scene Scene::load(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw SceneError(path.string() + ": cannot be read");
+    std::string text;
+    try {
+        text = readDocumentFile(path);
+    } catch (const FormatError& error) {
+        throw SceneError(error.what());
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path.filename().string());
+    return parse(text, path.filename().string());
 }
 
 void Scene::applyTo(HeadlessDesktop& desktop) const {

@@ -3,8 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
+#include "Platform/Headless/InputScript.h"
 #include "Platform/Screen/Screen.h"
 #include "Platform/WindowServer/Spaces.h"
 #include "Platform/WindowServer/WindowList.h"
@@ -100,9 +107,13 @@ TEST_F(SceneTest, ListedApplicationsStackFrontToBackWithPidsInListingOrder) {
 
 struct BadScene {
     const char* name;
-    const char* text;
-    const char* message;  // the whole message, or its start when it ends in "..."
+    std::string text;
+    std::string message;  // the whole message, or its start when it ends in "..."
 };
+
+void PrintTo(const BadScene& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SceneErrors : public ::testing::TestWithParam<BadScene> {};
 
@@ -159,18 +170,104 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"sameLabel",
                  R"({"applications": [{"name": "A", "windows": [{"label": "x"}, {"label": "x"}]}]})",
                  "scene.json: applications[0]: a window labelled \"x\" exists already"},
+        BadScene{"nestedTooDeeply",
+                 "{\"displays\": " + std::string(20000, '[') + std::string(20000, ']') + "}",
+                 "scene.json:1: nested deeper than 64 levels"},
+        BadScene{"numberOverflow", R"({"mouse": [1e999, 0]})",
+                 "scene.json:1: not valid JSON: number overflow parsing '1e999'"},
+        BadScene{"longFrameQuoted",
+                 "{\"displays\": [{\"frame\": [" + std::string(300, '7') + ", 0, 1, 1, 1]}]}",
+                 "scene.json: displays[0].frame: expected [x, y, width, height], found [7.77777777777777..."},
+        BadScene{"longOverflowQuoted", "{\"mouse\": [" + std::string(1000, '7') + ", 0]}",
+                 "scene.json:1: not valid JSON: number overflow parsing '" + std::string(95, '7') + "…"},
+        BadScene{
+            "longSyntaxErrorQuoted", "{\"mouse\": \"" + std::string(1000, 'x') + "\u0001\"}",
+            "scene.json:1:1012: not valid JSON: control character U+0001 (SOH) must be escaped to \\u0001; "
+            "last read: '\"" +
+                std::string(49, 'x') + "…"},
+        // Would overflow the integers of a window's picture.
+        BadScene{"absurdFrame", R"({"displays": [{"frame": [0, 0, 1e300, 900]}]})",
+                 "scene.json: displays[0].frame: the numbers must be from -1000000 to 1000000, found 1e+300"},
+        BadScene{
+            "absurdWindowOrigin",
+            R"({"applications": [{"name": "A", "windows": [{"frame": [-2000000, 0, 10, 10]}]}]})",
+            "scene.json: applications[0].windows[0].frame: the numbers must be from -1000000 to 1000000, "
+            "found -2000000"},
+        BadScene{"absurdScale", R"({"displays": [{"scale": 1e10}]})",
+                 "scene.json: displays[0].scale: the scale must be above 0 and at most 16"},
+        BadScene{
+            "absurdImage", R"({"applications": [{"name": "A", "icon": {"size": [100000, 8]}}]})",
+            "scene.json: applications[0].icon.size: expected a size in whole pixels from 1 x 1 to 65535 x "
+            "65535"},
+        // Would have wrapped round to level -1.
+        BadScene{
+            "levelBeyond64Bits",
+            R"({"applications": [{"name": "A", "windows": [{"level": 18446744073709551615}]}]})",
+            "scene.json: applications[0].windows[0].level: the number 18446744073709551615 is too large"},
         BadScene{"currentSpaceElsewhere", R"({"displays": [{"spaces": [1, 2], "currentSpace": 3}]})",
                  "scene.json: the current space 3 is not a space of display ..."}),
-    [](const ::testing::TestParamInfo<BadScene>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BadScene>& info) { return std::string(info.param.name); });
 
-TEST(SceneFiles, AFileThatCannotBeReadIsNamed) {
-    try {
-        Scene::load("/nonexistent/scene.json");
-        FAIL() << "loaded a missing file";
-    } catch (const SceneError& error) {
-        EXPECT_EQ(std::string(error.what()), "/nonexistent/scene.json: cannot be read");
-    }
+// Scene and script files are read the same way: anything but a small regular file is refused at
+// once, never waited on (a FIFO), read without end (/dev/zero) or played as empty (a folder).
+struct UnreadableDocument {
+    const char* name;
+    std::function<std::filesystem::path(const std::filesystem::path& folder)> make;
+    const char* message;  // after the path
+};
+
+void PrintTo(const UnreadableDocument& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class UnreadableDocuments : public ::testing::TestWithParam<UnreadableDocument> {};
+
+TEST_P(UnreadableDocuments, AreRefusedWithTheirPath) {
+    testing::TemporaryFolder temporary;
+    const auto path = GetParam().make(temporary.path());
+    auto messageOf = [](auto load) {
+        try {
+            load();
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+        return std::string("(loaded)");
+    };
+    EXPECT_THAT(messageOf([&] { Scene::load(path); }), StartsWith(path.string() + GetParam().message));
+    EXPECT_THAT(messageOf([&] { InputScript::load(path); }), StartsWith(path.string() + GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds,
+    UnreadableDocuments,
+    ::testing::Values(UnreadableDocument{"Missing",
+                                         [](const auto& folder) { return folder / "missing.json"; },
+                                         ": no such file"},
+                      UnreadableDocument{"Folder",
+                                         [](const auto& folder) {
+                                             std::filesystem::create_directory(folder / "session.jsonl");
+                                             return folder / "session.jsonl";
+                                         },
+                                         ": cannot be read: not a regular file"},
+                      UnreadableDocument{"Fifo",
+                                         [](const auto& folder) {
+                                             auto path = folder / "fifo";
+                                             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                                             return path;
+                                         },
+                                         ": cannot be read: not a regular file"},
+                      UnreadableDocument{"DevZero",
+                                         [](const auto&) { return std::filesystem::path("/dev/zero"); },
+                                         ": cannot be read: not a regular file"},
+                      UnreadableDocument{"TooLarge",
+                                         [](const auto& folder) {
+                                             auto path = folder / "huge.json";
+                                             testing::writeFile(path, "{}");
+                                             std::filesystem::resize_file(path, maximumReadFileSize + 1);
+                                             return path;
+                                         },
+                                         ": cannot be read: larger than"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform::headless

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
+#include "Platform/Process/Pid.h"
+
 // The process manager's calls: the serial number of a process and bringing a process to the
 // front.
 namespace platform::process {
 
-using Pid = std::int32_t;
 using Status = std::int32_t;
 
 inline constexpr Status noErr = 0;

@@ -1,14 +1,100 @@
 #include "Platform/Render/CairoImage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <vector>
 
 namespace platform::render {
 
-cairo_surface_t* surfaceFromImage(const Image& image) {
+namespace {
+
+void setError(std::string* error, std::string text) {
+    if (error) {
+        *error = std::move(text);
+    }
+}
+
+std::string describe(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+bool fits(long long width, long long height, std::string* error) {
+    if (width > maximumSurfaceSide || height > maximumSurfaceSide) {
+        setError(error, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels is larger than " + std::to_string(maximumSurfaceSide) +
+                            " pixels a side");
+        return false;
+    }
+    if (width * height > maximumSurfacePixels) {
+        setError(error, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels is larger than " + std::to_string(maximumSurfacePixels) + " pixels");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isDrawableScale(double scale) {
+    return std::isfinite(scale) && scale > 0 && scale <= maximumScale;
+}
+
+std::optional<SurfaceSize> surfaceSizeFor(Size points, double scale, std::string* error) {
+    if (!isDrawableScale(scale)) {
+        setError(error,
+                 "the scale " + describe(scale) + " is not above 0 and at most " + describe(maximumScale));
+        return std::nullopt;
+    }
+    if (!std::isfinite(points.width) || !std::isfinite(points.height) || points.width < 0 ||
+        points.height < 0) {
+        setError(error,
+                 "the size " + describe(points.width) + " x " + describe(points.height) + " cannot be drawn");
+        return std::nullopt;
+    }
+    // Compared as doubles first: the product may not fit an integer.
+    double width = std::max(1.0, std::ceil(points.width * scale));
+    double height = std::max(1.0, std::ceil(points.height * scale));
+    if (width > maximumSurfaceSide || height > maximumSurfaceSide) {
+        setError(error, "a picture of " + describe(points.width) + " x " + describe(points.height) +
+                            " points at scale " + describe(scale) + " is larger than " +
+                            std::to_string(maximumSurfaceSide) + " pixels a side");
+        return std::nullopt;
+    }
+    if (!fits(static_cast<long long>(width), static_cast<long long>(height), error)) {
+        return std::nullopt;
+    }
+    return SurfaceSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+cairo_surface_t* createSurface(SurfaceSize size, std::string* error) {
+    if (size.width <= 0 || size.height <= 0) {
+        setError(error, "a picture needs at least one pixel");
+        return nullptr;
+    }
+    if (!fits(size.width, size.height, error)) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        setError(error, std::string("cannot make a picture of ") + std::to_string(size.width) + " x " +
+                            std::to_string(size.height) +
+                            " pixels: " + cairo_status_to_string(cairo_surface_status(surface)));
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+cairo_surface_t* surfaceFromImage(const Image& image, std::string* error) {
     int width = image.pixelsWide(), height = image.pixelsHigh();
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width > 0 ? width : 1, height > 0 ? height : 1);
+    cairo_surface_t* surface = createSurface({width, height}, error);
+    if (!surface) {
+        return nullptr;
+    }
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -51,6 +137,49 @@ Image imageFromSurface(cairo_surface_t* surface) {
         }
     }
     return Image::fromPixels(width, height, std::move(pixels));
+}
+
+std::optional<Image> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::string* error) {
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    if (status == CAIRO_STATUS_SUCCESS) {
+        status = cairo_surface_status(surface);
+    }
+    std::optional<Image> image;
+    if (status == CAIRO_STATUS_SUCCESS) {
+        image = imageFromSurface(surface);
+    } else {
+        setError(error, std::string("drawing failed: ") + cairo_status_to_string(status));
+    }
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+bool paintImage(cairo_t* cr, const Image& image, Rect device, cairo_filter_t filter) {
+    if (image.pixelsWide() <= 0 || image.pixelsHigh() <= 0 || device.isEmpty()) {
+        return true;
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, device.minX(), device.minY(), device.width(), device.height());
+    cairo_clip(cr);
+    bool painted = true;
+    if (cairo_surface_t* surface = surfaceFromImage(image)) {
+        cairo_translate(cr, device.minX(), device.minY());
+        cairo_scale(cr, device.width() / image.pixelsWide(), device.height() / image.pixelsHigh());
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), filter);
+        cairo_paint(cr);
+        cairo_surface_destroy(surface);
+    } else if (!image.hasPixelBuffer()) {
+        std::uint32_t argb = image.fillColor();
+        cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                              (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+        cairo_paint(cr);
+    } else {
+        painted = false;
+    }
+    cairo_restore(cr);
+    return painted;
 }
 
 }  // namespace platform::render

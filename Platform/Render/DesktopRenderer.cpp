@@ -68,17 +68,7 @@ void drawDesktopWindow(cairo_t* cr, const DesktopWindow& window, Point origin, d
                                              windowserver::imageDefault);
     double width = window.bounds.width() * scale, height = window.bounds.height() * scale;
     if (picture) {
-        cairo_surface_t* surface = surfaceFromImage(*picture);
-        cairo_save(cr);
-        cairo_rectangle(cr, origin.x, origin.y, width, height);
-        cairo_clip(cr);
-        cairo_translate(cr, origin.x, origin.y);
-        cairo_scale(cr, width / std::max(1, picture->pixelsWide()),
-                    height / std::max(1, picture->pixelsHigh()));
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_surface_destroy(surface);
+        paintImage(cr, *picture, Rect(origin.x, origin.y, width, height));
     }
     if (window.layer != 0) {
         return;  // desktop pictures, panels and bars have no title bar
@@ -99,31 +89,26 @@ void drawDesktopWindow(cairo_t* cr, const DesktopWindow& window, Point origin, d
     cairo_stroke(cr);
 }
 
-Image finish(cairo_surface_t* surface, cairo_t* cr) {
-    cairo_destroy(cr);
-    Image image = imageFromSurface(surface);
-    cairo_surface_destroy(surface);
-    return image;
-}
-
 }  // namespace
 
-std::optional<Image> renderDesktopWindow(std::uint32_t windowNumber, double scale) {
+std::optional<Image> renderDesktopWindow(std::uint32_t windowNumber, double scale, std::string* error) {
     for (const auto& window : onScreenWindows()) {
         if (window.number != windowNumber) {
             continue;
         }
-        int width = std::max(1, static_cast<int>(std::ceil(window.bounds.width() * scale)));
-        int height = std::max(1, static_cast<int>(std::ceil(window.bounds.height() * scale)));
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        auto size = surfaceSizeFor(window.bounds.size, scale, error);
+        cairo_surface_t* surface = size ? createSurface(*size, error) : nullptr;
+        if (!surface) {
+            return std::nullopt;
+        }
         cairo_t* cr = cairo_create(surface);
         drawDesktopWindow(cr, window, {0, 0}, scale);
-        return finish(surface, cr);
+        return finishDrawing(surface, cr, error);
     }
     return std::nullopt;
 }
 
-std::optional<Image> renderDisplay(const std::string& displayIdentifier, double scale) {
+std::optional<Image> renderDisplay(const std::string& displayIdentifier, double scale, std::string* error) {
     auto screens = screen::screens();
     if (screens.empty()) {
         return std::nullopt;
@@ -143,9 +128,11 @@ std::optional<Image> renderDisplay(const std::string& displayIdentifier, double 
     // Global display coordinates have their origin at the top left of the primary display.
     double primaryHeight = screens.front().frame.maxY();
     Point displayTopLeft{target->frame.minX(), primaryHeight - target->frame.maxY()};
-    int width = std::max(1, static_cast<int>(std::ceil(target->frame.width() * scale)));
-    int height = std::max(1, static_cast<int>(std::ceil(target->frame.height() * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    auto size = surfaceSizeFor(target->frame.size, scale, error);
+    cairo_surface_t* surface = size ? createSurface(*size, error) : nullptr;
+    if (!surface) {
+        return std::nullopt;
+    }
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0.27, 0.36, 0.47);
     cairo_paint(cr);
@@ -164,7 +151,7 @@ std::optional<Image> renderDisplay(const std::string& displayIdentifier, double 
                      (primaryHeight - frame.maxY() - displayTopLeft.y) * scale};
         renderer.draw(cr, **it, origin, scale);
     }
-    return finish(surface, cr);
+    return finishDrawing(surface, cr, error);
 }
 
 }  // namespace platform::render

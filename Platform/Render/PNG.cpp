@@ -10,7 +10,14 @@
 namespace platform::render {
 
 bool writePNG(const Image& image, const std::string& path, std::string* error) {
-    cairo_surface_t* surface = surfaceFromImage(image);
+    std::string reason;
+    cairo_surface_t* surface = surfaceFromImage(image, &reason);
+    if (!surface) {
+        if (error) {
+            *error = "cannot write " + path + ": " + reason;
+        }
+        return false;
+    }
     cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {

@@ -1,10 +1,6 @@
 #include "Platform/Render/TextPainter.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-
-#include <cstdlib>
-#include <mutex>
 
 #include <algorithm>
 #include <string>
@@ -66,25 +62,15 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, s
     pango_attr_list_insert(list, attribute);
 }
 
-// Pango and fontconfig keep font caches for the life of the process; they are released when it
-// ends, so that leak checkers see only what the program itself forgot.
-void releaseFontCachesAtExit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::atexit([] {
-            pango_cairo_font_map_set_default(nullptr);
-            cairo_debug_reset_static_data();
-            FcFini();
-        });
-    });
-}
-
+// Pango, cairo and fontconfig keep font caches for the life of the process; they stay reachable
+// through their globals, so leak checkers do not report them. They are deliberately not torn
+// down at exit: cairo's debug reset asserts (and aborts the process) when a font is still
+// referenced, which happens whenever pango's font-map work is still under way as the process ends.
 PangoLayout* makeLayout(cairo_t* cairo,
                         double scale,
                         const AttributedString& text,
                         const TextStyle& style,
                         double deviceWidth) {
-    releaseFontCachesAtExit();
     PangoLayout* layout = pango_cairo_create_layout(cairo);
     std::string utf8;
     std::vector<std::size_t> byteAt;

@@ -104,20 +104,7 @@ void tracePath(cairo_t* cr, const std::vector<ui::PathElement>& elements, const 
 }
 
 void drawBitmap(cairo_t* cr, const Image& image, Rect device) {
-    if (image.pixelsWide() <= 0 || image.pixelsHigh() <= 0 || device.isEmpty()) {
-        return;
-    }
-    cairo_surface_t* surface = surfaceFromImage(image);
-    cairo_save(cr);
-    cairo_rectangle(cr, device.minX(), device.minY(), device.width(), device.height());
-    cairo_clip(cr);
-    cairo_translate(cr, device.minX(), device.minY());
-    cairo_scale(cr, device.width() / image.pixelsWide(), device.height() / image.pixelsHigh());
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(surface);
+    paintImage(cr, image, device, CAIRO_FILTER_GOOD);
 }
 
 class Painter {
@@ -602,25 +589,28 @@ void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double 
     cairo_restore(cr);
 }
 
-Image WindowRenderer::render(ui::Window& window) const {
+std::optional<Image> WindowRenderer::render(ui::Window& window, std::string* error) const {
     double scale = options_.scale.value_or(window.backingScaleFactor());
-    int width = std::max(1, static_cast<int>(std::ceil(window.frame().width() * scale)));
-    int height = std::max(1, static_cast<int>(std::ceil(window.frame().height() * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    auto size = surfaceSizeFor(window.frame().size, scale, error);
+    if (!size) {
+        return std::nullopt;
+    }
+    cairo_surface_t* surface = createSurface(*size, error);
+    if (!surface) {
+        return std::nullopt;
+    }
     cairo_t* cr = cairo_create(surface);
     draw(cr, window, {0, 0}, scale);
-    cairo_destroy(cr);
-    Image image = imageFromSurface(surface);
-    cairo_surface_destroy(surface);
-    return image;
+    return finishDrawing(surface, cr, error);
 }
 
-Image renderWindow(ui::Window& window, RenderOptions options) {
-    return WindowRenderer(options).render(window);
+std::optional<Image> renderWindow(ui::Window& window, RenderOptions options, std::string* error) {
+    return WindowRenderer(options).render(window, error);
 }
 
 bool writeWindowPNG(ui::Window& window, const std::string& path, RenderOptions options, std::string* error) {
-    return writePNG(renderWindow(window, options), path, error);
+    auto picture = renderWindow(window, options, error);
+    return picture && writePNG(*picture, path, error);
 }
 
 }  // namespace platform::render

@@ -33,7 +33,9 @@ class WindowRenderer {
 public:
     explicit WindowRenderer(RenderOptions options = {}) : options_(options) {}
 
-    Image render(ui::Window& window) const;
+    // Nothing, with the reason in `error`, when the picture cannot be made (a scale that is not
+    // finite, at most 0 or absurd; a size beyond what cairo can hold; drawing failed).
+    std::optional<Image> render(ui::Window& window, std::string* error = nullptr) const;
     // Draws the window with the top left of its frame at a device point, at a scale.
     void draw(cairo_t* cairo, ui::Window& window, Point deviceTopLeft, double scale) const;
 
@@ -41,7 +43,9 @@ private:
     RenderOptions options_;
 };
 
-Image renderWindow(ui::Window& window, RenderOptions options = {});
+std::optional<Image> renderWindow(ui::Window& window,
+                                  RenderOptions options = {},
+                                  std::string* error = nullptr);
 bool writeWindowPNG(ui::Window& window,
                     const std::string& path,
                     RenderOptions options = {},

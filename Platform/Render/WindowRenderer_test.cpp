@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "Platform/Render/PNG.h"
 #include "Platform/UI/Images/Image.h"
@@ -56,7 +57,9 @@ protected:
 };
 
 TEST_F(WindowRendererTest, PixelsAtKnownPointsHaveTheColoursOfTheViewsThere) {
-    Image picture = renderWindow(*window, RenderOptions{1.0});
+    auto rendered = renderWindow(*window, RenderOptions{1.0});
+    ASSERT_TRUE(rendered);
+    const Image& picture = *rendered;
     ASSERT_EQ(picture.pixelsWide(), 100);
     ASSERT_EQ(picture.pixelsHigh(), 80);
     // Rows run from the top: the red view spans y 50..70 of the picture.
@@ -69,7 +72,9 @@ TEST_F(WindowRendererTest, PixelsAtKnownPointsHaveTheColoursOfTheViewsThere) {
 }
 
 TEST_F(WindowRendererTest, TheScaleMultipliesEveryPoint) {
-    Image picture = renderWindow(*window, RenderOptions{2.0});
+    auto rendered = renderWindow(*window, RenderOptions{2.0});
+    ASSERT_TRUE(rendered);
+    const Image& picture = *rendered;
     ASSERT_EQ(picture.pixelsWide(), 200);
     EXPECT_EQ(picture.pixel(40, 120), red);
     EXPECT_EQ(picture.pixel(19, 120), white);
@@ -80,7 +85,9 @@ TEST_F(WindowRendererTest, TransparentWindowsAndViewsLetWhatIsBehindThrough) {
     window->setOpaque(false);
     window->setBackgroundColor(Color::clear());
     window->setAlphaValue(0.5);
-    Image picture = renderWindow(*window, RenderOptions{1.0});
+    auto rendered = renderWindow(*window, RenderOptions{1.0});
+    ASSERT_TRUE(rendered);
+    const Image& picture = *rendered;
     EXPECT_EQ(picture.pixel(5, 5) >> 24, 0u);                            // nothing behind the views
     EXPECT_NEAR(static_cast<int>(picture.pixel(20, 60) >> 24), 128, 2);  // half of the red view
 }
@@ -91,7 +98,9 @@ TEST_F(WindowRendererTest, LayerContentsAreDrawnByTheirGravity) {
     icon->layer()->setContents(Image(10, 10, blue));
     icon->layer()->setContentsGravity(ui::ContentsGravity::resizeAspect);  // a 20 × 20 square in the middle
     window->contentView()->addSubview(icon);
-    Image picture = renderWindow(*window, RenderOptions{1.0});
+    auto rendered = renderWindow(*window, RenderOptions{1.0});
+    ASSERT_TRUE(rendered);
+    const Image& picture = *rendered;
     EXPECT_EQ(picture.pixel(20, 30), blue);
     EXPECT_EQ(picture.pixel(5, 30), white);
 }
@@ -106,7 +115,9 @@ TEST_F(WindowRendererTest, UnderlinedTextDrawsBelowItsGlyphs) {
     field->setAttributedStringValue(title);
     field->setFont(Font::systemFont(20));
     window->contentView()->addSubview(field);
-    Image picture = renderWindow(*window, RenderOptions{1.0});
+    auto rendered = renderWindow(*window, RenderOptions{1.0});
+    ASSERT_TRUE(rendered);
+    const Image& picture = *rendered;
     int reddish = 0, dark = 0;
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 100; ++x) {
@@ -118,6 +129,74 @@ TEST_F(WindowRendererTest, UnderlinedTextDrawsBelowItsGlyphs) {
     }
     EXPECT_GT(reddish, 20);  // the underline, in its own colour
     EXPECT_GT(dark, 50);     // the glyphs, in the field's text colour
+}
+
+struct UndrawableCase {
+    const char* name;
+    double width;
+    double height;
+    double scale;
+    const char* reason;
+};
+
+void PrintTo(const UndrawableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UndrawableWindowTest : public ui::UIKitTest, public ::testing::WithParamInterface<UndrawableCase> {};
+
+// cairo cannot make such pictures; drawing into its error surface used to give a picture of
+// nothing, written as a 1 x 1 PNG as if all was well.
+TEST_P(UndrawableWindowTest, IsRefusedWithAReasonAndNoPictureIsWritten) {
+    auto window =
+        std::make_shared<ui::Window>(Rect(0, 0, GetParam().width, GetParam().height), ui::style::borderless);
+    std::string error;
+    EXPECT_FALSE(renderWindow(*window, RenderOptions{GetParam().scale}, &error));
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+
+    auto path =
+        std::filesystem::temp_directory_path() / ("velmar-undrawable-" + std::to_string(::getpid()) + ".png");
+    std::filesystem::remove(path);
+    error.clear();
+    EXPECT_FALSE(writeWindowPNG(*window, path.string(), RenderOptions{GetParam().scale}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndScales,
+    UndrawableWindowTest,
+    ::testing::Values(UndrawableCase{"WideWindowAtScale2", 16384, 100, 2,
+                                     "is larger than 32767 pixels a side"},
+                      UndrawableCase{"AbsurdWidth", 1e300, 100, 1, "is larger than 32767 pixels a side"},
+                      UndrawableCase{"TooManyPixels", 20000, 20000, 1, "is larger than 134217728 pixels"},
+                      UndrawableCase{"ScaleZero", 100, 100, 0, "the scale 0 is not above 0 and at most 16"},
+                      UndrawableCase{"ScaleNegative", 100, 100, -1, "the scale -1 is not above 0"},
+                      UndrawableCase{"ScaleNaN", 100, 100, std::numeric_limits<double>::quiet_NaN(),
+                                     "the scale nan is not"},
+                      UndrawableCase{"ScaleInfinite", 100, 100, std::numeric_limits<double>::infinity(),
+                                     "the scale inf is not"},
+                      UndrawableCase{"ScaleAbsurd", 100, 100, 1e10, "the scale 1e+10 is not"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowRendererTest, TheLargestPictureThatFitsIsDrawn) {
+    auto wide = std::make_shared<ui::Window>(Rect(0, 0, 16383.5, 2), ui::style::borderless);
+    wide->setBackgroundColor(Color::rgb(1, 0, 0));
+    auto picture = renderWindow(*wide, RenderOptions{2.0});
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelsWide(), 32767);
+    EXPECT_EQ(picture->pixel(32766, 3), red);
+}
+
+TEST_F(WindowRendererTest, APictureTooLargeForAPngIsNotWritten) {
+    auto path =
+        std::filesystem::temp_directory_path() / ("velmar-large-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    EXPECT_FALSE(writePNG(Image(40000, 10, red), path.string(), &error));
+    EXPECT_NE(error.find("larger than 32767 pixels a side"), std::string::npos) << error;
+    EXPECT_FALSE(writePNG(Image(0, 0, red), path.string(), &error));
+    EXPECT_NE(error.find("at least one pixel"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(WindowRendererTest, APngWrittenReadsBackWithTheSamePixels) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Core/Value.h"
+#include "Platform/WindowServer/WindowNumber.h"
 
 // The window server's desktop spaces (private calls of the platform). A space is identified by an
 // unsigned 64-bit number, a display by a text.
@@ -14,7 +15,6 @@ namespace platform::windowserver {
 
 using ConnectionID = std::int32_t;
 using SpaceID = std::uint64_t;
-using WindowNumber = std::uint32_t;
 
 // Space masks of copySpacesForWindows.
 using SpaceMask = std::uint32_t;

@@ -7,12 +7,11 @@
 #include "Platform/Core/Value.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/WindowServer/WindowNumber.h"
 
 // The window server's list of windows and pictures of windows. Bounds are in global display
 // coordinates: origin at the top left of the primary display, y down.
 namespace platform::windowserver {
-
-using WindowNumber = std::uint32_t;
 
 // List options.
 using WindowListOption = std::uint32_t;

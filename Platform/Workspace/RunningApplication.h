@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Graphics/Image.h"
+#include "Platform/Process/Pid.h"
 
 // One running application as the workspace reports it. The handle's identity (process
 // identifier, names, icon, locations) is fixed at launch; its state (active, hidden, terminated)
@@ -14,8 +15,6 @@
 // Two handles are equal when they denote the same launch of an application: a later application
 // that happens to get the same process identifier is a different application.
 namespace platform::workspace {
-
-using Pid = std::int32_t;
 
 enum class ActivationPolicy { regular, accessory, prohibited };
 

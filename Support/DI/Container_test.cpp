@@ -44,6 +44,11 @@ struct ScopeCase {
     bool sameAfterEveryHolderLetGo;
 };
 
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const ScopeCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class ContainerScopes : public testing::TestWithParam<ScopeCase> {};
 
 TEST_P(ContainerScopes, KeepInstancesForTheirScope) {

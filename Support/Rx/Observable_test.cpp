@@ -33,6 +33,11 @@ struct OperatorCase {
     Events expected;
 };
 
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const OperatorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SynchronousOperators : public ::testing::TestWithParam<OperatorCase> {};
 
 TEST_P(SynchronousOperators, DeliverTheExpectedEvents) {
@@ -333,6 +338,11 @@ struct AmbCase {
     std::function<void(PublishSubject<int>& first, PublishSubject<int>& second)> act;
     Events expected;
 };
+
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const AmbCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Amb : public ::testing::TestWithParam<AmbCase> {};
 

@@ -43,6 +43,11 @@ struct SubjectCase {
     Events afterEnd;  // subscribed after the completion
 };
 
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const SubjectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Subjects : public ::testing::TestWithParam<SubjectCase> {};
 
 TEST_P(Subjects, NewObserversReceiveWhatTheKindReplays) {

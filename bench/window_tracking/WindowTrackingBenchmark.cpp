@@ -31,9 +31,9 @@
 
 namespace {
 
+using platform::WindowNumber;
 using platform::headless::ApplicationSpec;
 using platform::headless::HeadlessDesktop;
-using platform::headless::WindowNumber;
 using platform::headless::WindowSpec;
 using velmar::testing::WindowTrackingHarness;
 

@@ -47,9 +47,14 @@ TEST(TabMixedListDataItem, SearchesTheProcessNameAndTheTabTitle) {
 }
 
 struct BonusCase {
+    const char* name;
     const char* url;
     double bonus;
 };
+
+void PrintTo(const BonusCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InstalledApplicationBonus : public ::testing::TestWithParam<BonusCase> {};
 
@@ -59,15 +64,17 @@ TEST_P(InstalledApplicationBonus, DependsOnTheSecondPathComponentOnly) {
     EXPECT_DOUBLE_EQ(item.weight(), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locations,
-                         InstalledApplicationBonus,
-                         ::testing::Values(BonusCase{"file:///Applications/Editor.app/", 0.2},
-                                           BonusCase{"file:///Applications/Utilities/Console.app/", 0.2},
-                                           BonusCase{"file:///Users/someone/Applications/Tool.app/", 0.0},
-                                           BonusCase{"file:///System/Applications/Editor.app/", 0.0},
-                                           BonusCase{"file:///applications/Tool.app/", 0.0},
-                                           BonusCase{"file:///Users/../Applications/Tool.app/", 0.2},
-                                           BonusCase{"file:///", 0.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Locations,
+    InstalledApplicationBonus,
+    ::testing::Values(BonusCase{"applications", "file:///Applications/Editor.app/", 0.2},
+                      BonusCase{"applicationsSubfolder", "file:///Applications/Utilities/Console.app/", 0.2},
+                      BonusCase{"homeApplications", "file:///Users/someone/Applications/Tool.app/", 0.0},
+                      BonusCase{"systemApplications", "file:///System/Applications/Editor.app/", 0.0},
+                      BonusCase{"lowerCase", "file:///applications/Tool.app/", 0.0},
+                      BonusCase{"dotDot", "file:///Users/../Applications/Tool.app/", 0.2},
+                      BonusCase{"root", "file:///", 0.0}),
+    [](const ::testing::TestParamInfo<BonusCase>& info) { return std::string(info.param.name); });
 
 TEST(InstalledApplicationMixedListDataItem, SearchesTheApplicationName) {
     InstalledApplicationMixedListDataItem a(

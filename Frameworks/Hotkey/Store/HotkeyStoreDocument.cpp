@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Foundation/JsonNesting.h"
+
 namespace hotkey::hotkeyStoreDocument {
 
 namespace {
@@ -81,6 +83,20 @@ PropertyValue fromJson(const json& value, const std::string& where) {
         default:
             throw Fault{"null or binary value in " + where};
     }
+}
+
+// A value quoted in a reason: the start of its JSON form only, cut at a character boundary.
+std::string excerpt(const json& value) {
+    constexpr std::size_t maximumLength = 40;
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() <= maximumLength) {
+        return text;
+    }
+    std::size_t cut = maximumLength;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return text.substr(0, cut) + "…";
 }
 
 const json& field(const json& object, const char* name, const std::string& where) {
@@ -166,6 +182,10 @@ StoredHotkey decodeHotkey(const json& object) {
 }  // namespace
 
 std::variant<std::vector<StoredHotkey>, Damaged> decode(const std::string& text) {
+    // Every walk over the document (reading "actionParams", quoting a value) is recursive.
+    if (platform::jsonNestsDeeperThan(text)) {
+        return Damaged{"nested deeper than " + std::to_string(platform::maximumJsonNesting) + " levels"};
+    }
     json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         return Damaged{"not JSON"};
@@ -176,7 +196,7 @@ std::variant<std::vector<StoredHotkey>, Damaged> decode(const std::string& text)
         }
         const json& version = field(document, "version", "the store");
         if (!version.is_number_integer() || version.get<std::int64_t>() != currentVersion) {
-            throw Fault{"unknown version " + version.dump()};
+            throw Fault{"unknown version " + excerpt(version)};
         }
         const json& list = field(document, "hotkeys", "the store");
         if (!list.is_array()) {

@@ -18,7 +18,8 @@ namespace hotkey {
 //                                 "enabled": true, "userModified": false}]}]}
 //
 // Hotkeys and children keep their order. A text that is not exactly this shape (not JSON, another
-// version, a field missing or of the wrong kind, a name given twice) is damaged as a whole: no part
+// version, a field missing or of the wrong kind, a name given twice, nesting deeper than
+// `platform::maximumJsonNesting`) is damaged as a whole: no part
 // of it is read, so that nothing of it is lost by writing back a part.
 namespace hotkeyStoreDocument {
 

@@ -42,8 +42,14 @@ void StoredHotkeyBinder::registerStoredHotkeys() {
     }
 }
 
+std::vector<RegisterHotkeysFromStore::BindingFailure> StoredHotkeyBinder::bindingFailures() const {
+    std::lock_guard lock(mutex_);
+    return bindingFailures_;
+}
+
 void StoredHotkeyBinder::bind() {
     std::vector<HotkeyActionRegistry::Binding> bindings;
+    std::vector<BindingFailure> failures;
     std::unordered_set<HotkeyModel> taken;
 
     auto bindOne = [&](const StoredHotkey& hotkey, const StoredChildHotkey* child) {
@@ -63,6 +69,7 @@ void StoredHotkeyBinder::bind() {
                            name + " " + combination.description();
                 },
                 kFunction);
+            failures.push_back({name, "combination taken by an earlier hotkey " + combination.description()});
             return;
         }
         auto factory = storedHotkeyRegistry_->actionFactory(hotkey.actionName, childName);
@@ -73,6 +80,7 @@ void StoredHotkeyBinder::bind() {
                            " actionName=" + hotkey.actionName;
                 },
                 kFunction);
+            failures.push_back({name, "no action factory for actionName=" + hotkey.actionName});
             return;
         }
         auto model = ActionHotkeyModel::make(hotkey.hotkeyName, childName, combination, hotkey.actionName,
@@ -91,6 +99,7 @@ void StoredHotkeyBinder::bind() {
                            " actionName=" + hotkey.actionName + " error=" + failure;
                 },
                 kFunction);
+            failures.push_back({name, "could not make the action: " + failure});
             return;
         }
         taken.insert(combination);
@@ -105,6 +114,7 @@ void StoredHotkeyBinder::bind() {
     }
     const std::size_t count = bindings.size();
     hotkeyActionRegistry_->replaceStoredBindings(std::move(bindings));
+    bindingFailures_ = std::move(failures);
     log_->info([&] { return "Bound stored hotkeys. count=" + std::to_string(count); }, kFunction);
 }
 

@@ -36,6 +36,7 @@ public:
                        std::shared_ptr<logging::Logger> log);
 
     void registerStoredHotkeys() override;
+    std::vector<BindingFailure> bindingFailures() const override;
 
 private:
     void bind();
@@ -45,8 +46,9 @@ private:
     std::shared_ptr<HotkeyActionRegistry> hotkeyActionRegistry_;
     std::shared_ptr<logging::Logger> log_;
     // One binding run at a time; recursive so that a change announced during a run cannot deadlock.
-    std::recursive_mutex mutex_;
+    mutable std::recursive_mutex mutex_;
     bool followingStore_ = false;
+    std::vector<BindingFailure> bindingFailures_;
     rx::DisposeBag disposeBag_;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
 #include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
@@ -123,6 +124,13 @@ TEST_F(StoredHotkeyBinderTest, AHotkeyThatCannotBeBoundIsLoggedAndTheOthersAreBo
     EXPECT_TRUE(log->contains(logging::Level::warning,
                               "No action factory for hotkey; left unbound. hotkeyName=unknown"));
     EXPECT_TRUE(log->contains(logging::Level::warning, "hotkeyName=nextCycle.previousCycle"));
+
+    // The same failures are reported to the caller, in store order; the bound one is not among them.
+    std::vector<std::string> failed;
+    for (const auto& failure : binder->bindingFailures()) {
+        failed.push_back(failure.hotkeyName);
+    }
+    EXPECT_EQ(failed, (std::vector<std::string>{"panel", "recorder", "unknown", "nextCycle.previousCycle"}));
 }
 
 TEST_F(StoredHotkeyBinderTest, LeavesHotkeysThatAreOffAndCombinationsAlreadyTakenUnbound) {
@@ -141,6 +149,14 @@ TEST_F(StoredHotkeyBinderTest, LeavesHotkeysThatAreOffAndCombinationsAlreadyTake
     EXPECT_TRUE(panel->models().empty());
     EXPECT_TRUE(
         log->contains(logging::Level::warning, "taken by an earlier hotkey; left unbound. hotkeyName=panel"));
+    // A hotkey that is off is no failure; a taken combination is.
+    ASSERT_EQ(binder->bindingFailures().size(), 1u);
+    EXPECT_EQ(binder->bindingFailures()[0].hotkeyName, "panel");
+
+    // Once the conflict is gone, the next run reports nothing.
+    store->clearHotkey("panel", std::nullopt);
+    binder->registerStoredHotkeys();
+    EXPECT_TRUE(binder->bindingFailures().empty());
 }
 
 TEST_F(StoredHotkeyBinderTest, FollowsTheStoreOnceItHasBound) {

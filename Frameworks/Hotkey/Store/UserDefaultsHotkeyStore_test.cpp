@@ -161,7 +161,9 @@ struct DamagedStoreCase {
     PropertyValue value;
 };
 
-void PrintTo(const DamagedStoreCase& storeCase, std::ostream* os) { *os << storeCase.name; }
+void PrintTo(const DamagedStoreCase& storeCase, std::ostream* os) {
+    *os << storeCase.name;
+}
 
 class DamagedHotkeyStoreTest : public UserDefaultsHotkeyStoreTest,
                                public ::testing::WithParamInterface<DamagedStoreCase> {};
@@ -199,6 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedStoreCase{"NotAText", PropertyValue(std::int64_t{42})},
         DamagedStoreCase{"AList", PropertyValue("[]")},
         DamagedStoreCase{"LaterVersion", PropertyValue("{\"version\": 3, \"hotkeys\": []}")},
+        // Nested far enough to exhaust the stack of a recursive walk.
+        DamagedStoreCase{
+            "DeepActionParams",
+            PropertyValue("{\"version\":2,\"hotkeys\":[{\"name\":\"a\",\"flags\":0,\"keycode\":1,"
+                          "\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
+                          "\"actionParams\":{\"filters\":" +
+                          std::string(20000, '[') + std::string(20000, ']') + "},\"children\":[]}]}")},
+        DamagedStoreCase{"DeepVersion", PropertyValue("{\"version\":" + std::string(20000, '[') +
+                                                      std::string(20000, ']') + ",\"hotkeys\":[]}")},
         DamagedStoreCase{
             "KeyCodeAsText",
             PropertyValue("{\"version\":2,\"hotkeys\":[{\"name\":\"nextCycle\",\"flags\":1048576,"

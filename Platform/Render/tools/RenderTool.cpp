@@ -7,10 +7,16 @@
 // The scene is loaded into the headless desktop and the script (if any) is played to its end in
 // virtual time. Then one window of the window server (by label or number), a whole display (the
 // main one, or one by identifier), or a small sample window of the UI kit (--demo) is drawn.
+// Exit status: 0 when the picture was written, 1 when something could not be loaded, played or
+// drawn, 2 for a mistake on the command line; nothing is written unless the picture was drawn.
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +25,7 @@
 #include "Platform/Headless/InputScript.h"
 #include "Platform/Headless/Scene.h"
 #include "Platform/Headless/ScriptRunner.h"
+#include "Platform/Render/CairoImage.h"
 #include "Platform/Render/DesktopRenderer.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/Render/WindowRenderer.h"
@@ -44,14 +51,55 @@ struct Options {
     std::optional<double> scale;
 };
 
+constexpr const char* usageText =
+    "usage: velmar-render [--scene FILE] [--script FILE] (--window LABEL|NUMBER | --display [ID] | --demo)\n"
+    "                     --out FILE [--scale N]\n"
+    "\n"
+    "Pictures a headless session as PNG: loads the scene (a desktop, JSON), plays the input script\n"
+    "(JSON Lines) to its end in virtual time, then draws one thing to FILE.\n"
+    "\n"
+    "  --scene FILE      the desktop to start from (default: one empty display)\n"
+    "  --script FILE     what a user does; every step must run, or nothing is drawn\n"
+    "  --window WHAT     a window of the desktop, by its label in the scene or its number\n"
+    "  --display [ID]    a whole display: the main one, or the one with this identifier\n"
+    "  --demo            a small sample window of the UI kit\n"
+    "  --out FILE        the PNG to write\n"
+    "  --scale N         device pixels per point, above 0 and at most 16 (default: 1; for --demo,\n"
+    "                    the window's own)\n"
+    "  --help            this text\n"
+    "\n"
+    "Exit status: 0 when the picture was written, 1 when the scene, the script or the drawing\n"
+    "failed, 2 for a mistake on the command line.\n";
+
 [[noreturn]] void usage(const std::string& problem) {
-    std::fprintf(stderr,
-                 "velmar-render: %s\n"
-                 "usage: velmar-render [--scene FILE] [--script FILE] (--window LABEL|NUMBER | --display "
-                 "[ID] | --demo)\n"
-                 "                     --out FILE [--scale N]\n",
-                 problem.c_str());
+    std::fprintf(stderr, "velmar-render: %s\n%s", problem.c_str(), usageText);
     std::exit(2);
+}
+
+// A number given in full ("2", "1.5"); nothing for "abc", "2x" or an empty text.
+std::optional<double> parseNumber(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A window number given in full decimal digits that fits a window number.
+std::optional<platform::WindowNumber> parseWindowNumber(const std::string& text) {
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::uint64_t value = std::stoull(text);
+    if (value > std::numeric_limits<platform::WindowNumber>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<platform::WindowNumber>(value);
 }
 
 Options parse(int argc, char** argv) {
@@ -64,7 +112,10 @@ Options parse(int argc, char** argv) {
             }
             return args[++i];
         };
-        if (args[i] == "--scene") {
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::fputs(usageText, stdout);
+            std::exit(0);
+        } else if (args[i] == "--scene") {
             options.scene = value();
         } else if (args[i] == "--script") {
             options.script = value();
@@ -78,7 +129,12 @@ Options parse(int argc, char** argv) {
         } else if (args[i] == "--out") {
             options.out = value();
         } else if (args[i] == "--scale") {
-            options.scale = std::stod(value());
+            std::string text = value();
+            auto scale = parseNumber(text);
+            if (!scale || !render::isDrawableScale(*scale)) {
+                usage("--scale needs a number above 0 and at most 16, not \"" + text + "\"");
+            }
+            options.scale = scale;
         } else {
             usage("unknown option " + args[i]);
         }
@@ -142,6 +198,10 @@ int main(int argc, char** argv) {
     render::registerImageDecoders();
     dispatch::DeterministicScope deterministic;
     auto& desktop = headless::HeadlessDesktop::shared();
+    auto fail = [](const std::string& message) {
+        std::fprintf(stderr, "velmar-render: %s\n", message.c_str());
+        return 1;
+    };
     try {
         if (options.scene) {
             headless::Scene::load(*options.scene).applyTo(desktop);
@@ -153,43 +213,50 @@ int main(int argc, char** argv) {
             dispatch::advance(script.duration());
             dispatch::runUntilIdle();
             if (auto error = runner.error()) {
-                std::fprintf(stderr, "velmar-render: %s\n", error->c_str());
-                return 1;
+                return fail(*error);
+            }
+            // A picture of a session cut short would show a state the script never reached.
+            if (!runner.isFinished()) {
+                return fail(script.source + ": the script did not run to its end (" +
+                            std::to_string(runner.stepsRun()) + " of " + std::to_string(script.steps.size()) +
+                            " steps ran)");
             }
         }
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "velmar-render: %s\n", failure.what());
-        return 1;
+        return fail(failure.what());
     }
 
     std::optional<Image> picture;
+    std::string error;
     if (options.demo) {
         auto window = demoWindow();
         window->orderFront();
-        picture = render::renderWindow(*window, render::RenderOptions{options.scale});
+        picture = render::renderWindow(*window, render::RenderOptions{options.scale}, &error);
     } else if (options.window) {
-        headless::WindowNumber number = 0;
+        std::optional<platform::WindowNumber> number;
         try {
             number = desktop.windowLabelled(*options.window);
         } catch (const std::exception&) {
-            number = static_cast<headless::WindowNumber>(std::strtoul(options.window->c_str(), nullptr, 10));
+            number = parseWindowNumber(*options.window);
         }
-        picture = render::renderDesktopWindow(number, options.scale.value_or(1));
-        if (!picture) {
-            std::fprintf(stderr, "velmar-render: no window \"%s\" is on screen\n", options.window->c_str());
-            return 1;
+        if (!number) {
+            return fail("no window is labelled \"" + *options.window + "\", and it is not a window number");
+        }
+        picture = render::renderDesktopWindow(*number, options.scale.value_or(1), &error);
+        if (!picture && error.empty()) {
+            return fail("no window \"" + *options.window + "\" is on screen");
         }
     } else {
-        picture = render::renderDisplay(*options.display, options.scale.value_or(1));
-        if (!picture) {
-            std::fprintf(stderr, "velmar-render: no display \"%s\"\n", options.display->c_str());
-            return 1;
+        picture = render::renderDisplay(*options.display, options.scale.value_or(1), &error);
+        if (!picture && error.empty()) {
+            return fail("no display \"" + *options.display + "\"");
         }
     }
-    std::string error;
+    if (!picture) {
+        return fail("cannot draw: " + error);
+    }
     if (!render::writePNG(*picture, options.out, &error)) {
-        std::fprintf(stderr, "velmar-render: %s\n", error.c_str());
-        return 1;
+        return fail(error);
     }
     return 0;
 }

@@ -17,7 +17,7 @@ namespace platform::ui {
 
 namespace {
 
-std::optional<workspace::Pid> activatedPid(const workspace::Notification& notification) {
+std::optional<platform::Pid> activatedPid(const workspace::Notification& notification) {
     if (!notification.userInfo) {
         return std::nullopt;
     }
@@ -28,7 +28,7 @@ std::optional<workspace::Pid> activatedPid(const workspace::Notification& notifi
         }
     }
     if (auto found = info.find(std::string(workspace::keys::processIdentifier)); found != info.end()) {
-        return found->second.numberAs<workspace::Pid>();
+        return found->second.numberAs<platform::Pid>();
     }
     return std::nullopt;
 }

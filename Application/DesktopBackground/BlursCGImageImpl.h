@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Application/DesktopBackground/BlursCGImage.h"
+
+namespace velmar {
+
+// A box blur of the given radius in pixels (a flat picture stays as it is).
+class BlursCGImageImpl final : public BlursCGImage {
+public:
+    platform::Image blur(const platform::Image& image, double radius) override;
+};
+
+}  // namespace velmar

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+
+#include "Platform/Graphics/Image.h"
+#include "Platform/Screen/Screen.h"
+
+namespace velmar {
+
+// The picture of a screen's desktop background. The switcher view holds one; nothing calls it today.
+class GetsDesktopBackgroundForScreen {
+public:
+    virtual ~GetsDesktopBackgroundForScreen() = default;
+    virtual std::optional<platform::Image> desktopBackground(const platform::screen::Screen& screen) = 0;
+};
+
+}  // namespace velmar

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace velmar {
+
+// How the parts of a switcher that end it ask its window to hide: the item shower with
+// `actionComplete` true (a choice was made), the views with false (the user cancelled).
+class SwitcherShouldCloseListener {
+public:
+    virtual ~SwitcherShouldCloseListener() = default;
+
+    virtual void switcherShouldClose(bool actionComplete) = 0;
+};
+
+}  // namespace velmar

@@ -1,0 +1,153 @@
+#include "Application/Switcher/MixedList/View/MixedListWindowController.h"
+
+#include "Application/Switcher/Hotkey/CycleActiveTracker.h"
+#include "Application/Switcher/MixedList/ActiveApplicationRetriever.h"
+#include "Application/Switcher/MixedList/Analytics/AbandonSwitcherAnalyticsEvent.h"
+#include "Application/Switcher/MixedList/DiscoversIfSearching.h"
+#include "Platform/UI/Windows/Application.h"
+#include "Support/Dispatch/Queue.h"
+#include "Platform/UI/Windows/FatalError.h"
+#include "Platform/WindowServer/WindowLevel.h"
+
+namespace velmar {
+
+using platform::ui::Window;
+
+namespace {
+
+const char* text(bool value) {
+    return value ? "true" : "false";
+}
+
+}  // namespace
+
+MixedListWindowController::MixedListWindowController(std::shared_ptr<logging::Logger> log,
+                                                     rx::PublishSubject<bool> trackingAreaEnabledSubject,
+                                                     std::shared_ptr<SwitcherView> switcherView,
+                                                     const std::shared_ptr<Window>& window)
+    : WindowController(window),
+      log_(std::move(log)),
+      trackingAreaEnabledSubject_(std::move(trackingAreaEnabledSubject)),
+      switcherView_(std::move(switcherView)) {
+    if (!window) {
+        return;
+    }
+    log_->debug([&] { return std::string("isReleasedWhenClosed ") + text(window->isReleasedWhenClosed()); },
+                "init(log:trackingAreaEnabledSubject:switcherView:window:)");
+    window->setReleasedWhenClosed(false);
+    log_->debug([&] { return std::string("isOneShot ") + text(window->isOneShot()); },
+                "init(log:trackingAreaEnabledSubject:switcherView:window:)");
+    window->setOneShot(false);
+    window->setCollectionBehavior(platform::ui::collection::fullScreenAuxiliary |
+                                  platform::ui::collection::moveToActiveSpace);
+    window->setLevel(platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::overlay));
+    window->setOpaque(false);
+    window->setBackgroundColor(platform::Color::clear());
+    window->setStyleMask(platform::ui::style::borderless);
+    window->setAccessibilityRole("AXUnknown");
+    window->setAccessibilitySubrole("AXDialog");
+    window->setHasShadow(true);
+}
+
+CycleActiveTracker& MixedListWindowController::tracker() const {
+    if (!cycleActiveTracker) {
+        platform::ui::fatalError("MixedListWindowController: the composition set no CycleActiveTracker");
+    }
+    return *cycleActiveTracker;
+}
+
+void MixedListWindowController::windowDidLoad() {
+    WindowController::windowDidLoad();
+    if (auto window = this->window()) {
+        window->setDelegate(std::dynamic_pointer_cast<platform::ui::WindowDelegate>(shared_from_this()));
+    }
+}
+
+void MixedListWindowController::show() {
+    if (auto window = this->window()) {
+        window->makeKeyAndOrderFront();
+        window->setAlphaValue(1.0);
+        window->setAcceptsMouseMovedEvents(true);
+    }
+}
+
+void MixedListWindowController::close(bool actionComplete) {
+    actionComplete_ = actionComplete;
+    tracker().cycleActive = false;
+    auto window = this->window();
+    if (window) {
+        window->setAlphaValue(0);
+    }
+    trackingAreaEnabledSubject_.onNext(false);
+    if (window) {
+        window->setAcceptsMouseMovedEvents(false);
+    }
+    switcherView_->switcherDidHide();
+    if (!actionComplete && window && window->isKeyWindow()) {
+        // Not at once: a choice closes first without and then with a completed action, and a new
+        // switcher may open on the still key window. Only a cancel that stands gives key status back.
+        std::weak_ptr<MixedListWindowController> weakSelf =
+            std::static_pointer_cast<MixedListWindowController>(shared_from_this());
+        dispatch::Queue::main()->async([weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self) {
+                return;
+            }
+            auto window = self->window();
+            if (window && window->isKeyWindow() && window->alphaValue() == 0 && !self->actionComplete_) {
+                self->giveKeyStatusBack();
+            }
+        });
+    }
+}
+
+void MixedListWindowController::giveKeyStatusBack() {
+    if (activeApplicationRetriever && activeApplicationRetriever->activeApplication) {
+        activeApplicationRetriever->activeApplication->activate(0);
+    }
+    // Whether or not another application took over, this one stops being active, so the invisible
+    // window resigns key status (and reports the abandon) now.
+    platform::ui::Application::shared()->deactivate();
+}
+
+void MixedListWindowController::windowDidResignKey(Window& window) {
+    tracker().cycleActive = false;
+    window.setAlphaValue(0);
+    log_->debug([&] { return std::string("windowDidResignKey, actionComplete: ") + text(actionComplete_); },
+                "windowDidResignKey(_:)");
+    if (!actionComplete_) {
+        if (!analyticsEventTracker) {
+            platform::ui::fatalError("MixedListWindowController: the composition set no AnalyticsEventTracker");
+        }
+        std::optional<bool> isFromSearch;
+        if (auto model = discoversIfSearching.lock()) {
+            isFromSearch = model->isSearching();
+        }
+        std::optional<double> openDuration;
+        if (openTime) {
+            openDuration = dispatch::toSeconds(dispatch::now() - *openTime);
+        }
+        analyticsEventTracker->track(
+            std::make_shared<AbandonSwitcherAnalyticsEvent>(switcherType, isFromSearch, openDuration));
+    }
+    actionComplete_ = false;
+    switcherType.reset();
+    openTime.reset();
+    trackingAreaEnabledSubject_.onNext(false);
+    window.setAcceptsMouseMovedEvents(false);
+    switcherView_->switcherDidHide();
+}
+
+void MixedListWindowController::windowWillClose(Window&) {
+    tracker().cycleActive = false;
+}
+
+void MixedListWindowController::mouseMoved(const platform::ui::Event& event) {
+    WindowController::mouseMoved(event);
+    trackingAreaEnabledSubject_.onNext(true);
+    if (auto window = this->window()) {
+        window->setAcceptsMouseMovedEvents(false);
+    }
+}
+
+}  // namespace velmar

@@ -1,0 +1,78 @@
+// The switcher's views, on the main thread, with 100, 1,000 and 10,000 items:
+//
+// - BM_ApplyNewListToView: a new root list reaches the immersive view: a new data source, the layout
+//   prepared, only the visible cells made and configured (texts, icons from the image cache,
+//   hover tracking), the first highlight marked, scrolled to and announced, the preview queued.
+//   The view model's root load runs with it; BM_RetrieveRootList measures that share alone, so the
+//   view's own cost is the difference. Counter `cells`: the cells the view configured.
+// - BM_RenderFrame: one frame of the shown switcher drawn to a PNG surface (cairo image).
+//
+// Everything runs on deterministic dispatch, on this thread, as the main thread would run it.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Application/Switcher/MixedList/View/Testing/SwitcherViewHarness.h"
+#include "Platform/Headless/HeadlessDesktop.h"
+#include "Platform/Render/WindowRenderer.h"
+#include "Support/Dispatch/Deterministic.h"
+
+namespace velmar::bench {
+namespace {
+
+struct ShownSwitcher {
+    explicit ShownSwitcher(std::size_t count) {
+        platform::headless::HeadlessDesktop::shared().reset();
+        harness = std::make_unique<testing::views::SwitcherViewHarness>();
+        for (std::size_t i = 0; i < count; ++i) {
+            Pid pid = static_cast<Pid>(100 + i % 40);
+            Process owner = testing::process(pid, "Application " + std::to_string(pid));
+            owner.icon = platform::Image(64, 64, 0xFF000000u + static_cast<std::uint32_t>(pid), "icon");
+            harness->fakeStore->pairs.emplace_back(
+                owner, testing::window(pid, static_cast<WindowID>(1000 + i), "Window number " + std::to_string(i)));
+        }
+        model = harness->makeViewModel(SwitcherType::panel(), InitialAction::none);
+        harness->open(model);
+        dispatch::runUntilIdle();
+    }
+
+    dispatch::DeterministicScope deterministic;
+    std::unique_ptr<testing::views::SwitcherViewHarness> harness;
+    std::shared_ptr<MixedListViewModel> model;
+};
+
+void BM_ApplyNewListToView(benchmark::State& state) {
+    ShownSwitcher shown(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        shown.model->setRootData();
+        dispatch::runUntilIdle();
+    }
+    auto collectionView = shown.harness->viewController->mixedListCollectionView.get();
+    state.counters["cells"] = static_cast<double>(collectionView->visibleItems().size());
+    state.counters["items"] =
+        static_cast<double>(shown.harness->viewController->dataSource()->mixedListData().data.size());
+}
+
+void BM_RetrieveRootList(benchmark::State& state) {
+    ShownSwitcher shown(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto items = shown.harness->retriever->retrieve(ItemTypes{ItemType::window}, ItemFilters{});
+        benchmark::DoNotOptimize(items);
+    }
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    ShownSwitcher shown(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto picture = platform::render::renderWindow(*shown.harness->window, {1.0});
+        benchmark::DoNotOptimize(picture);
+    }
+}
+
+BENCHMARK(BM_ApplyNewListToView)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RetrieveRootList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmar::bench
