@@ -39,7 +39,7 @@ public:
 private:
     struct Key {
         ax::Element::Kind kind;
-        ax::Pid pid;
+        Pid pid;
         std::uint32_t window;
         std::string notification;
         bool operator==(const Key&) const = default;
