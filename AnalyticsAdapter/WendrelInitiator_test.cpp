@@ -45,15 +45,15 @@ TEST_F(WendrelInitiatorTest, TheDeploymentsValueMayBeTheSettingsRegisteredDefaul
 TEST_F(WendrelInitiatorTest, WithoutAValidIdentifierTheClientStaysUnstartedAndItIsLogged) {
     struct Case {
         const char* name;
-        std::optional<platform::PropertyValue> setting;
+        std::optional<platform::Value> setting;
         const char* logged;
     };
     const std::vector<Case> cases = {
         {"absent", std::nullopt, "missing"},
-        {"too short", platform::PropertyValue("0123456789abcdef0123456789abcde"), "malformed"},
-        {"upper case", platform::PropertyValue("0123456789ABCDEF0123456789ABCDEF"), "malformed"},
-        {"not hexadecimal", platform::PropertyValue("0123456789abcdef0123456789abcdeg"), "malformed"},
-        {"not a text", platform::PropertyValue(platform::PropertyValue::Array{}), "missing"},
+        {"too short", platform::Value("0123456789abcdef0123456789abcde"), "malformed"},
+        {"upper case", platform::Value("0123456789ABCDEF0123456789ABCDEF"), "malformed"},
+        {"not hexadecimal", platform::Value("0123456789abcdef0123456789abcdeg"), "malformed"},
+        {"not a text", platform::Value(platform::Value::List{}), "missing"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -23,13 +23,13 @@ CFPreferencesTIDPersister::CFPreferencesTIDPersister(std::string applicationID,
 void CFPreferencesTIDPersister::persist(const TIDData& tidData) {
     const auto setIfPresent = [&](std::string_view key, const std::optional<std::string>& value) {
         if (value) {
-            platform::preferences::setValue(key, platform::PropertyValue(*value), applicationID_, store_);
+            platform::preferences::setValue(key, platform::Value(*value), applicationID_, store_);
         }
     };
     setIfPresent(tidKey, tidData.tid);
     setIfPresent(campaignKey, tidData.campaign);
     setIfPresent(modeKey, tidData.mode);
-    platform::preferences::setValue(checkedKey, platform::PropertyValue(true), applicationID_, store_);
+    platform::preferences::setValue(checkedKey, platform::Value(true), applicationID_, store_);
     platform::preferences::synchronize(applicationID_, store_);
 }
 
@@ -40,8 +40,8 @@ PersistsTIDResult CFPreferencesTIDPersister::persistedTID() {
     }
     const auto text = [&](std::string_view key) -> std::optional<std::string> {
         const auto value = platform::preferences::copyAppValue(key, applicationID_, store_);
-        if (value && value->isString()) {
-            return *value->asString();
+        if (value && value->asText()) {
+            return *value->asText();
         }
         return std::nullopt;
     };

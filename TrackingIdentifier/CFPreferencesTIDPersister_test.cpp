@@ -11,16 +11,16 @@
 namespace parvane {
 namespace {
 
-using platform::PropertyValue;
+using platform::Value;
 
 constexpr const char* applicationID = "com.hestovar.Velmar";
 
 class CFPreferencesTIDPersisterTest : public ::testing::Test {
 protected:
-    std::optional<PropertyValue> stored(const char* key) {
+    std::optional<Value> stored(const char* key) {
         return platform::preferences::copyAppValue(key, applicationID, store_);
     }
-    void storeValue(const char* key, PropertyValue value) {
+    void storeValue(const char* key, Value value) {
         platform::preferences::setValue(key, std::move(value), applicationID, store_);
     }
     // A store on the same files, as the next launch (or another process) sees them.
@@ -39,7 +39,7 @@ TEST_F(CFPreferencesTIDPersisterTest, FreshPreferencesAreNotYetSet) {
 
 TEST_F(CFPreferencesTIDPersisterTest, PersistingNoValuesWritesOnlyTheMark) {
     persister_.persist(TIDData{});
-    EXPECT_EQ(platform::preferences::copyAppValue("tid_checked", applicationID, store_), PropertyValue(true));
+    EXPECT_EQ(platform::preferences::copyAppValue("tid_checked", applicationID, store_), Value(true));
     EXPECT_FALSE(stored("tid_value"));
     EXPECT_FALSE(stored("tid_campaign"));
     EXPECT_FALSE(stored("tid_mode"));
@@ -51,8 +51,8 @@ TEST_F(CFPreferencesTIDPersisterTest, PersistingNoValuesWritesOnlyTheMark) {
 
 TEST_F(CFPreferencesTIDPersisterTest, PresentValuesAreWrittenAsTextAndReadBackOnTheNextLaunch) {
     persister_.persist(TIDData{"T1", std::nullopt, "M1"});
-    EXPECT_EQ(stored("tid_value"), PropertyValue("T1"));
-    EXPECT_EQ(stored("tid_mode"), PropertyValue("M1"));
+    EXPECT_EQ(stored("tid_value"), Value("T1"));
+    EXPECT_EQ(stored("tid_mode"), Value("M1"));
     EXPECT_FALSE(stored("tid_campaign"));
 
     auto nextLaunch = reopened();
@@ -76,7 +76,7 @@ TEST_F(CFPreferencesTIDPersisterTest, ValuesWithoutTheMarkCountAsNotYetSet) {
 TEST_F(CFPreferencesTIDPersisterTest, AValueOfAnotherKindReadsAsAbsent) {
     storeValue("tid_checked", true);
     storeValue("tid_value", 42);
-    storeValue("tid_campaign", PropertyValue::Array{PropertyValue("C1")});
+    storeValue("tid_campaign", Value::List{Value("C1")});
     storeValue("tid_mode", "M1");
     EXPECT_EQ(persister_.persistedTID(),
               PersistsTIDResult::tidSet(TIDData{std::nullopt, std::nullopt, "M1"}));

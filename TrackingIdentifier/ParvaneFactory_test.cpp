@@ -17,7 +17,7 @@
 namespace parvane {
 namespace {
 
-using platform::PropertyValue;
+using platform::Value;
 using testing::TemporaryHome;
 
 constexpr const char* applicationID = "com.hestovar.Velmar";
@@ -48,7 +48,7 @@ protected:
     std::shared_ptr<GetsTID> launch() {
         return ParvaneFactory::create("hestovar.com", applicationID, logger_);
     }
-    std::optional<PropertyValue> preference(const char* key) {
+    std::optional<Value> preference(const char* key) {
         return platform::preferences::copyAppValue(key, applicationID);
     }
 
@@ -63,10 +63,10 @@ TEST_F(ParvaneFactoryTest, TheFirstLaunchLooksUpAndStoresAndLaterLaunchesServeTh
     const auto found = getTID(*first);
     EXPECT_EQ(found.count, 1);
     EXPECT_EQ(found.value, (TIDData{"T1", "C 1", "M1"}));
-    EXPECT_EQ(preference("tid_value"), PropertyValue("T1"));
-    EXPECT_EQ(preference("tid_campaign"), PropertyValue("C 1"));
-    EXPECT_EQ(preference("tid_mode"), PropertyValue("M1"));
-    EXPECT_EQ(preference("tid_checked"), PropertyValue(true));
+    EXPECT_EQ(preference("tid_value"), Value("T1"));
+    EXPECT_EQ(preference("tid_campaign"), Value("C 1"));
+    EXPECT_EQ(preference("tid_mode"), Value("M1"));
+    EXPECT_EQ(preference("tid_checked"), Value(true));
 
     // The next launch: the database has lost the record, and then is gone altogether.
     home_.relaunch();
@@ -80,7 +80,7 @@ TEST_F(ParvaneFactoryTest, TheFirstLaunchLooksUpAndStoresAndLaterLaunchesServeTh
 TEST_F(ParvaneFactoryTest, NoMatchingEventIsStoredAsLookedUpWithoutValues) {
     home_.writeDatabase({{"other", 10, std::string("https://elsewhere.example/x.dmg?tid=T1")}});
     EXPECT_EQ(getTID(*launch()).value, TIDData{});
-    EXPECT_EQ(preference("tid_checked"), PropertyValue(true));
+    EXPECT_EQ(preference("tid_checked"), Value(true));
     EXPECT_FALSE(preference("tid_value"));
 
     home_.relaunch();
@@ -120,7 +120,7 @@ TEST_F(ParvaneFactoryTest, AnUnreadableDatabaseStoresNothingAndTheNextLaunchLook
         home_.relaunch();
         home_.writeDatabase({{"a", 1, downloadURL + "?tid=T1"}});
         EXPECT_EQ(getTID(*launch()).value, (TIDData{"T1", std::nullopt, std::nullopt}));
-        EXPECT_EQ(preference("tid_checked"), PropertyValue(true));
+        EXPECT_EQ(preference("tid_checked"), Value(true));
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(ParvaneFactoryTest, ADatabaseLockedByAnotherConnectionIsNotStoredAsFinal)
     }
     // Once the lock is gone, the same process's next subscription finds the values.
     EXPECT_EQ(getTID(*first).value, (TIDData{"T1", std::nullopt, std::nullopt}));
-    EXPECT_EQ(preference("tid_value"), PropertyValue("T1"));
+    EXPECT_EQ(preference("tid_value"), Value("T1"));
 }
 
 TEST_F(ParvaneFactoryTest, InTheFirstLaunchEachSubscriptionLooksUpAgain) {
@@ -147,9 +147,9 @@ TEST_F(ParvaneFactoryTest, InTheFirstLaunchEachSubscriptionLooksUpAgain) {
     home_.insert({"b", 2, downloadURL + "?tid=T2&mode=M2"});
     EXPECT_EQ(getTID(*getsTID).value, (TIDData{"T2", std::nullopt, "M2"}));
     // Written twice; the campaign of the first run stays, as an absent value removes nothing.
-    EXPECT_EQ(preference("tid_value"), PropertyValue("T2"));
-    EXPECT_EQ(preference("tid_campaign"), PropertyValue("C1"));
-    EXPECT_EQ(preference("tid_mode"), PropertyValue("M2"));
+    EXPECT_EQ(preference("tid_value"), Value("T2"));
+    EXPECT_EQ(preference("tid_campaign"), Value("C1"));
+    EXPECT_EQ(preference("tid_mode"), Value("M2"));
 }
 
 TEST_F(ParvaneFactoryTest, EachCreatedChainDecidesAtItsOwnFirstUse) {
@@ -172,8 +172,8 @@ TEST_F(ParvaneFactoryTest, ValuesFromTheURLAreKeptAsText) {
     home_.relaunch();
     home_.removeDatabase();
     EXPECT_EQ(getTID(*launch()).value, expected);
-    EXPECT_TRUE(preference("tid_value")->isString());
-    EXPECT_TRUE(preference("tid_campaign")->isString());
+    EXPECT_TRUE(preference("tid_value")->asText());
+    EXPECT_TRUE(preference("tid_campaign")->asText());
 }
 
 TEST_F(ParvaneFactoryTest, WithoutALoggerAFailureGoesToTheSystemLog) {

@@ -20,7 +20,7 @@ void ActiveApplicationChangeLastFocusController::start() {
         .flatMap([accessibilityAPI](const Pid& pid) {
             auto focused = accessibilityAPI->copyAttributeValue(ax::createApplication(pid),
                                                                 ax::attribute::focusedWindow);
-            const ax::Element* element = focused ? focused->asElement() : nullptr;
+            const ax::Element* element = focused ? focused->as<ax::Element>() : nullptr;
             if (element == nullptr) {
                 return rx::Observable<FocusRecord>::empty();
             }

@@ -8,7 +8,7 @@
 
 #include "Application/Model/Tab.h"
 #include "Platform/Accessibility/Element.h"
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Process/Pid.h"
 
 namespace velmar {

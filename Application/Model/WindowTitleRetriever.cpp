@@ -37,7 +37,7 @@ std::optional<std::string> WindowTitleRetriever::getTitle(const ax::Element& ele
 
     if (auto titleValue = accessibilityAPI_->copyAttributeValue(element, ax::attribute::titleUIElement)) {
         // Only an element is read as the title element; a value of another kind gives no title.
-        if (const ax::Element* titleElement = titleValue->asElement()) {
+        if (const ax::Element* titleElement = titleValue->as<ax::Element>()) {
             log_->debug(
                 [&] {
                     return "Found kAXTitleUIElementAttribute pid=" + pidText(element) +

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/WindowServer/Spaces.h"
 

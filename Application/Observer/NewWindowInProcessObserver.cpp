@@ -58,7 +58,7 @@ rx::Observable<ax::Element> NewWindowInProcessObserver::getWindowElements() cons
 
             std::vector<ax::Element> mainWindow;
             if (auto value = accessibilityAPI->copyAttributeValue(application, ax::attribute::mainWindow)) {
-                if (const ax::Element* element = value->asElement();
+                if (const ax::Element* element = value->as<ax::Element>();
                     element && windowFilter->shouldInclude(*element)) {
                     mainWindow.push_back(*element);
                 }

@@ -1,6 +1,22 @@
 #include "Application/Search/EditDistanceSearcher.h"
 
+#include "Platform/Foundation/Graphemes.h"
+
 namespace velmar {
+namespace {
+
+// The folded query, cut to the longest query a matrix takes: nothing typed comes near it, and a
+// pasted text that does is searched by its first characters instead of stopping the program.
+CharacterSequence foldedQuery(const std::string& query) {
+    CharacterSequence folded(SearchableAttribute::folding(query));
+    if (folded.size() <= packed::maximumValue) {
+        return folded;
+    }
+    auto boundaries = platform::text::graphemeBoundaries(folded.string());
+    return CharacterSequence(std::string_view(folded.string()).substr(0, boundaries[packed::maximumValue]));
+}
+
+}  // namespace
 
 EditDistanceSearcher::EditDistanceSearcher(
     std::vector<SearchableRef> data,
@@ -49,7 +65,7 @@ const std::shared_ptr<const EditDistanceMatrixSet>& EditDistanceSearcher::Core::
 
 SearchData EditDistanceSearcher::Core::step(const std::optional<SearchData>& previous,
                                             const std::string& query) {
-    CharacterSequence folded(SearchableAttribute::folding(query));
+    CharacterSequence folded = foldedQuery(query);
     std::shared_ptr<const EditDistanceMatrixSet> set;
     std::vector<std::shared_ptr<const EditDistanceSearcherResults>> results;
     if (!previous) {

@@ -186,6 +186,26 @@ TEST_F(EditDistanceSearcherTest, GivesAFoldedCharacterOneRowEach) {
     EXPECT_EQ(scored(searcher->results(strasse)), fromScratch(items, "strass"));
 }
 
+// A pasted text longer than a matrix takes is searched by its first characters; nothing stops.
+TEST_F(EditDistanceSearcherTest, SearchesAnOverlongQueryByItsFirstCharacters) {
+    auto items = std::vector<std::shared_ptr<const Searchable>>{windowLike("Notes", "abc"),
+                                                                windowLike("Mail", "\u00e9t\u00e9")};
+    const std::size_t longest = packed::maximumValue;
+    std::string head;
+    for (std::size_t i = 0; i < longest; ++i) {
+        head += i % 2 == 0 ? "\u00c9" : "b";
+    }
+    auto searcher = makeSearcher(items);
+    auto overlong = searcher->searchData(std::nullopt, head + "xyz");
+    EXPECT_EQ(overlong.matrixSet->rowCount(), longest + 1);
+    EXPECT_EQ(scored(searcher->results(overlong)), fromScratch(items, head));
+    // Typing on, and deleting back below the limit, stay right.
+    auto typed = searcher->searchData(overlong, head + "xyzw");
+    EXPECT_EQ(scored(searcher->results(typed)), fromScratch(items, head));
+    auto shorter = head.substr(0, head.size() - 3);
+    EXPECT_EQ(scored(searcher->results(searcher->searchData(typed, shorter))), fromScratch(items, shorter));
+}
+
 TEST_F(EditDistanceSearcherTest, TheSameQueryTwiceGivesTwoEqualLists) {
     auto searcher = makeSearcher({windowLike("Mail", "Inbox")});
     subscribe(*searcher);

@@ -20,7 +20,7 @@
 namespace velmar {
 namespace {
 
-using platform::PropertyValue;
+using platform::Value;
 
 class AppearanceSettingsTest : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ TEST_F(AppearanceSettingsTest, NothingStoredGivesTheDefaults) {
 }
 
 struct StoredThemeCase {
-    PropertyValue stored;
+    Value stored;
     Theme theme;
 };
 
@@ -48,18 +48,18 @@ TEST_F(AppearanceSettingsTest, OnlyTheExactTextDarkGivesTheDarkTheme) {
                                                                     {"Dark", Theme::light},
                                                                     {"black", Theme::light},
                                                                     {"light", Theme::light},
-                                                                    {PropertyValue(1), Theme::light}}) {
+                                                                    {Value(1), Theme::light}}) {
         defaults.set(ThemeController::key, stored);
         EXPECT_EQ(ThemeController(defaults).getTheme(), theme) << stored.description();
     }
 }
 
 TEST_F(AppearanceSettingsTest, OnlyTheExactTextNoneTurnsUnderliningOff) {
-    for (const auto& [stored, style] : std::vector<std::pair<PropertyValue, SearchMatchStyle>>{
+    for (const auto& [stored, style] : std::vector<std::pair<Value, SearchMatchStyle>>{
              {"none", SearchMatchStyle::none},
              {"underline", SearchMatchStyle::underlineMatching},
              {"None", SearchMatchStyle::underlineMatching},
-             {PropertyValue(false), SearchMatchStyle::underlineMatching}}) {
+             {Value(false), SearchMatchStyle::underlineMatching}}) {
         defaults.set(SearchMatchStyleController::key, stored);
         EXPECT_EQ(SearchMatchStyleController(defaults).getSearchMatchStyle(), style) << stored.description();
     }
@@ -67,7 +67,7 @@ TEST_F(AppearanceSettingsTest, OnlyTheExactTextNoneTurnsUnderliningOff) {
 
 TEST_F(AppearanceSettingsTest, ReadsTheSizeModeStrictly) {
     struct Case {
-        PropertyValue stored;
+        Value stored;
         SizeMode mode;
     };
     for (const auto& [stored, mode] : std::vector<Case>{
@@ -81,7 +81,7 @@ TEST_F(AppearanceSettingsTest, ReadsTheSizeModeStrictly) {
              {R"({"caseName":"Relative","widthScale":0.3,"heightScale":0.4})", SizeMode::fullscreen()},
              {R"({"caseName":"fullscreen"})", SizeMode::fullscreen()},
              {R"([1, 2])", SizeMode::fullscreen()},
-             {PropertyValue(0.5), SizeMode::fullscreen()}}) {
+             {Value(0.5), SizeMode::fullscreen()}}) {
         defaults.set(SizeModeController::key, stored);
         EXPECT_EQ(SizeModeController(defaults).getSizeMode(), mode) << stored.description();
     }

@@ -4,7 +4,7 @@ namespace velmar {
 namespace {
 
 double readOpacity(platform::UserDefaults& userDefaults) {
-    userDefaults.registerDefaults({{OpacityController::key, platform::PropertyValue(1.0)}});
+    userDefaults.registerDefaults({{OpacityController::key, platform::Value(1.0)}});
     return userDefaults.doubleForKey(OpacityController::key);
 }
 
@@ -15,7 +15,7 @@ OpacityController::OpacityController(platform::UserDefaults& userDefaults)
 
 void OpacityController::set(double opacity) {
     currentOpacity_.store(opacity);
-    userDefaults_.set(key, platform::PropertyValue(opacity));
+    userDefaults_.set(key, platform::Value(opacity));
 }
 
 }  // namespace velmar

@@ -7,7 +7,7 @@ namespace {
 
 SearchMatchStyle readStyle(const platform::UserDefaults& userDefaults) {
     auto value = userDefaults.objectForKey(SearchMatchStyleController::key);
-    const std::string* text = value ? value->asString() : nullptr;
+    const std::string* text = value ? value->asText() : nullptr;
     return text != nullptr && *text == "none" ? SearchMatchStyle::none : SearchMatchStyle::underlineMatching;
 }
 
@@ -18,7 +18,7 @@ SearchMatchStyleController::SearchMatchStyleController(platform::UserDefaults& u
 
 void SearchMatchStyleController::set(SearchMatchStyle searchMatchStyle) {
     currentSearchMatchStyle_.store(searchMatchStyle);
-    userDefaults_.set(key, platform::PropertyValue(std::string(name(searchMatchStyle))));
+    userDefaults_.set(key, platform::Value(std::string(name(searchMatchStyle))));
 }
 
 }  // namespace velmar

@@ -5,7 +5,7 @@ namespace {
 
 SizeMode readSizeMode(const platform::UserDefaults& userDefaults) {
     auto value = userDefaults.objectForKey(SizeModeController::key);
-    const std::string* text = value ? value->asString() : nullptr;
+    const std::string* text = value ? value->asText() : nullptr;
     return text != nullptr ? SizeMode::fromJSON(*text) : SizeMode::fullscreen();
 }
 
@@ -24,7 +24,7 @@ void SizeModeController::set(const SizeMode& sizeMode) {
         std::lock_guard lock(mutex_);
         currentSizeMode_ = sizeMode;
     }
-    userDefaults_.set(key, platform::PropertyValue(sizeMode.json()));
+    userDefaults_.set(key, platform::Value(sizeMode.json()));
 }
 
 }  // namespace velmar

@@ -5,7 +5,7 @@ namespace {
 
 Theme readTheme(const platform::UserDefaults& userDefaults) {
     auto value = userDefaults.objectForKey(ThemeController::key);
-    const std::string* text = value ? value->asString() : nullptr;
+    const std::string* text = value ? value->asText() : nullptr;
     return text != nullptr && *text == "dark" ? Theme::dark : Theme::light;
 }
 
@@ -25,7 +25,7 @@ rx::BehaviorSubject<Theme>& ThemeController::themeSubject() {
 void ThemeController::set(Theme theme) {
     currentTheme_.store(theme);
     themeSubject().onNext(theme);
-    userDefaults_.set(key, platform::PropertyValue(std::string(name(theme))));
+    userDefaults_.set(key, platform::Value(std::string(name(theme))));
 }
 
 rx::Observable<Theme> ThemeController::observeTheme() {

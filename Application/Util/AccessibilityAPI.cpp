@@ -40,7 +40,7 @@ std::optional<platform::Value> AccessibilityAPI::copyAttributeValue(const ax::El
 std::vector<ax::Element> AccessibilityAPI::windowElements(const ax::Element& applicationElement) const {
     std::vector<ax::Element> windows;
     if (auto value = copyAttributeValue(applicationElement, ax::attribute::windows)) {
-        if (auto elements = value->asElementList()) {
+        if (auto elements = value->asListOf<ax::Element>()) {
             windows = std::move(*elements);
         }
     }
@@ -49,7 +49,7 @@ std::vector<ax::Element> AccessibilityAPI::windowElements(const ax::Element& app
     }
     // Only an element counts as the main window: a value of another kind is not taken for one.
     if (auto mainWindow = copyAttributeValue(applicationElement, ax::attribute::mainWindow)) {
-        if (const ax::Element* element = mainWindow->asElement()) {
+        if (const ax::Element* element = mainWindow->as<ax::Element>()) {
             return {*element};
         }
     }

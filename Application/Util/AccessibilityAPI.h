@@ -10,7 +10,7 @@
 #include "Application/Model/Window.h"
 #include "Application/Util/AccessibilityAPIDisabledListener.h"
 #include "Platform/Accessibility/Element.h"
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 #include "Support/Logging/Logger.h"
 
 namespace velmar {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Workspace/Notification.h"
 #include "Support/Rx/Observable.h"
 

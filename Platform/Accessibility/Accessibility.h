@@ -9,7 +9,7 @@
 #include "Platform/Accessibility/Element.h"
 #include "Platform/Accessibility/Error.h"
 #include "Platform/Accessibility/Names.h"
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 
 // The accessibility interface: reading and changing the user interface of other applications.
 //

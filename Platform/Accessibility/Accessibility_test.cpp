@@ -29,12 +29,12 @@ TEST_F(AccessibilityTest, ApplicationListsItsWindowsOnShownSpacesFrontToBack) {
 
     auto windows = ax::copyAttributeValue(ax::createApplication(safari.pid), ax::attribute::windows);
     ASSERT_TRUE(windows.ok());
-    EXPECT_THAT(*windows.value->asElementList(),
+    EXPECT_THAT(*windows.value->asListOf<ax::Element>(),
                 ElementsAre(windowElement(safari.windows[0]), windowElement(safari.windows[1])));
 
     desktop.switchToSpace(second);
     windows = ax::copyAttributeValue(ax::createApplication(safari.pid), ax::attribute::windows);
-    EXPECT_THAT(*windows.value->asElementList(), ElementsAre(windowElement(elsewhere)));
+    EXPECT_THAT(*windows.value->asListOf<ax::Element>(), ElementsAre(windowElement(elsewhere)));
 }
 
 TEST_F(AccessibilityTest, WindowAttributesFollowTheModel) {
@@ -57,25 +57,25 @@ TEST_F(AccessibilityTest, WindowAttributesFollowTheModel) {
     EXPECT_EQ(ax::copyAttributeValue(window, "AXLabelValue").error, Error::noValue);
     EXPECT_EQ(ax::copyAttributeValue(window, "AXMinimizeButton").error, Error::noValue);
     EXPECT_EQ(ax::copyAttributeValue(window, "AXNoSuchThing").error, Error::attributeUnsupported);
-    EXPECT_EQ(*ax::copyAttributeValue(window, "AXPosition").value->asPoint(), (Point{10, 20}));
+    EXPECT_EQ(*ax::copyAttributeValue(window, "AXPosition").value->as<Point>(), (Point{10, 20}));
 
     auto close = ax::copyAttributeValue(window, "AXCloseButton");
-    ASSERT_TRUE(close.ok() && close.value->asElement());
-    EXPECT_EQ(textOf(ax::copyAttributeValue(*close.value->asElement(), "AXSubrole")), "AXCloseButton");
+    ASSERT_TRUE(close.ok() && close.value->as<ax::Element>());
+    EXPECT_EQ(textOf(ax::copyAttributeValue(*close.value->as<ax::Element>(), "AXSubrole")), "AXCloseButton");
 
     auto titleElement = ax::copyAttributeValue(window, "AXTitleUIElement");
-    ASSERT_TRUE(titleElement.ok() && titleElement.value->asElement());
-    EXPECT_EQ(textOf(ax::copyAttributeValue(*titleElement.value->asElement(), "AXValue")), "Inspector");
+    ASSERT_TRUE(titleElement.ok() && titleElement.value->as<ax::Element>());
+    EXPECT_EQ(textOf(ax::copyAttributeValue(*titleElement.value->as<ax::Element>(), "AXValue")), "Inspector");
 
     auto focused = ax::copyAttributeValue(app.element(), "AXFocusedWindow");
     ASSERT_TRUE(focused.ok());
-    EXPECT_EQ(*focused.value->asElement(), window);
+    EXPECT_EQ(*focused.value->as<ax::Element>(), window);
 }
 
 TEST_F(AccessibilityTest, ElementsOfOneObjectAreEqualHowEverTheyWereObtained) {
     auto app = launchApp("Safari", {"Docs", "Mail"});
-    auto listed = ax::copyAttributeValue(app.element(), "AXWindows").value->asElementList()->at(0);
-    auto focused = *ax::copyAttributeValue(app.element(), "AXFocusedWindow").value->asElement();
+    auto listed = ax::copyAttributeValue(app.element(), "AXWindows").value->asListOf<ax::Element>()->at(0);
+    auto focused = *ax::copyAttributeValue(app.element(), "AXFocusedWindow").value->as<ax::Element>();
     EXPECT_EQ(listed, focused);
     EXPECT_EQ(listed.hash(), focused.hash());
     EXPECT_EQ(ax::createApplication(app.pid), app.element());
@@ -250,7 +250,7 @@ TEST_F(AccessibilityTest, OverridesHandTheProgramValuesOfOtherKinds) {
     ASSERT_TRUE(title.ok());
     EXPECT_EQ(title.value->asText(), nullptr);
     EXPECT_EQ(title.value->numberAs<int>(), 42);
-    EXPECT_FALSE(ax::copyAttributeValue(app.element(), "AXWindows").value->asElementList());
+    EXPECT_FALSE(ax::copyAttributeValue(app.element(), "AXWindows").value->asListOf<ax::Element>());
 
     desktop.setApplicationAttribute(app.pid, "AXMainWindow", std::nullopt);
     EXPECT_EQ(ax::copyAttributeValue(app.element(), "AXMainWindow").error, Error::noValue);
@@ -285,7 +285,8 @@ TEST_F(AccessibilityTest, RaisingAWindowMakesItMainAndFrontWithoutActivatingItsA
 
 TEST_F(AccessibilityTest, PressingTheCloseButtonClosesTheWindow) {
     auto app = launchApp("Safari", {"Docs", "Mail"});
-    auto close = *ax::copyAttributeValue(windowElement(app.windows[0]), "AXCloseButton").value->asElement();
+    auto close =
+        *ax::copyAttributeValue(windowElement(app.windows[0]), "AXCloseButton").value->as<ax::Element>();
     EXPECT_EQ(ax::performAction(close, "AXPress"), Error::success);
     EXPECT_FALSE(desktop.window(app.windows[0]));
     EXPECT_EQ(desktop.focusedWindow(app.pid), app.windows[1]);
@@ -296,7 +297,7 @@ TEST_F(AccessibilityTest, SystemWideElementNamesTheActiveApplication) {
     auto app = launchApp("Safari", {"Docs"});
     auto focused = ax::copyAttributeValue(ax::createSystemWide(), "AXFocusedApplication");
     ASSERT_TRUE(focused.ok());
-    EXPECT_EQ(*focused.value->asElement(), app.element());
+    EXPECT_EQ(*focused.value->as<ax::Element>(), app.element());
     desktop.quit(app.pid);
     EXPECT_EQ(ax::copyAttributeValue(ax::createSystemWide(), "AXFocusedApplication").error, Error::noValue);
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "Platform/Foundation/ValueObject.h"
 #include "Platform/Process/Pid.h"
 
 // An accessibility element: an opaque, reference-counted handle to one user-interface object of
@@ -51,8 +52,15 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& out, const Element& element);
+// What a platform::Value holding an element says of it.
+inline std::string describe(const Element& element) {
+    return element.description();
+}
 
 }  // namespace platform::ax
+
+template <>
+struct platform::IsValueObject<platform::ax::Element> : std::true_type {};
 
 template <>
 struct std::hash<platform::ax::Element> {

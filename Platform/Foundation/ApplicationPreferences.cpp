@@ -22,20 +22,17 @@ bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lowercase) 
     return true;
 }
 
-std::optional<bool> booleanReading(const PropertyValue& value) {
+std::optional<bool> booleanReading(const Value& value) {
     if (const auto* boolean = value.asBoolean()) {
         return *boolean;
     }
-    if (const auto* integer = value.asInteger()) {
-        return *integer != 0;
-    }
-    if (const auto* real = value.asReal()) {
+    if (auto real = value.asReal()) {
         if (std::isnan(*real)) {
             return std::nullopt;
         }
         return *real != 0;
     }
-    if (const auto* text = value.asString()) {
+    if (const auto* text = value.asText()) {
         if (equalsIgnoringAsciiCase(*text, "true") || equalsIgnoringAsciiCase(*text, "yes")) {
             return true;
         }
@@ -52,9 +49,9 @@ bool synchronize(std::string_view applicationID, PreferencesStore& store) {
     return store.synchronize(applicationID);
 }
 
-std::optional<PropertyValue> copyAppValue(std::string_view key,
-                                          std::string_view applicationID,
-                                          PreferencesStore& store) {
+std::optional<Value> copyAppValue(std::string_view key,
+                                  std::string_view applicationID,
+                                  PreferencesStore& store) {
     return store.value(applicationID, key);
 }
 
@@ -73,7 +70,7 @@ bool getAppBooleanValue(std::string_view key,
 }
 
 void setValue(std::string_view key,
-              std::optional<PropertyValue> value,
+              std::optional<Value> value,
               std::string_view applicationID,
               PreferencesStore& store) {
     store.setValue(applicationID, key, std::move(value));

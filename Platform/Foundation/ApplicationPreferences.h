@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "Platform/Foundation/PreferencesStore.h"
-#include "Platform/Foundation/PropertyValue.h"
+#include "Platform/Foundation/Value.h"
 
 // Application preferences: the values of one application identifier for the current user and any
 // host, read and written directly. They are the same values as that identifier's user defaults
@@ -16,9 +16,9 @@ namespace platform::preferences {
 bool synchronize(std::string_view applicationID, PreferencesStore& store = PreferencesStore::shared());
 
 // The value of a key, of whatever kind it was stored with; nothing when the key is absent.
-std::optional<PropertyValue> copyAppValue(std::string_view key,
-                                          std::string_view applicationID,
-                                          PreferencesStore& store = PreferencesStore::shared());
+std::optional<Value> copyAppValue(std::string_view key,
+                                  std::string_view applicationID,
+                                  PreferencesStore& store = PreferencesStore::shared());
 
 // A Boolean reading of a key: a Boolean as it is, a number true when not zero, the texts "true"
 // and "yes" (any case) true and "false" and "no" false. Anything else, or no value, reads as false,
@@ -30,7 +30,7 @@ bool getAppBooleanValue(std::string_view key,
 
 // Sets a key, or removes it when `value` is nothing; written through at once.
 void setValue(std::string_view key,
-              std::optional<PropertyValue> value,
+              std::optional<Value> value,
               std::string_view applicationID,
               PreferencesStore& store = PreferencesStore::shared());
 

@@ -11,7 +11,7 @@ constexpr std::string_view kApp = "com.example.Switcher";
 
 struct BooleanCase {
     const char* name;
-    std::optional<PropertyValue> stored;
+    std::optional<Value> stored;
     bool value;
     bool validFormat;
 };
@@ -44,16 +44,17 @@ INSTANTIATE_TEST_SUITE_P(Values,
                                            BooleanCase{"YesText", "yes", true, true},
                                            BooleanCase{"NoText", "No", false, true},
                                            BooleanCase{"OtherText", "maybe", false, false},
-                                           BooleanCase{"Array", PropertyValue::Array{true}, false, false}),
+                                           BooleanCase{"Array", Value::List{true}, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplicationPreferences, ValuesKeepTheirKindSoThatReadersCanCheckIt) {
     PreferencesStore store(std::nullopt);
-    setValue("tid_value", PropertyValue(42), kApp, store);
+    setValue("tid_value", Value(42), kApp, store);
     auto value = copyAppValue("tid_value", kApp, store);
     ASSERT_TRUE(value);
-    EXPECT_FALSE(value->isString());
-    EXPECT_EQ(value->asInteger() ? *value->asInteger() : -1, 42);
+    EXPECT_FALSE(value->asText());
+    EXPECT_EQ(value->kind(), Value::Kind::integer);
+    EXPECT_EQ(value->numberAs<int>(), 42);
 
     setValue("tid_value", std::nullopt, kApp, store);
     EXPECT_EQ(copyAppValue("tid_value", kApp, store), std::nullopt);
@@ -66,12 +67,12 @@ TEST(ApplicationPreferences, SynchronizeMakesAnotherProcessesValuesVisible) {
     PreferencesStore theirs(temporary.path());
     EXPECT_FALSE(getAppBooleanValue("tid_checked", kApp, nullptr, ours));
 
-    setValue("tid_checked", PropertyValue(true), kApp, theirs);
-    setValue("tid_campaign", PropertyValue("C1"), kApp, theirs);
+    setValue("tid_checked", Value(true), kApp, theirs);
+    setValue("tid_campaign", Value("C1"), kApp, theirs);
     EXPECT_FALSE(getAppBooleanValue("tid_checked", kApp, nullptr, ours));
     EXPECT_TRUE(synchronize(kApp, ours));
     EXPECT_TRUE(getAppBooleanValue("tid_checked", kApp, nullptr, ours));
-    EXPECT_EQ(copyAppValue("tid_campaign", kApp, ours), PropertyValue("C1"));
+    EXPECT_EQ(copyAppValue("tid_campaign", kApp, ours), Value("C1"));
 }
 
 }  // namespace

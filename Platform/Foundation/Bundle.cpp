@@ -17,7 +17,7 @@ struct Bundle::State {
     std::string contents;   // the folder holding Info.plist
     std::string resources;  // the folder holding the resources
     std::once_flag infoOnce;
-    PropertyValue::Dictionary info;
+    Value::Dictionary info;
 };
 
 namespace {
@@ -126,9 +126,9 @@ void Bundle::unregisterLibrary(std::string_view library) {
     }
 }
 
-Bundle Bundle::create(const std::string& path, const PropertyValue::Dictionary& info) {
+Bundle Bundle::create(const std::string& path, const Value::Dictionary& info) {
     fs::create_directories(fs::path(path) / "Contents" / "Resources");
-    writePropertyListFile(PropertyValue(info), (fs::path(path) / "Contents" / "Info.plist").string());
+    writePropertyListFile(Value(info), (fs::path(path) / "Contents" / "Info.plist").string());
     return Bundle(makeState(path));
 }
 
@@ -136,7 +136,7 @@ const std::string& Bundle::path() const {
     return state_->path;
 }
 
-const PropertyValue::Dictionary& Bundle::infoDictionary() const {
+const Value::Dictionary& Bundle::infoDictionary() const {
     std::call_once(state_->infoOnce, [state = state_.get()] {
         auto value = readPropertyListFile((fs::path(state->contents) / "Info.plist").string());
         if (value && value->asDictionary()) {
@@ -146,7 +146,7 @@ const PropertyValue::Dictionary& Bundle::infoDictionary() const {
     return state_->info;
 }
 
-const PropertyValue* Bundle::objectForInfoDictionaryKey(std::string_view key) const {
+const Value* Bundle::objectForInfoDictionaryKey(std::string_view key) const {
     const auto& info = infoDictionary();
     auto found = info.find(std::string(key));
     return found == info.end() ? nullptr : &found->second;
@@ -154,8 +154,8 @@ const PropertyValue* Bundle::objectForInfoDictionaryKey(std::string_view key) co
 
 std::optional<std::string> Bundle::bundleIdentifier() const {
     const auto* value = objectForInfoDictionaryKey("CFBundleIdentifier");
-    if (value && value->asString()) {
-        return *value->asString();
+    if (value && value->asText()) {
+        return *value->asText();
     }
     return std::nullopt;
 }

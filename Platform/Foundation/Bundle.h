@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Foundation/PropertyValue.h"
 #include "Platform/Foundation/URL.h"
+#include "Platform/Foundation/Value.h"
 
 // A bundle: a folder on disk with an information dictionary and resources, laid out by the build.
 // Two layouts are understood:
@@ -31,15 +31,15 @@ public:
     static void unregisterLibrary(std::string_view library);
     // Lays out a bundle folder (Contents/Info.plist and Contents/Resources) with an information
     // dictionary, for tests and the build; replaces an Info.plist already there.
-    static Bundle create(const std::string& path, const PropertyValue::Dictionary& info);
+    static Bundle create(const std::string& path, const Value::Dictionary& info);
 
     const std::string& path() const;
     URL url() const { return URL::fileURL(path()); }
     // "CFBundleIdentifier" of the information dictionary.
     std::optional<std::string> bundleIdentifier() const;
     // Empty when the bundle has none or it cannot be read.
-    const PropertyValue::Dictionary& infoDictionary() const;
-    const PropertyValue* objectForInfoDictionaryKey(std::string_view key) const;
+    const Value::Dictionary& infoDictionary() const;
+    const Value* objectForInfoDictionaryKey(std::string_view key) const;
 
     std::string resourcePath() const;
     // A resource by name and extension ("html" or ".html"; none for a name with its extension):

@@ -37,7 +37,7 @@ TEST_F(BundleTest, ReadsTheInformationDictionaryAndFindsResourcesByNameAndExtens
 
     EXPECT_EQ(bundle.bundleIdentifier(), "com.hestovar.velmar");
     ASSERT_NE(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString"), nullptr);
-    EXPECT_EQ(*bundle.objectForInfoDictionaryKey("CFBundleShortVersionString")->asString(), "2.1");
+    EXPECT_EQ(*bundle.objectForInfoDictionaryKey("CFBundleShortVersionString")->asText(), "2.1");
     EXPECT_EQ(bundle.objectForInfoDictionaryKey("NSHumanReadableCopyright"), nullptr);
 
     auto withDot = bundle.urlForResource("PostOnboardingInstalled", ".html");

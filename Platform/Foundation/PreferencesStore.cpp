@@ -11,6 +11,7 @@
 #include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/JsonNesting.h"
 #include "Platform/Foundation/SystemLog.h"
+#include "Platform/Foundation/ValueJson.h"
 
 namespace platform {
 namespace {
@@ -30,83 +31,7 @@ std::optional<std::filesystem::path> homeFolder() {
     return std::nullopt;
 }
 
-// Null values have no meaning in a preference file (the key is simply absent); they are skipped
-// and counted so that the log can mention them.
-std::optional<PropertyValue> fromJson(const Json& json, int& skippedNulls) {
-    switch (json.type()) {
-        case Json::value_t::boolean:
-            return PropertyValue(json.get<bool>());
-        case Json::value_t::number_integer:
-            return PropertyValue(json.get<std::int64_t>());
-        case Json::value_t::number_unsigned: {
-            auto value = json.get<std::uint64_t>();
-            if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                return PropertyValue(static_cast<std::int64_t>(value));
-            }
-            return PropertyValue(static_cast<double>(value));
-        }
-        case Json::value_t::number_float:
-            return PropertyValue(json.get<double>());
-        case Json::value_t::string:
-            return PropertyValue(json.get<std::string>());
-        case Json::value_t::array: {
-            PropertyValue::Array array;
-            for (const auto& element : json) {
-                if (auto value = fromJson(element, skippedNulls)) {
-                    array.push_back(std::move(*value));
-                }
-            }
-            return PropertyValue(std::move(array));
-        }
-        case Json::value_t::object: {
-            PropertyValue::Dictionary dictionary;
-            for (const auto& [key, element] : json.items()) {
-                if (auto value = fromJson(element, skippedNulls)) {
-                    dictionary.emplace(key, std::move(*value));
-                }
-            }
-            return PropertyValue(std::move(dictionary));
-        }
-        case Json::value_t::null:
-        case Json::value_t::binary:
-        case Json::value_t::discarded:
-            ++skippedNulls;
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-Json toJson(const PropertyValue& value) {
-    switch (value.kind()) {
-        case PropertyValue::Kind::boolean:
-            return *value.asBoolean();
-        case PropertyValue::Kind::integer:
-            return *value.asInteger();
-        case PropertyValue::Kind::real:
-            // JSON has no infinities or NaN; such a value is written as null and reads back as
-            // absent rather than as a wrong number.
-            return *value.asReal();
-        case PropertyValue::Kind::string:
-            return *value.asString();
-        case PropertyValue::Kind::array: {
-            Json array = Json::array();
-            for (const auto& element : *value.asArray()) {
-                array.push_back(toJson(element));
-            }
-            return array;
-        }
-        case PropertyValue::Kind::dictionary: {
-            Json object = Json::object();
-            for (const auto& [key, element] : *value.asDictionary()) {
-                object[key] = toJson(element);
-            }
-            return object;
-        }
-    }
-    return nullptr;
-}
-
-std::string serialize(const PropertyValue::Dictionary& values) {
+std::string serialize(const Value::Dictionary& values) {
     Json object = Json::object();
     for (const auto& [key, value] : values) {
         object[key] = toJson(value);
@@ -203,7 +128,7 @@ std::optional<std::filesystem::path> PreferencesStore::fileForDomain(std::string
     return *folder_ / preferencesFileName(domain);
 }
 
-std::optional<PropertyValue> PreferencesStore::value(std::string_view domain, std::string_view key) {
+std::optional<Value> PreferencesStore::value(std::string_view domain, std::string_view key) {
     std::lock_guard lock(mutex_);
     const auto& values = domainLocked(domain).values;
     if (auto it = values.find(std::string(key)); it != values.end()) {
@@ -212,14 +137,14 @@ std::optional<PropertyValue> PreferencesStore::value(std::string_view domain, st
     return std::nullopt;
 }
 
-PropertyValue::Dictionary PreferencesStore::values(std::string_view domain) {
+Value::Dictionary PreferencesStore::values(std::string_view domain) {
     std::lock_guard lock(mutex_);
     return domainLocked(domain).values;
 }
 
 bool PreferencesStore::setValue(std::string_view domainName,
                                 std::string_view key,
-                                std::optional<PropertyValue> value) {
+                                std::optional<Value> value) {
     std::lock_guard lock(mutex_);
     auto& domain = domainLocked(domainName);
     if (value) {
@@ -259,6 +184,7 @@ bool PreferencesStore::loadLocked(std::string_view domainName, Domain& domain) {
     auto read = readWholeFile(file);
     if (read.status == FileReadResult::Status::missing) {
         domain.values.clear();
+        domain.unreadable = false;  // nothing there to keep
         return true;
     }
     if (read.status == FileReadResult::Status::failed) {
@@ -291,8 +217,8 @@ bool PreferencesStore::loadLocked(std::string_view domainName, Domain& domain) {
         return true;
     }
     int skippedNulls = 0;
-    auto values = fromJson(json, skippedNulls);
-    domain.values = values ? *values->asDictionary() : PropertyValue::Dictionary{};
+    auto values = valueFromJson(json, skippedNulls);
+    domain.values = values ? *values->asDictionary() : Value::Dictionary{};
     if (skippedNulls > 0) {
         systemLog(SystemLogLevel::warning,
                   "Preferences file holds null values, ignored: domain=" + std::string(domainName) +

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Foundation/PropertyValue.h"
+#include "Platform/Foundation/Value.h"
 
 // The persistent side of user defaults and application preferences: one dictionary of values per
 // domain (a suite name or an application identifier), each kept in its own JSON file
@@ -59,12 +59,12 @@ public:
     // '.', '_' and '-' are written as %XX, as is a leading '.'.
     std::optional<std::filesystem::path> fileForDomain(std::string_view domain) const;
 
-    std::optional<PropertyValue> value(std::string_view domain, std::string_view key);
-    PropertyValue::Dictionary values(std::string_view domain);
+    std::optional<Value> value(std::string_view domain, std::string_view key);
+    Value::Dictionary values(std::string_view domain);
 
     // Sets (or, with nullopt, removes) one value and writes the domain. Returns false when the
     // write failed (the change is kept in memory and written again later).
-    bool setValue(std::string_view domain, std::string_view key, std::optional<PropertyValue> value);
+    bool setValue(std::string_view domain, std::string_view key, std::optional<Value> value);
 
     // Writes a domain whose last write failed; otherwise (or when its file could not be read)
     // reads it again from its file. Returns false when that write or read failed.
@@ -72,7 +72,7 @@ public:
 
 private:
     struct Domain {
-        PropertyValue::Dictionary values;
+        Value::Dictionary values;
         bool loaded = false;
         bool unwritten = false;   // the last write failed (or was held back)
         bool unreadable = false;  // the file is there but could not be read: never written over

@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(PreferencesStoreTest, ValuesOfEveryKindSurviveTheNextLaunch) {
-    const PropertyValue::Dictionary nested{{"caseName", "relative"}, {"widthScale", 0.5}};
+    const Value::Dictionary nested{{"caseName", "relative"}, {"widthScale", 0.5}};
     {
         PreferencesStore store(folder());
         EXPECT_TRUE(store.setValue(kDomain, "flag", true));
@@ -64,20 +64,20 @@ TEST_F(PreferencesStoreTest, ValuesOfEveryKindSurviveTheNextLaunch) {
         EXPECT_TRUE(store.setValue(kDomain, "ratio", 1.0));
         EXPECT_TRUE(store.setValue(kDomain, "opacity", 0.35));
         EXPECT_TRUE(store.setValue(kDomain, "name", "Zoë 😀"));
-        EXPECT_TRUE(store.setValue(kDomain, "list", PropertyValue::Array{"a", 2, false}));
+        EXPECT_TRUE(store.setValue(kDomain, "list", Value::List{"a", 2, false}));
         EXPECT_TRUE(store.setValue(kDomain, "size", nested));
         EXPECT_TRUE(store.setValue(kDomain, "gone", "soon"));
         EXPECT_TRUE(store.setValue(kDomain, "gone", std::nullopt));
     }
     PreferencesStore nextLaunch(folder());
-    EXPECT_EQ(nextLaunch.value(kDomain, "flag"), PropertyValue(true));
+    EXPECT_EQ(nextLaunch.value(kDomain, "flag"), Value(true));
     // The integer 1 and the double 1.0 keep their kinds across the file.
-    EXPECT_EQ(nextLaunch.value(kDomain, "count"), PropertyValue(1));
-    EXPECT_EQ(nextLaunch.value(kDomain, "ratio"), PropertyValue(1.0));
-    EXPECT_EQ(nextLaunch.value(kDomain, "opacity"), PropertyValue(0.35));
-    EXPECT_EQ(nextLaunch.value(kDomain, "name"), PropertyValue("Zoë 😀"));
-    EXPECT_EQ(nextLaunch.value(kDomain, "list"), PropertyValue(PropertyValue::Array{"a", 2, false}));
-    EXPECT_EQ(nextLaunch.value(kDomain, "size"), PropertyValue(nested));
+    EXPECT_EQ(nextLaunch.value(kDomain, "count"), Value(1));
+    EXPECT_EQ(nextLaunch.value(kDomain, "ratio"), Value(1.0));
+    EXPECT_EQ(nextLaunch.value(kDomain, "opacity"), Value(0.35));
+    EXPECT_EQ(nextLaunch.value(kDomain, "name"), Value("Zoë 😀"));
+    EXPECT_EQ(nextLaunch.value(kDomain, "list"), Value(Value::List{"a", 2, false}));
+    EXPECT_EQ(nextLaunch.value(kDomain, "size"), Value(nested));
     EXPECT_EQ(nextLaunch.value(kDomain, "gone"), std::nullopt);
     EXPECT_EQ(nextLaunch.values(kDomain).size(), 7u);
     EXPECT_TRUE(nextLaunch.values("com.example.Other").empty());
@@ -128,7 +128,7 @@ TEST_P(DamagedFileTest, IsReportedKeptAsideAndReadAsEmptyUntilTheNextWrite) {
 
     ASSERT_TRUE(store.setValue(kDomain, "fresh", "value"));
     PreferencesStore nextLaunch(folder());
-    EXPECT_EQ(nextLaunch.values(kDomain), (PropertyValue::Dictionary{{"fresh", "value"}}));
+    EXPECT_EQ(nextLaunch.values(kDomain), (Value::Dictionary{{"fresh", "value"}}));
     EXPECT_EQ(readFile(copy), damaged);
 }
 
@@ -173,7 +173,7 @@ TEST_F(PreferencesStoreTest, NestingUpToTheLimitIsRead) {
     auto value = store.value(kDomain, "deep");
     ASSERT_TRUE(value.has_value());
     std::size_t depth = 1;  // the file's own object
-    for (const PropertyValue* level = &*value; level->isArray(); level = &level->asArray()->front()) {
+    for (const Value* level = &*value; level->asList(); level = &level->asList()->front()) {
         ++depth;
     }
     EXPECT_EQ(depth, maximumJsonNesting);
@@ -216,10 +216,10 @@ TEST_P(UnreadableFileTest, RunsOnDefaultsInMemoryLogsOnceAndLeavesTheFileAsItIs)
     EXPECT_TRUE(store.values(kDomain).empty());
     EXPECT_FALSE(store.setValue(kDomain, "tid_checked", true));
     EXPECT_FALSE(store.setValue(kDomain, "count", 2));
-    EXPECT_EQ(store.value(kDomain, "tid_checked"), PropertyValue(true));
-    EXPECT_EQ(store.value(kDomain, "count"), PropertyValue(2));
+    EXPECT_EQ(store.value(kDomain, "tid_checked"), Value(true));
+    EXPECT_EQ(store.value(kDomain, "count"), Value(2));
     EXPECT_FALSE(store.synchronize(kDomain));
-    EXPECT_EQ(store.value(kDomain, "count"), PropertyValue(2));
+    EXPECT_EQ(store.value(kDomain, "count"), Value(2));
 
     auto errors = errorsMentioning("");
     ASSERT_EQ(errors.size(), 1u);
@@ -272,17 +272,25 @@ TEST_F(PreferencesStoreTest, AFileThatBecomesReadableCountsAgainAfterSynchronize
     std::filesystem::remove(file());
     writeFile(file(), "{\"kept\": true}");
     EXPECT_TRUE(store.synchronize(kDomain));
-    EXPECT_EQ(store.values(kDomain), (PropertyValue::Dictionary{{"kept", true}}));
+    EXPECT_EQ(store.values(kDomain), (Value::Dictionary{{"kept", true}}));
     EXPECT_TRUE(store.setValue(kDomain, "more", 2));
-    EXPECT_EQ(PreferencesStore(folder()).values(kDomain),
-              (PropertyValue::Dictionary{{"kept", true}, {"more", 2}}));
+    EXPECT_EQ(PreferencesStore(folder()).values(kDomain), (Value::Dictionary{{"kept", true}, {"more", 2}}));
+}
+
+TEST_F(PreferencesStoreTest, AnUnreadableFileThatIsGoneIsWrittenAgainAfterSynchronize) {
+    std::filesystem::create_directories(file());
+    PreferencesStore store(folder());
+    EXPECT_FALSE(store.setValue(kDomain, "inMemory", 1));
+    std::filesystem::remove(file());
+    EXPECT_TRUE(store.synchronize(kDomain));
+    EXPECT_TRUE(store.setValue(kDomain, "fresh", 2));
+    EXPECT_EQ(PreferencesStore(folder()).values(kDomain), (PropertyValue::Dictionary{{"fresh", 2}}));
 }
 
 TEST_F(PreferencesStoreTest, NullValuesAreSkippedAndTheRestIsKept) {
     writeFile(file(), R"({"kept": 1, "empty": null, "list": [null, "x"]})");
     PreferencesStore store(folder());
-    EXPECT_EQ(store.values(kDomain),
-              (PropertyValue::Dictionary{{"kept", 1}, {"list", PropertyValue::Array{"x"}}}));
+    EXPECT_EQ(store.values(kDomain), (Value::Dictionary{{"kept", 1}, {"list", Value::List{"x"}}}));
     EXPECT_TRUE(errorsMentioning("").empty());
     EXPECT_FALSE(std::filesystem::exists(folder() / "com.example.Notes.json.damaged"));
 }
@@ -295,25 +303,25 @@ TEST_F(PreferencesStoreTest, AFailedWriteIsReportedKeptInMemoryAndWrittenLater) 
     PreferencesStore store(blockedFolder);
 
     EXPECT_FALSE(store.setValue(kDomain, "tid_checked", true));
-    EXPECT_EQ(store.value(kDomain, "tid_checked"), PropertyValue(true));
+    EXPECT_EQ(store.value(kDomain, "tid_checked"), Value(true));
     ASSERT_EQ(errorsMentioning("Could not write preferences").size(), 1u);
 
     std::filesystem::remove(blocker);
     EXPECT_TRUE(store.synchronize(kDomain));
     PreferencesStore nextLaunch(blockedFolder);
-    EXPECT_EQ(nextLaunch.value(kDomain, "tid_checked"), PropertyValue(true));
+    EXPECT_EQ(nextLaunch.value(kDomain, "tid_checked"), Value(true));
 }
 
 TEST_F(PreferencesStoreTest, SynchronizeSeesWhatAnotherProcessWrote) {
     PreferencesStore ours(folder());
     PreferencesStore theirs(folder());
     ASSERT_TRUE(ours.setValue(kDomain, "tid_value", "T0"));
-    EXPECT_EQ(theirs.value(kDomain, "tid_value"), PropertyValue("T0"));
+    EXPECT_EQ(theirs.value(kDomain, "tid_value"), Value("T0"));
 
     ASSERT_TRUE(ours.setValue(kDomain, "tid_value", "T1"));
-    EXPECT_EQ(theirs.value(kDomain, "tid_value"), PropertyValue("T0"));  // read once, kept in memory
+    EXPECT_EQ(theirs.value(kDomain, "tid_value"), Value("T0"));  // read once, kept in memory
     EXPECT_TRUE(theirs.synchronize(kDomain));
-    EXPECT_EQ(theirs.value(kDomain, "tid_value"), PropertyValue("T1"));
+    EXPECT_EQ(theirs.value(kDomain, "tid_value"), Value("T1"));
 
     std::filesystem::remove(file());
     EXPECT_TRUE(theirs.synchronize(kDomain));
@@ -325,16 +333,16 @@ TEST_F(PreferencesStoreTest, IllFormedTextIsStoredWithReplacementCharacters) {
     EXPECT_TRUE(store.setValue(kDomain, "name", std::string("ab\xff")));
     EXPECT_TRUE(store.setValue(kDomain, std::string("key\xc3"), 1));
     PreferencesStore nextLaunch(folder());
-    EXPECT_EQ(nextLaunch.value(kDomain, "name"), PropertyValue("ab\xEF\xBF\xBD"));
-    EXPECT_EQ(nextLaunch.value(kDomain, "key\xEF\xBF\xBD"), PropertyValue(1));
+    EXPECT_EQ(nextLaunch.value(kDomain, "name"), Value("ab\xEF\xBF\xBD"));
+    EXPECT_EQ(nextLaunch.value(kDomain, "key\xEF\xBF\xBD"), Value(1));
 }
 
 TEST_F(PreferencesStoreTest, MemoryOnlyStoreKeepsValuesAndWritesNothing) {
     PreferencesStore store(std::nullopt);
     EXPECT_TRUE(store.setValue(kDomain, "a", 1));
-    EXPECT_EQ(store.value(kDomain, "a"), PropertyValue(1));
+    EXPECT_EQ(store.value(kDomain, "a"), Value(1));
     EXPECT_TRUE(store.synchronize(kDomain));
-    EXPECT_EQ(store.value(kDomain, "a"), PropertyValue(1));
+    EXPECT_EQ(store.value(kDomain, "a"), Value(1));
     EXPECT_EQ(store.fileForDomain(kDomain), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(folder()));
 
@@ -382,7 +390,7 @@ TEST(PreferencesStoreThreads, ConcurrentWritersLoseNoValue) {
             for (int i = 0; i < perThread; ++i) {
                 const std::string key = "k" + std::to_string(t) + "-" + std::to_string(i);
                 store.setValue(kDomain, key, i);
-                EXPECT_EQ(store.value(kDomain, key), PropertyValue(i));
+                EXPECT_EQ(store.value(kDomain, key), Value(i));
                 store.values(kDomain);
             }
         });

@@ -106,10 +106,10 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
 
-    PropertyValue parseDocument() {
+    Value parseDocument() {
         skipMisc();
         std::string name = openTag();
-        PropertyValue result;
+        Value result;
         if (name == "plist") {
             skipMisc();
             result = parseValue(openTag());
@@ -204,23 +204,23 @@ private:
         return text_.compare(pos_, 2, "</") == 0;
     }
 
-    PropertyValue parseValue(const std::string& name) {
+    Value parseValue(const std::string& name) {
         if ((name == "dict" || name == "array") && !empty_) {
             // Every walk over a value is recursive, this reader's too.
             if (depth_ == maximumNesting) {
                 throw ParseError("nested deeper than " + std::to_string(maximumNesting) + " levels");
             }
             ++depth_;
-            PropertyValue value = parseContainer(name);
+            Value value = parseContainer(name);
             --depth_;
             return value;
         }
         return parseContainer(name);
     }
 
-    PropertyValue parseContainer(const std::string& name) {
+    Value parseContainer(const std::string& name) {
         if (name == "dict") {
-            PropertyValue::Dictionary dictionary;
+            Value::Dictionary dictionary;
             if (empty_) {
                 return dictionary;
             }
@@ -237,7 +237,7 @@ private:
             return dictionary;
         }
         if (name == "array") {
-            PropertyValue::Array array;
+            Value::List array;
             if (empty_) {
                 return array;
             }
@@ -252,10 +252,10 @@ private:
             if (!empty_) {
                 closeTag(name);
             }
-            return PropertyValue(name == "true");
+            return Value(name == "true");
         }
         if (name == "string" || name == "date" || name == "data") {
-            return PropertyValue(textUntilClose(name));
+            return Value(textUntilClose(name));
         }
         if (name == "integer") {
             std::string text = textUntilClose(name);
@@ -265,7 +265,7 @@ private:
                 if (used != text.size()) {
                     throw ParseError("bad integer");
                 }
-                return PropertyValue(static_cast<std::int64_t>(value));
+                return Value(static_cast<std::int64_t>(value));
             } catch (const std::logic_error&) {
                 throw ParseError("bad integer \"" + text + "\"");
             }
@@ -273,7 +273,7 @@ private:
         if (name == "real") {
             std::string text = textUntilClose(name);
             try {
-                return PropertyValue(std::stod(text));
+                return Value(std::stod(text));
             } catch (const std::logic_error&) {
                 throw ParseError("bad real \"" + text + "\"");
             }
@@ -309,19 +309,19 @@ std::string escape(std::string_view text) {
     return out;
 }
 
-void write(const PropertyValue& value, std::string& out, int depth) {
+void write(const Value& value, std::string& out, int depth) {
     std::string indent(static_cast<std::size_t>(depth), '\t');
     if (const auto* boolean = value.asBoolean()) {
         out += indent + (*boolean ? "<true/>\n" : "<false/>\n");
-    } else if (const auto* integer = value.asInteger()) {
-        out += indent + "<integer>" + std::to_string(*integer) + "</integer>\n";
-    } else if (const auto* real = value.asReal()) {
+    } else if (value.kind() == Value::Kind::integer || value.kind() == Value::Kind::unsignedInteger) {
+        out += indent + "<integer>" + value.description() + "</integer>\n";
+    } else if (auto real = value.asReal()) {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.17g", *real);
         out += indent + "<real>" + buffer + "</real>\n";
-    } else if (const auto* text = value.asString()) {
+    } else if (const auto* text = value.asText()) {
         out += indent + "<string>" + escape(*text) + "</string>\n";
-    } else if (const auto* array = value.asArray()) {
+    } else if (const auto* array = value.asList()) {
         out += indent + "<array>\n";
         for (const auto& element : *array) {
             write(element, out, depth + 1);
@@ -339,7 +339,7 @@ void write(const PropertyValue& value, std::string& out, int depth) {
 
 }  // namespace
 
-std::optional<PropertyValue> readPropertyList(std::string_view xml, std::string* error) {
+std::optional<Value> readPropertyList(std::string_view xml, std::string* error) {
     try {
         return Parser(xml).parseDocument();
     } catch (const std::exception& failure) {
@@ -350,7 +350,7 @@ std::optional<PropertyValue> readPropertyList(std::string_view xml, std::string*
     }
 }
 
-std::optional<PropertyValue> readPropertyListFile(const std::string& path, std::string* error) {
+std::optional<Value> readPropertyListFile(const std::string& path, std::string* error) {
     auto read = readWholeFile(path);
     if (read.status != FileReadResult::Status::ok) {
         if (error) {
@@ -361,7 +361,7 @@ std::optional<PropertyValue> readPropertyListFile(const std::string& path, std::
     return readPropertyList(read.contents, error);
 }
 
-std::string writePropertyList(const PropertyValue& value) {
+std::string writePropertyList(const Value& value) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<plist version=\"1.0\">\n";
@@ -369,7 +369,7 @@ std::string writePropertyList(const PropertyValue& value) {
     return out + "</plist>\n";
 }
 
-bool writePropertyListFile(const PropertyValue& value, const std::string& path) {
+bool writePropertyListFile(const Value& value, const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << writePropertyList(value);
     return static_cast<bool>(file);

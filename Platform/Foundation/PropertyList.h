@@ -4,18 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Foundation/PropertyValue.h"
+#include "Platform/Foundation/Value.h"
 
 // Property lists in the platform's XML form, as bundles carry them (Info.plist, "Libraries.plist"):
 // dict, array, string, integer, real, true, false; date and data elements are read as their text.
 namespace platform {
 
 // The value of an XML property list, or nothing when it is not one (the reason in `error`).
-std::optional<PropertyValue> readPropertyList(std::string_view xml, std::string* error = nullptr);
-std::optional<PropertyValue> readPropertyListFile(const std::string& path, std::string* error = nullptr);
+std::optional<Value> readPropertyList(std::string_view xml, std::string* error = nullptr);
+std::optional<Value> readPropertyListFile(const std::string& path, std::string* error = nullptr);
 
 // The XML form of a value (what readPropertyList reads back).
-std::string writePropertyList(const PropertyValue& value);
-bool writePropertyListFile(const PropertyValue& value, const std::string& path);
+std::string writePropertyList(const Value& value);
+bool writePropertyListFile(const Value& value, const std::string& path);
 
 }  // namespace platform

@@ -9,10 +9,9 @@ namespace platform {
 namespace {
 
 TEST(PropertyList, ReadsWhatItWritesAndReportsWhatItCannotRead) {
-    PropertyValue::Dictionary entry{
+    Value::Dictionary entry{
         {"Name", "spdlog"}, {"URL", "https://github.com/gabime/spdlog"}, {"License", "MIT & more <x>"}};
-    PropertyValue value(
-        PropertyValue::Array{entry, PropertyValue::Dictionary{{"count", 3}, {"ratio", 0.5}, {"on", true}}});
+    Value value(Value::List{entry, Value::Dictionary{{"count", 3}, {"ratio", 0.5}, {"on", true}}});
     auto read = readPropertyList(writePropertyList(value));
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, value);
@@ -23,7 +22,7 @@ TEST(PropertyList, ReadsWhatItWritesAndReportsWhatItCannotRead) {
     EXPECT_FALSE(readPropertyList("<plist><array><string>x</array></plist>"));
     auto withComments = readPropertyList("<?xml version=\"1.0\"?><!-- c --><plist><array/></plist>");
     ASSERT_TRUE(withComments);
-    EXPECT_TRUE(withComments->asArray()->empty());
+    EXPECT_TRUE(withComments->asList()->empty());
 }
 
 struct ReferenceCase {
@@ -45,7 +44,7 @@ TEST_P(CharacterReferenceTest, GiveACharacterOrAreRefused) {
         std::string("<plist><string>a") + GetParam().reference + "b</string></plist>", &error);
     if (GetParam().text) {
         ASSERT_TRUE(read) << error;
-        EXPECT_EQ(read->asString() ? *read->asString() : "", "a" + *GetParam().text + "b");
+        EXPECT_EQ(read->asText() ? *read->asText() : "", "a" + *GetParam().text + "b");
     } else {
         EXPECT_FALSE(read);
         EXPECT_NE(error.find("character reference"), std::string::npos) << error;

@@ -130,69 +130,78 @@ std::string textFromDouble(double value) {
 
 }  // namespace
 
-bool booleanFromProperty(const PropertyValue& value) {
+bool booleanFromProperty(const Value& value) {
     switch (value.kind()) {
-        case PropertyValue::Kind::boolean:
+        case Value::Kind::boolean:
             return *value.asBoolean();
-        case PropertyValue::Kind::integer:
-            return *value.asInteger() != 0;
-        case PropertyValue::Kind::real:
+        case Value::Kind::integer:
+        case Value::Kind::unsignedInteger:
+        case Value::Kind::real:
             return !std::isnan(*value.asReal()) && *value.asReal() != 0;
-        case PropertyValue::Kind::string:
-            return booleanFromText(*value.asString());
-        case PropertyValue::Kind::array:
-        case PropertyValue::Kind::dictionary:
+        case Value::Kind::text:
+            return booleanFromText(*value.asText());
+        case Value::Kind::list:
+        case Value::Kind::dictionary:
+        case Value::Kind::object:
             return false;
     }
     return false;
 }
 
-std::int64_t integerFromProperty(const PropertyValue& value) {
+std::int64_t integerFromProperty(const Value& value) {
     switch (value.kind()) {
-        case PropertyValue::Kind::boolean:
+        case Value::Kind::boolean:
             return *value.asBoolean() ? 1 : 0;
-        case PropertyValue::Kind::integer:
-            return *value.asInteger();
-        case PropertyValue::Kind::real:
+        case Value::Kind::integer:
+        case Value::Kind::unsignedInteger:
+            if (auto integer = value.numberAs<std::int64_t>()) {
+                return *integer;
+            }
             return clampToInteger(*value.asReal());
-        case PropertyValue::Kind::string:
-            return integerFromText(*value.asString());
-        case PropertyValue::Kind::array:
-        case PropertyValue::Kind::dictionary:
+        case Value::Kind::real:
+            return clampToInteger(*value.asReal());
+        case Value::Kind::text:
+            return integerFromText(*value.asText());
+        case Value::Kind::list:
+        case Value::Kind::dictionary:
+        case Value::Kind::object:
             return 0;
     }
     return 0;
 }
 
-double doubleFromProperty(const PropertyValue& value) {
+double doubleFromProperty(const Value& value) {
     switch (value.kind()) {
-        case PropertyValue::Kind::boolean:
+        case Value::Kind::boolean:
             return *value.asBoolean() ? 1.0 : 0.0;
-        case PropertyValue::Kind::integer:
-            return static_cast<double>(*value.asInteger());
-        case PropertyValue::Kind::real:
+        case Value::Kind::integer:
+        case Value::Kind::unsignedInteger:
+        case Value::Kind::real:
             return *value.asReal();
-        case PropertyValue::Kind::string:
-            return doubleFromText(*value.asString());
-        case PropertyValue::Kind::array:
-        case PropertyValue::Kind::dictionary:
+        case Value::Kind::text:
+            return doubleFromText(*value.asText());
+        case Value::Kind::list:
+        case Value::Kind::dictionary:
+        case Value::Kind::object:
             return 0;
     }
     return 0;
 }
 
-std::optional<std::string> stringFromProperty(const PropertyValue& value) {
+std::optional<std::string> stringFromProperty(const Value& value) {
     switch (value.kind()) {
-        case PropertyValue::Kind::boolean:
+        case Value::Kind::boolean:
             return std::string(*value.asBoolean() ? "1" : "0");
-        case PropertyValue::Kind::integer:
-            return std::to_string(*value.asInteger());
-        case PropertyValue::Kind::real:
+        case Value::Kind::integer:
+        case Value::Kind::unsignedInteger:
+            return value.description();
+        case Value::Kind::real:
             return textFromDouble(*value.asReal());
-        case PropertyValue::Kind::string:
-            return *value.asString();
-        case PropertyValue::Kind::array:
-        case PropertyValue::Kind::dictionary:
+        case Value::Kind::text:
+            return *value.asText();
+        case Value::Kind::list:
+        case Value::Kind::dictionary:
+        case Value::Kind::object:
             return std::nullopt;
     }
     return std::nullopt;
@@ -227,7 +236,7 @@ std::string UserDefaults::suiteName() const {
     return fixedSuiteName_ ? *fixedSuiteName_ : standardSuiteName();
 }
 
-std::optional<PropertyValue> UserDefaults::objectForKey(std::string_view key) const {
+std::optional<Value> UserDefaults::objectForKey(std::string_view key) const {
     if (auto stored = store_.value(suiteName(), key)) {
         return stored;
     }
@@ -258,17 +267,17 @@ std::optional<std::string> UserDefaults::stringForKey(std::string_view key) cons
     return value ? stringFromProperty(*value) : std::nullopt;
 }
 
-std::optional<PropertyValue::Array> UserDefaults::arrayForKey(std::string_view key) const {
+std::optional<Value::List> UserDefaults::arrayForKey(std::string_view key) const {
     auto value = objectForKey(key);
-    if (value && value->isArray()) {
-        return *value->asArray();
+    if (value && value->asList()) {
+        return *value->asList();
     }
     return std::nullopt;
 }
 
-std::optional<PropertyValue::Dictionary> UserDefaults::dictionaryForKey(std::string_view key) const {
+std::optional<Value::Dictionary> UserDefaults::dictionaryForKey(std::string_view key) const {
     auto value = objectForKey(key);
-    if (value && value->isDictionary()) {
+    if (value && value->asDictionary()) {
         return *value->asDictionary();
     }
     return std::nullopt;
@@ -282,10 +291,10 @@ std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(std::str
     std::vector<std::string> strings;
     strings.reserve(array->size());
     for (const auto& element : *array) {
-        if (!element.isString()) {
+        if (!element.asText()) {
             return std::nullopt;
         }
-        strings.push_back(*element.asString());
+        strings.push_back(*element.asText());
     }
     return strings;
 }
@@ -298,13 +307,13 @@ std::optional<std::set<std::string>> UserDefaults::stringSetForKey(std::string_v
     return std::set<std::string>(strings->begin(), strings->end());
 }
 
-void UserDefaults::set(std::string_view key, PropertyValue value) {
+void UserDefaults::set(std::string_view key, Value value) {
     store_.setValue(suiteName(), key, std::move(value));
 }
 
 void UserDefaults::set(std::string_view key, const std::set<std::string>& strings) {
-    PropertyValue::Array array(strings.begin(), strings.end());
-    set(key, PropertyValue(std::move(array)));
+    Value::List array(strings.begin(), strings.end());
+    set(key, Value(std::move(array)));
 }
 
 void UserDefaults::removeObjectForKey(std::string_view key) {
@@ -315,15 +324,15 @@ bool UserDefaults::contains(std::string_view key) const {
     return objectForKey(key).has_value();
 }
 
-void UserDefaults::registerDefaults(const PropertyValue::Dictionary& defaults) {
+void UserDefaults::registerDefaults(const Value::Dictionary& defaults) {
     std::lock_guard lock(mutex_);
     for (const auto& [key, value] : defaults) {
         registered_.insert_or_assign(key, value);
     }
 }
 
-PropertyValue::Dictionary UserDefaults::dictionaryRepresentation() const {
-    PropertyValue::Dictionary merged;
+Value::Dictionary UserDefaults::dictionaryRepresentation() const {
+    Value::Dictionary merged;
     {
         std::lock_guard lock(mutex_);
         merged = registered_;

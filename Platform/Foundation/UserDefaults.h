@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Platform/Foundation/PreferencesStore.h"
-#include "Platform/Foundation/PropertyValue.h"
+#include "Platform/Foundation/Value.h"
 
 // User defaults: the application's settings by key, kept in the preference file of one suite (see
 // PreferencesStore), with registered defaults that answer for keys never set.
@@ -47,18 +47,18 @@ public:
 
     std::string suiteName() const;
 
-    std::optional<PropertyValue> objectForKey(std::string_view key) const;
+    std::optional<Value> objectForKey(std::string_view key) const;
     bool boolForKey(std::string_view key) const;
     std::int64_t integerForKey(std::string_view key) const;
     double doubleForKey(std::string_view key) const;
     std::optional<std::string> stringForKey(std::string_view key) const;
-    std::optional<PropertyValue::Array> arrayForKey(std::string_view key) const;
-    std::optional<PropertyValue::Dictionary> dictionaryForKey(std::string_view key) const;
+    std::optional<Value::List> arrayForKey(std::string_view key) const;
+    std::optional<Value::Dictionary> dictionaryForKey(std::string_view key) const;
     // Nothing unless the value is an array of texts only.
     std::optional<std::vector<std::string>> stringArrayForKey(std::string_view key) const;
     std::optional<std::set<std::string>> stringSetForKey(std::string_view key) const;
 
-    void set(std::string_view key, PropertyValue value);
+    void set(std::string_view key, Value value);
     // A set of texts is stored as a sorted array.
     void set(std::string_view key, const std::set<std::string>& strings);
     void removeObjectForKey(std::string_view key);
@@ -68,10 +68,10 @@ public:
 
     // Adds to the registered defaults (a key registered again takes the new value). Registered
     // defaults live in memory only and are never written.
-    void registerDefaults(const PropertyValue::Dictionary& defaults);
+    void registerDefaults(const Value::Dictionary& defaults);
 
     // Stored values over registered ones.
-    PropertyValue::Dictionary dictionaryRepresentation() const;
+    Value::Dictionary dictionaryRepresentation() const;
 
     // Makes values written by another process visible (and retries a failed write).
     bool synchronize();
@@ -85,13 +85,13 @@ private:
     std::optional<std::string> fixedSuiteName_;  // empty for the standard defaults
     PreferencesStore& store_;
     mutable std::mutex mutex_;  // guards registered_
-    PropertyValue::Dictionary registered_;
+    Value::Dictionary registered_;
 };
 
 // The conversions of the typed reads, for other readers of property values.
-bool booleanFromProperty(const PropertyValue& value);
-std::int64_t integerFromProperty(const PropertyValue& value);
-double doubleFromProperty(const PropertyValue& value);
-std::optional<std::string> stringFromProperty(const PropertyValue& value);
+bool booleanFromProperty(const Value& value);
+std::int64_t integerFromProperty(const Value& value);
+double doubleFromProperty(const Value& value);
+std::optional<std::string> stringFromProperty(const Value& value);
 
 }  // namespace platform

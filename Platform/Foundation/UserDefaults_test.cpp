@@ -69,12 +69,12 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerOnlyForKeysNeverStoredAndAreNev
     defaults.registerDefaults({{"a", 1}, {"b", 2}});
     defaults.registerDefaults({{"b", 3}});
     defaults.set("c", 4);
-    EXPECT_EQ(defaults.dictionaryRepresentation(), (PropertyValue::Dictionary{{"a", 1}, {"b", 3}, {"c", 4}}));
+    EXPECT_EQ(defaults.dictionaryRepresentation(), (Value::Dictionary{{"a", 1}, {"b", 3}, {"c", 4}}));
 }
 
 struct ConversionCase {
     const char* name;
-    PropertyValue stored;
+    Value stored;
     bool asBool;
     std::int64_t asInteger;
     double asDouble;
@@ -102,25 +102,25 @@ TEST_P(UserDefaultsConversionTest, TypedReadsConvertLikeThePlatform) {
 INSTANTIATE_TEST_SUITE_P(
     Values,
     UserDefaultsConversionTest,
-    ::testing::Values(
-        ConversionCase{"True", true, true, 1, 1.0, "1"},
-        ConversionCase{"False", false, false, 0, 0.0, "0"},
-        ConversionCase{"Zero", 0, false, 0, 0.0, "0"},
-        ConversionCase{"Seven", 7, true, 7, 7.0, "7"},
-        ConversionCase{"Fraction", 0.35, true, 0, 0.35, "0.35"},
-        ConversionCase{"NegativeFraction", -2.75, true, -2, -2.75, "-2.75"},
-        ConversionCase{"NumericText", "0.35", false, 0, 0.35, "0.35"},
-        ConversionCase{"PaddedText", "  12px", true, 12, 12.0, "  12px"},
-        ConversionCase{"SignedText", "+4.5e1", true, 4, 45.0, "+4.5e1"},
-        ConversionCase{"WordText", "abc", false, 0, 0.0, "abc"},
-        ConversionCase{"Yes", "YES", true, 0, 0.0, "YES"},
-        ConversionCase{"TrueText", "true", true, 0, 0.0, "true"},
-        ConversionCase{"No", "no", false, 0, 0.0, "no"},
-        ConversionCase{"ZeroPadded", "007", true, 7, 7.0, "007"},
-        ConversionCase{"EmptyText", "", false, 0, 0.0, ""},
-        ConversionCase{"HugeText", "99999999999999999999", true, INT64_MAX, 1e20, "99999999999999999999"},
-        ConversionCase{"Array", PropertyValue::Array{1}, false, 0, 0.0, std::nullopt},
-        ConversionCase{"Dictionary", PropertyValue::Dictionary{{"a", 1}}, false, 0, 0.0, std::nullopt}),
+    ::testing::Values(ConversionCase{"True", true, true, 1, 1.0, "1"},
+                      ConversionCase{"False", false, false, 0, 0.0, "0"},
+                      ConversionCase{"Zero", 0, false, 0, 0.0, "0"},
+                      ConversionCase{"Seven", 7, true, 7, 7.0, "7"},
+                      ConversionCase{"Fraction", 0.35, true, 0, 0.35, "0.35"},
+                      ConversionCase{"NegativeFraction", -2.75, true, -2, -2.75, "-2.75"},
+                      ConversionCase{"NumericText", "0.35", false, 0, 0.35, "0.35"},
+                      ConversionCase{"PaddedText", "  12px", true, 12, 12.0, "  12px"},
+                      ConversionCase{"SignedText", "+4.5e1", true, 4, 45.0, "+4.5e1"},
+                      ConversionCase{"WordText", "abc", false, 0, 0.0, "abc"},
+                      ConversionCase{"Yes", "YES", true, 0, 0.0, "YES"},
+                      ConversionCase{"TrueText", "true", true, 0, 0.0, "true"},
+                      ConversionCase{"No", "no", false, 0, 0.0, "no"},
+                      ConversionCase{"ZeroPadded", "007", true, 7, 7.0, "007"},
+                      ConversionCase{"EmptyText", "", false, 0, 0.0, ""},
+                      ConversionCase{"HugeText", "99999999999999999999", true, INT64_MAX, 1e20,
+                                     "99999999999999999999"},
+                      ConversionCase{"Array", Value::List{1}, false, 0, 0.0, std::nullopt},
+                      ConversionCase{"Dictionary", Value::Dictionary{{"a", 1}}, false, 0, 0.0, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserDefaultsTest, AbsentKeysReadAsFalseZeroAndNothing) {
@@ -137,12 +137,12 @@ TEST_F(UserDefaultsTest, AbsentKeysReadAsFalseZeroAndNothing) {
 
 TEST_F(UserDefaultsTest, StringArraysHoldOnlyTexts) {
     auto& defaults = UserDefaults::standard();
-    defaults.set("texts", PropertyValue::Array{"b", "a", "b"});
-    defaults.set("mixed", PropertyValue::Array{"a", 1});
+    defaults.set("texts", Value::List{"b", "a", "b"});
+    defaults.set("mixed", Value::List{"a", 1});
     EXPECT_EQ(defaults.stringArrayForKey("texts"), (std::vector<std::string>{"b", "a", "b"}));
     EXPECT_EQ(defaults.stringSetForKey("texts"), (std::set<std::string>{"a", "b"}));
     EXPECT_EQ(defaults.stringArrayForKey("mixed"), std::nullopt);
-    EXPECT_EQ(defaults.arrayForKey("mixed"), (PropertyValue::Array{"a", 1}));
+    EXPECT_EQ(defaults.arrayForKey("mixed"), (Value::List{"a", 1}));
     EXPECT_EQ(defaults.dictionaryForKey("texts"), std::nullopt);
 }
 
@@ -166,10 +166,10 @@ TEST_F(UserDefaultsTest, ADamagedFileIsReportedAndTheDefaultsStartEmpty) {
 }
 
 TEST_F(UserDefaultsTest, StandardDefaultsAndApplicationPreferencesOfOneIdentifierAreTheSameValues) {
-    preferences::setValue("tid_value", PropertyValue("T1"), "com.example.Switcher");
+    preferences::setValue("tid_value", Value("T1"), "com.example.Switcher");
     EXPECT_EQ(UserDefaults::standard().stringForKey("tid_value"), "T1");
     UserDefaults::standard().set("log.level", "info");
-    EXPECT_EQ(preferences::copyAppValue("log.level", "com.example.Switcher"), PropertyValue("info"));
+    EXPECT_EQ(preferences::copyAppValue("log.level", "com.example.Switcher"), Value("info"));
 }
 
 TEST_F(UserDefaultsTest, SuitesAreSeparate) {
@@ -185,7 +185,7 @@ TEST_F(UserDefaultsTest, SynchronizeSeesAnotherProcessesWrite) {
     auto& defaults = UserDefaults::standard();
     EXPECT_EQ(defaults.stringForKey("log.level"), std::nullopt);
     PreferencesStore anotherProcess(temporary.path());
-    anotherProcess.setValue("com.example.Switcher", "log.level", PropertyValue("verbose"));
+    anotherProcess.setValue("com.example.Switcher", "log.level", Value("verbose"));
     EXPECT_EQ(defaults.stringForKey("log.level"), std::nullopt);
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(defaults.stringForKey("log.level"), "verbose");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "Platform/Foundation/ValueObject.h"
+
 // Points, sizes and rectangles in points (double precision), as the platform's geometry calls use
 // them. Which coordinate system a rectangle is in is told where it is used: screens use screen
 // coordinates (origin at the bottom left of the primary display, y up); the window server and
@@ -60,5 +62,13 @@ struct Rect {
 std::string describe(Point point);
 std::string describe(Size size);
 std::string describe(const Rect& rect);
+
+// Geometry records travel in platform values (accessibility positions and sizes, window bounds).
+template <>
+struct IsValueObject<Point> : std::true_type {};
+template <>
+struct IsValueObject<Size> : std::true_type {};
+template <>
+struct IsValueObject<Rect> : std::true_type {};
 
 }  // namespace platform

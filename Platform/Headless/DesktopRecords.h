@@ -7,8 +7,8 @@
 
 #include "Platform/Accessibility/Element.h"
 #include "Platform/Accessibility/Error.h"
-#include "Platform/Core/Value.h"
 #include "Platform/Events/Event.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Headless/DesktopDescriptions.h"
 #include "Platform/Process/ProcessManager.h"
 #include "Support/Dispatch/Clock.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Platform/Accessibility/Element.h"
-#include "Platform/Core/Value.h"
 #include "Platform/Events/Event.h"
-#include "Platform/Headless/DesktopRecords.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Headless/DesktopDescriptions.h"
+#include "Platform/Headless/DesktopRecords.h"
 #include "Platform/Workspace/Notification.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Support/Dispatch/Clock.h"

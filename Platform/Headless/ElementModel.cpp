@@ -328,7 +328,7 @@ ax::Error setAttributeValue(DesktopState& state,
             return Error::success;
         }
         if (attribute == a::mainWindow || attribute == a::focusedWindow) {
-            const auto* target = value.asElement();
+            const auto* target = value.as<ax::Element>();
             if (!target || target->kind() != Kind::window || target->processIdentifier() != app->pid() ||
                 !liveWindow(state, *target)) {
                 return Error::failure;
@@ -366,7 +366,7 @@ ax::Error setAttributeValue(DesktopState& state,
         return Error::success;
     }
     if (attribute == a::position) {
-        const Point* position = value.asPoint();
+        const Point* position = value.as<Point>();
         if (!position) {
             return Error::failure;
         }
@@ -374,7 +374,7 @@ ax::Error setAttributeValue(DesktopState& state,
         return Error::success;
     }
     if (attribute == a::size) {
-        const Size* size = value.asSize();
+        const Size* size = value.as<Size>();
         if (!size) {
             return Error::failure;
         }

@@ -41,7 +41,7 @@ TEST(HeadlessDesktopThreads, WorkersReadWhileTheTestThreadChangesTheDesktop) {
                 auto windows = ax::copyAttributeValue(ax::createApplication(pid), "AXWindows");
                 if (windows.ok()) {
                     for (const auto& element :
-                         windows.value->asElementList().value_or(std::vector<ax::Element>{})) {
+                         windows.value->asListOf<ax::Element>().value_or(std::vector<ax::Element>{})) {
                         auto title = ax::copyAttributeValue(element, "AXTitle");
                         if (title.ok()) {
                             ++titlesRead;

@@ -31,7 +31,7 @@ class SceneTest : public HeadlessDesktopTest {
 protected:
     std::vector<std::string> accessibleTitles(Pid pid) {
         std::vector<std::string> titles;
-        auto windows = ax::copyAttributeValue(ax::createApplication(pid), "AXWindows").value->asElementList();
+        auto windows = ax::copyAttributeValue(ax::createApplication(pid), "AXWindows").value->asListOf<ax::Element>();
         for (const auto& element : *windows) {
             titles.push_back(*ax::copyAttributeValue(element, "AXTitle").value->asText());
         }

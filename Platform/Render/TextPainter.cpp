@@ -62,10 +62,10 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, s
     pango_attr_list_insert(list, attribute);
 }
 
-// Pango, cairo and fontconfig keep font caches for the life of the process; they stay reachable
-// through their globals, so leak checkers do not report them. They are deliberately not torn
-// down at exit: cairo's debug reset asserts (and aborts the process) when a font is still
-// referenced, which happens whenever pango's font-map work is still under way as the process ends.
+// Pango, cairo and fontconfig keep font caches for the life of the process. They are deliberately
+// not torn down at exit: cairo's debug reset and fontconfig's FcFini both assert (and abort the
+// process) when a font or a cache is still referenced, which happens whenever pango's font-map work
+// is still under way as the process ends. A leak checker may report what fontconfig keeps.
 PangoLayout* makeLayout(cairo_t* cairo,
                         double scale,
                         const AttributedString& text,

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/WindowServer/WindowNumber.h"
 
 // The window server's desktop spaces (private calls of the platform). A space is identified by an

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/WindowServer/WindowNumber.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 
 // A notification of the workspace: its name, the object that sent it and its user info.
 namespace platform::workspace {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/ValueObject.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Process/Pid.h"
 
@@ -71,4 +72,12 @@ private:
     std::shared_ptr<const Identity> identity_;
 };
 
+// What a platform::Value holding a running application says of it.
+inline std::string describe(const RunningApplication& application) {
+    return application.description();
+}
+
 }  // namespace platform::workspace
+
+template <>
+struct platform::IsValueObject<platform::workspace::RunningApplication> : std::true_type {};

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Workspace/NotificationCenter.h"
 #include "Platform/Workspace/RunningApplication.h"
 

@@ -57,7 +57,8 @@ TEST_F(WorkspaceTest, LaunchActivateAndTerminateArePostedOnTheMainRunLoopWithThe
     EXPECT_TRUE(onMainThread);
     EXPECT_EQ(pidIn(received[0]), safari.pid);
     EXPECT_EQ(pidIn(received[2]), safari.pid);
-    const auto* activated = received[1].userInfo->at(std::string(ws::keys::application)).asApplication();
+    const auto* activated =
+        received[1].userInfo->at(std::string(ws::keys::application)).as<workspace::RunningApplication>();
     ASSERT_NE(activated, nullptr);
     EXPECT_EQ(activated->processIdentifier(), safari.pid);
     EXPECT_EQ(activated->localizedName(), "Safari");
@@ -103,9 +104,11 @@ TEST_F(WorkspaceTest, ActivationIsPostedOnlyWhenTheActiveApplicationChanges) {
     desktop.activate(safari.pid);
     settle();
     ASSERT_EQ(received.size(), 3u);
-    EXPECT_EQ(
-        received[2].userInfo->at(std::string(ws::keys::application)).asApplication()->processIdentifier(),
-        safari.pid);
+    EXPECT_EQ(received[2]
+                  .userInfo->at(std::string(ws::keys::application))
+                  .as<workspace::RunningApplication>()
+                  ->processIdentifier(),
+              safari.pid);
 }
 
 TEST_F(WorkspaceTest, RunningApplicationsInLaunchOrderAndTheFrontmostOne) {

@@ -1,5 +1,7 @@
 #include "Application/Observer/Application/ActiveApplicationObserver.h"
 
+#include "Platform/Workspace/RunningApplication.h"
+
 namespace velmar {
 
 namespace workspace = platform::workspace;
@@ -15,7 +17,7 @@ rx::Observable<Pid> ActiveApplicationObserver::getActivatedProcesses() const {
             if (entry == notification.userInfo->end()) {
                 return std::nullopt;
             }
-            const workspace::RunningApplication* application = entry->second.asApplication();
+            const auto* application = entry->second.as<workspace::RunningApplication>();
             if (application == nullptr) {
                 return std::nullopt;
             }

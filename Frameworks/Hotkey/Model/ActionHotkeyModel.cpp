@@ -10,7 +10,7 @@ ActionHotkeyModel::ActionHotkeyModel(std::string hotkeyName,
                                      std::optional<std::string> childHotkeyName,
                                      HotkeyModel hotkeyModel,
                                      std::string actionName,
-                                     platform::PropertyValue::Dictionary actionParams)
+                                     platform::Value::Dictionary actionParams)
     : hotkeyName_(std::move(hotkeyName)),
       childHotkeyName_(std::move(childHotkeyName)),
       hotkeyModel_(hotkeyModel),
@@ -19,12 +19,11 @@ ActionHotkeyModel::ActionHotkeyModel(std::string hotkeyName,
 
 ActionHotkeyModel::~ActionHotkeyModel() = default;
 
-std::shared_ptr<const ActionHotkeyModel> ActionHotkeyModel::make(
-    std::string hotkeyName,
-    std::optional<std::string> childHotkeyName,
-    HotkeyModel hotkeyModel,
-    std::string actionName,
-    platform::PropertyValue::Dictionary actionParams) {
+std::shared_ptr<const ActionHotkeyModel> ActionHotkeyModel::make(std::string hotkeyName,
+                                                                 std::optional<std::string> childHotkeyName,
+                                                                 HotkeyModel hotkeyModel,
+                                                                 std::string actionName,
+                                                                 platform::Value::Dictionary actionParams) {
     if (auto switcher = SwitcherActionHotkeyModel::parse(actionParams)) {
         return std::make_shared<const SwitcherActionHotkeyModel>(
             std::move(hotkeyName), std::move(childHotkeyName), hotkeyModel, std::move(actionName),

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Frameworks/Hotkey/Model/HotkeyModel.h"
-#include "Platform/Foundation/PropertyValue.h"
+#include "Platform/Foundation/Value.h"
 
 namespace hotkey {
 
@@ -21,7 +21,7 @@ public:
                       std::optional<std::string> childHotkeyName,
                       HotkeyModel hotkeyModel,
                       std::string actionName,
-                      platform::PropertyValue::Dictionary actionParams);
+                      platform::Value::Dictionary actionParams);
     virtual ~ActionHotkeyModel();
 
     // The model for a stored hotkey: a SwitcherActionHotkeyModel when the parameters read as a
@@ -30,13 +30,13 @@ public:
                                                          std::optional<std::string> childHotkeyName,
                                                          HotkeyModel hotkeyModel,
                                                          std::string actionName,
-                                                         platform::PropertyValue::Dictionary actionParams);
+                                                         platform::Value::Dictionary actionParams);
 
     const std::string& hotkeyName() const { return hotkeyName_; }
     const std::optional<std::string>& childHotkeyName() const { return childHotkeyName_; }
     const HotkeyModel& hotkeyModel() const { return hotkeyModel_; }
     const std::string& actionName() const { return actionName_; }
-    const platform::PropertyValue::Dictionary& actionParams() const { return actionParams_; }
+    const platform::Value::Dictionary& actionParams() const { return actionParams_; }
 
     // This model as a switcher hotkey's, or null.
     virtual const class SwitcherActionHotkeyModel* asSwitcherActionHotkeyModel() const { return nullptr; }
@@ -46,7 +46,7 @@ private:
     std::optional<std::string> childHotkeyName_;
     HotkeyModel hotkeyModel_;
     std::string actionName_;
-    platform::PropertyValue::Dictionary actionParams_;
+    platform::Value::Dictionary actionParams_;
 };
 
 }  // namespace hotkey

@@ -8,12 +8,12 @@ namespace hotkey {
 
 namespace {
 
-using platform::PropertyValue;
+using platform::Value;
 
-const PropertyValue::Dictionary* dictionaryEntry(const PropertyValue::Dictionary& params,
-                                                 std::string_view key,
-                                                 bool& present,
-                                                 bool& malformed) {
+const Value::Dictionary* dictionaryEntry(const Value::Dictionary& params,
+                                         std::string_view key,
+                                         bool& present,
+                                         bool& malformed) {
     auto found = params.find(std::string(key));
     if (found == params.end()) {
         return nullptr;
@@ -26,11 +26,11 @@ const PropertyValue::Dictionary* dictionaryEntry(const PropertyValue::Dictionary
     return dictionary;
 }
 
-std::vector<std::string> stringsOf(const PropertyValue& value) {
+std::vector<std::string> stringsOf(const Value& value) {
     std::vector<std::string> strings;
-    if (const auto* array = value.asArray()) {
+    if (const auto* array = value.asList()) {
         for (const auto& element : *array) {
-            if (const auto* text = element.asString()) {
+            if (const auto* text = element.asText()) {
                 strings.push_back(*text);
             }
         }
@@ -38,7 +38,7 @@ std::vector<std::string> stringsOf(const PropertyValue& value) {
     return strings;
 }
 
-HotkeyEnabledItemsModel enabledItemsFrom(const PropertyValue& value) {
+HotkeyEnabledItemsModel enabledItemsFrom(const Value& value) {
     HotkeyEnabledItemsModel model;
     for (const auto& name : stringsOf(value)) {
         auto item = switchableItemNameFromRawValue(name);
@@ -60,7 +60,7 @@ HotkeyEnabledItemsModel enabledItemsFrom(const PropertyValue& value) {
     return model;
 }
 
-HotkeyFiltersModel filtersFrom(const PropertyValue& value) {
+HotkeyFiltersModel filtersFrom(const Value& value) {
     HotkeyFiltersModel model;
     for (const auto& name : stringsOf(value)) {
         if (name == activeApplicationOnlyFilterName) {
@@ -74,7 +74,7 @@ HotkeyFiltersModel filtersFrom(const PropertyValue& value) {
 
 // Calls `each(viewType, value)` for the entries whose key names a view type.
 template <typename Each>
-void forEachViewType(const PropertyValue::Dictionary& dictionary, Each each) {
+void forEachViewType(const Value::Dictionary& dictionary, Each each) {
     for (const auto& [key, value] : dictionary) {
         if (auto viewType = switcherViewTypeNameFromRawValue(key)) {
             each(*viewType, value);
@@ -88,7 +88,7 @@ SwitcherActionHotkeyModel::SwitcherActionHotkeyModel(std::string hotkeyName,
                                                      std::optional<std::string> childHotkeyName,
                                                      HotkeyModel hotkeyModel,
                                                      std::string actionName,
-                                                     platform::PropertyValue::Dictionary actionParams,
+                                                     platform::Value::Dictionary actionParams,
                                                      EnabledItems enabledItems,
                                                      Filters filters,
                                                      PreviewViewEnabled previewViewEnabled)
@@ -102,7 +102,7 @@ SwitcherActionHotkeyModel::SwitcherActionHotkeyModel(std::string hotkeyName,
       previewViewEnabled_(std::move(previewViewEnabled)) {}
 
 std::optional<SwitcherActionHotkeyModel::Parameters> SwitcherActionHotkeyModel::parse(
-    const platform::PropertyValue::Dictionary& actionParams) {
+    const platform::Value::Dictionary& actionParams) {
     bool present = false;
     bool malformed = false;
     const auto* enabledItems = dictionaryEntry(actionParams, enabledItemsParameterKey, present, malformed);
@@ -114,21 +114,21 @@ std::optional<SwitcherActionHotkeyModel::Parameters> SwitcherActionHotkeyModel::
 
     Parameters parameters;
     if (enabledItems) {
-        forEachViewType(*enabledItems, [&](SwitcherViewTypeName viewType, const PropertyValue& value) {
-            if (value.isArray()) {
+        forEachViewType(*enabledItems, [&](SwitcherViewTypeName viewType, const Value& value) {
+            if (value.asList()) {
                 parameters.enabledItems[viewType] = enabledItemsFrom(value);
             }
         });
     }
     if (filters) {
-        forEachViewType(*filters, [&](SwitcherViewTypeName viewType, const PropertyValue& value) {
-            if (value.isArray()) {
+        forEachViewType(*filters, [&](SwitcherViewTypeName viewType, const Value& value) {
+            if (value.asList()) {
                 parameters.filters[viewType] = filtersFrom(value);
             }
         });
     }
     if (preview) {
-        forEachViewType(*preview, [&](SwitcherViewTypeName viewType, const PropertyValue& value) {
+        forEachViewType(*preview, [&](SwitcherViewTypeName viewType, const Value& value) {
             if (const bool* flag = value.asBoolean()) {
                 parameters.previewViewEnabled[viewType] = *flag;
             }
@@ -137,11 +137,10 @@ std::optional<SwitcherActionHotkeyModel::Parameters> SwitcherActionHotkeyModel::
     return parameters;
 }
 
-platform::PropertyValue::Dictionary SwitcherActionHotkeyModel::makeActionParams(
-    const Parameters& parameters) {
-    PropertyValue::Dictionary filters;
+platform::Value::Dictionary SwitcherActionHotkeyModel::makeActionParams(const Parameters& parameters) {
+    Value::Dictionary filters;
     for (const auto& [viewType, model] : parameters.filters) {
-        PropertyValue::Array names;
+        Value::List names;
         if (model.activeApplicationOnly) {
             names.emplace_back(activeApplicationOnlyFilterName);
         }
@@ -150,9 +149,9 @@ platform::PropertyValue::Dictionary SwitcherActionHotkeyModel::makeActionParams(
         }
         filters[std::string(rawValue(viewType))] = std::move(names);
     }
-    PropertyValue::Dictionary enabledItems;
+    Value::Dictionary enabledItems;
     for (const auto& [viewType, model] : parameters.enabledItems) {
-        PropertyValue::Array names;
+        Value::List names;
         if (model.windowsEnabled) {
             names.emplace_back(rawValue(SwitchableItemName::window));
         }
@@ -164,13 +163,13 @@ platform::PropertyValue::Dictionary SwitcherActionHotkeyModel::makeActionParams(
         }
         enabledItems[std::string(rawValue(viewType))] = std::move(names);
     }
-    PropertyValue::Dictionary preview;
+    Value::Dictionary preview;
     for (const auto& [viewType, enabled] : parameters.previewViewEnabled) {
         preview[std::string(rawValue(viewType))] = enabled;
     }
-    return PropertyValue::Dictionary{{std::string(filtersParameterKey), std::move(filters)},
-                                     {std::string(enabledItemsParameterKey), std::move(enabledItems)},
-                                     {std::string(previewViewEnabledParameterKey), std::move(preview)}};
+    return Value::Dictionary{{std::string(filtersParameterKey), std::move(filters)},
+                             {std::string(enabledItemsParameterKey), std::move(enabledItems)},
+                             {std::string(previewViewEnabledParameterKey), std::move(preview)}};
 }
 
 }  // namespace hotkey

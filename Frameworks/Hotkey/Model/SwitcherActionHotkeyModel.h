@@ -38,16 +38,16 @@ public:
                               std::optional<std::string> childHotkeyName,
                               HotkeyModel hotkeyModel,
                               std::string actionName,
-                              platform::PropertyValue::Dictionary actionParams,
+                              platform::Value::Dictionary actionParams,
                               EnabledItems enabledItems,
                               Filters filters,
                               PreviewViewEnabled previewViewEnabled);
 
     // The three dictionaries of switcher parameters; nothing when they are not a switcher's.
-    static std::optional<Parameters> parse(const platform::PropertyValue::Dictionary& actionParams);
+    static std::optional<Parameters> parse(const platform::Value::Dictionary& actionParams);
     // The action parameters that read back as these (entries in the order "filters",
     // "enabledItems", "previewViewEnabled").
-    static platform::PropertyValue::Dictionary makeActionParams(const Parameters& parameters);
+    static platform::Value::Dictionary makeActionParams(const Parameters& parameters);
 
     const EnabledItems& enabledItems() const { return enabledItems_; }
     const Filters& filters() const { return filters_; }

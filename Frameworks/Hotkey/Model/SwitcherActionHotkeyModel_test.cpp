@@ -11,7 +11,7 @@
 namespace hotkey {
 namespace {
 
-using platform::PropertyValue;
+using platform::Value;
 
 TEST(SwitcherActionHotkeyModel, NamesKeepTheirPositionsAndRawValues) {
     EXPECT_EQ(rawValue(HotkeyActionName::switcherCycle), "switcherCycle");
@@ -40,14 +40,13 @@ TEST(SwitcherActionHotkeyModel, ReadsWhatItWritesAndPassesOverWhatItDoesNotKnow)
 
     // A later version's entries, unknown names and values of the wrong kind are passed over.
     auto enabledItems = *params["enabledItems"].asDictionary();
-    enabledItems["futureView"] = PropertyValue::Array{PropertyValue("window")};
-    enabledItems["cycle"] =
-        PropertyValue::Array{PropertyValue("window"), PropertyValue("hologram"), PropertyValue(3)};
+    enabledItems["futureView"] = Value::List{Value("window")};
+    enabledItems["cycle"] = Value::List{Value("window"), Value("hologram"), Value(3)};
     params["enabledItems"] = enabledItems;
     auto preview = *params["previewViewEnabled"].asDictionary();
-    preview["panel"] = PropertyValue("yes");
+    preview["panel"] = Value("yes");
     params["previewViewEnabled"] = preview;
-    params["somethingElse"] = PropertyValue(1);
+    params["somethingElse"] = Value(1);
 
     auto read = SwitcherActionHotkeyModel::parse(params);
     ASSERT_TRUE(read);
@@ -61,17 +60,15 @@ TEST(SwitcherActionHotkeyModel, ReadsWhatItWritesAndPassesOverWhatItDoesNotKnow)
 TEST(SwitcherActionHotkeyModel, OnlySwitcherParametersMakeASwitcherModel) {
     struct Case {
         const char* name;
-        PropertyValue::Dictionary params;
+        Value::Dictionary params;
         bool switcher;
     };
     const Case cases[] = {
         {"none", {}, false},
         {"unrelated", {{"window", 3}}, false},
-        {"previewOnly", {{"previewViewEnabled", PropertyValue::Dictionary{{"cycle", true}}}}, true},
-        {"emptyFilters", {{"filters", PropertyValue::Dictionary{}}}, true},
-        {"filtersNotADictionary",
-         {{"filters", PropertyValue::Array{}}, {"enabledItems", PropertyValue::Dictionary{}}},
-         false},
+        {"previewOnly", {{"previewViewEnabled", Value::Dictionary{{"cycle", true}}}}, true},
+        {"emptyFilters", {{"filters", Value::Dictionary{}}}, true},
+        {"filtersNotADictionary", {{"filters", Value::List{}}, {"enabledItems", Value::Dictionary{}}}, false},
     };
     for (const auto& c : cases) {
         auto model = ActionHotkeyModel::make("h", std::nullopt, HotkeyModel(0x100000, 1), "a", c.params);

@@ -9,7 +9,7 @@
 
 #include "Frameworks/Hotkey/Model/HotkeyModel.h"
 #include "Frameworks/Hotkey/Store/StoredHotkey.h"
-#include "Platform/Foundation/PropertyValue.h"
+#include "Platform/Foundation/Value.h"
 #include "Support/Rx/Observable.h"
 #include "Support/Rx/Unit.h"
 
@@ -40,7 +40,7 @@ public:
                              EventFlags flags,
                              std::int64_t keycode,
                              const std::string& actionName,
-                             const platform::PropertyValue::Dictionary& actionParams,
+                             const platform::Value::Dictionary& actionParams,
                              bool hotkeyEnabled,
                              const std::map<std::string, ChildHotkeyDefault>& childHotkeys) = 0;
 

@@ -8,81 +8,28 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/JsonNesting.h"
+#include "Platform/Foundation/ValueJson.h"
 
 namespace hotkey::hotkeyStoreDocument {
 
 namespace {
 
 using nlohmann::json;
-using platform::PropertyValue;
+using platform::Value;
 
 // Thrown inside decode() only, to leave at the first fault.
 struct Fault {
     std::string reason;
 };
 
-json toJson(const PropertyValue& value) {
-    switch (value.kind()) {
-        case PropertyValue::Kind::boolean:
-            return *value.asBoolean();
-        case PropertyValue::Kind::integer:
-            return *value.asInteger();
-        case PropertyValue::Kind::real:
-            return *value.asReal();
-        case PropertyValue::Kind::string:
-            return *value.asString();
-        case PropertyValue::Kind::array: {
-            json array = json::array();
-            for (const auto& element : *value.asArray()) {
-                array.push_back(toJson(element));
-            }
-            return array;
-        }
-        case PropertyValue::Kind::dictionary: {
-            json object = json::object();
-            for (const auto& [key, element] : *value.asDictionary()) {
-                object[key] = toJson(element);
-            }
-            return object;
-        }
+// Null has no meaning among action parameters: a document holding one is damaged.
+Value fromJson(const json& value, const std::string& where) {
+    int nulls = 0;
+    auto converted = platform::valueFromJson(value, nulls);
+    if (!converted || nulls > 0) {
+        throw Fault{"null or binary value in " + where};
     }
-    return nullptr;
-}
-
-PropertyValue fromJson(const json& value, const std::string& where) {
-    switch (value.type()) {
-        case json::value_t::boolean:
-            return value.get<bool>();
-        case json::value_t::number_integer:
-            return value.get<std::int64_t>();
-        case json::value_t::number_unsigned: {
-            auto number = value.get<std::uint64_t>();
-            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                return static_cast<double>(number);
-            }
-            return static_cast<std::int64_t>(number);
-        }
-        case json::value_t::number_float:
-            return value.get<double>();
-        case json::value_t::string:
-            return value.get<std::string>();
-        case json::value_t::array: {
-            PropertyValue::Array array;
-            for (const auto& element : value) {
-                array.push_back(fromJson(element, where));
-            }
-            return array;
-        }
-        case json::value_t::object: {
-            PropertyValue::Dictionary dictionary;
-            for (const auto& [key, element] : value.items()) {
-                dictionary[key] = fromJson(element, where);
-            }
-            return dictionary;
-        }
-        default:
-            throw Fault{"null or binary value in " + where};
-    }
+    return *std::move(converted);
 }
 
 // A value quoted in a reason: the start of its JSON form only, cut at a character boundary.
@@ -234,7 +181,7 @@ std::string encode(const std::vector<StoredHotkey>& hotkeys) {
                             {"enabled", hotkey.enabled},
                             {"userModified", hotkey.userModified},
                             {"actionName", hotkey.actionName},
-                            {"actionParams", toJson(PropertyValue(hotkey.actionParams))},
+                            {"actionParams", platform::toJson(Value(hotkey.actionParams))},
                             {"children", std::move(children)}});
     }
     return json{{"version", currentVersion}, {"hotkeys", std::move(list)}}.dump();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Frameworks/Hotkey/Model/HotkeyModel.h"
-#include "Platform/Foundation/PropertyValue.h"
+#include "Platform/Foundation/Value.h"
 
 namespace hotkey {
 
@@ -27,7 +27,7 @@ struct StoredHotkey {
     std::string hotkeyName;
     HotkeyModel hotkeyModel;
     std::string actionName;
-    platform::PropertyValue::Dictionary actionParams;
+    platform::Value::Dictionary actionParams;
     bool enabled = true;
     // Set once the user has recorded or cleared this combination; defaults then leave it alone.
     bool userModified = false;

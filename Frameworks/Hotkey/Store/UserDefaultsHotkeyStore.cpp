@@ -21,7 +21,7 @@ void UserDefaultsHotkeyStore::loadLocked() const {
         return;
     }
     std::string reason;
-    if (const auto* text = value->asString()) {
+    if (const auto* text = value->asText()) {
         auto decoded = hotkeyStoreDocument::decode(*text);
         if (auto* hotkeys = std::get_if<std::vector<StoredHotkey>>(&decoded)) {
             hotkeys_ = std::move(*hotkeys);
@@ -48,7 +48,7 @@ void UserDefaultsHotkeyStore::saveLocked(std::string_view function) {
         log_->warning("Hotkey store is damaged; the change applies for this run only.", function);
         return;
     }
-    userDefaults_.set(storeKey, platform::PropertyValue(hotkeyStoreDocument::encode(hotkeys_)));
+    userDefaults_.set(storeKey, platform::Value(hotkeyStoreDocument::encode(hotkeys_)));
     state_ = State::created;
 }
 
@@ -65,7 +65,7 @@ void UserDefaultsHotkeyStore::bindDefault(const std::string& hotkeyName,
                                           EventFlags flags,
                                           std::int64_t keycode,
                                           const std::string& actionName,
-                                          const platform::PropertyValue::Dictionary& actionParams,
+                                          const platform::Value::Dictionary& actionParams,
                                           bool hotkeyEnabled,
                                           const std::map<std::string, ChildHotkeyDefault>& childHotkeys) {
     static constexpr std::string_view function =

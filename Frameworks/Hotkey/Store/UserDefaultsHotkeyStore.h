@@ -36,7 +36,7 @@ public:
                      EventFlags flags,
                      std::int64_t keycode,
                      const std::string& actionName,
-                     const platform::PropertyValue::Dictionary& actionParams,
+                     const platform::Value::Dictionary& actionParams,
                      bool hotkeyEnabled,
                      const std::map<std::string, ChildHotkeyDefault>& childHotkeys) override;
 

@@ -19,7 +19,7 @@
 namespace hotkey {
 namespace {
 
-using platform::PropertyValue;
+using platform::Value;
 
 constexpr EventFlags kCommand = 0x100000;
 constexpr EventFlags kCommandShift = 0x120000;
@@ -36,10 +36,10 @@ protected:
 
     std::optional<std::string> storedText() const {
         auto value = defaults->objectForKey(UserDefaultsHotkeyStore::storeKey);
-        if (!value || !value->asString()) {
+        if (!value || !value->asText()) {
             return std::nullopt;
         }
-        return *value->asString();
+        return *value->asText();
     }
 
     platform::testing::TemporaryFolder folder;
@@ -125,7 +125,7 @@ TEST_F(UserDefaultsHotkeyStoreTest, AnUntouchedBindingTakesTheNewDefault) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->hotkeyModel, HotkeyModel(kCommandOption, 49));
     EXPECT_TRUE(panel->enabled);
-    EXPECT_EQ(panel->actionParams, (PropertyValue::Dictionary{{"note", "new"}}));
+    EXPECT_EQ(panel->actionParams, (Value::Dictionary{{"note", "new"}}));
     // The child the user set stays; the new child is added.
     ASSERT_EQ(panel->childHotkeys.size(), 2u);
     EXPECT_EQ(panel->childHotkeys[0],
@@ -158,7 +158,7 @@ TEST_F(UserDefaultsHotkeyStoreTest, AnnouncesEveryChange) {
 // (and the user's changes) apply for the run from memory.
 struct DamagedStoreCase {
     const char* name;
-    PropertyValue value;
+    Value value;
 };
 
 void PrintTo(const DamagedStoreCase& storeCase, std::ostream* os) {
@@ -197,27 +197,27 @@ INSTANTIATE_TEST_SUITE_P(
     Values,
     DamagedHotkeyStoreTest,
     ::testing::Values(
-        DamagedStoreCase{"NotJson", PropertyValue("{\"version\": 2, \"hotkeys\": [")},
-        DamagedStoreCase{"NotAText", PropertyValue(std::int64_t{42})},
-        DamagedStoreCase{"AList", PropertyValue("[]")},
-        DamagedStoreCase{"LaterVersion", PropertyValue("{\"version\": 3, \"hotkeys\": []}")},
+        DamagedStoreCase{"NotJson", Value("{\"version\": 2, \"hotkeys\": [")},
+        DamagedStoreCase{"NotAText", Value(std::int64_t{42})},
+        DamagedStoreCase{"AList", Value("[]")},
+        DamagedStoreCase{"LaterVersion", Value("{\"version\": 3, \"hotkeys\": []}")},
         // Nested far enough to exhaust the stack of a recursive walk.
         DamagedStoreCase{
             "DeepActionParams",
-            PropertyValue("{\"version\":2,\"hotkeys\":[{\"name\":\"a\",\"flags\":0,\"keycode\":1,"
+            Value("{\"version\":2,\"hotkeys\":[{\"name\":\"a\",\"flags\":0,\"keycode\":1,"
                           "\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
                           "\"actionParams\":{\"filters\":" +
                           std::string(20000, '[') + std::string(20000, ']') + "},\"children\":[]}]}")},
-        DamagedStoreCase{"DeepVersion", PropertyValue("{\"version\":" + std::string(20000, '[') +
+        DamagedStoreCase{"DeepVersion", Value("{\"version\":" + std::string(20000, '[') +
                                                       std::string(20000, ']') + ",\"hotkeys\":[]}")},
         DamagedStoreCase{
             "KeyCodeAsText",
-            PropertyValue("{\"version\":2,\"hotkeys\":[{\"name\":\"nextCycle\",\"flags\":1048576,"
+            Value("{\"version\":2,\"hotkeys\":[{\"name\":\"nextCycle\",\"flags\":1048576,"
                           "\"keycode\":\"48\",\"enabled\":true,\"userModified\":false,"
                           "\"actionName\":\"switcherCycle\",\"actionParams\":{},\"children\":[]}]}")},
         DamagedStoreCase{
             "NameTwice",
-            PropertyValue("{\"version\":2,\"hotkeys\":[{\"name\":\"a\",\"flags\":0,\"keycode\":1,"
+            Value("{\"version\":2,\"hotkeys\":[{\"name\":\"a\",\"flags\":0,\"keycode\":1,"
                           "\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
                           "\"actionParams\":{},\"children\":[]},{\"name\":\"a\",\"flags\":0,"
                           "\"keycode\":2,\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UserDefaultsHotkeyStoreTest, AStoreWrittenByThisVersionReadsBackExactly) {
     testing::bindDefaultCycleHotkey(*store);
     store->bindDefault("recorder", 0x140000, 31, "oneShortcutRecorder",
-                       {{"nested", PropertyValue::Dictionary{{"n", std::int64_t{7}}, {"x", 0.5}}}}, false,
+                       {{"nested", Value::Dictionary{{"n", std::int64_t{7}}, {"x", 0.5}}}}, false,
                        {});
     const auto written = store->storedHotkeys();
 

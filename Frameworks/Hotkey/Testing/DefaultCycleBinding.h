@@ -15,15 +15,14 @@ namespace hotkey::testing {
 // the cycle action, no filters, windows only and the preview in the cycle and drill-down views,
 // with one child, Command, Shift and Tab, both on.
 inline void bindDefaultCycleHotkey(HotkeyStore& store) {
-    using platform::PropertyValue;
+    using platform::Value;
     const std::string cycle(rawValue(SwitcherViewTypeName::cycle));
     const std::string drillDown(rawValue(SwitcherViewTypeName::drillDown));
-    const PropertyValue::Array windows{PropertyValue(rawValue(SwitchableItemName::window))};
-    PropertyValue::Dictionary actionParams{
-        {"filters",
-         PropertyValue::Dictionary{{cycle, PropertyValue::Array{}}, {drillDown, PropertyValue::Array{}}}},
-        {"enabledItems", PropertyValue::Dictionary{{cycle, windows}, {drillDown, windows}}},
-        {"previewViewEnabled", PropertyValue::Dictionary{{cycle, true}, {drillDown, true}}},
+    const Value::List windows{Value(rawValue(SwitchableItemName::window))};
+    Value::Dictionary actionParams{
+        {"filters", Value::Dictionary{{cycle, Value::List{}}, {drillDown, Value::List{}}}},
+        {"enabledItems", Value::Dictionary{{cycle, windows}, {drillDown, windows}}},
+        {"previewViewEnabled", Value::Dictionary{{cycle, true}, {drillDown, true}}},
     };
     store.bindDefault("nextCycle", 0x100000, 48, std::string(rawValue(HotkeyActionName::switcherCycle)),
                       actionParams, true,

@@ -42,6 +42,8 @@ protected:
             folder() / "small.json",
             R"({"applications": [{"name": "A", "windows": [{"label": "small", "frame": [0, 0, 40, 30]}]}]})");
         std::filesystem::create_directory(folder() / "folder.jsonl");
+        // In a sanitizer build, what fontconfig keeps until the process ends is not the tool's leak.
+        writeFile(folder() / "leaks.supp", "leak:libfontconfig.so\n");
         ::mkfifo((folder() / "fifo.json").c_str(), 0600);
     }
 
@@ -53,7 +55,8 @@ protected:
     };
 
     Outcome run(const std::vector<std::string>& arguments) const {
-        std::string command = "'" + std::string(VELMAR_RENDER_TOOL) + "'";
+        std::string command = "LSAN_OPTIONS=print_suppressions=0:suppressions='" +
+                              (folder() / "leaks.supp").string() + "' '" + VELMAR_RENDER_TOOL + "'";
         for (auto argument : arguments) {
             for (auto at = argument.find("{folder}"); at != std::string::npos;
                  at = argument.find("{folder}")) {

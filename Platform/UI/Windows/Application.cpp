@@ -23,7 +23,7 @@ std::optional<platform::Pid> activatedPid(const workspace::Notification& notific
     }
     const auto& info = *notification.userInfo;
     if (auto found = info.find(std::string(workspace::keys::application)); found != info.end()) {
-        if (const auto* application = found->second.asApplication()) {
+        if (const auto* application = found->second.as<workspace::RunningApplication>()) {
             return application->processIdentifier();
         }
     }
@@ -188,8 +188,8 @@ std::shared_ptr<Image> Application::applicationIconImage() const {
         return icon_;
     }
     auto bundle = Bundle::main();
-    if (const auto* file = bundle.objectForInfoDictionaryKey("CFBundleIconFile"); file && file->asString()) {
-        std::string name = *file->asString();
+    if (const auto* file = bundle.objectForInfoDictionaryKey("CFBundleIconFile"); file && file->asText()) {
+        std::string name = *file->asText();
         if (auto dot = name.rfind('.'); dot != std::string::npos) {
             name.resize(dot);
         }

@@ -1,4 +1,4 @@
-#include "Platform/Core/Value.h"
+#include "Platform/Foundation/Value.h"
 
 #include <charconv>
 #include <cmath>
@@ -42,29 +42,24 @@ const bool* Value::asBoolean() const {
 const std::string* Value::asText() const {
     return std::get_if<std::string>(&storage_);
 }
-const Point* Value::asPoint() const {
-    return std::get_if<Point>(&storage_);
-}
-const Size* Value::asSize() const {
-    return std::get_if<Size>(&storage_);
-}
-const Rect* Value::asRect() const {
-    return std::get_if<Rect>(&storage_);
-}
-const ax::Element* Value::asElement() const {
-    return std::get_if<ax::Element>(&storage_);
-}
-const workspace::RunningApplication* Value::asApplication() const {
-    return std::get_if<workspace::RunningApplication>(&storage_);
-}
 const Value::List* Value::asList() const {
     return std::get_if<List>(&storage_);
 }
 const Value::Dictionary* Value::asDictionary() const {
     return std::get_if<Dictionary>(&storage_);
 }
+const Value::Object* Value::asObject() const {
+    return std::get_if<Object>(&storage_);
+}
 
 bool Value::operator==(const Value& other) const {
+    const bool integers = (kind() == Kind::integer || kind() == Kind::unsignedInteger) &&
+                          (other.kind() == Kind::integer || other.kind() == Kind::unsignedInteger);
+    if (integers && kind() != other.kind()) {
+        // The same number whatever its signedness: a stored 5 reads back signed.
+        auto mine = exactSigned();
+        return mine ? mine == other.exactSigned() : exactUnsigned() == other.exactUnsigned();
+    }
     return storage_ == other.storage_;
 }
 
@@ -100,23 +95,6 @@ std::optional<std::uint64_t> Value::exactUnsigned() const {
         return static_cast<std::uint64_t>(*d);
     }
     return std::nullopt;
-}
-
-std::optional<std::vector<ax::Element>> Value::asElementList() const {
-    const auto* list = asList();
-    if (!list) {
-        return std::nullopt;
-    }
-    std::vector<ax::Element> elements;
-    elements.reserve(list->size());
-    for (const auto& entry : *list) {
-        const auto* element = entry.asElement();
-        if (!element) {
-            return std::nullopt;
-        }
-        elements.push_back(*element);
-    }
-    return elements;
 }
 
 std::optional<double> Value::asReal() const {
@@ -156,16 +134,8 @@ std::string Value::description() const {
             appendQuoted(out, *asText());
             return out;
         }
-        case Kind::point:
-            return describe(*asPoint());
-        case Kind::size:
-            return describe(*asSize());
-        case Kind::rect:
-            return describe(*asRect());
-        case Kind::element:
-            return asElement()->description();
-        case Kind::application:
-            return asApplication()->description();
+        case Kind::object:
+            return std::get<Object>(storage_).description();
         case Kind::list: {
             std::string out = "[";
             bool first = true;
@@ -200,8 +170,25 @@ std::string Value::description() const {
     return {};
 }
 
-std::string describe(const std::optional<Value>& value) {
-    return value ? value->description() : "nil";
+std::string_view kindName(Value::Kind kind) {
+    switch (kind) {
+        case Value::Kind::boolean:
+            return "boolean";
+        case Value::Kind::integer:
+        case Value::Kind::unsignedInteger:
+            return "integer";
+        case Value::Kind::real:
+            return "real";
+        case Value::Kind::text:
+            return "string";
+        case Value::Kind::list:
+            return "array";
+        case Value::Kind::dictionary:
+            return "dictionary";
+        case Value::Kind::object:
+            return "object";
+    }
+    return "unknown";
 }
 
 }  // namespace platform
