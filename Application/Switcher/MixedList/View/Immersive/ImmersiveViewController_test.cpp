@@ -102,6 +102,24 @@ TEST_F(ImmersiveViewTest, ArrowKeysMoveTheHighlightAndEscapeCancels) {
     }
 }
 
+TEST_F(ImmersiveViewTest, TheHighlightedItemIsScrolledIntoViewAndOnlyVisibleCellsAreMade) {
+    for (int i = 5; i < 40; ++i) {
+        harness.fakeStore->pairs.emplace_back(testing::process(100 + i, "App"), testing::window(100 + i, 10 + i, "More " + std::to_string(i)));
+    }
+    openPanel();
+    auto visible = harness.viewController->mixedListCollectionView->visibleItems().size();
+    EXPECT_LT(visible, 40u) << "cells only for the rows in view";
+    EXPECT_EQ(cellAt(39), nullptr);
+    key(126);  // up from the first item wraps to the last
+    EXPECT_EQ(selectedItem(), 39);
+    ASSERT_NE(cellAt(39), nullptr) << "the last row was scrolled into view";
+    EXPECT_TRUE(cellAt(39)->isHighlighted());
+    EXPECT_EQ(cellAt(0), nullptr) << "the first row left the view";
+    key(125);
+    ASSERT_NE(cellAt(0), nullptr);
+    EXPECT_TRUE(cellAt(0)->isHighlighted()) << "a cell coming back into view shows the selection";
+}
+
 TEST_F(ImmersiveViewTest, OtherWindowsAndAHiddenSwitcherKeepTheirArrowKeysAndEscape) {
     openCycle();
     auto other = std::make_shared<platform::ui::Window>(platform::Rect(0, 0, 300, 200),
