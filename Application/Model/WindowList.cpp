@@ -56,8 +56,7 @@ WindowList::WindowList(std::vector<Window> windows) {
     storage_->setClaimed(size_);
 }
 
-WindowList::WindowList(std::initializer_list<Window> windows)
-    : WindowList(std::vector<Window>(windows)) {}
+WindowList::WindowList(std::initializer_list<Window> windows) : WindowList(std::vector<Window>(windows)) {}
 
 WindowList::WindowList(const std::vector<WindowRef>& windows) {
     if (windows.empty()) {

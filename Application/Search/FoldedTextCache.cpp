@@ -7,6 +7,9 @@ namespace {
 
 // Below this many texts nothing is dropped: a small desktop's texts stay for good.
 constexpr std::size_t keptWithoutSweeping = 4096;
+// A text stays while one of this many rounds asked for it: a search's texts outlive the
+// drill-downs (rounds over a few items) made before the next search.
+constexpr std::uint64_t roundsKept = 4;
 
 }  // namespace
 
@@ -42,7 +45,8 @@ std::shared_ptr<const FoldedText> FoldedTextCache::folded(std::string_view text)
 void FoldedTextCache::endRound() {
     std::lock_guard lock(mutex_);
     if (entries_.size() > keptWithoutSweeping && entries_.size() > 2 * askedThisRound_) {
-        std::erase_if(entries_, [this](const auto& entry) { return entry.second.round + 1 < round_; });
+        std::erase_if(entries_,
+                      [this](const auto& entry) { return entry.second.round + roundsKept <= round_; });
     }
     ++round_;
     askedThisRound_ = 0;

@@ -24,7 +24,7 @@ struct FoldedText {
 // text already seen is shared instead of folded again, so a title change refolds that one title.
 //
 // Texts are kept while searches use them: each search's load of the items' attributes is a round;
-// a text not asked for in this round or the one before is dropped once the cache has grown well
+// a text that none of the last four rounds asked for is dropped once the cache has grown well
 // beyond what one round uses. Thread-safe; one cache serves the process.
 class FoldedTextCache {
 public:
@@ -33,8 +33,8 @@ public:
     // The folded form of `text`, folded now if it is not kept.
     std::shared_ptr<const FoldedText> folded(std::string_view text);
 
-    // Ends a round of requests (a search has read its items' attributes): drops texts that neither
-    // this round nor the one before asked for, when more than twice this round's are kept.
+    // Ends a round of requests (a search has read its items' attributes): drops texts that none of
+    // the last four rounds asked for, when more than twice this round's are kept.
     void endRound();
 
     // The texts kept, and how many were folded since the cache was made (for tests and benchmarks).

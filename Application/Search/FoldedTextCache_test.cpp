@@ -26,15 +26,16 @@ TEST(FoldedTextCache, FoldsATextOnceAndSharesIt) {
     EXPECT_EQ(first->normalizedText, CharacterSequence(SearchableAttribute::folding("Caf\u00e9 Notes")));
 }
 
-TEST(FoldedTextCache, DropsTextsThatTwoRoundsDidNotAskForOnceItHasGrown) {
+TEST(FoldedTextCache, DropsTextsThatFourRoundsDidNotAskForOnceItHasGrown) {
     FoldedTextCache cache;
     // A desktop of many windows, once.
     for (int i = 0; i < 5000; ++i) {
         cache.folded("window " + std::to_string(i));
     }
     cache.endRound();
-    // Then searches over ten windows only.
-    for (int round = 0; round < 2; ++round) {
+    // Then searches over ten windows only: the others stay for three of them, not four.
+    for (int round = 0; round < 4; ++round) {
+        EXPECT_EQ(cache.count(), 5000u) << "round " << round;
         for (int i = 0; i < 10; ++i) {
             cache.folded("window " + std::to_string(i));
         }
@@ -45,20 +46,10 @@ TEST(FoldedTextCache, DropsTextsThatTwoRoundsDidNotAskForOnceItHasGrown) {
     EXPECT_EQ(cache.foldCount(), 5000u);
 }
 
-TEST(FoldedTextCache, KeepsTheTextsOfTheRoundBeforeAndASmallDesktopForGood) {
-    FoldedTextCache cache;
-    for (int i = 0; i < 5000; ++i) {
-        cache.folded("title " + std::to_string(i));
-    }
-    cache.endRound();
-    cache.folded("title 1");
-    cache.endRound();
-    // The big round was the one before: kept.
-    EXPECT_EQ(cache.count(), 5000u);
-
+TEST(FoldedTextCache, KeepsASmallDesktopForGood) {
     FoldedTextCache small;
     small.folded("a");
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 8; ++round) {
         small.endRound();
     }
     EXPECT_EQ(small.count(), 1u);

@@ -187,7 +187,7 @@ TEST_F(SwitcherGesturesTest, ThePanelStaysOpenTakesTypedTextAndReturnOpensTheBes
     EXPECT_EQ(order().front(), "Weather");
     EXPECT_FALSE(switcher->switcherShown());
     ASSERT_EQ(eventNames(), (std::vector<std::string>{"open_item_window"}));
-    const auto& attributes = switcher->analytics->attributes()[0].customAttributes;
+    const auto attributes = switcher->analytics->attributes()[0].customAttributes;
     EXPECT_EQ(attributes.at("control"), "keyboard_enter");
     EXPECT_EQ(attributes.at("is_from_search"), "true");
     EXPECT_EQ(attributes.at("source"), "panel");

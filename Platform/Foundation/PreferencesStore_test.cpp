@@ -284,7 +284,7 @@ TEST_F(PreferencesStoreTest, AnUnreadableFileThatIsGoneIsWrittenAgainAfterSynchr
     std::filesystem::remove(file());
     EXPECT_TRUE(store.synchronize(kDomain));
     EXPECT_TRUE(store.setValue(kDomain, "fresh", 2));
-    EXPECT_EQ(PreferencesStore(folder()).values(kDomain), (PropertyValue::Dictionary{{"fresh", 2}}));
+    EXPECT_EQ(PreferencesStore(folder()).values(kDomain), (Value::Dictionary{{"fresh", 2}}));
 }
 
 TEST_F(PreferencesStoreTest, NullValuesAreSkippedAndTheRestIsKept) {

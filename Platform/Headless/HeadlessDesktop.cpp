@@ -50,7 +50,18 @@ HeadlessDesktop::HeadlessDesktop()
     reset();
 }
 
+HeadlessDesktop::~HeadlessDesktop() {
+    inputOpen_ = false;
+    drainInput();
+}
+
+void HeadlessDesktop::drainInput() {
+    // On the input queue itself (a tap handler) this runs in place: everything earlier is done.
+    inputQueue_->sync([] {});
+}
+
 void HeadlessDesktop::reset() {
+    drainInput();
     {
         std::lock_guard lock(mutex_);
         Pid current = state_.currentPid == 0 ? static_cast<Pid>(::getpid()) : state_.currentPid;
@@ -607,6 +618,9 @@ void HeadlessDesktop::route(events::Event event) {
     // Taps answer one event at a time, on the input queue. In virtual time the caller waits for
     // the event to pass (the queue's earlier events first); with real threads input is
     // asynchronous, as from a device.
+    if (!inputOpen_) {
+        return;
+    }
     if (dispatch::isDeterministic()) {
         inputQueue_->sync([this, &event] { routeOnInputQueue(std::move(event)); });
     } else {
@@ -616,6 +630,9 @@ void HeadlessDesktop::route(events::Event event) {
 }
 
 void HeadlessDesktop::routeOnInputQueue(events::Event event) {
+    if (!inputOpen_) {
+        return;  // the desktop is going away: what is still queued is dropped
+    }
     for (const auto& tap : taps_.tapsFor(event.type())) {
         auto passed = tap->handle(event);
         if (!passed) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -45,7 +46,9 @@ public:
 
     // Back to the start: one 1440 × 900 display (scale 2) showing its one space, the mouse in its
     // centre, the accessibility permission granted, nothing running; no faults, latency, records,
-    // overrides, observers, taps or workspace-notification observers.
+    // overrides, observers, taps or workspace-notification observers. Input routed before the
+    // reset first finishes passing the taps (with real threads the caller waits for it), so none of
+    // it reaches the fresh desktop or runs a tap handler after the reset.
     void reset();
 
     // ---- Displays and spaces -----------------------------------------------------------------
@@ -160,7 +163,8 @@ public:
     // ---- Keyboard ----------------------------------------------------------------------------
 
     // Key presses go through the event taps to the system or the active application, in order;
-    // pressing a modifier key changes the modifier flags and makes a flags-changed event.
+    // pressing a modifier key changes the modifier flags and makes a flags-changed event. With
+    // real threads input passes the taps on the input queue, after the call returns.
     void pressKey(events::KeyCode key);
     void releaseKey(events::KeyCode key);
     void pressModifiers(events::EventFlags modifiers);
@@ -236,9 +240,14 @@ public:
 
     HeadlessDesktop(const HeadlessDesktop&) = delete;
     HeadlessDesktop& operator=(const HeadlessDesktop&) = delete;
+    // The process-wide desktop goes at exit: the input queue is closed and drained first, so that
+    // no worker is still routing an event into a desktop that is gone.
+    ~HeadlessDesktop();
 
 private:
     HeadlessDesktop();
+    // Waits until the input routed so far has passed the taps.
+    void drainInput();
     void deliver(Outbox out);
     void routeOnInputQueue(events::Event event);
     void keyEvent(events::KeyCode key, bool down);
@@ -253,6 +262,7 @@ private:
     ObserverRegistry observers_;
     EventTapList taps_;
     dispatch::QueueRef inputQueue_;
+    std::atomic<bool> inputOpen_{true};
 };
 
 }  // namespace platform::headless

@@ -92,29 +92,41 @@ TEST(HeadlessDesktopThreads, WorkersReadWhileTheTestThreadChangesTheDesktop) {
     desktop.reset();
 }
 
+// Resets the desktop when it goes, which waits for the input still on its way: the tap handlers that
+// capture a test's locals never run after them, even when an assertion leaves the test early.
+struct ResetDesktopOnExit {
+    ~ResetDesktopOnExit() { HeadlessDesktop::shared().reset(); }
+};
+
 TEST(HeadlessDesktopThreads, KeysFromSeveralThreadsPassTheTapOneAtATime) {
     auto& desktop = HeadlessDesktop::shared();
     desktop.reset();
+    // The handler runs on the input queue: everything it shares with the test is under `mutex`.
     std::mutex mutex;
     std::condition_variable allSeen;
     std::atomic<int> inside{0};
     bool overlapped = false;
     bool onMainThread = false;
+    int ups = 0;
     std::vector<events::KeyCode> downs;
     auto tap = events::EventTap::create(events::TapLocation::hid, events::maskKeyboard,
                                         [&](const events::Event& event) -> std::optional<events::Event> {
-                                            if (++inside > 1) {
-                                                overlapped = true;
+                                            const bool alone = inside.fetch_add(1) == 0;
+                                            {
+                                                std::lock_guard lock(mutex);
+                                                overlapped = overlapped || !alone;
+                                                onMainThread = onMainThread || dispatch::isMainThread();
+                                                if (event.type() == events::EventType::keyDown) {
+                                                    downs.push_back(event.keyCode());
+                                                } else if (event.type() == events::EventType::keyUp) {
+                                                    ++ups;
+                                                }
                                             }
-                                            std::lock_guard lock(mutex);
-                                            onMainThread = onMainThread || dispatch::isMainThread();
-                                            if (event.type() == events::EventType::keyDown) {
-                                                downs.push_back(event.keyCode());
-                                            }
-                                            --inside;
+                                            inside.fetch_sub(1);
                                             allSeen.notify_all();
                                             return event;
                                         });
+    ResetDesktopOnExit resetFirst;
     constexpr int perThread = 200;
     std::thread a([&] {
         for (int i = 0; i < perThread; ++i) {
@@ -128,17 +140,61 @@ TEST(HeadlessDesktopThreads, KeysFromSeveralThreadsPassTheTapOneAtATime) {
     });
     a.join();
     b.join();
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(
-            allSeen.wait_for(lock, std::chrono::seconds(30), [&] { return downs.size() == 2 * perThread; }));
-    }
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(allSeen.wait_for(lock, std::chrono::seconds(30),
+                                 [&] { return downs.size() == 2 * perThread && ups == 2 * perThread; }));
     EXPECT_FALSE(overlapped);
     EXPECT_FALSE(onMainThread);
     EXPECT_EQ(std::count(downs.begin(), downs.end(), events::keys::a), perThread);
-    tap.reset();
+    lock.unlock();
     drainMainRunLoop();
+}
+
+// Keys still on their way when the desktop is reset pass the taps before it: none of them lands in
+// the fresh desktop's records or reaches a tap made after the reset.
+TEST(HeadlessDesktopThreads, ResetWaitsForTheKeysAlreadyOnTheirWay) {
+    auto& desktop = HeadlessDesktop::shared();
     desktop.reset();
+    std::mutex mutex;
+    std::condition_variable seen;
+    std::vector<events::KeyCode> keys;  // what the tap made after the reset sees
+    std::atomic<int> slowSeen{0};
+    auto slowTap = events::EventTap::create(events::TapLocation::hid, events::maskKeyboard,
+                                            [&](const events::Event& event) -> std::optional<events::Event> {
+                                                // Some work per event, so that keys queue up.
+                                                const auto until =
+                                                    dispatch::now() + std::chrono::microseconds(50);
+                                                while (dispatch::now() < until) {
+                                                }
+                                                ++slowSeen;
+                                                return event;
+                                            });
+    ResetDesktopOnExit resetFirst;
+    constexpr int kKeys = 300;
+    for (int i = 0; i < kKeys; ++i) {
+        desktop.tapKey(events::keys::a);
+    }
+    desktop.reset();
+    EXPECT_EQ(slowSeen.load(), 2 * kKeys) << "the reset did not wait for the keys routed before it";
+    EXPECT_TRUE(desktop.records().inputOutcomes.empty());
+
+    auto tap = events::EventTap::create(events::TapLocation::hid, events::maskKeyboard,
+                                        [&](const events::Event& event) -> std::optional<events::Event> {
+                                            {
+                                                std::lock_guard lock(mutex);
+                                                keys.push_back(event.keyCode());
+                                            }
+                                            seen.notify_all();
+                                            return event;
+                                        });
+    desktop.tapKey(events::keys::z);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(seen.wait_for(lock, std::chrono::seconds(30), [&] { return keys.size() >= 2; }));
+    }
+    desktop.reset();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(keys, (std::vector<events::KeyCode>{events::keys::z, events::keys::z}));
 }
 
 TEST(HeadlessDesktopThreads, AccessibilityNotificationsOfAnotherThreadsChangeReachTheMainRunLoop) {

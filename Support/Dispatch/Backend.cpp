@@ -2,24 +2,35 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
-#include <cstdio>
-#include <cstdlib>
+
+#include "Support/Dispatch/BrokenInvariant.h"
 
 namespace dispatch::detail {
 
 namespace {
-thread_local std::vector<const Queue*> currentQueues;
+thread_local const CurrentQueueScope* innermostScope = nullptr;
+thread_local bool onPoolWorker = false;
 std::atomic<bool> agendaActive{false};
 }  // namespace
 
-CurrentQueueScope::CurrentQueueScope(const Queue* queue) { currentQueues.push_back(queue); }
-CurrentQueueScope::~CurrentQueueScope() { currentQueues.pop_back(); }
+CurrentQueueScope::CurrentQueueScope(const Queue* queue) : queue_(queue), outer_(innermostScope) {
+    innermostScope = this;
+}
+CurrentQueueScope::~CurrentQueueScope() {
+    innermostScope = outer_;
+}
 
-const Queue* currentQueue() { return currentQueues.empty() ? nullptr : currentQueues.back(); }
+const Queue* currentQueue() {
+    return innermostScope ? innermostScope->queue_ : nullptr;
+}
 
 bool isOnQueue(const Queue* queue) {
-    return std::find(currentQueues.begin(), currentQueues.end(), queue) != currentQueues.end();
+    for (const auto* scope = innermostScope; scope != nullptr; scope = scope->outer_) {
+        if (scope->queue_ == queue) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // --- WorkerPool -------------------------------------------------------------------------------
@@ -30,41 +41,64 @@ WorkerPool& WorkerPool::shared() {
     return *pool;
 }
 
-WorkerPool::WorkerPool() { baseThreads_ = std::clamp(std::thread::hardware_concurrency(), 2u, 16u); }
+WorkerPool::WorkerPool() {
+    limit_ = std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
+}
 
 void WorkerPool::submit(std::function<void()> job) {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
-    if (idle_ == 0 && threads_ < baseThreads_ + blocked_) {
-        spawnLocked();
-    }
+    spawnIfNeededLocked();
     cv_.notify_one();
 }
 
 void WorkerPool::willBlock() {
+    if (!onPoolWorker) {
+        return;
+    }
     std::lock_guard lock(mutex_);
     ++blocked_;
-    if (!jobs_.empty() && idle_ == 0) {
-        spawnLocked();
-    }
+    spawnIfNeededLocked();
 }
 
 void WorkerPool::didUnblock() {
+    if (!onPoolWorker) {
+        return;
+    }
     std::lock_guard lock(mutex_);
     --blocked_;
+    if (tooManyLocked() && idle_ > 0) {
+        cv_.notify_one();  // an idle worker is now one too many: let it leave
+    }
 }
 
-void WorkerPool::spawnLocked() {
-    ++threads_;
-    std::thread([this] { loop(); }).detach();
+unsigned WorkerPool::threadCount() {
+    std::lock_guard lock(mutex_);
+    return threads_;
+}
+
+// The one place that starts workers: when jobs wait that no idle worker will take, and fewer
+// than `limit_` workers are running (not blocked).
+void WorkerPool::spawnIfNeededLocked() {
+    if (jobs_.size() > idle_ && threads_ - blocked_ < limit_) {
+        ++threads_;
+        std::thread([this] { loop(); }).detach();
+    }
 }
 
 void WorkerPool::loop() {
+    onPoolWorker = true;
     std::unique_lock lock(mutex_);
     for (;;) {
-        ++idle_;
-        cv_.wait(lock, [this] { return !jobs_.empty(); });
-        --idle_;
+        while (jobs_.empty()) {
+            if (tooManyLocked()) {
+                --threads_;
+                return;
+            }
+            ++idle_;
+            cv_.wait(lock);
+            --idle_;
+        }
         auto job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
@@ -129,29 +163,39 @@ void MainLoop::post(std::function<void()> work) {
 void MainLoop::run(std::optional<TimePoint> deadline) {
     std::unique_lock lock(mutex_);
     running_ = true;
-    stopRequested_ = false;
+    // A stop that came before this run is kept: it ends this run at once.
+    std::size_t backlog = inbox_.size();
+    auto beforeDeadline = [&] {
+        return !deadline || TimePoint(std::chrono::steady_clock::now().time_since_epoch()) < *deadline;
+    };
     for (;;) {
         if (stopRequested_) {
             break;
         }
-        if (inbox_.empty()) {
-            if (deadline) {
-                auto realNow = TimePoint(std::chrono::steady_clock::now().time_since_epoch());
-                if (realNow >= *deadline) {
-                    break;
-                }
-                cv_.wait_for(lock, *deadline - realNow);
-            } else {
-                cv_.wait(lock);
+        if (!inbox_.empty()) {
+            // The deadline is checked between blocks, so a steady stream of work cannot hold the
+            // run past it; what was waiting when the run began runs regardless.
+            if (backlog == 0 && !beforeDeadline()) {
+                break;
             }
+            backlog -= backlog > 0 ? 1 : 0;
+            auto work = std::move(inbox_.front());
+            inbox_.pop_front();
+            lock.unlock();
+            work();
+            work = nullptr;
+            lock.lock();
             continue;
         }
-        auto work = std::move(inbox_.front());
-        inbox_.pop_front();
-        lock.unlock();
-        work();
-        work = nullptr;
-        lock.lock();
+        if (!deadline) {
+            cv_.wait(lock);
+            continue;
+        }
+        auto realNow = TimePoint(std::chrono::steady_clock::now().time_since_epoch());
+        if (realNow >= *deadline) {
+            break;
+        }
+        cv_.wait_for(lock, *deadline - realNow);
     }
     stopRequested_ = false;
     running_ = false;
@@ -180,15 +224,17 @@ Agenda& Agenda::shared() {
     return *agenda;
 }
 
-bool Agenda::active() const { return agendaActive.load(std::memory_order_acquire); }
+bool Agenda::active() const {
+    return agendaActive.load(std::memory_order_acquire);
+}
 
 void Agenda::activate() {
     std::lock_guard lock(mutex_);
     if (active_) {
-        std::fputs("dispatch: a DeterministicScope is already active\n", stderr);
-        std::abort();
+        stopOnBrokenInvariant("dispatch: a DeterministicScope is already active");
     }
     active_ = true;
+    loopStopRequested_ = false;
     now_ = kVirtualEpoch;
     sequence_ = 0;
     agendaActive.store(true, std::memory_order_release);
@@ -200,6 +246,7 @@ void Agenda::deactivate() {
         std::lock_guard lock(mutex_);
         dropped.swap(entries_);
         active_ = false;
+        loopStopRequested_ = false;
         agendaActive.store(false, std::memory_order_release);
     }
     // Closures are destroyed outside the lock: their captures may submit or release queues.
@@ -216,10 +263,11 @@ void Agenda::add(const std::shared_ptr<Queue>& queue, TimePoint deadline, std::f
     entries_.emplace(Key{std::max(deadline, now_), sequence_++}, Entry{queue, std::move(work)});
 }
 
-bool Agenda::popDue(TimePoint limit, Entry& out, const Queue* onlyQueue) {
+bool Agenda::popDue(TimePoint limit, Entry& out, const Queue* onlyQueue, std::uint64_t beforeSequence) {
     std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end() && it->first.first <= limit; ++it) {
-        if (onlyQueue == nullptr || it->second.queue.get() == onlyQueue) {
+        if ((onlyQueue == nullptr || it->second.queue.get() == onlyQueue) &&
+            it->first.second < beforeSequence) {
             out = std::move(it->second);
             entries_.erase(it);
             return true;
@@ -237,10 +285,38 @@ void Agenda::runEntry(Entry& entry) {
 }
 
 void Agenda::drainQueue(const Queue* queue) {
+    // What the drained blocks submit comes after the `sync`, as with real threads, where those
+    // blocks run (and submit) only once the `sync` is already waiting in the queue.
+    std::uint64_t before = 0;
+    {
+        std::lock_guard lock(mutex_);
+        before = sequence_;
+    }
     Entry entry;
-    while (popDue(now(), entry, queue)) {
+    while (popDue(now(), entry, queue, before)) {
         runEntry(entry);
     }
+}
+
+bool Agenda::runOneDue() {
+    Entry entry;
+    if (!popDue(now(), entry)) {
+        return false;
+    }
+    runEntry(entry);
+    return true;
+}
+
+bool Agenda::moveToNextDeadline(std::optional<TimePoint> limit) {
+    std::lock_guard lock(mutex_);
+    if (entries_.empty() || (limit && entries_.begin()->first.first > *limit)) {
+        if (limit) {
+            now_ = std::max(now_, *limit);
+        }
+        return false;
+    }
+    now_ = std::max(now_, entries_.begin()->first.first);
+    return true;
 }
 
 std::size_t Agenda::runUntilIdle() {

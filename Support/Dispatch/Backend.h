@@ -3,9 +3,11 @@
 // Internal to the dispatch library: the process-wide machinery behind queues, the main run loop and
 // timers, in its two modes (real threads; deterministic, on the test thread with virtual time).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,29 +27,44 @@ namespace dispatch::detail {
 // Virtual time starts well away from zero so that "now minus something" stays meaningful.
 inline constexpr TimePoint kVirtualEpoch{std::chrono::hours(1000)};
 
-// Marks which queue's block runs on this thread (a stack, because `sync` nests).
+// Marks which queue's block runs on this thread (a stack, because `sync` nests). The stack lives in
+// the scopes themselves, so that it still works while the thread's own objects are destroyed at
+// exit (a static's destructor may still `sync`).
 class CurrentQueueScope {
 public:
     explicit CurrentQueueScope(const Queue* queue);
     ~CurrentQueueScope();
     CurrentQueueScope(const CurrentQueueScope&) = delete;
     CurrentQueueScope& operator=(const CurrentQueueScope&) = delete;
+
+private:
+    friend const Queue* currentQueue();
+    friend bool isOnQueue(const Queue* queue);
+    const Queue* queue_;
+    const CurrentQueueScope* outer_;
 };
 const Queue* currentQueue();
 bool isOnQueue(const Queue* queue);
 
-// A fixed-size-but-growing pool of worker threads shared by every queue.
+// The worker threads shared by every queue. At most `limit()` workers run jobs at a time; a worker
+// that blocks in `sync` stops counting, so another may start in its place and the blocked one's queue
+// can still make progress. Once the blocked ones carry on, the extra workers leave as they fall idle.
+// A thread outside the pool (the main thread, any other) that blocks takes no worker away, so its
+// wait starts none.
 class WorkerPool {
 public:
     static WorkerPool& shared();
     void submit(std::function<void()> job);
-    // Called around a blocking wait so that a pool blocked in `sync` can still make progress.
+    // Called around a blocking wait; they count only on a worker of this pool.
     void willBlock();
     void didUnblock();
+    unsigned limit() const { return limit_; }
+    unsigned threadCount();
 
 private:
     WorkerPool();
-    void spawnLocked();
+    void spawnIfNeededLocked();
+    bool tooManyLocked() const { return threads_ - blocked_ > limit_; }
     void loop();
 
     std::mutex mutex_;
@@ -55,8 +72,8 @@ private:
     std::deque<std::function<void()>> jobs_;
     unsigned threads_ = 0;
     unsigned idle_ = 0;
-    unsigned blocked_ = 0;
-    unsigned baseThreads_ = 0;
+    unsigned blocked_ = 0;  // workers waiting in `sync`
+    unsigned limit_ = 0;
 };
 
 // One thread that hands delayed blocks to their queues when their deadline comes (real mode).
@@ -79,7 +96,10 @@ class MainLoop {
 public:
     static MainLoop& shared();
     void post(std::function<void()> work);
+    // Runs blocks until stopped or, with a deadline, until the deadline has passed: the blocks
+    // already waiting when it starts run in any case, later ones only before the deadline.
     void run(std::optional<TimePoint> deadline);
+    // Ends the run under way, or the next one if none is.
     void stop();
     bool isRunning() const;
     std::size_t pending();
@@ -103,12 +123,23 @@ public:
     TimePoint now();
 
     void add(const std::shared_ptr<Queue>& queue, TimePoint deadline, std::function<void()> work);
-    // Runs earlier due blocks of `queue` (for `sync`).
+    // Runs the due blocks of `queue` submitted before this call, not what they submit (for `sync`).
     void drainQueue(const Queue* queue);
+    // Runs one block that is due now; false if there is none.
+    bool runOneDue();
+    // Moves time to the next deadline, if there is one no later than `limit`; otherwise moves it to
+    // `limit` (when given) and returns false.
+    bool moveToNextDeadline(std::optional<TimePoint> limit);
     std::size_t runUntilIdle();
     std::size_t advance(Duration by);
     bool runNextTimed();
     std::size_t pendingTimedCount();
+
+    // The main run loop's stop in this mode: it waits for the next run if none is under way, and
+    // does not outlive the scope.
+    void requestLoopStop() { loopStopRequested_ = true; }
+    bool loopStopRequested() const { return loopStopRequested_; }
+    void clearLoopStop() { loopStopRequested_ = false; }
 
 private:
     struct Entry {
@@ -117,7 +148,10 @@ private:
     };
     using Key = std::pair<TimePoint, std::uint64_t>;
 
-    bool popDue(TimePoint limit, Entry& out, const Queue* onlyQueue = nullptr);
+    bool popDue(TimePoint limit,
+                Entry& out,
+                const Queue* onlyQueue = nullptr,
+                std::uint64_t beforeSequence = UINT64_MAX);
     static void runEntry(Entry& entry);
 
     mutable std::mutex mutex_;
@@ -125,6 +159,7 @@ private:
     TimePoint now_{};
     std::uint64_t sequence_ = 0;
     std::map<Key, Entry> entries_;
+    std::atomic<bool> loopStopRequested_{false};
 };
 
 }  // namespace dispatch::detail

@@ -12,8 +12,9 @@
 //     queue->asyncAfter(dispatch::seconds(0.5), work);
 //     dispatch::advance(dispatch::seconds(0.5));   // runs `work`
 //
-// `sync` onto a queue runs that queue's earlier blocks first, then the block, inline. Entering the
-// scope while work from real mode is still pending is a programming error.
+// `sync` onto a queue runs that queue's blocks submitted before it first, then the block, inline;
+// what those blocks submit comes after it, as with real threads. Entering the scope while work from
+// real mode is still pending is a programming error.
 namespace dispatch {
 
 class DeterministicScope {

@@ -83,6 +83,30 @@ TEST_F(DeterministicDispatch, SyncRunsTheQueuesEarlierWorkFirstThenInline) {
     EXPECT_EQ(log.back(), "other");
 }
 
+// A block that an earlier block submits comes after the `sync`, as it does with real threads: the
+// earlier block ran (and submitted) only once the queue reached it, after the `sync` was waiting.
+TEST_F(DeterministicDispatch, SyncRunsOnlyTheBlocksSubmittedBeforeIt) {
+    struct Case {
+        const char* name;
+        QueueRef queue;
+        bool barrier;
+    };
+    for (const auto& c : {Case{"serial", Queue::serial("q"), false},
+                          Case{"concurrent barrier", Queue::concurrent("c"), true}}) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        c.queue->async([&] {
+            log.push_back("A");
+            c.queue->async(record("B"));
+            c.queue->asyncAfter(seconds(0), record("B2"));
+        });
+        c.queue->sync(record("S"), c.barrier);
+        EXPECT_EQ(log, (std::vector<std::string>{"A", "S"}));
+        runUntilIdle();
+        EXPECT_EQ(log, (std::vector<std::string>{"A", "S", "B", "B2"}));
+    }
+}
+
 TEST_F(DeterministicDispatch, MainThreadMeansTestBodyOrMainQueue) {
     std::vector<bool> seen;
     seen.push_back(isMainThread());
@@ -194,6 +218,46 @@ TEST_F(DeterministicDispatch, RunLoopRunsVirtualTimeUntilStopped) {
     RunLoop::main().run();
     EXPECT_EQ(ticks, 4);
     EXPECT_DOUBLE_EQ(toSeconds(now() - start), 3.0);
+}
+
+TEST_F(DeterministicDispatch, StopBeforeRunEndsTheNextRunOnly) {
+    RunLoop::main().stop();
+    Queue::main()->async(record("a"));
+    RunLoop::main().run();
+    EXPECT_TRUE(log.empty());
+    RunLoop::main().run();
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(DeterministicDispatch, RunUntilEndsAtStopOrAtItsDeadline) {
+    int ticks = 0;
+    auto timer = TimerSource::make(Queue::main());
+    timer->schedule(now(), seconds(1));
+    timer->setEventHandler([&] {
+        if (++ticks == 3) {
+            RunLoop::main().stop();
+        }
+    });
+    timer->resume();
+    const TimePoint start = now();
+    RunLoop::main().runUntil(start + seconds(10));
+    EXPECT_EQ(ticks, 3);
+    EXPECT_DOUBLE_EQ(toSeconds(now() - start), 2.0);
+    RunLoop::main().runUntil(start + seconds(4.5));
+    EXPECT_EQ(ticks, 5);
+    EXPECT_DOUBLE_EQ(toSeconds(now() - start), 4.5);
+}
+
+TEST(DeterministicScopeLifetime, AStopLeftOverDoesNotReachTheNextScope) {
+    {
+        DeterministicScope first;
+        RunLoop::main().stop();
+    }
+    DeterministicScope second;
+    int ran = 0;
+    Queue::main()->async([&] { ++ran; });
+    RunLoop::main().run();
+    EXPECT_EQ(ran, 1);
 }
 
 TEST(DeterministicScopeLifetime, LeavingTheScopeDropsPendingWork) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Support/Dispatch/Backend.h"
+#include "Support/Dispatch/BrokenInvariant.h"
 
 namespace dispatch {
 
@@ -43,7 +44,9 @@ struct Gate {
 
 }  // namespace
 
-void setMainThreadToCurrent() { mainThreadId().store(std::this_thread::get_id()); }
+void setMainThreadToCurrent() {
+    mainThreadId().store(std::this_thread::get_id());
+}
 
 // Real-mode state: a queue admits either any number of ordinary blocks or one exclusive block
 // (a barrier, or any block of a serial queue), strictly in submission order.
@@ -135,7 +138,8 @@ std::shared_ptr<Queue> Queue::concurrent(std::string label, QoS qos) {
 }
 
 std::shared_ptr<Queue> Queue::main() {
-    static auto* queue = new std::shared_ptr<Queue>(new Queue("com.velmar.main-thread", QoS::userInteractive, Kind::main));
+    static auto* queue =
+        new std::shared_ptr<Queue>(new Queue("com.velmar.main-thread", QoS::userInteractive, Kind::main));
     return *queue;
 }
 
@@ -150,7 +154,9 @@ std::shared_ptr<Queue> Queue::global(QoS qos) {
     return (*queues)[static_cast<std::size_t>(qos)];
 }
 
-bool Queue::isCurrent() const { return detail::isOnQueue(this); }
+bool Queue::isCurrent() const {
+    return detail::isOnQueue(this);
+}
 
 void Queue::async(Work work, bool barrier) {
     auto self = shared_from_this();
@@ -180,12 +186,17 @@ void Queue::asyncAfter(TimePoint deadline, Work work) {
         detail::Agenda::shared().add(self, deadline, std::move(work));
         return;
     }
-    detail::DelayedWork::shared().add(deadline, [self, work = std::move(work)]() mutable {
-        self->async(std::move(work));
-    });
+    detail::DelayedWork::shared().add(
+        deadline, [self, work = std::move(work)]() mutable { self->async(std::move(work)); });
 }
 
 void Queue::sync(const Work& work, bool barrier) {
+    if (barrier && kind_ == Kind::concurrent && isCurrent()) {
+        // The block that asks is still running on this queue, so the barrier cannot run alone:
+        // running it in place would put a writer beside readers.
+        stopOnBrokenInvariant("dispatch: a barrier sync onto \"" + label_ +
+                              "\" from inside one of its own blocks can never run alone");
+    }
     if (detail::Agenda::shared().active()) {
         if (!isCurrent()) {
             detail::Agenda::shared().drainQueue(this);
@@ -194,7 +205,8 @@ void Queue::sync(const Work& work, bool barrier) {
         work();
         return;
     }
-    // Re-entering a queue from its own block would wait for itself forever; run it in place.
+    // Re-entering a queue from its own block would wait for itself forever; run it in place (a
+    // serial block or an ordinary concurrent one: the running block already covers it).
     if (isCurrent() || (kind_ == Kind::main && isMainThread())) {
         detail::CurrentQueueScope scope(this);
         work();
@@ -232,7 +244,9 @@ void Queue::sync(const Work& work, bool barrier) {
     work();
 }
 
-Queue::State& queueState(Queue& queue) { return *queue.state_; }
+Queue::State& queueState(Queue& queue) {
+    return *queue.state_;
+}
 
 bool isMainThread() {
     if (detail::Agenda::shared().active()) {

@@ -15,6 +15,15 @@
 // submitted before it, runs alone, and holds back everything submitted after it. `sync` runs its
 // block on the calling thread once the queue would have started it, so a reader submitted after a
 // barrier always sees the barrier's writes.
+//
+// `sync` from inside a block of the same queue runs in place when the running block already gives
+// it what it needs (a serial queue's block; an ordinary block of a concurrent queue). A barrier
+// `sync` from inside a block of its own concurrent queue could never run alone: it stops the
+// process, in both modes.
+//
+// The workers: at most a fixed number run at a time (about one per core); one blocked in `sync`
+// gets a stand-in, which leaves once idle. Waiting in `sync` on a thread outside the pool (the main
+// thread or any other) takes no worker and starts none.
 namespace dispatch {
 
 enum class QoS { background, utility, default_, userInitiated, userInteractive };
@@ -40,8 +49,8 @@ public:
     void sync(const Work& work, bool barrier = false);
 
     template <typename F>
-        requires(!std::is_void_v<std::invoke_result_t<F&>>)
-    auto sync(F&& f, bool barrier = false) -> std::invoke_result_t<F&> {
+    requires(!std::is_void_v<std::invoke_result_t<F&>>) auto sync(F&& f, bool barrier = false)
+        -> std::invoke_result_t<F&> {
         std::optional<std::invoke_result_t<F&>> result;
         sync([&] { result.emplace(f()); }, barrier);
         return std::move(*result);

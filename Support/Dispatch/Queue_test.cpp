@@ -5,38 +5,25 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "Support/Dispatch/Backend.h"
+#include "Support/Dispatch/Deterministic.h"
 #include "Support/Dispatch/RunLoop.h"
+#include "Support/Dispatch/ThreadTestSupport.h"
 
 // These tests use real threads. Waits are bounded so that a fault fails the test instead of
 // hanging it; nothing here sleeps to make time pass.
 namespace dispatch {
 namespace {
 
-constexpr auto kBound = std::chrono::seconds(20);
-
-class Latch {
-public:
-    explicit Latch(int count) : count_(count) {}
-    void countDown() {
-        std::lock_guard lock(mutex_);
-        if (--count_ <= 0) {
-            cv_.notify_all();
-        }
-    }
-    bool wait() {
-        std::unique_lock lock(mutex_);
-        return cv_.wait_for(lock, kBound, [this] { return count_ <= 0; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    int count_;
-};
+using testing::eventually;
+using testing::kBound;
+using testing::Latch;
+using testing::processThreadCount;
 
 TEST(QueueThreads, SerialQueueRunsBlocksOneAtATimeInOrder) {
     auto queue = Queue::serial("serial");
@@ -192,9 +179,18 @@ TEST(QueueThreads, DelayedBlocksRunInDeadlineOrder) {
     std::vector<int> order;
     Latch done(3);
     const TimePoint start = now();
-    queue->asyncAfter(start + seconds(0.03), [&] { order.push_back(3); done.countDown(); });
-    queue->asyncAfter(start + seconds(0.01), [&] { order.push_back(1); done.countDown(); });
-    queue->asyncAfter(start + seconds(0.02), [&] { order.push_back(2); done.countDown(); });
+    queue->asyncAfter(start + seconds(0.03), [&] {
+        order.push_back(3);
+        done.countDown();
+    });
+    queue->asyncAfter(start + seconds(0.01), [&] {
+        order.push_back(1);
+        done.countDown();
+    });
+    queue->asyncAfter(start + seconds(0.02), [&] {
+        order.push_back(2);
+        done.countDown();
+    });
     ASSERT_TRUE(done.wait());
     EXPECT_GE(now() - start, seconds(0.03));
     queue->sync([&] { EXPECT_EQ(order, (std::vector<int>{1, 2, 3})); });
@@ -218,6 +214,207 @@ TEST(QueueThreads, MainQueueRunsOnTheThreadRunningTheLoop) {
     EXPECT_TRUE(onMain);
     EXPECT_FALSE(backgroundWasMain);
     EXPECT_EQ(mainRan, std::this_thread::get_id());
+}
+
+// The process's threads that are not workers of the pool. A thread is started and joined first, so
+// that helper threads the runtime starts with the first thread of the process (a sanitizer's) are
+// counted here already.
+std::size_t threadsOutsideThePool() {
+    std::thread([] {}).join();
+    return processThreadCount() - detail::WorkerPool::shared().threadCount();
+}
+
+// A thread outside the pool that waits in `sync` takes no worker from the pool, so its waits must
+// not add workers: the pool stays within its bound however many such waits there are.
+TEST(QueueThreads, WaitsOfThreadsOutsideThePoolNeverGrowIt) {
+    auto& pool = detail::WorkerPool::shared();
+    const std::size_t othersBefore = threadsOutsideThePool();
+    auto store = Queue::concurrent("store");
+    auto serial = Queue::serial("serial");
+    std::atomic<int> jobs{0};
+    auto background = Queue::global();
+    constexpr int kReads = 2000;
+    constexpr int kJobsPerRead = 4;
+    // Short jobs: a little work each, so that the workers are busy when a read comes.
+    auto job = [&] {
+        const TimePoint until = now() + std::chrono::microseconds(20);
+        while (now() < until) {
+        }
+        jobs.fetch_add(1);
+    };
+    auto readLoop = [&] {
+        for (int i = 0; i < kReads; ++i) {
+            for (int j = 0; j < kJobsPerRead; ++j) {
+                background->async(job);
+            }
+            store->async(job, /*barrier=*/i % 10 == 0);
+            (void)store->sync([&] { return jobs.load(); });
+            (void)serial->sync([&] { return jobs.load(); });
+        }
+    };
+    constexpr int kOtherThreads = 3;
+    std::vector<std::thread> others;
+    for (int t = 0; t < kOtherThreads; ++t) {
+        others.emplace_back(readLoop);
+    }
+    readLoop();
+    for (auto& other : others) {
+        other.join();
+    }
+    store->sync([] {}, /*barrier=*/true);
+    background->sync([] {}, /*barrier=*/true);
+    EXPECT_EQ(jobs.load(), (kOtherThreads + 1) * kReads * (kJobsPerRead + 1));
+    EXPECT_LE(pool.threadCount(), pool.limit());
+    // A thread that was just joined may linger a moment in the kernel's list.
+    EXPECT_TRUE(eventually([&] { return processThreadCount() <= othersBefore + pool.limit(); }))
+        << processThreadCount() << " threads, " << othersBefore << " outside the pool";
+}
+
+// The same, made certain: every worker is busy and work is waiting when a thread outside the pool
+// starts to wait. Its wait takes no worker away, so it must not start one for the waiting work.
+TEST(QueueThreads, WaitOutsideThePoolBesideBusyWorkersStartsNoWorker) {
+    auto& pool = detail::WorkerPool::shared();
+    for (bool fromTestThread : {true, false}) {
+        SCOPED_TRACE(fromTestThread ? "test thread" : "another thread");
+        const std::size_t othersBefore = threadsOutsideThePool();
+        const int limit = static_cast<int>(pool.limit());
+        auto busy = Queue::concurrent("busy");
+        Latch release(1);
+        Latch occupied(limit);
+        for (int i = 0; i < limit; ++i) {
+            busy->async([&] {
+                occupied.countDown();
+                release.wait();
+            });
+        }
+        ASSERT_TRUE(occupied.wait());
+        constexpr int kWaits = 50;
+        Latch waitingDone(kWaits);
+        auto reads = Queue::serial("reads");
+        auto waits = [&] {
+            for (int i = 0; i < kWaits; ++i) {
+                busy->async([&] {
+                    release.wait();
+                    waitingDone.countDown();
+                });
+                reads->sync([] {});
+            }
+        };
+        if (fromTestThread) {
+            waits();
+        } else {
+            std::thread(waits).join();
+        }
+        EXPECT_LE(pool.threadCount(), pool.limit());
+        release.countDown();
+        ASSERT_TRUE(waitingDone.wait());
+        busy->sync([] {}, /*barrier=*/true);
+        EXPECT_TRUE(eventually([&] { return processThreadCount() <= othersBefore + pool.limit(); }))
+            << processThreadCount() << " threads, " << othersBefore << " outside the pool";
+    }
+}
+
+// Workers blocked in `sync` get stand-ins so that other work still runs; once nothing is blocked,
+// the extra workers leave again.
+TEST(QueueThreads, ExtraWorkersForBlockedOnesExitWhenIdle) {
+    auto& pool = detail::WorkerPool::shared();
+    const std::size_t othersBefore = threadsOutsideThePool();
+    auto held = Queue::serial("held");
+    Latch holding(1);
+    Latch release(1);
+    held->async([&] {
+        holding.countDown();
+        release.wait();
+    });
+    ASSERT_TRUE(holding.wait());
+
+    const int blockers = static_cast<int>(pool.limit()) + 3;
+    auto jobs = Queue::concurrent("jobs");
+    Latch blockersDone(blockers);
+    for (int i = 0; i < blockers; ++i) {
+        jobs->async([&] {
+            held->sync([] {});
+            blockersDone.countDown();
+        });
+    }
+    // Only workers started beside the blocked ones can run these while `held` is held.
+    Latch shortJobsDone(static_cast<int>(pool.limit()));
+    auto other = Queue::concurrent("other");
+    for (unsigned i = 0; i < pool.limit(); ++i) {
+        other->async([&] { shortJobsDone.countDown(); });
+    }
+    EXPECT_TRUE(shortJobsDone.wait());
+    release.countDown();
+    ASSERT_TRUE(blockersDone.wait());
+    jobs->sync([] {}, /*barrier=*/true);
+
+    EXPECT_TRUE(eventually([&] { return pool.threadCount() <= pool.limit(); })) << pool.threadCount();
+    EXPECT_TRUE(eventually([&] { return processThreadCount() <= othersBefore + pool.limit(); }))
+        << processThreadCount() << " threads, " << othersBefore << " outside the pool";
+}
+
+// A barrier cannot run alone from inside a block of its own queue (that block is still running):
+// it would run beside readers, so it stops the process instead of breaking the queue's promise.
+TEST(QueueDeathTest, BarrierSyncFromInsideItsOwnConcurrentQueueStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        bool deterministic;
+        bool throughAnotherQueue;
+        bool fromAsyncBlock;
+    };
+    const Case cases[] = {
+        {"sync block", false, false, false},
+        {"sync block, then another queue", false, true, false},
+        {"async block on a worker", false, false, true},
+        {"deterministic", true, false, false},
+        {"deterministic, async block", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                std::optional<DeterministicScope> scope;
+                if (c.deterministic) {
+                    scope.emplace();
+                }
+                auto store = Queue::concurrent("store");
+                auto other = Queue::serial("other");
+                auto write = [&] {
+                    if (c.throughAnotherQueue) {
+                        other->sync([&] { store->sync([] {}, /*barrier=*/true); });
+                    } else {
+                        store->sync([] {}, /*barrier=*/true);
+                    }
+                };
+                if (!c.fromAsyncBlock) {
+                    store->sync(write);
+                } else if (c.deterministic) {
+                    store->async(write);
+                    runUntilIdle();
+                } else {
+                    Latch ran(1);
+                    store->async([&] {
+                        write();
+                        ran.countDown();
+                    });
+                    ran.wait();
+                }
+            },
+            "barrier sync onto \"store\" from inside one of its own blocks");
+    }
+}
+
+// What needs no more than the block already has may be entered from inside and runs in place: a
+// serial block, or an ordinary block of a concurrent queue.
+TEST(QueueThreads, SyncThatTheRunningBlockAlreadyCoversRunsInPlace) {
+    auto serial = Queue::serial("serial");
+    auto store = Queue::concurrent("store");
+    int ran = 0;
+    serial->sync([&] { serial->sync([&] { ++ran; }); });
+    store->sync([&] { store->sync([&] { ++ran; }); });
+    store->sync([&] { store->sync([&] { ++ran; }); }, /*barrier=*/true);
+    EXPECT_EQ(ran, 3);
 }
 
 }  // namespace

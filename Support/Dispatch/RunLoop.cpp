@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include "Support/Dispatch/Backend.h"
 #include "Support/Dispatch/Deterministic.h"
@@ -60,8 +61,20 @@ bool RunLoopSource::isAttached() const {
 }
 
 namespace {
-std::atomic<bool> deterministicStopRequested{false};
 std::atomic<bool> deterministicRunning{false};
+
+// Virtual time: blocks run one at a time, the stop checked between them as with real threads.
+void runDeterministic(std::optional<TimePoint> deadline) {
+    auto& agenda = detail::Agenda::shared();
+    deterministicRunning = true;
+    while (!agenda.loopStopRequested()) {
+        if (!agenda.runOneDue() && !agenda.moveToNextDeadline(deadline)) {
+            break;
+        }
+    }
+    agenda.clearLoopStop();
+    deterministicRunning = false;
+}
 }  // namespace
 
 RunLoop& RunLoop::main() {
@@ -81,16 +94,7 @@ void RunLoop::removeSource(const std::shared_ptr<RunLoopSource>& source) {
 
 void RunLoop::run() {
     if (isDeterministic()) {
-        // In virtual time the loop runs until stopped or until nothing is left to run.
-        deterministicStopRequested = false;
-        deterministicRunning = true;
-        while (!deterministicStopRequested) {
-            if (runUntilIdle() == 0 && !runNextTimed()) {
-                break;
-            }
-        }
-        deterministicRunning = false;
-        deterministicStopRequested = false;
+        runDeterministic(std::nullopt);
         return;
     }
     setMainThreadToCurrent();
@@ -99,7 +103,7 @@ void RunLoop::run() {
 
 void RunLoop::runUntil(TimePoint deadline) {
     if (isDeterministic()) {
-        advance(deadline - now());
+        runDeterministic(deadline);
         return;
     }
     setMainThreadToCurrent();
@@ -108,7 +112,7 @@ void RunLoop::runUntil(TimePoint deadline) {
 
 void RunLoop::stop() {
     if (isDeterministic()) {
-        deterministicStopRequested = true;
+        detail::Agenda::shared().requestLoopStop();
         return;
     }
     detail::MainLoop::shared().stop();

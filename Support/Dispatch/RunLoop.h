@@ -38,10 +38,18 @@ public:
     void addSource(const std::shared_ptr<RunLoopSource>& source);
     void removeSource(const std::shared_ptr<RunLoopSource>& source);
 
-    // Runs until stop(). Real mode only: in deterministic mode the test drives the loop.
+    // Runs until stop(). In deterministic mode it runs due blocks and moves virtual time from
+    // deadline to deadline until stopped or until nothing is left.
     void run();
-    // Runs until `deadline` or stop(), whichever comes first. Real mode only.
+    // Runs until `deadline` or stop(), whichever comes first. The deadline is checked between
+    // blocks (a running block is never cut short), so work that keeps arriving cannot hold the run
+    // past it; blocks that arrive too late wait for the next run. The blocks already waiting when
+    // the run begins run in any case, so `runUntil(now())` hands the current backlog to the main
+    // thread. In deterministic mode virtual time stops at the deadline (or where stop() came).
     void runUntil(TimePoint deadline);
+    // Ends the run under way after its current block. A stop that comes while no run is under way
+    // (another thread got there first) is kept and ends the next run as soon as it starts, running
+    // nothing; each stop ends one run. In deterministic mode a stop does not outlive its scope.
     void stop();
     bool isRunning() const;
 

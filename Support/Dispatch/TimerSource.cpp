@@ -1,6 +1,8 @@
 #include "Support/Dispatch/TimerSource.h"
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace dispatch {
 
@@ -12,7 +14,9 @@ struct TimerSource::State : std::enable_shared_from_this<TimerSource::State> {
     std::function<void()> handler;
     bool resumed = false;
     bool cancelled = false;
-    std::uint64_t generation = 0;  // bumps on reschedule, so fires planned earlier are ignored
+    bool handling = false;                  // the handler is running; no other fire may start it
+    std::optional<std::uint64_t> deferred;  // a fire that came while the handler ran
+    std::uint64_t generation = 0;           // bumps on reschedule, so fires planned earlier are ignored
 
     void arm(std::uint64_t forGeneration, TimePoint deadline) {
         queue->asyncAfter(deadline, [weak = weak_from_this(), forGeneration] {
@@ -22,6 +26,10 @@ struct TimerSource::State : std::enable_shared_from_this<TimerSource::State> {
         });
     }
 
+    // The next fire is planned only once the handler has returned, so that on a concurrent queue
+    // the handler never runs beside itself (a slow refresh must not hand out an older result after
+    // a newer one). A fire of a new plan (a reschedule) that comes while the handler runs waits
+    // for it to return.
     void fire(std::uint64_t forGeneration) {
         std::function<void()> toCall;
         {
@@ -29,15 +37,33 @@ struct TimerSource::State : std::enable_shared_from_this<TimerSource::State> {
             if (cancelled || forGeneration != generation) {
                 return;
             }
-            toCall = handler;
-            if (interval > Duration::zero()) {
-                // A late fire does not cause a burst of catch-up fires.
-                next = std::max(next + interval, now());
-                arm(generation, next);
+            if (handling) {
+                deferred = forGeneration;
+                return;
             }
+            handling = true;
+            toCall = handler;
         }
         if (toCall) {
             toCall();
+        }
+        toCall = nullptr;
+        std::lock_guard lock(mutex);
+        handling = false;
+        if (cancelled) {
+            return;
+        }
+        if (deferred) {
+            if (*deferred == generation) {
+                arm(generation, now());
+            }
+            deferred.reset();
+            return;
+        }
+        if (forGeneration == generation && interval > Duration::zero()) {
+            // A late fire does not cause a burst of catch-up fires.
+            next = std::max(next + interval, now());
+            arm(generation, next);
         }
     }
 };
@@ -87,6 +113,8 @@ bool TimerSource::isCancelled() const {
     return state_->cancelled;
 }
 
-TimerSource::~TimerSource() { cancel(); }
+TimerSource::~TimerSource() {
+    cancel();
+}
 
 }  // namespace dispatch

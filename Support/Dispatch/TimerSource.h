@@ -9,6 +9,10 @@
 // A repeating timer whose handler runs on a queue: first at `start`, then every `interval`, until
 // cancelled. Cancelling (or releasing the last reference) stops further handler calls; a handler
 // already submitted to the queue checks for cancellation before it runs.
+//
+// The handler never runs beside itself, even on a concurrent queue: the next fire is planned only
+// once the handler has returned (one interval after the previous planned fire, or at once if that
+// has passed, never a burst of catch-up fires).
 namespace dispatch {
 
 class TimerSource {

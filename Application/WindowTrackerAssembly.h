@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Support/DI/Assembly.h"
+#include "Support/Rx/DisposeBag.h"
+
+namespace velmar {
+
+// The window-tracker container: everything that exists only once the accessibility permission is
+// granted. Window tracking with its one serial background scheduler (reached by type and under the
+// names of its users), the most-recently-used store, window images, the switcher's long-lived
+// services, raising and tab pressing with a new queue per resolution, the cells' image stores
+// (resolved only through containers that register the image loader), the desktop-window lookup, the
+// inert tab and installed-application services, and the openers of the tutorial, the
+// post-onboarding window and the extraneous-window reporter.
+//
+// The load step prepares a switcher window ahead of the first press, makes removed windows drop
+// their image streams, gives the status menu its reporter and runs the desktop-window lookup once.
+class WindowTrackerAssembly final : public di::Assembly {
+public:
+    void assemble(di::Container& container) override;
+    void loaded(di::Resolver& resolver) override;
+
+private:
+    rx::DisposeBag disposeBag_;
+};
+
+}  // namespace velmar
