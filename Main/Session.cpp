@@ -50,7 +50,7 @@ namespace {
 constexpr const char* bundleIdentifier = "com.hestovar.Velmar";
 constexpr const char* version = "0.1.0";
 
-fs::path bundledExample(const char* name) { return fs::path(VELMAR_EXAMPLES_DIR) / name; }
+fs::path bundledExample(const char* name) { return (fs::path(VELMAR_EXAMPLES_DIR) / name).lexically_normal(); }
 
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(stderr, "Velmar: %s\n%s", problem.c_str(), Session::usageText());
@@ -124,7 +124,7 @@ Session::Options Session::parseCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         auto value = [&]() -> std::string {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
                 usage(args[i] + " needs a value");
             }
             return args[++i];
@@ -395,8 +395,16 @@ std::optional<std::string> Session::runVelmarStep(AppDelegate& delegate, const S
 }
 
 std::shared_ptr<platform::ui::Window> Session::frontWindow() const {
-    for (const auto& window : platform::ui::Application::shared()->orderedWindows()) {
-        if (window->isVisible()) {
+    // A window kept on screen fully transparent (the switcher prepared in advance) is not seen.
+    auto seen = [](const std::shared_ptr<platform::ui::Window>& window) {
+        return window && window->isVisible() && window->alphaValue() > 0;
+    };
+    auto application = platform::ui::Application::shared();
+    if (auto key = application->keyWindow(); seen(key)) {
+        return key;
+    }
+    for (const auto& window : application->orderedWindows()) {
+        if (seen(window)) {
             return window;
         }
     }
