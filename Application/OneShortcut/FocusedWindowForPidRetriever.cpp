@@ -8,7 +8,8 @@ namespace velmar {
 
 std::optional<Window> FocusedWindowForPidRetriever::getFocusedWindow(Pid pid) {
     auto applicationElement = platform::ax::createApplication(pid);
-    auto value = accessibilityAPI->copyAttributeValue(applicationElement, platform::ax::attribute::focusedWindow);
+    auto value =
+        accessibilityAPI->copyAttributeValue(applicationElement, platform::ax::attribute::focusedWindow);
     if (!value) {
         return std::nullopt;
     }

@@ -10,8 +10,9 @@ namespace velmar {
 
 class HotkeyOneShortcutRegisterAction final : public OneShortcutRegisterAction {
 public:
-    HotkeyOneShortcutRegisterAction(std::shared_ptr<hotkey::RegistersHotkeyActions> registersHotkeyActions,
-                                    std::shared_ptr<OneShortcutHotkeyActionFactory> oneShortcutHotkeyActionFactory)
+    HotkeyOneShortcutRegisterAction(
+        std::shared_ptr<hotkey::RegistersHotkeyActions> registersHotkeyActions,
+        std::shared_ptr<OneShortcutHotkeyActionFactory> oneShortcutHotkeyActionFactory)
         : registersHotkeyActions(std::move(registersHotkeyActions)),
           oneShortcutHotkeyActionFactory(std::move(oneShortcutHotkeyActionFactory)) {}
 

@@ -9,10 +9,13 @@ namespace velmar {
 
 class HotkeyOneShortcutUnregisterAction final : public OneShortcutUnregisterAction {
 public:
-    explicit HotkeyOneShortcutUnregisterAction(std::shared_ptr<hotkey::RegistersHotkeyActions> registersHotkeyActions)
+    explicit HotkeyOneShortcutUnregisterAction(
+        std::shared_ptr<hotkey::RegistersHotkeyActions> registersHotkeyActions)
         : registersHotkeyActions(std::move(registersHotkeyActions)) {}
 
-    void unregister(const OneShortcutEntry& entry) override { registersHotkeyActions->unregister(entry.hotkeyModel); }
+    void unregister(const OneShortcutEntry& entry) override {
+        registersHotkeyActions->unregister(entry.hotkeyModel);
+    }
 
     const std::shared_ptr<hotkey::RegistersHotkeyActions> registersHotkeyActions;
 };

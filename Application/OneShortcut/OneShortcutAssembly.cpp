@@ -23,8 +23,11 @@ void OneShortcutAssembly::assemble(di::Container& container) {
     using di::Scope;
     std::weak_ptr<di::Container> trackerContainer = container.container();
 
-    container.autoregister<GetsActiveApplication, FrontmostApplicationRetriever>().inObjectScope(Scope::container);
-    container.autoregister<GetsFocusedWindowForPid, FocusedWindowForPidRetriever, AccessibilityAPI, GetsWindowTitle>()
+    container.autoregister<GetsActiveApplication, FrontmostApplicationRetriever>().inObjectScope(
+        Scope::container);
+    container
+        .autoregister<GetsFocusedWindowForPid, FocusedWindowForPidRetriever, AccessibilityAPI,
+                      GetsWindowTitle>()
         .inObjectScope(Scope::container);
     container
         .autoregister<GetsFocusedWindow, ActiveApplicationFocusedWindowRetriever, GetsActiveApplication,
@@ -32,7 +35,9 @@ void OneShortcutAssembly::assemble(di::Container& container) {
         .inObjectScope(Scope::container);
     container
         .registerService<rx::Scheduler>(
-            [](Resolver&) { return rx::ConcurrentDispatchQueueScheduler::make(dispatch::QoS::userInitiated); },
+            [](Resolver&) {
+                return rx::ConcurrentDispatchQueueScheduler::make(dispatch::QoS::userInitiated);
+            },
             backgroundSchedulerName)
         .inObjectScope(Scope::container);
     container.registerService<OpensOneShortcutRecorder>([trackerContainer](Resolver& r) {
@@ -43,20 +48,24 @@ void OneShortcutAssembly::assemble(di::Container& container) {
                            OpensOneShortcutRecorder>();
     container.autoregister<OneShortcutRecorderHotkeyActionFactory, OneShortcutRecorderHotkeyActionFactory,
                            OneShortcutRecorderActionFactory>();
-    container.autoregister<OneShortcutRegistry, OneShortcutRegistry, OneShortcutUnregisterAction,
-                           OneShortcutRegisterAction>()
+    container
+        .autoregister<OneShortcutRegistry, OneShortcutRegistry, OneShortcutUnregisterAction,
+                      OneShortcutRegisterAction>()
         .inObjectScope(Scope::container);
     container
-        .registerService<GetsOneShortcutEntryForWindow>([](Resolver& r) { return r.resolve<OneShortcutRegistry>(); })
+        .registerService<GetsOneShortcutEntryForWindow>(
+            [](Resolver& r) { return r.resolve<OneShortcutRegistry>(); })
         .inObjectScope(Scope::container);
     container.autoregister<OneShortcutRegisterAction, HotkeyOneShortcutRegisterAction,
                            hotkey::RegistersHotkeyActions, OneShortcutHotkeyActionFactory>();
     container.autoregister<OneShortcutUnregisterAction, HotkeyOneShortcutUnregisterAction,
                            hotkey::RegistersHotkeyActions>();
-    container.autoregister<OneShortcutHotkeyActionFactory, WindowRaiseOneShortcutHotkeyActionFactory, WindowRaiser>();
-    container.autoregister<WindowRaiseOneShortcutHotkeyActionFactory, WindowRaiseOneShortcutHotkeyActionFactory,
+    container.autoregister<OneShortcutHotkeyActionFactory, WindowRaiseOneShortcutHotkeyActionFactory,
                            WindowRaiser>();
-    container.autoregister<OneShortcutImageRemovedObserver, OneShortcutImageRemovedObserver, OneShortcutRegistry>();
+    container.autoregister<WindowRaiseOneShortcutHotkeyActionFactory,
+                           WindowRaiseOneShortcutHotkeyActionFactory, WindowRaiser>();
+    container.autoregister<OneShortcutImageRemovedObserver, OneShortcutImageRemovedObserver,
+                           OneShortcutRegistry>();
 }
 
 void OneShortcutAssembly::loaded(di::Resolver& resolver) {
@@ -64,7 +73,8 @@ void OneShortcutAssembly::loaded(di::Resolver& resolver) {
     auto observer = resolver.resolve<OneShortcutImageRemovedObserver>();
     controller->windowRemovedSubject()
         .asObservable()
-        .subscribe([observer](const WindowDataStoreController::RemovedEvent& event) { observer->onNext(event); })
+        .subscribe(
+            [observer](const WindowDataStoreController::RemovedEvent& event) { observer->onNext(event); })
         .disposed(disposeBag_);
 }
 

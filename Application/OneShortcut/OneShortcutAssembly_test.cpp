@@ -58,8 +58,8 @@ protected:
     std::vector<std::shared_ptr<platform::ui::Window>> recorderWindows() {
         std::vector<std::shared_ptr<platform::ui::Window>> found;
         for (const auto& window : platform::ui::Application::shared()->windows()) {
-            if (window->isVisible() &&
-                std::dynamic_pointer_cast<OneShortcutRecorderViewController>(window->contentViewController())) {
+            if (window->isVisible() && std::dynamic_pointer_cast<OneShortcutRecorderViewController>(
+                                           window->contentViewController())) {
                 found.push_back(window);
             }
         }
@@ -72,7 +72,8 @@ protected:
             ADD_FAILURE() << windows.size() << " recorder windows";
             return nullptr;
         }
-        return std::dynamic_pointer_cast<OneShortcutRecorderViewController>(windows.front()->contentViewController());
+        return std::dynamic_pointer_cast<OneShortcutRecorderViewController>(
+            windows.front()->contentViewController());
     }
 
     platform::WindowNumber windowNamed(const std::string& title) {
@@ -173,7 +174,8 @@ TEST_F(OneShortcutTest, ACombinationGivenToASecondWindowMovesToIt) {
     ASSERT_NE(openRecorder(), nullptr);
     press(kK, kControlOption);
 
-    EXPECT_EQ(registry->windowEntries().count(notes), 0u) << "an entry is left whose combination raises another window";
+    EXPECT_EQ(registry->windowEntries().count(notes), 0u)
+        << "an entry is left whose combination raises another window";
     ASSERT_EQ(registry->windowEntries().count(inbox), 1u);
     desktop.focusWindow(notes);
     settleFully();

@@ -26,8 +26,8 @@ void OneShortcutHotkeyRecorder::handle(const hotkey::HotkeyRecordingResult& resu
             if (currentEntry) {
                 oneShortcutRegistry->removeEntry(currentEntry->window.windowID);
             }
-            const bool registered =
-                oneShortcutRegistry->registerHotkey(hotkey::HotkeyModel(result.flags, result.keycode), window);
+            const bool registered = oneShortcutRegistry->registerHotkey(
+                hotkey::HotkeyModel(result.flags, result.keycode), window);
             publishSubject.onNext(registered ? OneShortcutHotkeyRecordingResult::set
                                              : OneShortcutHotkeyRecordingResult::cancelled);
             return;

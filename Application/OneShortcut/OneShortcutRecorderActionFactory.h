@@ -8,7 +8,8 @@ namespace velmar {
 
 class OneShortcutRecorderActionFactory {
 public:
-    explicit OneShortcutRecorderActionFactory(std::shared_ptr<OpensOneShortcutRecorder> opensOneShortcutRecorder)
+    explicit OneShortcutRecorderActionFactory(
+        std::shared_ptr<OpensOneShortcutRecorder> opensOneShortcutRecorder)
         : opensOneShortcutRecorder(std::move(opensOneShortcutRecorder)) {}
 
     const std::shared_ptr<OpensOneShortcutRecorder> opensOneShortcutRecorder;

@@ -14,12 +14,14 @@ void OneShortcutRecorderAssembly::assemble(di::Container& container) {
     using di::Resolver;
     using di::Scope;
     using platform::workspace::RunningApplication;
-    container.registerService<RunningApplication>([application = application](Resolver&) { return application; })
+    container
+        .registerService<RunningApplication>([application = application](Resolver&) { return application; })
         .inObjectScope(Scope::container);
     container.registerService<Window>([window = currentWindow](Resolver&) { return window; })
         .inObjectScope(Scope::container);
-    container.autoregister<OneShortcutHotkeyRecorder, OneShortcutHotkeyRecorder, OneShortcutRegistry,
-                           hotkey::EventTapHandler>()
+    container
+        .autoregister<OneShortcutHotkeyRecorder, OneShortcutHotkeyRecorder, OneShortcutRegistry,
+                      hotkey::EventTapHandler>()
         .inObjectScope(Scope::container);
     container
         .registerService<GetsOneShortcutHotkeyRecordingResult>(
@@ -43,12 +45,14 @@ void OneShortcutRecorderAssembly::assemble(di::Container& container) {
         .inObjectScope(Scope::container);
     container
         .autoregister<OneShortcutRecorderViewModel, OneShortcutRecorderViewModel, RunningApplication, Window,
-                      GetsOneShortcutEntryForWindow, hotkey::ModifierFlagsStringMapper, hotkey::KeyCodeStringMapper,
-                      StartsOneShortcutHotkeyRecording, GetsOneShortcutHotkeyRecordingResult>()
+                      GetsOneShortcutEntryForWindow, hotkey::ModifierFlagsStringMapper,
+                      hotkey::KeyCodeStringMapper, StartsOneShortcutHotkeyRecording,
+                      GetsOneShortcutHotkeyRecordingResult>()
         .inObjectScope(Scope::container);
     container.autoregister<OneShortcutRecorderCloser>().inObjectScope(Scope::container);
     container
-        .registerService<ClosesOneShortcutRecorder>([](Resolver& r) { return r.resolve<OneShortcutRecorderCloser>(); })
+        .registerService<ClosesOneShortcutRecorder>(
+            [](Resolver& r) { return r.resolve<OneShortcutRecorderCloser>(); })
         .inObjectScope(Scope::container);
 }
 

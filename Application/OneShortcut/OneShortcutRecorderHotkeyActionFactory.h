@@ -17,7 +17,8 @@ public:
         : oneShortcutRecorderActionFactory(std::move(oneShortcutRecorderActionFactory)) {}
 
     std::shared_ptr<hotkey::HotkeyAction> createAction(const hotkey::ActionHotkeyModel&) override {
-        return std::make_shared<OneShortcutRecorderAction>(oneShortcutRecorderActionFactory->opensOneShortcutRecorder);
+        return std::make_shared<OneShortcutRecorderAction>(
+            oneShortcutRecorderActionFactory->opensOneShortcutRecorder);
     }
 
     const std::shared_ptr<OneShortcutRecorderActionFactory> oneShortcutRecorderActionFactory;

@@ -34,7 +34,8 @@ void OneShortcutRecorderOpener::openOnMain(const FocusedApplicationWindow& focus
         std::make_shared<platform::workspace::RunningApplication>(focused.application),
         std::make_shared<Window>(focused.window));
     assembler_ = std::make_unique<di::Assembler>(
-        di::Container::create(parent), std::vector<std::shared_ptr<di::Assembly>>{oneShortcutRecorderAssembly_});
+        di::Container::create(parent),
+        std::vector<std::shared_ptr<di::Assembly>>{oneShortcutRecorderAssembly_});
     assembler_->resolver().resolve<DisplaysOneShortcutRecorderWindow>()->display();
 }
 

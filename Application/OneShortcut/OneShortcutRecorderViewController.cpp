@@ -10,8 +10,8 @@ namespace velmar {
 
 namespace {
 
-using platform::ui::NibLoader;
 using platform::Rect;
+using platform::ui::NibLoader;
 using platform::ui::TextField;
 
 void buildNib(NibLoader& nib) {
@@ -26,7 +26,8 @@ void buildNib(NibLoader& nib) {
     warning->setStringValue(OneShortcutRecorderViewController::currentShortcutWarningText);
     auto shortcut = nib.make<TextField>(Rect(20, 16, 380, 20));
     shortcut->setStringValue("");
-    for (const auto& field : std::vector<std::shared_ptr<TextField>>{prompt, application, window, warning, shortcut}) {
+    for (const auto& field :
+         std::vector<std::shared_ptr<TextField>>{prompt, application, window, warning, shortcut}) {
         field->setBordered(false);
         field->setDrawsBackground(false);
         root->addSubview(field);

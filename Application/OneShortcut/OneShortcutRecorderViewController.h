@@ -30,10 +30,11 @@ public:
 
     const std::shared_ptr<OneShortcutRecorderViewModel> viewModel;
 
-    platform::ui::Outlet<platform::ui::TextField> applicationTitleTextField{this, "applicationTitleTextField"};
+    platform::ui::Outlet<platform::ui::TextField> applicationTitleTextField{this,
+                                                                            "applicationTitleTextField"};
     platform::ui::Outlet<platform::ui::TextField> windowNameTextField{this, "windowNameTextField"};
-    platform::ui::Outlet<platform::ui::TextField> currentShortcutWarningTextField{this,
-                                                                                   "currentShortcutWarningTextField"};
+    platform::ui::Outlet<platform::ui::TextField> currentShortcutWarningTextField{
+        this, "currentShortcutWarningTextField"};
     platform::ui::Outlet<platform::ui::TextField> currentShortcutTextField{this, "currentShortcutTextField"};
 
 private:

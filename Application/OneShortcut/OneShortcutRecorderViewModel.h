@@ -24,13 +24,14 @@ public:
     // Shown instead of a shortcut for a window whose number could not be read.
     static constexpr const char* cannotBindText = "A shortcut cannot be bound to this window.";
 
-    OneShortcutRecorderViewModel(std::shared_ptr<platform::workspace::RunningApplication> application,
-                                 std::shared_ptr<Window> focusedWindow,
-                                 std::shared_ptr<GetsOneShortcutEntryForWindow> getsOneShortcutEntryForWindow,
-                                 std::shared_ptr<hotkey::ModifierFlagsStringMapper> modifierFlagsStringMapper,
-                                 std::shared_ptr<hotkey::KeyCodeStringMapper> keyCodeStringMapper,
-                                 std::shared_ptr<StartsOneShortcutHotkeyRecording> startsOneShortcutHotkeyRecording,
-                                 std::shared_ptr<GetsOneShortcutHotkeyRecordingResult> getsOneShortcutHotkeyRecordingResult);
+    OneShortcutRecorderViewModel(
+        std::shared_ptr<platform::workspace::RunningApplication> application,
+        std::shared_ptr<Window> focusedWindow,
+        std::shared_ptr<GetsOneShortcutEntryForWindow> getsOneShortcutEntryForWindow,
+        std::shared_ptr<hotkey::ModifierFlagsStringMapper> modifierFlagsStringMapper,
+        std::shared_ptr<hotkey::KeyCodeStringMapper> keyCodeStringMapper,
+        std::shared_ptr<StartsOneShortcutHotkeyRecording> startsOneShortcutHotkeyRecording,
+        std::shared_ptr<GetsOneShortcutHotkeyRecordingResult> getsOneShortcutHotkeyRecordingResult);
 
     const std::optional<OneShortcutEntry>& currentEntry();
     bool hasShortcut() { return currentEntry().has_value(); }

@@ -13,7 +13,8 @@ std::shared_ptr<platform::ui::Window> makeWindow(
     auto window = ui::Window::withContentViewController(viewController);
     window->setCollectionBehavior(ui::collection::canJoinAllSpaces);
     window->setStyleMask(ui::style::borderless);
-    window->setLevel(platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::overlay));
+    window->setLevel(
+        platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::overlay));
     window->setOpaque(false);
     window->setBackgroundColor(platform::Color::clear());
     return window;

@@ -10,7 +10,8 @@ class StartsOneShortcutHotkeyRecording {
 public:
     virtual ~StartsOneShortcutHotkeyRecording() = default;
 
-    virtual void startRecording(const Window& window, const std::optional<OneShortcutEntry>& currentEntry) = 0;
+    virtual void startRecording(const Window& window,
+                                const std::optional<OneShortcutEntry>& currentEntry) = 0;
 };
 
 }  // namespace velmar
