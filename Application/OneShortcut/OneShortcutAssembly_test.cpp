@@ -18,6 +18,7 @@
 #include "Frameworks/Hotkey/Registry/HotkeyActionRegistry.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
 #include "Frameworks/Hotkey/Store/RegisterHotkeysFromStore.h"
+#include "Platform/Headless/AccessibilityFaults.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
 
@@ -209,6 +210,27 @@ TEST_F(OneShortcutTest, ANewCombinationForAWindowUnbindsItsOldOne) {
     EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, kK)).has_value())
         << "the old combination stays live with nothing to clear it";
     EXPECT_TRUE(actions->binding(hotkey::HotkeyModel(kControlOption, kJ)).has_value());
+}
+
+TEST_F(OneShortcutTest, AWindowWhoseNumberCannotBeReadIsToldItGetsNoShortcut) {
+    desktop.focusWindow(windowNamed("Notes"));
+    settleFully();
+    platform::headless::AccessibilityFault fault;
+    fault.operation = platform::headless::AccessibilityOperation::getWindow;
+    fault.pid = 401;
+    desktop.injectAccessibilityFault(fault);
+    auto recorder = openRecorder();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->windowNameTextField->stringValue(), "Notes");
+    EXPECT_FALSE(recorder->currentShortcutWarningTextField->isHidden());
+    EXPECT_EQ(recorder->currentShortcutWarningTextField->stringValue(),
+              OneShortcutRecorderViewModel::cannotBindText);
+    EXPECT_TRUE(recorder->currentShortcutTextField->isHidden());
+
+    press(kK, kControlOption);
+    EXPECT_TRUE(recorderWindows().empty());
+    EXPECT_TRUE(registry->windowEntries().empty());
+    EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, kK)).has_value());
 }
 
 TEST_F(OneShortcutTest, NoFrontmostWindowOpensNothing) {
