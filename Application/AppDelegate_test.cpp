@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Application/Model/LastFocusWindowDataStore.h"
 #include "Application/Testing/ShellTest.h"
+#include "Application/Util/DIWindowTrackerStarter.h"
 #include "Application/Util/UserDefaultsFirstLaunchTracker.h"
+#include "Platform/Events/Event.h"
 #include "Platform/UI/Controls/StatusBar.h"
 #include "Platform/UI/Controls/StatusItem.h"
 
@@ -28,9 +31,12 @@ struct StartUpCase {
     friend void PrintTo(const StartUpCase& c, std::ostream* os) { *os << c.name; }
 };
 
-const Journal kCommonStart = {"initiate",           "trackLaunch",
-                              "track:application_started", "startRecordListener",
-                              "startEventReceiver", "startEventClientReceiver",
+const Journal kCommonStart = {"initiate",
+                              "trackLaunch",
+                              "track:application_started",
+                              "startRecordListener",
+                              "startEventReceiver",
+                              "startEventClientReceiver",
                               "dispatchAll"};
 
 Journal startThen(Journal rest) {
@@ -41,21 +47,41 @@ Journal startThen(Journal rest) {
 
 std::vector<StartUpCase> startUpCases() {
     return {
-        {"LaterLaunchWithPermissionStartsTracking", true, true, {},
+        {"LaterLaunchWithPermissionStartsTracking",
+         true,
+         true,
+         {},
          startThen({"isFirstLaunch:false", "startTracking", "statusMenu"})},
-        {"FirstLaunchWithPermissionOpensOnboarding", true, false, {},
+        {"FirstLaunchWithPermissionOpensOnboarding",
+         true,
+         false,
+         {},
          startThen({"isFirstLaunch:true", "openOnboarding", "isFirstLaunch:true", "track:onboarding_started",
                     "statusMenu"})},
-        {"LaterLaunchWithoutPermissionOpensOnboarding", false, true, {},
+        {"LaterLaunchWithoutPermissionOpensOnboarding",
+         false,
+         true,
+         {},
          startThen({"openOnboarding", "isFirstLaunch:false", "track:onboarding_started", "statusMenu"})},
-        {"StartAtLoginFlagAloneTurnsItOnAndSendsNothing", true, true, {"-enableStartAtLogin"},
+        {"StartAtLoginFlagAloneTurnsItOnAndSendsNothing",
+         true,
+         true,
+         {"-enableStartAtLogin"},
          startThen({"isFirstLaunch:false", "startTracking", "statusMenu", "setStartAtLogin:true"})},
-        {"BothInstallerFlagsSendBothEventsInOrder", true, true, {"-postInstall", "-enableStartAtLogin"},
+        {"BothInstallerFlagsSendBothEventsInOrder",
+         true,
+         true,
+         {"-postInstall", "-enableStartAtLogin"},
          startThen({"isFirstLaunch:false", "startTracking", "statusMenu", "setStartAtLogin:true",
                     "track:install_choice_start_at_login", "track:install_choice_install"})},
-        {"PostInstallAloneHasNoEffect", true, true, {"-postInstall"},
+        {"PostInstallAloneHasNoEffect",
+         true,
+         true,
+         {"-postInstall"},
          startThen({"isFirstLaunch:false", "startTracking", "statusMenu"})},
-        {"FlagsInAnotherCaseOrWithValuesAreNotRecognised", true, true,
+        {"FlagsInAnotherCaseOrWithValuesAreNotRecognised",
+         true,
+         true,
          {"-enablestartatlogin", "-enableStartAtLogin=YES", "--enableStartAtLogin"},
          startThen({"isFirstLaunch:false", "startTracking", "statusMenu"})},
     };
@@ -79,7 +105,9 @@ TEST_P(StartUpOrderTest, RunsItsStepsInTheFixedOrder) {
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("NotFirstLaunch"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartUpOrderTest, ::testing::ValuesIn(startUpCases()),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         StartUpOrderTest,
+                         ::testing::ValuesIn(startUpCases()),
                          [](const ::testing::TestParamInfo<StartUpCase>& info) { return info.param.name; });
 
 class AppDelegateTest : public testing::ShellTest {};
@@ -104,6 +132,33 @@ TEST_F(AppDelegateTest, ALaunchQuitDuringOnboardingStillCountsAsTheFirst) {
     UserDefaultsFirstLaunchTracker next;
     next.trackLaunch();
     EXPECT_FALSE(next.isFirstLaunch());
+}
+
+TEST_F(AppDelegateTest, TheLaunchedProgramSwitchesWindowsWithTheDefaultCycleHotkey) {
+    platform::UserDefaults::standard().set("NotFirstLaunch", platform::Value(true));
+    compose();
+    launch();
+    auto starter = std::dynamic_pointer_cast<DIWindowTrackerStarter>(
+        delegate->assembler().resolver().resolve<WindowTrackerStarter>());
+    auto store = starter->assembler().resolver().resolve<LastFocusWindowDataStore>();
+    auto order = [&] {
+        std::vector<std::string> titles;
+        for (const auto& [process, window] : store->sortedWindows()) {
+            titles.push_back(window->title);
+        }
+        return titles;
+    };
+    const auto before = order();
+    ASSERT_EQ(before.size(), 3u);
+    constexpr platform::events::KeyCode kTab = 48;
+    desktop.pressModifiers(platform::events::maskCommand);
+    settle();
+    desktop.pressKey(kTab);
+    desktop.releaseKey(kTab);
+    settle();
+    desktop.releaseModifiers(platform::events::maskCommand);
+    settleFully();
+    EXPECT_EQ(order().front(), before[1]);
 }
 
 TEST(FirstLaunchTrackerTest, TheAnswerIsReadBeforeTheFlagIsSetAndThenKept) {

@@ -15,7 +15,8 @@ bool InApplicationsFolderChecker::isInstalled() {
             for (std::size_t i = 0; i < folders.size(); ++i) {
                 list += (i ? ", \"" : "\"") + folders[i].string() + "\"";
             }
-            return "Checking if application with bundle path: " + bundlePath.string() + " is in any of " + list + "]";
+            return "Checking if application with bundle path: " + bundlePath.string() + " is in any of " +
+                   list + "]";
         },
         "isInstalled()");
     for (const auto& folder : folders) {

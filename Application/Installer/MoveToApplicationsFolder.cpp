@@ -4,7 +4,8 @@
 
 namespace velmar {
 
-InstallsApplicationResult MoveToApplicationsFolder::install(const std::set<InstallsApplicationOption>& options) {
+InstallsApplicationResult MoveToApplicationsFolder::install(
+    const std::set<InstallsApplicationOption>& options) {
     switch (moveToApplicationsFolder(options.count(InstallsApplicationOption::startAtLogin) > 0)) {
         case MoveOutcome::alreadyInstalled:
         case MoveOutcome::moved:

@@ -23,14 +23,20 @@
 namespace velmar {
 
 namespace fs = std::filesystem;
-using platform::SystemLogLevel;
 using platform::systemLog;
+using platform::SystemLogLevel;
 
 namespace {
 
-void info(const std::string& text) { systemLog(SystemLogLevel::info, "INFO -- " + text); }
-void warning(const std::string& text) { systemLog(SystemLogLevel::warning, "WARNING -- " + text); }
-void error(const std::string& text) { systemLog(SystemLogLevel::error, "ERROR -- " + text); }
+void info(const std::string& text) {
+    systemLog(SystemLogLevel::info, "INFO -- " + text);
+}
+void warning(const std::string& text) {
+    systemLog(SystemLogLevel::warning, "WARNING -- " + text);
+}
+void error(const std::string& text) {
+    systemLog(SystemLogLevel::error, "ERROR -- " + text);
+}
 
 fs::path originalBundlePath() {
     fs::path bundlePath = platform::Bundle::main().path();
@@ -39,8 +45,9 @@ fs::path originalBundlePath() {
     auto translocated = platform::installation::isTranslocated(bundlePath);
     if (translocated && *translocated) {
         if (auto original = platform::installation::originalPath(bundlePath)) {
-            systemLog(SystemLogLevel::info, "GetOriginalBundleURL: Security says bundle is Translocated from " +
-                                                platform::URL::fileURL(original->string()).absoluteString());
+            systemLog(SystemLogLevel::info,
+                      "GetOriginalBundleURL: Security says bundle is Translocated from " +
+                          platform::URL::fileURL(original->string()).absoluteString());
             return *original;
         }
     }
@@ -68,7 +75,8 @@ bool isInApplicationsFolder(const fs::path& bundlePath) {
 
 fs::path installFolder() {
     std::error_code ignored;
-    for (const auto& user : platform::installation::applicationFolders(platform::installation::Domain::user)) {
+    for (const auto& user :
+         platform::installation::applicationFolders(platform::installation::Domain::user)) {
         if (fs::is_directory(user, ignored)) {
             for (const auto& entry : fs::directory_iterator(user, ignored)) {
                 if (entry.path().extension() == ".app") {
@@ -90,7 +98,8 @@ std::optional<platform::workspace::RunningApplication> runningCopyAt(const fs::p
         }
         auto url = platform::URL::parse(*bundleURL);
         fs::path path = url && url->isFileURL() ? fs::path(url->standardized().path()) : fs::path(*bundleURL);
-        if (path.lexically_normal() == wanted || (path / "").lexically_normal() == (wanted / "").lexically_normal()) {
+        if (path.lexically_normal() == wanted ||
+            (path / "").lexically_normal() == (wanted / "").lexically_normal()) {
             return application;
         }
     }
@@ -123,7 +132,8 @@ MoveOutcome copyWithoutRights(const fs::path& source, const fs::path& destinatio
     auto staging = stagingPath(destination);
     files::removeItem(staging);  // a leftover of an earlier attempt
     if (auto failure = files::copyItem(source, staging)) {
-        error("Could not copy '" + source.string() + "' to '" + destination.string() + "' (" + *failure + ")");
+        error("Could not copy '" + source.string() + "' to '" + destination.string() + "' (" + *failure +
+              ")");
         error("Could not copy myself to " + destination.string());
         files::removeItem(staging);
         return MoveOutcome::failed;
@@ -141,8 +151,8 @@ MoveOutcome copyWithoutRights(const fs::path& source, const fs::path& destinatio
         error("Could not move the copy into place at '" + destination.string() + "' (" + *failure + ")");
         if (replaced) {
             if (auto restore = files::renameItem(*replaced, destination)) {
-                error("Could not put back '" + destination.string() + "' from '" + replaced->string() + "' (" + *restore +
-                      ")");
+                error("Could not put back '" + destination.string() + "' from '" + replaced->string() +
+                      "' (" + *restore + ")");
             }
         }
         files::removeItem(staging);
@@ -160,13 +170,15 @@ bool runPrivileged(const std::string& tool, const std::vector<std::string>& argu
 MoveOutcome copyWithRights(const fs::path& source, const fs::path& destination) {
     auto trimmed = [](const std::string& text) {
         auto first = text.find_first_not_of(" \t\n\r");
-        return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\n\r") - first + 1);
+        return first == std::string::npos ? std::string()
+                                          : text.substr(first, text.find_last_not_of(" \t\n\r") - first + 1);
     };
     auto givingUp = [] {
         error("Could not copy myself to /Applications with authorization");
         return MoveOutcome::failed;
     };
-    if (destination.extension() != ".app" || trimmed(destination.string()).empty() || trimmed(source.string()).empty()) {
+    if (destination.extension() != ".app" || trimmed(destination.string()).empty() ||
+        trimmed(source.string()).empty()) {
         return givingUp();
     }
     switch (platform::security::Authorization::requestAdministratorRights()) {
@@ -215,7 +227,8 @@ MoveOutcome moveToApplicationsFolder(bool startAtLogin) {
     auto folder = installFolder();
     auto destination = folder / bundlePath.filename();
     bool destinationExists = platform::files::exists(destination);
-    bool needsRights = !platform::files::isWritable(folder) || (destinationExists && !platform::files::isWritable(destination));
+    bool needsRights = !platform::files::isWritable(folder) ||
+                       (destinationExists && !platform::files::isWritable(destination));
 
     auto application = platform::ui::Application::shared();
     if (!application->isActive()) {
@@ -234,7 +247,8 @@ MoveOutcome moveToApplicationsFolder(bool startAtLogin) {
         error("Not replacing '" + destination.string() + "': it is not this application");
         return MoveOutcome::failed;
     }
-    auto copied = needsRights ? copyWithRights(bundlePath, destination) : copyWithoutRights(bundlePath, destination);
+    auto copied =
+        needsRights ? copyWithRights(bundlePath, destination) : copyWithoutRights(bundlePath, destination);
     if (copied != MoveOutcome::moved) {
         return copied;
     }
@@ -254,8 +268,8 @@ MoveOutcome moveToApplicationsFolder(bool startAtLogin) {
     if (startAtLogin) {
         arguments.emplace_back("-enableStartAtLogin");
     }
-    if (!platform::process::openApplicationAfterExit(static_cast<platform::Pid>(::getpid()), destination.string(),
-                                                     arguments)) {
+    if (!platform::process::openApplicationAfterExit(static_cast<platform::Pid>(::getpid()),
+                                                     destination.string(), arguments)) {
         error("Could not arrange to open " + destination.string());
     }
     if (!nested && diskImage) {

@@ -70,7 +70,8 @@ protected:
     fs::path localApplications() const { return machine() / "Applications"; }
 
     // A bundle with an identifier and an executable whose contents tell the copies apart.
-    static void makeBundle(const fs::path& path, const std::string& identifier = kIdentifier,
+    static void makeBundle(const fs::path& path,
+                           const std::string& identifier = kIdentifier,
                            const std::string& build = "new") {
         platform::Bundle::create(path.string(), {{"CFBundleIdentifier", platform::Value(identifier)}});
         platform::testing::writeFile(path / "Contents" / "MacOS" / path.stem(), build);
@@ -110,9 +111,12 @@ protected:
         }
         return false;
     }
-    bool trashed() const { return fs::exists(home() / ".local" / "share" / "Trash" / "files" / "Velmar.app"); }
+    bool trashed() const {
+        return fs::exists(home() / ".local" / "share" / "Trash" / "files" / "Velmar.app");
+    }
     std::size_t folderEntries(const fs::path& folder) const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
     platform::testing::TemporaryFolder tree;
@@ -150,7 +154,8 @@ TEST_P(InstalledPlaceTest, IsInstalledByWholePathComponents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, InstalledPlaceTest,
+    Places,
+    InstalledPlaceTest,
     ::testing::Values(PlaceCase{"LocalApplications", "machine/Applications/Velmar.app", true},
                       PlaceCase{"UserApplications", "~/Applications/Velmar.app", true},
                       PlaceCase{"AFolderNamedApplicationsElsewhere", "Backup/Applications/Velmar.app", true},
@@ -203,7 +208,8 @@ TEST_F(InstallerTest, ACopyRunningAtTheDestinationIsBroughtForwardInstead) {
     platform::headless::ApplicationSpec running;
     running.name = "Velmar";
     running.bundleIdentifier = kIdentifier;
-    running.bundleURL = platform::URL::fileURL((localApplications() / "Velmar.app").string()).absoluteString();
+    running.bundleURL =
+        platform::URL::fileURL((localApplications() / "Velmar.app").string()).absoluteString();
     running.activate = false;
     auto pid = desktop.launch(running);
     runFrom(tree.path() / "Downloads" / "Velmar.app");
@@ -246,11 +252,13 @@ TEST_P(InstallFaultTest, AFailureLeavesBothCopiesAsTheyWereAndIsReportedAsItself
     EXPECT_EQ(MoveToApplicationsFolder().install({}), InstallsApplicationResult::unknownError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, InstallFaultTest,
-                         ::testing::Values(FaultCase{"Copy", platform::files::Operation::copy},
-                                           FaultCase{"TrashingTheEarlierCopy", platform::files::Operation::trash},
-                                           FaultCase{"MovingTheCopyIntoPlace", platform::files::Operation::rename}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Faults,
+    InstallFaultTest,
+    ::testing::Values(FaultCase{"Copy", platform::files::Operation::copy},
+                      FaultCase{"TrashingTheEarlierCopy", platform::files::Operation::trash},
+                      FaultCase{"MovingTheCopyIntoPlace", platform::files::Operation::rename}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(InstallerTest, ANestedCopyIsCopiedAndLeftInPlace) {
     auto nested = localApplications() / "Host.app" / "Contents" / "Helpers" / "Velmar.app";
@@ -319,7 +327,8 @@ TEST_P(AdministratorRightsTest, AFolderThatIsNotWritableNeedsTheRights) {
     platform::security::Authorization::setPolicyForTesting(c.answer);
     EXPECT_EQ(move(), c.outcome);
     EXPECT_TRUE(logged(c.logLine)) << c.logLine;
-    EXPECT_EQ(build(localApplications() / "Velmar.app"), c.answer == AuthorizationStatus::granted ? "new" : "old");
+    EXPECT_EQ(build(localApplications() / "Velmar.app"),
+              c.answer == AuthorizationStatus::granted ? "new" : "old");
     EXPECT_EQ(folderEntries(localApplications()), 1u);
     if (c.answer != AuthorizationStatus::granted) {
         EXPECT_EQ(MoveToApplicationsFolder().install({}), c.result);
@@ -327,7 +336,8 @@ TEST_P(AdministratorRightsTest, AFolderThatIsNotWritableNeedsTheRights) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, AdministratorRightsTest,
+    Answers,
+    AdministratorRightsTest,
     ::testing::Values(RightsCase{"Granted", AuthorizationStatus::granted, "exited 0", "INFO -- Moving myself",
                                  InstallsApplicationResult::success},
                       RightsCase{"Canceled", AuthorizationStatus::canceled, "canceled",
@@ -342,7 +352,8 @@ TEST_F(InstallerTest, APathWithQuotesAndSpacesIsCopiedAsItIs) {
     auto folder = tree.path() / "Down'loads $(touch pwned) \"x\"";
     runFrom(folder / "Velmar.app");
     platform::files::setFaultForTesting([](platform::files::Operation op, const fs::path&) {
-        return op == platform::files::Operation::checkWritable ? std::optional<std::string>("read-only") : std::nullopt;
+        return op == platform::files::Operation::checkWritable ? std::optional<std::string>("read-only")
+                                                               : std::nullopt;
     });
     platform::security::Authorization::setPolicyForTesting(AuthorizationStatus::granted);
     EXPECT_EQ(move(), "exited 0");

@@ -123,13 +123,17 @@ void WindowDataStore::doUpdateTitle(const WindowRef& window, const WindowRef& wi
         // No window has that element: the list stays as it is (and is shared, not copied).
         entry->second = std::make_shared<const Process>(copy(*entry->second, entry->second->windows));
     } else {
-        std::vector<WindowRef> windows = entry->second->windows.refs();
-        for (WindowRef& stored : windows) {
-            if (sameElement(*stored, *with)) {
-                stored = with;
-            }
+        // One pass that copies each pointer once into the new list.
+        const WindowList& heldWindows = entry->second->windows;
+        const bool ambiguous = ambiguousElements_.contains(window->pid);
+        std::vector<WindowRef> windows;
+        windows.reserve(heldWindows.size());
+        for (std::size_t index = 0; index < heldWindows.size(); ++index) {
+            const WindowRef& stored = heldWindows.ref(index);
+            const bool replaced = ambiguous ? sameElement(*stored, *with) : stored == held->second;
+            windows.push_back(replaced ? with : stored);
         }
-        entry->second = std::make_shared<const Process>(copy(*entry->second, WindowList(windows)));
+        entry->second = std::make_shared<const Process>(copy(*entry->second, WindowList(std::move(windows))));
         held->second = with;
     }
     for (const auto& sorted : sortedDataStores_) {
@@ -143,6 +147,7 @@ std::optional<Process> WindowDataStore::removeProcess(Pid pid) {
         removed = *entry->second;
         processMap_.erase(entry);
         elements_.erase(pid);
+        ambiguousElements_.erase(pid);
     }
     for (const auto& sorted : sortedDataStores_) {
         sorted->remove(pid);
@@ -169,7 +174,7 @@ std::optional<Window> WindowDataStore::removeWindow(WindowID windowID, Pid pid) 
         }
     }
     if (removed) {
-        entry->second = std::make_shared<const Process>(copy(*original, WindowList(working)));
+        entry->second = std::make_shared<const Process>(copy(*original, WindowList(std::move(working))));
     }
     for (const auto& sorted : sortedDataStores_) {
         sorted->remove(windowID, pid);
@@ -182,7 +187,9 @@ void WindowDataStore::indexWindows(const Process& process) {
     for (std::size_t index = 0; index < process.windows.size(); ++index) {
         const WindowRef& window = process.windows.ref(index);
         if (window->element) {
-            elements.emplace(*window->element, window);  // the first of equal elements stands
+            if (!elements.emplace(*window->element, window).second) {
+                ambiguousElements_.insert(process.pid);  // the first of equal elements stands
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Application/Model/Process.h"
@@ -64,6 +65,9 @@ private:
     // an add is about without walking the application's list: the tracker re-adds every window of
     // an application whenever it re-reads it, and one application may have thousands.
     std::unordered_map<Pid, std::unordered_map<platform::ax::Element, WindowRef>> elements_;
+    // Applications whose record came in holding windows with equal elements (never through the
+    // store's own adds): a title change there compares every window's element.
+    std::unordered_set<Pid> ambiguousElements_;
     const std::vector<std::shared_ptr<SortedWindowDataStore>> sortedDataStores_;
     std::shared_ptr<logging::Logger> log_;
     dispatch::QueueRef queue_;

@@ -113,6 +113,19 @@ TEST_F(WindowDataStoreTest, AWindowIsKnownByItsElementFromItsAddToItsRemoval) {
     EXPECT_EQ(titles(10), (Calls{"1:D"}));
 }
 
+// A record handed in whole may hold two windows with one element: a title change replaces both.
+TEST_F(WindowDataStoreTest, ATitleChangeReplacesEveryWindowWithTheElement) {
+    Window first = makeWindow(10, 1, "A");
+    Window twin = first;
+    twin.windowID = 2;
+    store->add(makeProcess(10, "App", {first, twin, makeWindow(10, 3, "C")}));
+    Window renamed = first;
+    renamed.title = "B";
+    store->updateTitle(first, renamed);
+    dispatch::runUntilIdle();
+    EXPECT_EQ(titles(10), (Calls{"1:B", "1:B", "3:C"}));
+}
+
 TEST_F(WindowDataStoreTest, AWindowWhoseElementIsHeldOnlyPassesOnANewNonEmptyTitle) {
     struct Case {
         std::string title;

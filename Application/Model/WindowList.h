@@ -78,7 +78,8 @@ public:
     // Copies each window once into a shared record.
     WindowList(std::vector<Window> windows);  // NOLINT(google-explicit-constructor): a list of records
     WindowList(std::initializer_list<Window> windows);
-    explicit WindowList(const std::vector<WindowRef>& windows);
+    // Takes the records over.
+    explicit WindowList(std::vector<WindowRef> windows);
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

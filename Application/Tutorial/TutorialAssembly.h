@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application/Onboarding/OnboardingPreferencesModel.h"
 #include "Application/Installer/InApplicationsFolderChecker.h"
 #include "Application/Installer/MoveToApplicationsFolder.h"
+#include "Application/Onboarding/OnboardingPreferencesModel.h"
 #include "Support/DI/Assembly.h"
 #include "Support/DI/Container.h"
 

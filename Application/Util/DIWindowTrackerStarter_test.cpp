@@ -45,7 +45,8 @@ protected:
     };
     Counts counts() {
         auto tracker = starter->assembler().container();
-        return Counts{desktop.liveEventTapCount(), root->resolve<hotkey::HotkeyActionRegistry>()->storedBindingCount(),
+        return Counts{desktop.liveEventTapCount(),
+                      root->resolve<hotkey::HotkeyActionRegistry>()->storedBindingCount(),
                       desktop.liveObserverCount(), platform::workspace::notificationCenter().observerCount()};
     }
 
@@ -69,7 +70,8 @@ TEST_F(DIWindowTrackerStarterTest, ALossAndReturnOfThePermissionLeavesOneOfEvery
     desktop.grantAccessibility();
     settleFully();
     auto names = target->analytics->names();
-    ASSERT_EQ(std::count(names.begin(), names.end(), "accessibility_api_enabled"), 1) << "tracking was not restarted";
+    ASSERT_EQ(std::count(names.begin(), names.end(), "accessibility_api_enabled"), 1)
+        << "tracking was not restarted";
 
     EXPECT_EQ(starter->assembler().container(), tracker) << "a restart builds no second container";
     EXPECT_EQ(counts(), afterFirstStart);
@@ -82,7 +84,8 @@ TEST_F(DIWindowTrackerStarterTest, AFailedHotkeyConfigurationIsLogged) {
         void registerStoredHotkeys() override {}
         std::vector<BindingFailure> bindingFailures() const override { return {{"nextCycle", "taken"}}; }
     };
-    root->registerService<hotkey::RegisterHotkeysFromStore>([](di::Resolver&) { return std::make_shared<FailingBinder>(); });
+    root->registerService<hotkey::RegisterHotkeysFromStore>(
+        [](di::Resolver&) { return std::make_shared<FailingBinder>(); });
     launch();
     auto lines = platform::testing::readFile(logFile());
     EXPECT_NE(lines.find("Hotkey configuration failed"), std::string::npos) << lines;
@@ -95,7 +98,8 @@ TEST_F(DIWindowTrackerStarterTest, ThePostActionBeforeAnyStartBuildsTheContainer
     ASSERT_FALSE(starter->isAssembled());
     starter->start(WindowTrackerStarterPostAction::startPostOnboarding({}));
     ASSERT_TRUE(starter->isAssembled());
-    EXPECT_EQ(starter->assembler().resolver().resolve<WindowDataStoreController>()->pendingSubscriptionCount(), 0u);
+    EXPECT_EQ(
+        starter->assembler().resolver().resolve<WindowDataStoreController>()->pendingSubscriptionCount(), 0u);
     EXPECT_EQ(desktop.liveEventTapCount(), 0u);
     auto opener = std::dynamic_pointer_cast<DIPostOnboardingOpener>(starter->postOnboardingOpener());
     ASSERT_NE(opener, nullptr);
@@ -149,7 +153,8 @@ TEST_P(TutorialPostActionTest, OneTutorialStarterWhateverTheNameAndNoneWhenTheDe
     EXPECT_EQ(tutorial->parentContainer, starter->assembler().container());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TutorialPostActionTest,
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         TutorialPostActionTest,
                          ::testing::Values(TutorialDecisionCase{"CommandTab", "commandTabTutorialStarter"},
                                            TutorialDecisionCase{"Default", "defaultTutorialStarter"},
                                            TutorialDecisionCase{"Failed", std::nullopt}),

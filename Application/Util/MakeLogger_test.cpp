@@ -40,7 +40,8 @@ TEST_P(LogLevelTest, ReadsTheStoredTextExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LogLevelTest,
+    Cases,
+    LogLevelTest,
     ::testing::Values(LevelCase{"Absent", std::nullopt, Level::info},
                       LevelCase{"Verbose", platform::Value(std::string("verbose")), Level::verbose},
                       LevelCase{"Debug", platform::Value(std::string("debug")), Level::debug},

@@ -56,7 +56,8 @@ TEST_F(StartupManagerTest, TurningOnTwiceLeavesOneEntryAfterTheOthers) {
     store({url("Other.app").absoluteString()});
     EXPECT_TRUE(manager.setStartAtLogin(true));
     EXPECT_TRUE(manager.setStartAtLogin(true));
-    EXPECT_EQ(entries(), (std::vector<std::string>{url("Other.app").absoluteString(), url("Velmar.app").absoluteString()}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{url("Other.app").absoluteString(),
+                                                   url("Velmar.app").absoluteString()}));
     EXPECT_TRUE(manager.isStartAtLoginEnabled());
 }
 
@@ -68,9 +69,11 @@ TEST_F(StartupManagerTest, WithNoListYetTheApplicationBecomesTheOnlyEntry) {
 
 TEST_F(StartupManagerTest, TurningOffRemovesOnlyThisCopysEntry) {
     auto dead = platform::URL::fileURL((folder.path() / "Gone.app").string()).absoluteString();
-    store({url("Old/Velmar.app").absoluteString(), dead, url("Velmar.app").absoluteString(), "not a url at all"});
+    store({url("Old/Velmar.app").absoluteString(), dead, url("Velmar.app").absoluteString(),
+           "not a url at all"});
     EXPECT_TRUE(manager.setStartAtLogin(false));
-    EXPECT_EQ(entries(), (std::vector<std::string>{url("Old/Velmar.app").absoluteString(), dead, "not a url at all"}));
+    EXPECT_EQ(entries(),
+              (std::vector<std::string>{url("Old/Velmar.app").absoluteString(), dead, "not a url at all"}));
     EXPECT_TRUE(manager.setStartAtLogin(false));  // nothing to remove: nothing changes
     EXPECT_EQ(entries().size(), 3u);
 }

@@ -31,7 +31,8 @@ std::optional<std::filesystem::path> originalPath(const std::filesystem::path& b
     return found->second;
 }
 
-void setTranslocationsForTesting(std::map<std::filesystem::path, std::filesystem::path> translocatedToOriginal) {
+void setTranslocationsForTesting(
+    std::map<std::filesystem::path, std::filesystem::path> translocatedToOriginal) {
     std::lock_guard lock(state().mutex);
     state().translocations.clear();
     for (auto& [from, to] : translocatedToOriginal) {

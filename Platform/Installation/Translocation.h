@@ -14,6 +14,7 @@ std::optional<bool> isTranslocated(const std::filesystem::path& bundlePath);
 // The path the bundle was translocated from.
 std::optional<std::filesystem::path> originalPath(const std::filesystem::path& bundlePath);
 
-void setTranslocationsForTesting(std::map<std::filesystem::path, std::filesystem::path> translocatedToOriginal);
+void setTranslocationsForTesting(
+    std::map<std::filesystem::path, std::filesystem::path> translocatedToOriginal);
 
 }  // namespace platform::installation

@@ -72,7 +72,9 @@ std::optional<int> runTool(const std::string& tool, const std::vector<std::strin
     return WEXITSTATUS(status);
 }
 
-bool openApplicationAfterExit(Pid pid, const std::string& bundlePath, const std::vector<std::string>& arguments) {
+bool openApplicationAfterExit(Pid pid,
+                              const std::string& bundlePath,
+                              const std::vector<std::string>& arguments) {
     {
         std::lock_guard lock(hooksMutex());
         if (hooks() && hooks()->openApplicationAfterExit) {

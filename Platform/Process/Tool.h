@@ -19,7 +19,9 @@ std::optional<int> runTool(const std::string& tool, const std::vector<std::strin
 // Once process `pid` has ended, starts the application bundle at `bundlePath` (its executable
 // "Contents/MacOS/<name>", else "<bundle>/<name>") with `arguments`. Returns at once; false when the
 // waiting helper could not be started.
-bool openApplicationAfterExit(Pid pid, const std::string& bundlePath, const std::vector<std::string>& arguments);
+bool openApplicationAfterExit(Pid pid,
+                              const std::string& bundlePath,
+                              const std::vector<std::string>& arguments);
 
 // Ends this process with `status`.
 [[noreturn]] void exitProcess(int status);

@@ -29,7 +29,8 @@ AuthorizationStatus Authorization::requestAdministratorRights() {
     return policy().value_or(AuthorizationStatus::denied);
 }
 
-std::optional<int> Authorization::executeWithPrivileges(const std::string& tool, const std::vector<std::string>& arguments) {
+std::optional<int> Authorization::executeWithPrivileges(const std::string& tool,
+                                                        const std::vector<std::string>& arguments) {
     // The rights were granted for this process; the tool runs as it.
     return process::runTool(tool, arguments);
 }

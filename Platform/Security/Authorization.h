@@ -19,7 +19,8 @@ public:
 
     // Runs `tool` with `arguments` (not through a shell) and waits for it: its exit status, or nothing
     // when it could not be started or did not exit normally.
-    static std::optional<int> executeWithPrivileges(const std::string& tool, const std::vector<std::string>& arguments);
+    static std::optional<int> executeWithPrivileges(const std::string& tool,
+                                                    const std::vector<std::string>& arguments);
 
     static void setPolicyForTesting(std::optional<AuthorizationStatus> answer);
 };

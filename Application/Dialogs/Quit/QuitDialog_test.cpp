@@ -56,8 +56,9 @@ protected:
 TEST_F(StatusMenuTest, OffersEverySixActionsSendingThemToTheMenu) {
     compose();
     launch();
-    for (const char* action : {"preferencesSelected:", "aboutSelected:", "feedbackSelected:", "checkForUpdatesSelected:",
-                               "reportExtraneousWindowSelected:", "quitSelected:"}) {
+    for (const char* action :
+         {"preferencesSelected:", "aboutSelected:", "feedbackSelected:", "checkForUpdatesSelected:",
+          "reportExtraneousWindowSelected:", "quitSelected:"}) {
         SCOPED_TRACE(action);
         ASSERT_NE(item(action), nullptr);
         EXPECT_EQ(item(action)->target(), menu());
@@ -66,7 +67,8 @@ TEST_F(StatusMenuTest, OffersEverySixActionsSendingThemToTheMenu) {
     EXPECT_EQ(target->updateChecks(), 1);
     choose("feedbackSelected:");
     ASSERT_EQ(target->feedbackDisplayer->displayCount, 1);
-    EXPECT_FALSE(target->feedbackDisplayer->completions.front()) << "the menu's feedback passes no completion";
+    EXPECT_FALSE(target->feedbackDisplayer->completions.front())
+        << "the menu's feedback passes no completion";
 }
 
 TEST_F(StatusMenuTest, TheReportItemIsDisabledUntilTrackingHasStarted) {
@@ -140,11 +142,12 @@ TEST_P(QuitChoiceTest, SendsItsEventAndEndsTheProcessOnlyAsItSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, QuitChoiceTest,
+    Cases,
+    QuitChoiceTest,
     ::testing::Values(QuitChoiceCase{"DoNotQuit", "doNotQuitPressed:", "quit_dialog_do_not_quit", true},
                       QuitChoiceCase{"JustQuit", "justQuitPressed:", "quit_dialog_just_quit", true},
-                      QuitChoiceCase{"FeedbackThenQuit", "feedbackThenQuitPressed:", "quit_dialog_feedback_then_quit",
-                                     false}),
+                      QuitChoiceCase{"FeedbackThenQuit",
+                                     "feedbackThenQuitPressed:", "quit_dialog_feedback_then_quit", false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(StatusMenuTest, AnEarlierDialogStaysAliveAndWorksUntilItCloses) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,34 @@ TEST_F(ImmersiveViewTest, TwoOpeningsInARowEndTheFirstOnesBindings) {
     first->drillUp("");
     EXPECT_EQ(harness.viewController->searchTextField->stringValue(), "typed");
     EXPECT_EQ(harness.viewController->searchTextField->alphaValue(), 1.0);
+}
+
+TEST_F(ImmersiveViewTest, LoadingWithoutAViewModelKeepsTheListAndStillTimesItself) {
+    openCycle();
+    auto shown = harness.viewController->dataSource();
+    harness.viewController->viewModel = nullptr;
+    harness.log->clear();
+    harness.viewController->loadData();
+    EXPECT_EQ(harness.viewController->dataSource(), shown) << "no new list";
+    EXPECT_TRUE(harness.log->containsFrom("record", "loadData: Called viewLoaded()"));
+    EXPECT_FALSE(harness.log->contains(logging::Level::debug, "created dataSource with"));
+    EXPECT_TRUE(harness.log->containsFrom("loadData()", "showSwitcherTimer viewController.loadDate(): "));
+}
+
+TEST_F(ImmersiveViewTest, EachListLogsItsDataSourceAndOnlyTheFirstItsTime) {
+    harness.log->clear();
+    auto model = openPanel();
+    model->searchTextChanged("Window 2");
+    settle();
+    model->searchTextChanged("");
+    settle();
+    auto lines = harness.log->messages(logging::Level::debug);
+    auto count = [&](const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("Time for first result: "), 1);
+    EXPECT_GE(count("created dataSource with 5 items"), 3) << "the root list, the results, the root list again";
 }
 
 TEST_F(ImmersiveViewTest, TheSizeModeIsAppliedOnlyWhenItChanged) {
