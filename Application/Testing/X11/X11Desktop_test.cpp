@@ -146,7 +146,7 @@ TEST_F(X11DesktopTest, TracksRealWindowsInTheirOrderOfUseThroughRetitlingClosing
     x.spawn({testing::testClientPath(), "Alpha", "Alpha One", "Alpha Two"});
     const pid_t beta = x.spawn({testing::testClientPath(), "Beta", "Beta Main"});
     ASSERT_TRUE(pumpUntil([&] { return tracks("Alpha One") && tracks("Alpha Two") && tracks("Beta Main"); }))
-        << ::testing::PrintToString(recentTitles());
+        << state();
 
     const std::uint32_t alphaOne = client("Alpha One");
     const std::uint32_t alphaTwo = client("Alpha Two");
@@ -195,8 +195,7 @@ TEST_F(X11DesktopTest, RaisingAWindowOnTheOtherDesktopShowsThatDesktopAndMakesTh
     const std::uint32_t here = client("Gamma Here");
     const std::uint32_t there = client("Delta There");
     // Both are seen on the shown desktop, as windows are; then Delta moves to the other desktop.
-    ASSERT_TRUE(pumpUntil([&] { return tracks("Gamma Here") && tracks("Delta There"); }))
-        << ::testing::PrintToString(recentTitles());
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Gamma Here") && tracks("Delta There"); })) << state();
     ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
     if (x.activeWindow() == there) {
         ASSERT_TRUE(activateAndFollow(here, "Gamma Here")) << state();

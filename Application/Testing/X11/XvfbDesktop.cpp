@@ -146,8 +146,12 @@ XvfbDesktop::XvfbDesktop(int desktops) {
     xcb_flush(connection_);
 
     spawn({openbox, "--config-file", home_ + "/openbox/rc.xml"});
+    // Openbox sets these as it finishes starting; the client list last, once it manages windows.
     const bool managed = waitUntil(
-        [&] { return rootCardinal("_NET_NUMBER_OF_DESKTOPS").has_value() && rootCardinal("_NET_CURRENT_DESKTOP"); },
+        [&] {
+            return rootHas("_NET_SUPPORTING_WM_CHECK") && rootHas("_NET_NUMBER_OF_DESKTOPS") &&
+                   rootHas("_NET_CURRENT_DESKTOP") && rootHas("_NET_CLIENT_LIST");
+        },
         startTimeout);
     if (!managed) {
         throw std::runtime_error("openbox did not take the display " + display_);
@@ -239,6 +243,14 @@ std::optional<std::uint32_t> XvfbDesktop::rootCardinal(const char* name) {
     }
     std::free(reply);
     return value;
+}
+
+bool XvfbDesktop::rootHas(const char* name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, root_, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+    const bool present = reply != nullptr && reply->type != XCB_ATOM_NONE;
+    std::free(reply);
+    return present;
 }
 
 std::optional<std::uint32_t> XvfbDesktop::activeWindow() {

@@ -55,6 +55,7 @@ public:
 
 private:
     std::optional<std::uint32_t> rootCardinal(const char* name);
+    bool rootHas(const char* name);
     std::uint32_t atom(const char* name);
     std::vector<char*> environment();
 
