@@ -1,5 +1,9 @@
 #include "Application/ApplicationAssembly.h"
 
+// GCC with the address sanitizer takes the item-filter variant copied inside the hotkey mappers for
+// possibly uninitialized; it is not (every alternative is constructed before use).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "Application/About/DIAboutRaiser.h"
 #include "Application/About/DIAboutViewControllerRetriever.h"
 #include "Application/Diagnostics/DisplaysExtraneousWindowReporter.h"

@@ -368,6 +368,18 @@ TEST_F(ShellCompositionTest, EverySchedulerNameIsTheOneSerialTrackingScheduler) 
     }
 }
 
+TEST_F(ShellCompositionTest, EveryRaiserHasAQueueOfItsOwnAndATabActionTakesTheRaiserOfItsResolution) {
+    launchTracking();
+    auto first = tracker->resolve<WindowRaiser>();
+    auto second = tracker->resolve<WindowRaiser>();
+    EXPECT_NE(first->queue(), second->queue());
+    EXPECT_EQ(first->queue()->label(), "MixedListSwitcher.raiserQueue");
+    EXPECT_EQ(second->queue()->label(), "MixedListSwitcher.raiserQueue");
+    auto tabAction = tracker->resolve<ShowTabAction>();
+    EXPECT_EQ(tabAction->queue->label(), "MixedListSwitcher.showTabActionQueue");
+    EXPECT_NE(tabAction->windowRaiser->queue(), first->queue());
+}
+
 TEST_F(ShellCompositionTest, EachSettingsProtocolReachesTheOneController) {
     launchTracking();
     auto theme = tracker->resolve<ThemeController>();

@@ -89,6 +89,37 @@ void visitViews(const std::shared_ptr<platform::ui::View>& view,
     }
 }
 
+// Reads a JSON object of settings; one message naming the file when it cannot be used.
+std::optional<std::string> readDefaults(const fs::path& path, platform::Value::Dictionary* values) {
+    const std::string name = path.string();
+    auto read = platform::readWholeFile(path);
+    if (read.status == platform::FileReadResult::Status::missing) {
+        return name + ": no such file";
+    }
+    if (read.status == platform::FileReadResult::Status::failed) {
+        return name + ": cannot be read: " + read.error;
+    }
+    if (platform::jsonNestsDeeperThan(read.contents)) {
+        return name + ": the defaults file is damaged: it nests too deeply";
+    }
+    Json json = Json::parse(read.contents, nullptr, false);
+    if (json.is_discarded()) {
+        return name + ": the defaults file is damaged: it is not valid JSON";
+    }
+    if (!json.is_object()) {
+        return name + ": the defaults file is damaged: it is not a JSON object of settings";
+    }
+    for (const auto& [key, value] : json.items()) {
+        int skippedNulls = 0;
+        auto converted = platform::valueFromJson(value, skippedNulls);
+        if (!converted) {
+            return name + ": the defaults file is damaged: the setting \"" + key + "\" has no usable value";
+        }
+        (*values)[key] = *converted;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 const char* Session::usageText() {
@@ -175,31 +206,20 @@ std::optional<std::string> Session::prepare() {
         return std::string(failure.what());
     }
     if (options_.defaults) {
-        const std::string name = options_.defaults->string();
-        auto read = platform::readWholeFile(*options_.defaults);
-        if (read.status == platform::FileReadResult::Status::missing) {
-            return name + ": no such file";
+        if (auto problem = readDefaults(*options_.defaults, &defaults_)) {
+            return problem;
         }
-        if (read.status == platform::FileReadResult::Status::failed) {
-            return name + ": cannot be read: " + read.error;
-        }
-        if (platform::jsonNestsDeeperThan(read.contents)) {
-            return name + ": the defaults file is damaged: it nests too deeply";
-        }
-        Json json = Json::parse(read.contents, nullptr, false);
-        if (json.is_discarded()) {
-            return name + ": the defaults file is damaged: it is not valid JSON";
-        }
-        if (!json.is_object()) {
-            return name + ": the defaults file is damaged: it is not a JSON object of settings";
-        }
-        for (const auto& [key, value] : json.items()) {
-            int skippedNulls = 0;
-            auto converted = platform::valueFromJson(value, skippedNulls);
-            if (!converted) {
-                return name + ": the defaults file is damaged: the setting \"" + key + "\" has no usable value";
+    }
+    // A home folder given again keeps the settings of its last session; damaged ones are not
+    // quietly replaced.
+    if (options_.home) {
+        const fs::path stored = *options_.home / ".config" / "velmar" / "defaults" / (std::string(bundleIdentifier) + ".json");
+        std::error_code error;
+        if (fs::exists(stored, error)) {
+            platform::Value::Dictionary ignored;
+            if (auto problem = readDefaults(stored, &ignored)) {
+                return problem;
             }
-            defaults_[key] = *converted;
         }
     }
     if (options_.pictures) {

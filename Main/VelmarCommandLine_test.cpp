@@ -128,6 +128,17 @@ TEST_F(VelmarCommandLineTest, AStepThatCannotBeCarriedOutStopsTheSessionWithItsL
     EXPECT_THAT(outcome.output, HasSubstr("menu.jsonl:1: the status menu is not open"));
 }
 
+TEST_F(VelmarCommandLineTest, AHomeWithDamagedSettingsIsLeftAsItIs) {
+    const auto stored = folder() / "home" / ".config" / "velmar" / "defaults" / "com.hestovar.Velmar.json";
+    writeFile(stored, "{\"NotFirstLaunch\": tru");
+    auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home", "{folder}/home",
+                        "--log", "{folder}/velmar.log"});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("com.hestovar.Velmar.json: the defaults file is damaged"));
+    EXPECT_EQ(readFile(stored), "{\"NotFirstLaunch\": tru");
+    EXPECT_EQ(std::distance(fs::directory_iterator(stored.parent_path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(VelmarCommandLineTest, HelpSaysHowToRunIt) {
     auto outcome = run({"--help"});
     EXPECT_EQ(outcome.exitStatus, 0);

@@ -26,6 +26,7 @@
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Headless/HeadlessDesktop.h"
+#include "Platform/UI/Windows/Alert.h"
 #include "Platform/UI/Windows/Application.h"
 
 namespace velmar {
@@ -80,6 +81,7 @@ protected:
         ::setenv("TMPDIR", home().c_str(), 1);
         HeadlessDesktop::shared().reset();
         platform::ui::Application::reset();
+        platform::ui::Alert::resetAnswers();
         usageanalytics::UsageAnalyticsManager::shared().resetForTesting({home() / "unused", 1024 * 1024});
     }
     ~VelmarSessionTest() override {
@@ -216,6 +218,37 @@ TEST_F(VelmarSessionTest, ThePanelRaisesAWindowOnAnotherSpace) {
     ASSERT_FALSE(desktop.records().frontProcessCalls.empty());
     EXPECT_EQ(desktop.records().frontProcessCalls.back().pid, 455);
     EXPECT_FALSE(session_->quitByVelmar());
+    expectNothingWrittenOutsideHome();
+}
+
+TEST_F(VelmarSessionTest, UpdatesAreCheckedAndFeedbackThenQuitEndsTheProcessWhenTheFeedbackIsSent) {
+    writeFile(home() / "feedback.jsonl", R"({"wait": 0.5}
+{"clickStatusItem": true}
+{"chooseMenuItem": "Check for Updates…"}
+{"wait": 0.5}
+{"clickStatusItem": true}
+{"chooseMenuItem": "Quit Velmar"}
+{"wait": 0.5}
+{"clickButton": "Give Feedback, Then Quit"}
+{"wait": 0.5}
+{"picture": "feedback"}
+{"clickButton": "Send"}
+{"wait": 0.5}
+)");
+    ASSERT_EQ(runSession(home() / "feedback.jsonl"), 0);
+    const auto& alerts = platform::ui::Alert::presented();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].messageText, "Velmar is up to date");
+    ASSERT_EQ(session_->picturesWritten().size(), 1u);
+    EXPECT_TRUE(session_->quitByVelmar()) << "the quit dialog ends the process once the feedback window is done";
+    EXPECT_EQ(platform::ui::Application::shared()->terminationCount(), 1);
+    auto events = keptEvents(usageanalytics::UsageAnalyticsManager::shared().keptLines());
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].name, "open_quit_dialog");
+    EXPECT_EQ(events.back().name, "quit_dialog_feedback_then_quit");
+    auto kept = updatekit::UpdateKit::shared().keptLines();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(nlohmann::json::parse(kept.back())["kind"], "feedback");
     expectNothingWrittenOutsideHome();
 }
 

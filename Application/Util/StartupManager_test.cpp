@@ -98,5 +98,14 @@ TEST_F(StartupManagerTest, AChangeThatCannotBeWrittenIsLoggedAndNotClaimed) {
     ::chmod((folder.path() / "config").c_str(), 0700);
 }
 
+TEST_F(StartupManagerTest, AListThatCannotBeReadIsLeftAloneAndReported) {
+    // Not a file: a folder where the list should be.
+    std::filesystem::create_directories(folder.path() / "config" / "login-items");
+    EXPECT_FALSE(manager.setStartAtLogin(true));
+    EXPECT_TRUE(manager.loginItemsSnapshot().empty());
+    EXPECT_TRUE(log->contains(logging::Level::error, "Could not open the login items"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "config" / "login-items"));
+}
+
 }  // namespace
 }  // namespace velmar
