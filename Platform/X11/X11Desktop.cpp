@@ -396,6 +396,8 @@ void X11Desktop::handle(const void* received) {
     if (notify->window == root_) {
         if (notify->atom == ewmh._NET_CLIENT_LIST) {
             syncClients();
+            // The window manager may name a window active before it lists it.
+            syncActive();
         } else if (notify->atom == ewmh._NET_ACTIVE_WINDOW) {
             syncActive();
         } else if (notify->atom == ewmh._NET_CURRENT_DESKTOP) {

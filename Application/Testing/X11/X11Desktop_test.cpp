@@ -73,13 +73,20 @@ protected:
                     "']";
         }
         text += " front " + std::to_string(model.frontmostPid().value_or(0));
-        text += "; X active " + std::to_string(x.activeWindow().value_or(0)) + " desktop " +
+        text += "; " + x.diagnosis() + "; X active " + std::to_string(x.activeWindow().value_or(0)) + " desktop " +
                 std::to_string(x.currentDesktop().value_or(99)) + "; order " + ::testing::PrintToString(recentTitles());
         auto lines = tracking->log->messages();
         for (std::size_t index = lines.size() > 25 ? lines.size() - 25 : 0; index < lines.size(); ++index) {
             text += "\n  log: " + lines[index];
         }
         return text;
+    }
+
+    // Lets the tracker's delayed re-reads of newly seen applications (up to 2 s) run.
+    void settleReads() {
+        dispatch::runUntilIdle();
+        dispatch::advance(dispatch::seconds(2.5));
+        dispatch::runUntilIdle();
     }
 
     // Titles of the most-recently-used order, most recent first.
@@ -107,7 +114,7 @@ protected:
         std::optional<std::uint32_t> window;
         x.waitUntil([&] { return (window = x.clientTitled(title)).has_value(); }, kDeadline);
         if (!window) {
-            throw std::runtime_error("no client window titled " + title);
+            throw std::runtime_error("no client window titled " + title + ": " + state());
         }
         return *window;
     }
@@ -125,8 +132,16 @@ protected:
     // Activates a window with xdotool and waits until the X server, then the program, have it active
     // (a new window may come first in the order of use before it is ever active).
     bool activateAndFollow(std::uint32_t window, const std::string& title) {
-        activate(window);
-        if (!x.waitUntil([&] { return x.activeWindow() == window; }, kDeadline)) {
+        // The window manager may pass over a request that meets a window it is still placing; the
+        // request is then made once more. The program's part is checked only once the X server
+        // reports the window active.
+        bool active = false;
+        for (int attempt = 0; attempt < 3 && !active; ++attempt) {
+            activate(window);
+            active = x.waitUntil([&] { return x.activeWindow() == window; }, kDeadline / 3);
+        }
+        if (!active) {
+            ADD_FAILURE() << "the X server never made " << title << " active: " << state();
             return false;
         }
         return pumpUntil([&] {
@@ -147,6 +162,7 @@ TEST_F(X11DesktopTest, TracksRealWindowsInTheirOrderOfUseThroughRetitlingClosing
     const pid_t beta = x.spawn({testing::testClientPath(), "Beta", "Beta Main"});
     ASSERT_TRUE(pumpUntil([&] { return tracks("Alpha One") && tracks("Alpha Two") && tracks("Beta Main"); }))
         << state();
+    settleReads();
 
     const std::uint32_t alphaOne = client("Alpha One");
     const std::uint32_t alphaTwo = client("Alpha Two");
@@ -196,11 +212,12 @@ TEST_F(X11DesktopTest, RaisingAWindowOnTheOtherDesktopShowsThatDesktopAndMakesTh
     const std::uint32_t there = client("Delta There");
     // Both are seen on the shown desktop, as windows are; then Delta moves to the other desktop.
     ASSERT_TRUE(pumpUntil([&] { return tracks("Gamma Here") && tracks("Delta There"); })) << state();
+    settleReads();
     ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
     if (x.activeWindow() == there) {
         ASSERT_TRUE(activateAndFollow(here, "Gamma Here")) << state();
     }
-    ASSERT_TRUE(activateAndFollow(there, "Delta There")) << ::testing::PrintToString(recentTitles());
+    ASSERT_TRUE(activateAndFollow(there, "Delta There")) << state();
     x.run({"xdotool", "set_desktop_for_window", std::to_string(there), "1"});
     activate(here);
     ASSERT_TRUE(x.waitUntil([&] { return x.activeWindow() == here && x.currentDesktop() == 0u; }, kDeadline));

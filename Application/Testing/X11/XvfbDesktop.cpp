@@ -153,8 +153,19 @@ XvfbDesktop::XvfbDesktop(int desktops) {
                    rootHas("_NET_CURRENT_DESKTOP") && rootHas("_NET_CLIENT_LIST");
         },
         startTimeout);
-    if (!managed) {
-        throw std::runtime_error("openbox did not take the display " + display_);
+    // Then a window of a probe client must be managed (listed) before the test's own clients come:
+    // a window mapped while the window manager is still starting may never be managed.
+    bool probed = false;
+    for (int attempt = 0; managed && attempt < 4 && !probed; ++attempt) {
+        pid_t probe = spawn({testClientPath(), "Probe", "velmar probe window"});
+        probed = waitUntil([&] { return clientTitled("velmar probe window").has_value(); }, startTimeout / 4);
+        kill(probe);
+        if (probed) {
+            waitUntil([&] { return !clientTitled("velmar probe window").has_value(); }, startTimeout);
+        }
+    }
+    if (!managed || !probed) {
+        throw std::runtime_error("openbox did not manage windows on the display " + display_ + ": " + diagnosis());
     }
     if (numberOfDesktops() != static_cast<std::uint32_t>(desktops)) {
         run({"xdotool", "set_num_desktops", std::to_string(desktops)});
@@ -243,6 +254,18 @@ std::optional<std::uint32_t> XvfbDesktop::rootCardinal(const char* name) {
     }
     std::free(reply);
     return value;
+}
+
+std::string XvfbDesktop::diagnosis() {
+    std::string text = "children:";
+    for (pid_t child : children_) {
+        int status = 0;
+        text += " " + std::to_string(child) + (::waitpid(child, &status, WNOHANG) == 0 ? " running" : " ended");
+    }
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+    text += "; top-level windows: " + std::to_string(tree ? xcb_query_tree_children_length(tree) : -1);
+    std::free(tree);
+    return text;
 }
 
 bool XvfbDesktop::rootHas(const char* name) {

@@ -49,6 +49,9 @@ public:
     // The managed client with this title (_NET_WM_NAME), if any.
     std::optional<std::uint32_t> clientTitled(const std::string& title);
 
+    // For failure messages: which children still run, and the top-level windows of the server.
+    std::string diagnosis();
+
     // Waits until `condition` holds, reading the X server's events in between (root and watched
     // windows' property changes); false when the deadline passes first.
     bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
