@@ -50,14 +50,18 @@ namespace {
 constexpr const char* bundleIdentifier = "com.hestovar.Velmar";
 constexpr const char* version = "0.1.0";
 
-fs::path bundledExample(const char* name) { return (fs::path(VELMAR_EXAMPLES_DIR) / name).lexically_normal(); }
+fs::path bundledExample(const char* name) {
+    return (fs::path(VELMAR_EXAMPLES_DIR) / name).lexically_normal();
+}
 
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(stderr, "Velmar: %s\n%s", problem.c_str(), Session::usageText());
     std::exit(2);
 }
 
-std::string errnoText(int error) { return std::strerror(error); }
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
 
 // The folder exists (it is made when missing) and a file can be made in it.
 std::optional<std::string> checkWritableFolder(const fs::path& folder, const char* what) {
@@ -195,8 +199,10 @@ std::optional<std::string> Session::prepare() {
         scene_->source = options_.scene.string();
     } catch (const std::exception& failure) {
         std::string message = failure.what();
-        if (message.rfind(options_.scene.string(), 0) != 0 && message.rfind(options_.scene.filename().string(), 0) == 0) {
-            message = options_.scene.parent_path().string() + (options_.scene.has_parent_path() ? "/" : "") + message;
+        if (message.rfind(options_.scene.string(), 0) != 0 &&
+            message.rfind(options_.scene.filename().string(), 0) == 0) {
+            message = options_.scene.parent_path().string() + (options_.scene.has_parent_path() ? "/" : "") +
+                      message;
         }
         return message;
     }
@@ -213,7 +219,8 @@ std::optional<std::string> Session::prepare() {
     // A home folder given again keeps the settings of its last session; damaged ones are not
     // quietly replaced.
     if (options_.home) {
-        const fs::path stored = *options_.home / ".config" / "velmar" / "defaults" / (std::string(bundleIdentifier) + ".json");
+        const fs::path stored =
+            *options_.home / ".config" / "velmar" / "defaults" / (std::string(bundleIdentifier) + ".json");
         std::error_code error;
         if (fs::exists(stored, error)) {
             platform::Value::Dictionary ignored;
@@ -252,7 +259,8 @@ std::optional<std::string> Session::prepare() {
          {"CFBundleName", platform::Value(std::string("Velmar"))},
          {"CFBundleShortVersionString", platform::Value(std::string(version))},
          {"VelmarAppcastURL",
-          platform::Value(platform::URL::fileURL(fs::absolute(bundledExample("appcast.json")).string()).absoluteString())}});
+          platform::Value(platform::URL::fileURL(fs::absolute(bundledExample("appcast.json")).string())
+                              .absoluteString())}});
     platform::Bundle::setMain(bundle);
 
     auto& defaults = platform::UserDefaults::standard();
@@ -314,7 +322,8 @@ int Session::play(AppDelegate& delegate) {
         if (application->isTerminated()) {
             break;
         }
-        if (v < velmarSteps.size() && (d == desktopSteps.size() || velmarSteps[v].line < desktopSteps[d].line)) {
+        if (v < velmarSteps.size() &&
+            (d == desktopSteps.size() || velmarSteps[v].line < desktopSteps[d].line)) {
             if (auto problem = runVelmarStep(delegate, velmarSteps[v])) {
                 return fail(*problem);
             }
@@ -328,7 +337,8 @@ int Session::play(AppDelegate& delegate) {
         }
         platform::headless::InputScript segment;
         segment.source = script_->desktopSteps.source;
-        while (d < desktopSteps.size() && (v == velmarSteps.size() || desktopSteps[d].line < velmarSteps[v].line)) {
+        while (d < desktopSteps.size() &&
+               (v == velmarSteps.size() || desktopSteps[d].line < velmarSteps[v].line)) {
             segment.steps.push_back(desktopSteps[d++]);
         }
         platform::headless::ScriptRunner runner(platform::headless::HeadlessDesktop::shared());
@@ -340,8 +350,8 @@ int Session::play(AppDelegate& delegate) {
         }
         stepsRun_ += runner.stepsRun();
         if (!runner.isFinished()) {
-            return fail(segment.source + ": the steps up to line " + std::to_string(segment.steps.back().line) +
-                        " did not all run");
+            return fail(segment.source + ": the steps up to line " +
+                        std::to_string(segment.steps.back().line) + " did not all run");
         }
         if (application->isTerminated()) {
             quitLine_ = segment.steps.back().line;
