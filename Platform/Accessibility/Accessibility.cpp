@@ -104,7 +104,7 @@ Error setAttributeValue(const Element& element, std::string_view attribute, cons
             result = headless::elementModel::validity(state, element);
             if (result == Error::success) {
                 result = main && element.kind() == Element::Kind::window ? Error::success
-                                                                          : Error::attributeUnsupported;
+                                                                         : Error::attributeUnsupported;
             }
         } else if (result == Error::success) {
             result = headless::elementModel::setAttributeValue(state, out, element, attribute, value);

@@ -26,8 +26,8 @@ Choice named(std::string_view name, std::string_view source) {
     if (auto kind = kindNamed(name)) {
         return {*kind, {}};
     }
-    return {Kind::headless,
-            "Unknown platform \"" + std::string(name) + "\" in " + std::string(source) + " (headless or x11)"};
+    return {Kind::headless, "Unknown platform \"" + std::string(name) + "\" in " + std::string(source) +
+                                " (headless or x11)"};
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ using headless::HeadlessDesktop;
 // Control with the left or right arrow: the system's shortcut to the neighbouring space.
 bool isSpaceSwitchKey(const Event& event) {
     return (event.type() == EventType::keyDown || event.type() == EventType::keyUp) &&
-           (event.flags() & maskControl) != 0 && (event.keyCode() == keys::leftArrow || event.keyCode() == keys::rightArrow);
+           (event.flags() & maskControl) != 0 &&
+           (event.keyCode() == keys::leftArrow || event.keyCode() == keys::rightArrow);
 }
 
 Point mouseInGlobalCoordinates() {
@@ -109,7 +110,8 @@ std::optional<Event> createMouseEvent(EventType type, Point location, MouseButto
 
 void post(TapLocation tap, const Event& event) {
     auto& desktop = HeadlessDesktop::shared();
-    if (auto* real = backend::realDesktop(); real != nullptr && tap == TapLocation::hid && isSpaceSwitchKey(event)) {
+    if (auto* real = backend::realDesktop();
+        real != nullptr && tap == TapLocation::hid && isSpaceSwitchKey(event)) {
         // The system's Control-arrow space switch is asked of the real desktop's window manager.
         if (event.type() == EventType::keyDown) {
             real->switchSpace(event.keyCode() == keys::leftArrow ? -1 : 1);

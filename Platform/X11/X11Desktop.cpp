@@ -42,7 +42,9 @@ struct X11Desktop::Atoms {
     }
 };
 
-std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display, LostHandler onLost, std::string& error) {
+std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display,
+                                                LostHandler onLost,
+                                                std::string& error) {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen);
     if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
@@ -61,7 +63,10 @@ std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display, Lost
 }
 
 X11Desktop::X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost)
-    : connection_(connection), screen_(screen), atoms_(std::make_unique<Atoms>()), onLost_(std::move(onLost)) {}
+    : connection_(connection),
+      screen_(screen),
+      atoms_(std::make_unique<Atoms>()),
+      onLost_(std::move(onLost)) {}
 
 X11Desktop::~X11Desktop() {
     stopping_ = true;
@@ -93,9 +98,8 @@ bool X11Desktop::load(std::string& error) {
     atoms_->ewmhLoaded = true;
 
     xcb_window_t check = XCB_NONE;
-    if (xcb_ewmh_get_supporting_wm_check_reply(&atoms_->ewmh,
-                                               xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, root_), &check,
-                                               nullptr) == 0) {
+    if (xcb_ewmh_get_supporting_wm_check_reply(
+            &atoms_->ewmh, xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, root_), &check, nullptr) == 0) {
         error = "No EWMH window manager runs on the X server";
         return false;
     }
@@ -103,7 +107,8 @@ bool X11Desktop::load(std::string& error) {
     const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
 
-    desktopCount_ = std::max<std::uint32_t>(1, cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1));
+    desktopCount_ =
+        std::max<std::uint32_t>(1, cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1));
     std::uint32_t current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0);
 
     headless::DisplaySpec display;
@@ -177,14 +182,15 @@ std::vector<std::uint32_t> X11Desktop::clientList() {
 
 std::string X11Desktop::title(std::uint32_t window) {
     xcb_ewmh_get_utf8_strings_reply_t name{};
-    if (xcb_ewmh_get_wm_name_reply(&atoms_->ewmh, xcb_ewmh_get_wm_name(&atoms_->ewmh, window), &name, nullptr) !=
-        0) {
+    if (xcb_ewmh_get_wm_name_reply(&atoms_->ewmh, xcb_ewmh_get_wm_name(&atoms_->ewmh, window), &name,
+                                   nullptr) != 0) {
         std::string text(name.strings, name.strings_len);
         xcb_ewmh_get_utf8_strings_reply_wipe(&name);
         return text;
     }
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atoms_->wmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        connection_,
+        xcb_get_property(connection_, 0, window, atoms_->wmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
         nullptr);
     std::string text;
     if (reply != nullptr && reply->format == 8) {
@@ -201,7 +207,8 @@ std::string X11Desktop::title(std::uint32_t window) {
 
 Pid X11Desktop::ownerPid(std::uint32_t window) {
     std::uint32_t pid = 0;
-    if (xcb_ewmh_get_wm_pid_reply(&atoms_->ewmh, xcb_ewmh_get_wm_pid(&atoms_->ewmh, window), &pid, nullptr) != 0 &&
+    if (xcb_ewmh_get_wm_pid_reply(&atoms_->ewmh, xcb_ewmh_get_wm_pid(&atoms_->ewmh, window), &pid, nullptr) !=
+            0 &&
         pid > 0 && pid < static_cast<std::uint32_t>(kFirstClientPid)) {
         return static_cast<Pid>(pid);
     }
@@ -212,7 +219,8 @@ Pid X11Desktop::ownerPid(std::uint32_t window) {
 
 std::string X11Desktop::className(std::uint32_t window) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atoms_->wmClass, XCB_ATOM_STRING, 0, 256), nullptr);
+        connection_, xcb_get_property(connection_, 0, window, atoms_->wmClass, XCB_ATOM_STRING, 0, 256),
+        nullptr);
     std::string name;
     if (reply != nullptr && reply->format == 8) {
         // "instance\0class\0": the class names the application.
@@ -360,8 +368,8 @@ void X11Desktop::syncWindowDesktop(std::uint32_t window) {
 
 void X11Desktop::syncActive() {
     xcb_window_t active = XCB_NONE;
-    if (xcb_ewmh_get_active_window_reply(&atoms_->ewmh, xcb_ewmh_get_active_window(&atoms_->ewmh, screen_), &active,
-                                         nullptr) == 0 ||
+    if (xcb_ewmh_get_active_window_reply(&atoms_->ewmh, xcb_ewmh_get_active_window(&atoms_->ewmh, screen_),
+                                         &active, nullptr) == 0 ||
         active == XCB_NONE) {
         return;
     }

@@ -46,7 +46,9 @@ public:
     using LostHandler = std::function<void(const std::string& message)>;
 
     // Connects to `display` (DISPLAY when empty) and loads the desktop into the model.
-    static std::shared_ptr<X11Desktop> connect(const std::string& display, LostHandler onLost, std::string& error);
+    static std::shared_ptr<X11Desktop> connect(const std::string& display,
+                                               LostHandler onLost,
+                                               std::string& error);
     ~X11Desktop() override;
 
     bool raiseWindow(WindowNumber window) override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Application/Model/WindowRaiser.h"
+#include "Application/Testing/CountingAPIDisabledListener.h"
 #include "Application/Testing/WindowTrackingHarness.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
 #include "Application/Util/AccessibilityAPI.h"
@@ -19,7 +20,6 @@
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Logging/NullLogger.h"
-#include "Application/Testing/CountingAPIDisabledListener.h"
 
 namespace velmar {
 namespace {
@@ -32,8 +32,9 @@ constexpr std::chrono::milliseconds kDeadline = 10s;
 class X11DesktopTest : public ::testing::Test {
 protected:
     X11DesktopTest() {
-        std::string error = backend::start(backend::Kind::x11,
-                                           {x.display(), [this](const std::string& message) { lost.push_back(message); }});
+        std::string error =
+            backend::start(backend::Kind::x11,
+                           {x.display(), [this](const std::string& message) { lost.push_back(message); }});
         if (!error.empty()) {
             throw std::runtime_error(error);
         }
@@ -69,12 +70,13 @@ protected:
         std::string text = "model:";
         auto& model = platform::headless::HeadlessDesktop::shared();
         for (const auto& window : model.windows()) {
-            text += " [" + std::to_string(window.number) + " pid " + std::to_string(window.pid) + " '" + window.title +
-                    "']";
+            text += " [" + std::to_string(window.number) + " pid " + std::to_string(window.pid) + " '" +
+                    window.title + "']";
         }
         text += " front " + std::to_string(model.frontmostPid().value_or(0));
-        text += "; " + x.diagnosis() + "; X active " + std::to_string(x.activeWindow().value_or(0)) + " desktop " +
-                std::to_string(x.currentDesktop().value_or(99)) + "; order " + ::testing::PrintToString(recentTitles());
+        text += "; " + x.diagnosis() + "; X active " + std::to_string(x.activeWindow().value_or(0)) +
+                " desktop " + std::to_string(x.currentDesktop().value_or(99)) + "; order " +
+                ::testing::PrintToString(recentTitles());
         auto lines = tracking->log->messages();
         for (std::size_t index = lines.size() > 25 ? lines.size() - 25 : 0; index < lines.size(); ++index) {
             text += "\n  log: " + lines[index];
@@ -147,7 +149,8 @@ protected:
         return pumpUntil([&] {
             auto front = platform::workspace::frontmostApplication();
             auto record = tracked(title);
-            return front && record && front->processIdentifier() == record->pid && recentTitles().front() == title;
+            return front && record && front->processIdentifier() == record->pid &&
+                   recentTitles().front() == title;
         });
     }
 
@@ -175,7 +178,8 @@ TEST_F(X11DesktopTest, TracksRealWindowsInTheirOrderOfUseThroughRetitlingClosing
     // so the first activation is of a window that is not active now: activating the active window
     // changes nothing on the desktop.
     ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
-    const Step first = x.activeWindow() == alphaTwo ? Step{alphaOne, "Alpha One"} : Step{alphaTwo, "Alpha Two"};
+    const Step first =
+        x.activeWindow() == alphaTwo ? Step{alphaOne, "Alpha One"} : Step{alphaTwo, "Alpha Two"};
     for (const Step& step :
          {first, Step{betaMain, "Beta Main"}, Step{alphaTwo, "Alpha Two"}, Step{alphaOne, "Alpha One"}}) {
         EXPECT_TRUE(activateAndFollow(step.window, step.title))
@@ -186,12 +190,14 @@ TEST_F(X11DesktopTest, TracksRealWindowsInTheirOrderOfUseThroughRetitlingClosing
     // A title changed by the client's own property is seen, the order kept.
     x.run({"xprop", "-id", std::to_string(alphaTwo), "-f", "_NET_WM_NAME", "8u", "-set", "_NET_WM_NAME",
            "Alpha Two — renamed"});
-    EXPECT_TRUE(pumpUntil([&] { return tracks("Alpha Two — renamed"); })) << ::testing::PrintToString(recentTitles());
+    EXPECT_TRUE(pumpUntil([&] { return tracks("Alpha Two — renamed"); }))
+        << ::testing::PrintToString(recentTitles());
     EXPECT_EQ(recentTitles(), (std::vector<std::string>{"Alpha One", "Alpha Two — renamed", "Beta Main"}));
 
     // A closed window goes; its application's other window stays.
     x.run({"xdotool", "windowclose", std::to_string(alphaTwo)});
-    EXPECT_TRUE(pumpUntil([&] { return !tracks("Alpha Two — renamed"); })) << ::testing::PrintToString(recentTitles());
+    EXPECT_TRUE(pumpUntil([&] { return !tracks("Alpha Two — renamed"); }))
+        << ::testing::PrintToString(recentTitles());
     EXPECT_EQ(recentTitles(), (std::vector<std::string>{"Alpha One", "Beta Main"}));
 
     // A quit application goes with its window.
@@ -222,14 +228,15 @@ TEST_F(X11DesktopTest, RaisingAWindowOnTheOtherDesktopShowsThatDesktopAndMakesTh
     activate(here);
     ASSERT_TRUE(x.waitUntil([&] { return x.activeWindow() == here && x.currentDesktop() == 0u; }, kDeadline));
     ASSERT_TRUE(pumpUntil([&] {
-        auto spaces = platform::windowserver::copySpacesForWindows(platform::windowserver::defaultConnection(),
-                                                                   platform::windowserver::spaceAll,
-                                                                   {tracked("Delta There")->windowID});
+        auto spaces = platform::windowserver::copySpacesForWindows(
+            platform::windowserver::defaultConnection(), platform::windowserver::spaceAll,
+            {tracked("Delta There")->windowID});
         return spaces && spaces->asList() && spaces->asList()->size() == 1 &&
-               spaces->asList()->front().numberAs<std::uint64_t>() == 2u && recentTitles().front() == "Gamma Here";
-    })) << ::testing::PrintToString(recentTitles()) << " model front pid "
-        << platform::headless::HeadlessDesktop::shared().frontmostPid().value_or(0) << " delta pid "
-        << tracked("Delta There")->pid << " spaces "
+               spaces->asList()->front().numberAs<std::uint64_t>() == 2u &&
+               recentTitles().front() == "Gamma Here";
+    })) << ::testing::PrintToString(recentTitles())
+        << " model front pid " << platform::headless::HeadlessDesktop::shared().frontmostPid().value_or(0)
+        << " delta pid " << tracked("Delta There")->pid << " spaces "
         << platform::windowserver::copySpacesForWindows(platform::windowserver::defaultConnection(),
                                                         platform::windowserver::spaceAll,
                                                         {tracked("Delta There")->windowID})
@@ -237,12 +244,15 @@ TEST_F(X11DesktopTest, RaisingAWindowOnTheOtherDesktopShowsThatDesktopAndMakesTh
 
     auto api = std::make_shared<AccessibilityAPI>(std::make_shared<testing::CountingAPIDisabledListener>(),
                                                   std::make_shared<logging::NullLogger>());
-    auto raiser = std::make_shared<WindowRaiser>(dispatch::Queue::concurrent("MixedListSwitcher.raiserQueue"), api);
+    auto raiser =
+        std::make_shared<WindowRaiser>(dispatch::Queue::concurrent("MixedListSwitcher.raiserQueue"), api);
     raiser->raise(*tracked("Delta There"));
 
     EXPECT_TRUE(pumpUntil([&] {
-        return x.currentDesktop() == 1u && x.activeWindow() == there && recentTitles().front() == "Delta There";
-    })) << "desktop " << x.currentDesktop().value_or(99) << ", active " << x.activeWindow().value_or(0) << " (want "
+        return x.currentDesktop() == 1u && x.activeWindow() == there &&
+               recentTitles().front() == "Delta There";
+    })) << "desktop "
+        << x.currentDesktop().value_or(99) << ", active " << x.activeWindow().value_or(0) << " (want "
         << there << "): " << ::testing::PrintToString(recentTitles());
 }
 

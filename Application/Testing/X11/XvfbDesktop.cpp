@@ -26,7 +26,8 @@ std::string findProgram(const std::string& name) {
     std::size_t start = 0;
     while (start <= directories.size()) {
         std::size_t end = directories.find(':', start);
-        std::string directory = directories.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string directory =
+            directories.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
         if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
@@ -83,8 +84,9 @@ XvfbDesktop::XvfbDesktop(int desktops) {
     // Children see this environment, never the user's display or X authority.
     for (char** entry = environ; *entry != nullptr; ++entry) {
         std::string text = *entry;
-        if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("XAUTHORITY=", 0) == 0 || text.rfind("HOME=", 0) == 0 ||
-            text.rfind("XDG_CONFIG_HOME=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0) {
+        if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("XAUTHORITY=", 0) == 0 ||
+            text.rfind("HOME=", 0) == 0 || text.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+            text.rfind("WAYLAND_DISPLAY=", 0) == 0) {
             continue;
         }
         environment_.push_back(text);
@@ -100,8 +102,8 @@ XvfbDesktop::XvfbDesktop(int desktops) {
     const int serverEnd = ::fcntl(channel[1], F_DUPFD, 10);  // without close-on-exec
     ::close(channel[1]);
     try {
-        spawn({xvfb, "-displayfd", std::to_string(serverEnd), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               "-noreset"});
+        spawn({xvfb, "-displayfd", std::to_string(serverEnd), "-screen", "0", "1280x800x24", "-nolisten",
+               "tcp", "-noreset"});
     } catch (...) {
         ::close(serverEnd);
         ::close(channel[0]);
@@ -129,8 +131,8 @@ XvfbDesktop::XvfbDesktop(int desktops) {
         for (pid_t child : std::vector<pid_t>(children_)) {
             kill(child);
         }
-        throw std::runtime_error("Xvfb did not report a display within " + std::to_string(startTimeout.count()) +
-                                 " s");
+        throw std::runtime_error("Xvfb did not report a display within " +
+                                 std::to_string(startTimeout.count()) + " s");
     }
     number.pop_back();
     display_ = ":" + number;
@@ -165,7 +167,8 @@ XvfbDesktop::XvfbDesktop(int desktops) {
         }
     }
     if (!managed || !probed) {
-        throw std::runtime_error("openbox did not manage windows on the display " + display_ + ": " + diagnosis());
+        throw std::runtime_error("openbox did not manage windows on the display " + display_ + ": " +
+                                 diagnosis());
     }
     if (numberOfDesktops() != static_cast<std::uint32_t>(desktops)) {
         run({"xdotool", "set_num_desktops", std::to_string(desktops)});
@@ -239,7 +242,8 @@ void XvfbDesktop::killAll() {
 
 std::uint32_t XvfbDesktop::atom(const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
     std::uint32_t value = reply ? reply->atom : 0;
     std::free(reply);
     return value;
@@ -247,7 +251,8 @@ std::uint32_t XvfbDesktop::atom(const char* name) {
 
 std::optional<std::uint32_t> XvfbDesktop::rootCardinal(const char* name) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, root_, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+        connection_, xcb_get_property(connection_, 0, root_, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+        nullptr);
     std::optional<std::uint32_t> value;
     if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
         value = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
@@ -260,9 +265,11 @@ std::string XvfbDesktop::diagnosis() {
     std::string text = "children:";
     for (pid_t child : children_) {
         int status = 0;
-        text += " " + std::to_string(child) + (::waitpid(child, &status, WNOHANG) == 0 ? " running" : " ended");
+        text +=
+            " " + std::to_string(child) + (::waitpid(child, &status, WNOHANG) == 0 ? " running" : " ended");
     }
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
     text += "; top-level windows: " + std::to_string(tree ? xcb_query_tree_children_length(tree) : -1);
     std::free(tree);
     return text;
@@ -270,7 +277,8 @@ std::string XvfbDesktop::diagnosis() {
 
 bool XvfbDesktop::rootHas(const char* name) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, root_, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+        connection_, xcb_get_property(connection_, 0, root_, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr);
     const bool present = reply != nullptr && reply->type != XCB_ATOM_NONE;
     std::free(reply);
     return present;
@@ -291,8 +299,8 @@ std::optional<std::uint32_t> XvfbDesktop::numberOfDesktops() {
 
 std::optional<std::uint32_t> XvfbDesktop::clientTitled(const std::string& title) {
     xcb_get_property_reply_t* list = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
-        nullptr);
+        connection_,
+        xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
     std::optional<std::uint32_t> found;
     if (list != nullptr && list->format == 32) {
         auto* windows = static_cast<std::uint32_t*>(xcb_get_property_value(list));
@@ -301,7 +309,8 @@ std::optional<std::uint32_t> XvfbDesktop::clientTitled(const std::string& title)
         for (int index = 0; index < count && !found; ++index) {
             xcb_get_property_reply_t* reply = xcb_get_property_reply(
                 connection_,
-                xcb_get_property(connection_, 0, windows[index], name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+                xcb_get_property(connection_, 0, windows[index], name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                nullptr);
             if (reply != nullptr &&
                 std::string(static_cast<const char*>(xcb_get_property_value(reply)),
                             static_cast<std::size_t>(xcb_get_property_value_length(reply))) == title) {
