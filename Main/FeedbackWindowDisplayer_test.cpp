@@ -19,7 +19,9 @@ protected:
         platform::ui::Application::reset();
         updatekit::UpdateKit::shared().resetForTesting({std::nullopt});
     }
-    std::shared_ptr<updatekit::FeedbackController> kitWindow() { return updatekit::FeedbackController::shared(); }
+    std::shared_ptr<updatekit::FeedbackController> kitWindow() {
+        return updatekit::FeedbackController::shared();
+    }
 
     FeedbackWindowDisplayer displayer;
 };

@@ -31,9 +31,10 @@ TEST(StartupInitiatorTest, StartsWendrelThenLorvexThenTheUsageReportThenTheIssue
     kit.setLogger(log);
     auto bundle = platform::Bundle::create((folder.path() / "Velmar.app").string(), {});
 
-    StartupInitiator initiator(std::make_shared<wendrel::WendrelInitiator>(nullptr, platform::UserDefaults::standard(), manager),
-                               std::make_shared<lorvex::LorvexInitiator>("ostrel", log, nullptr, lorvexService),
-                               std::make_shared<updatekit::AppcastUpdater>(bundle), kit);
+    StartupInitiator initiator(
+        std::make_shared<wendrel::WendrelInitiator>(nullptr, platform::UserDefaults::standard(), manager),
+        std::make_shared<lorvex::LorvexInitiator>("ostrel", log, nullptr, lorvexService),
+        std::make_shared<updatekit::AppcastUpdater>(bundle), kit);
     initiator.initiate();
 
     EXPECT_TRUE(manager.isStarted());

@@ -41,8 +41,10 @@ TEST_F(TargetAssemblyTest, OneCompositeOfTheWendrelThenTheLorvexTracker) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(resolver().resolve<analytics::AnalyticsEventTracker>(), first);
     ASSERT_EQ(first->eventTrackers().size(), 2u);
-    EXPECT_NE(std::dynamic_pointer_cast<wendrel::WendrelAnalyticsEventTracker>(first->eventTrackers()[0]), nullptr);
-    auto lorvexTracker = std::dynamic_pointer_cast<lorvex::LorvexAnalyticsEventTracker>(first->eventTrackers()[1]);
+    EXPECT_NE(std::dynamic_pointer_cast<wendrel::WendrelAnalyticsEventTracker>(first->eventTrackers()[0]),
+              nullptr);
+    auto lorvexTracker =
+        std::dynamic_pointer_cast<lorvex::LorvexAnalyticsEventTracker>(first->eventTrackers()[1]);
     ASSERT_NE(lorvexTracker, nullptr);
     EXPECT_EQ(lorvexTracker->distribution(), "ostrel");
     EXPECT_NE(lorvexTracker->mapper(), nullptr);
@@ -77,7 +79,8 @@ TEST_F(TargetAssemblyTest, InitiatorsAreMadeAnewButShareTheUpdaterWithTheChecker
 }
 
 TEST_F(TargetAssemblyTest, TheFeedbackDisplayerIsTheKitsWindow) {
-    EXPECT_NE(std::dynamic_pointer_cast<FeedbackWindowDisplayer>(resolver().resolve<FeedbackDisplayer>()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<FeedbackWindowDisplayer>(resolver().resolve<FeedbackDisplayer>()),
+              nullptr);
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ using platform::headless::HeadlessDesktop;
 using platform::testing::TemporaryFolder;
 using platform::testing::writeFile;
 
-fs::path example(const char* name) { return fs::path(VELMAR_SOURCE_DIR) / "examples" / name; }
+fs::path example(const char* name) {
+    return fs::path(VELMAR_SOURCE_DIR) / "examples" / name;
+}
 
 struct KeptEvent {
     std::string name;
@@ -58,7 +60,8 @@ std::vector<KeptEvent> keptEvents(const std::vector<std::string>& lines) {
     for (const auto& line : lines) {
         auto json = nlohmann::json::parse(line);
         if (json["kind"] == "event") {
-            events.push_back({json["name"].get<std::string>(), json["properties"].get<std::map<std::string, std::string>>()});
+            events.push_back({json["name"].get<std::string>(),
+                              json["properties"].get<std::map<std::string, std::string>>()});
         }
     }
     return events;
@@ -111,7 +114,8 @@ protected:
             return -1;
         }
         // The services keep their lines in the session's home, as they would in the executable.
-        usageanalytics::UsageAnalyticsManager::shared().resetForTesting(usageanalytics::UsageAnalyticsManager::Options::standard());
+        usageanalytics::UsageAnalyticsManager::shared().resetForTesting(
+            usageanalytics::UsageAnalyticsManager::Options::standard());
         lorvex::LorvexService::shared().resetForTesting(lorvex::LorvexService::Options::standard());
         updatekit::UpdateKit::shared().resetForTesting(updatekit::UpdateKit::Options::standard());
         auto application = platform::ui::Application::shared();
@@ -126,7 +130,8 @@ protected:
     std::vector<std::string> raisedWindows() const {
         auto& desktop = HeadlessDesktop::shared();
         std::map<platform::WindowNumber, std::string> labels;
-        for (const char* label : {"safari-docs", "safari-news", "mail-inbox", "notes-ideas", "terminal-build"}) {
+        for (const char* label :
+             {"safari-docs", "safari-news", "mail-inbox", "notes-ideas", "terminal-build"}) {
             labels[desktop.windowLabelled(label)] = label;
         }
         std::vector<std::string> raised;
@@ -187,11 +192,14 @@ TEST_F(VelmarSessionTest, TheBundledSessionRaisesTheRightWindowsSendsItsEventsAn
     };
     const std::vector<KeptEvent> expected{
         {"application_started", channel},
-        {"open_item_window", with({{"control", "keyboard_release"}, {"is_from_search", "false"}, {"source", "cycle_next"}})},
-        {"open_item_window", with({{"control", "keyboard_enter"}, {"is_from_search", "true"}, {"source", "panel"}})},
+        {"open_item_window",
+         with({{"control", "keyboard_release"}, {"is_from_search", "false"}, {"source", "cycle_next"}})},
+        {"open_item_window",
+         with({{"control", "keyboard_enter"}, {"is_from_search", "true"}, {"source", "panel"}})},
         {"accessibility_api_disabled", channel},
         {"accessibility_api_enabled", with({{"source", "recovery"}})},
-        {"open_item_window", with({{"control", "keyboard_release"}, {"is_from_search", "false"}, {"source", "cycle_next"}})},
+        {"open_item_window",
+         with({{"control", "keyboard_release"}, {"is_from_search", "false"}, {"source", "cycle_next"}})},
         {"open_quit_dialog", channel},
         {"quit_dialog_just_quit", channel},
     };
@@ -240,7 +248,8 @@ TEST_F(VelmarSessionTest, UpdatesAreCheckedAndFeedbackThenQuitEndsTheProcessWhen
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].messageText, "Velmar is up to date");
     ASSERT_EQ(session_->picturesWritten().size(), 1u);
-    EXPECT_TRUE(session_->quitByVelmar()) << "the quit dialog ends the process once the feedback window is done";
+    EXPECT_TRUE(session_->quitByVelmar())
+        << "the quit dialog ends the process once the feedback window is done";
     EXPECT_EQ(platform::ui::Application::shared()->terminationCount(), 1);
     auto events = keptEvents(usageanalytics::UsageAnalyticsManager::shared().keptLines());
     ASSERT_GE(events.size(), 2u);

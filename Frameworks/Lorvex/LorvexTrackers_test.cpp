@@ -21,7 +21,9 @@ using Json = nlohmann::json;
 
 struct Event final : analytics::AnalyticsEvent {
     analytics::AnalyticsEventsAttributes attributes() const override {
-        return {"open_item_window", {{"source", "panel"}, {"tid", "from the event"}}, {{"source_to_open_ms", 300}}};
+        return {"open_item_window",
+                {{"source", "panel"}, {"tid", "from the event"}},
+                {{"source_to_open_ms", 300}}};
     }
 };
 
@@ -29,11 +31,12 @@ struct Error final : analytics::ErrorEvent {
     std::string message() const override { return "Extraneous window"; }
     std::int64_t code() const override { return 1001; }
     analytics::ErrorUserInfo userInfo() const override {
-        return {{"windowID", std::uint32_t{4294967295u}},
-                {"pid", std::int32_t{-5}},
-                {"title", "Inbox"},
-                {"attributes", analytics::ErrorUserInfoValue::Dictionary{{"AXRole", "AXWindow"}, {"AXSize", {}}}},
-                {"frame", analytics::ErrorUserInfoObject{3, "{{0, 0}, {10, 10}}"}}};
+        return {
+            {"windowID", std::uint32_t{4294967295u}},
+            {"pid", std::int32_t{-5}},
+            {"title", "Inbox"},
+            {"attributes", analytics::ErrorUserInfoValue::Dictionary{{"AXRole", "AXWindow"}, {"AXSize", {}}}},
+            {"frame", analytics::ErrorUserInfoObject{3, "{{0, 0}, {10, 10}}"}}};
     }
 };
 
@@ -55,7 +58,8 @@ protected:
 };
 
 TEST_F(LorvexTest, KeepsNothingBeforeTheStartAndStartsOnce) {
-    LorvexAnalyticsEventTracker tracker("ostrel", std::make_shared<LorvexAnalyticsEventMapper>(), {}, service);
+    LorvexAnalyticsEventTracker tracker("ostrel", std::make_shared<LorvexAnalyticsEventMapper>(), {},
+                                        service);
     tracker.track(std::make_shared<Event>());
     EXPECT_TRUE(service.keptLines().empty());
 
@@ -76,7 +80,8 @@ TEST_F(LorvexTest, AnEventCarriesTheChannelAndTheTrackingValuesWhenKnown) {
     const Case cases[] = {
         {LorvexTrackingValues{"T-1", "spring"},
          {{"distribution", "ostrel"}, {"source", "panel"}, {"tid", "T-1"}, {"tid_campaign", "spring"}}},
-        {LorvexTrackingValues{"T-1", std::nullopt}, {{"distribution", "ostrel"}, {"source", "panel"}, {"tid", "T-1"}}},
+        {LorvexTrackingValues{"T-1", std::nullopt},
+         {{"distribution", "ostrel"}, {"source", "panel"}, {"tid", "T-1"}}},
         // Unknown values leave the attributes out, even one the event itself carried.
         {std::nullopt, {{"distribution", "ostrel"}, {"source", "panel"}}},
     };

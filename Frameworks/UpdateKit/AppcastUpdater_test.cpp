@@ -25,8 +25,13 @@ TEST(VersionTest, ComparesPartByPart) {
         int order;
     };
     const Case cases[] = {
-        {"0.10", "0.9", 1}, {"1.0", "1", 0},        {"1.0.0", "1", 0},          {"1.2-beta", "1.2", -1},
-        {"1.2-beta", "1.1", 1}, {"2", "10", -1},   {"1.2-alpha", "1.2-beta", -1},
+        {"0.10", "0.9", 1},
+        {"1.0", "1", 0},
+        {"1.0.0", "1", 0},
+        {"1.2-beta", "1.2", -1},
+        {"1.2-beta", "1.1", 1},
+        {"2", "10", -1},
+        {"1.2-alpha", "1.2-beta", -1},
     };
     for (const auto& c : cases) {
         auto a = Version::parse(c.a);
@@ -35,7 +40,8 @@ TEST(VersionTest, ComparesPartByPart) {
         EXPECT_EQ(Version::compare(*a, *b), c.order) << c.a << " vs " << c.b;
         EXPECT_EQ(Version::compare(*b, *a), -c.order) << c.b << " vs " << c.a;
     }
-    for (const char* bad : {"", "x", "1.", ".1", "1..2", "1-", "1 2", "9999999999", "1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17"}) {
+    for (const char* bad : {"", "x", "1.", ".1", "1..2", "1-", "1 2", "9999999999",
+                            "1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17"}) {
         EXPECT_FALSE(Version::parse(bad)) << bad;
     }
 }
@@ -49,16 +55,18 @@ protected:
     ~AppcastUpdaterTest() override { platform::UserDefaults::resetStandardForTesting(std::nullopt); }
 
     AppcastUpdater updater(const char* version = "0.2.0") {
-        auto bundle = platform::Bundle::create((folder.path() / "Velmar.app").string(),
-                                               {{"CFBundleName", platform::Value(std::string("Velmar"))},
-                                                {"CFBundleShortVersionString", platform::Value(std::string(version))}});
+        auto bundle =
+            platform::Bundle::create((folder.path() / "Velmar.app").string(),
+                                     {{"CFBundleName", platform::Value(std::string("Velmar"))},
+                                      {"CFBundleShortVersionString", platform::Value(std::string(version))}});
         return AppcastUpdater(bundle);
     }
     void useAppcast(const std::string& contents) {
         writeFile(folder.path() / "appcast.json", contents);
         platform::UserDefaults::standard().set(
             AppcastUpdater::appcastURLKey,
-            platform::Value(platform::URL::fileURL((folder.path() / "appcast.json").string()).absoluteString()));
+            platform::Value(
+                platform::URL::fileURL((folder.path() / "appcast.json").string()).absoluteString()));
     }
 
     platform::testing::TemporaryFolder folder;
@@ -71,10 +79,12 @@ TEST_F(AppcastUpdaterTest, SaysUpToDateOrThatANewerVersionIsAvailable) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"items": [{"version": "0.1.9"}, {"version": "0.2"}]})", Outcome::upToDate, "Velmar is up to date"},
+        {R"({"items": [{"version": "0.1.9"}, {"version": "0.2"}]})", Outcome::upToDate,
+         "Velmar is up to date"},
         {R"({"items": [{"version": "0.10.0"}, {"version": "0.9"}, {"version": 3}, "x"]})",
          Outcome::newerVersionAvailable, "A newer version of Velmar is available"},
-        {R"({"items": [{"version": "0.3-beta"}]})", Outcome::newerVersionAvailable, "A newer version of Velmar is available"},
+        {R"({"items": [{"version": "0.3-beta"}]})", Outcome::newerVersionAvailable,
+         "A newer version of Velmar is available"},
         {R"({"items": [{"version": "one"}]})", Outcome::failed, "Updates could not be checked"},
         {R"({"items": {}})", Outcome::failed, "Updates could not be checked"},
         {R"({"items": [)", Outcome::failed, "Updates could not be checked"},
@@ -93,14 +103,17 @@ TEST_F(AppcastUpdaterTest, SaysUpToDateOrThatANewerVersionIsAvailable) {
 TEST_F(AppcastUpdaterTest, AnAddressThatIsNotALocalFileFailsTheCheck) {
     auto subject = updater();
     EXPECT_EQ(subject.check().outcome, Outcome::failed);  // no address set
-    for (const char* address : {"https://example.com/appcast.json", "not a url", "file:///nonexistent/appcast.json"}) {
-        platform::UserDefaults::standard().set(AppcastUpdater::appcastURLKey, platform::Value(std::string(address)));
+    for (const char* address :
+         {"https://example.com/appcast.json", "not a url", "file:///nonexistent/appcast.json"}) {
+        platform::UserDefaults::standard().set(AppcastUpdater::appcastURLKey,
+                                               platform::Value(std::string(address)));
         auto result = subject.check();
         EXPECT_EQ(result.outcome, Outcome::failed) << address;
         EXPECT_FALSE(result.problem.empty()) << address;
     }
-    platform::UserDefaults::standard().set(AppcastUpdater::appcastURLKey,
-                                           platform::Value(platform::URL::fileURL(folder.path().string()).absoluteString()));
+    platform::UserDefaults::standard().set(
+        AppcastUpdater::appcastURLKey,
+        platform::Value(platform::URL::fileURL(folder.path().string()).absoluteString()));
     EXPECT_EQ(subject.check().outcome, Outcome::failed) << "a folder";
 }
 
