@@ -14,7 +14,7 @@
 #include "Frameworks/Hotkey/EventTap/KeyboardEventTapInstaller.h"
 #include "Frameworks/Hotkey/Model/HotkeyKeyCodes.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 #include "Support/Rx/DisposeBag.h"
 
 namespace velmar {

@@ -17,7 +17,7 @@
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
-#include "Support/Logging/RecordingLogger.h"
+#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace hotkey {
 namespace {
