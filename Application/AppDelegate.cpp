@@ -60,7 +60,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     resolver.resolve<Initiator>()->initiate();
     auto firstLaunchTracker = resolver.resolve<FirstLaunchTracker>();
     firstLaunchTracker->trackLaunch();
-    resolver.resolve<analytics::AnalyticsEventTracker>()->track(std::make_shared<analytics::ApplicationStartedEvent>());
+    resolver.resolve<analytics::AnalyticsEventTracker>()->track(
+        std::make_shared<analytics::ApplicationStartedEvent>());
     resolver.resolve<hotkey::HotkeyStartRecordListener>()->start();
     resolver.resolve<hotkey::EventReceiverStarter>()->start();
     resolver.resolve<hotkey::EventClientReceiverStarter>()->start();
@@ -72,21 +73,26 @@ void AppDelegate::applicationDidFinishLaunching() {
     } else {
         resolver.resolve<OnboardingWindowOpener>()->open();
         resolver.resolve<analytics::AnalyticsEventTracker>()->track(
-            std::make_shared<analytics::OnboardingStartedAnalyticsEvent>(firstLaunchTracker->isFirstLaunch()));
+            std::make_shared<analytics::OnboardingStartedAnalyticsEvent>(
+                firstLaunchTracker->isFirstLaunch()));
     }
 
     setUpStatusItem();
 
     auto arguments = platform::ui::ProcessInfo::arguments();
-    auto has = [&](const char* flag) { return std::find(arguments.begin(), arguments.end(), flag) != arguments.end(); };
+    auto has = [&](const char* flag) {
+        return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
+    };
     if (!has(enableStartAtLoginArgument)) {
         return;
     }
     resolver.resolve<StartupManager>()->setStartAtLogin(true);
     if (has(postInstallArgument)) {
         auto tracker = resolver.resolve<analytics::AnalyticsEventTracker>();
-        tracker->track(std::make_shared<InstallChoiceAnalyticsEvent>(InstallChoiceAnalyticsEvent::Choice::startAtLogin));
-        tracker->track(std::make_shared<InstallChoiceAnalyticsEvent>(InstallChoiceAnalyticsEvent::Choice::install));
+        tracker->track(
+            std::make_shared<InstallChoiceAnalyticsEvent>(InstallChoiceAnalyticsEvent::Choice::startAtLogin));
+        tracker->track(
+            std::make_shared<InstallChoiceAnalyticsEvent>(InstallChoiceAnalyticsEvent::Choice::install));
     }
 }
 

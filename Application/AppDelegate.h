@@ -28,7 +28,8 @@ class StatusMenu;
 class AppDelegate final : public platform::ui::ApplicationDelegate {
 public:
     explicit AppDelegate(std::vector<std::shared_ptr<di::Assembly>> targetAssemblies);
-    AppDelegate(std::vector<std::shared_ptr<di::Assembly>> targetAssemblies, ApplicationAssembly::Settings settings);
+    AppDelegate(std::vector<std::shared_ptr<di::Assembly>> targetAssemblies,
+                ApplicationAssembly::Settings settings);
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching() override;

@@ -1,13 +1,17 @@
 #include "Application/ApplicationAssembly.h"
 
+// GCC with the address sanitizer takes the item-filter variant copied inside the hotkey mappers for
+// possibly uninitialized; it is not (every alternative is constructed before use).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "Application/About/DIAboutRaiser.h"
 #include "Application/About/DIAboutViewControllerRetriever.h"
+#include "Application/Diagnostics/DisplaysExtraneousWindowReporter.h"
 #include "Application/Dialogs/Quit/DIDisplaysQuitDialog.h"
 #include "Application/Dialogs/Quit/DelayedTerminator.h"
-#include "Application/Diagnostics/DisplaysExtraneousWindowReporter.h"
-#include "Application/OneShortcut/OneShortcutRecorderHotkeyActionFactory.h"
 #include "Application/Onboarding/AccessibilitySettingsOpener.h"
 #include "Application/Onboarding/DIOnboardingWindowOpener.h"
+#include "Application/OneShortcut/OneShortcutRecorderHotkeyActionFactory.h"
 #include "Application/Preferences/DIAppearanceViewControllerRetriever.h"
 #include "Application/Preferences/DIPreferencesRaiser.h"
 #include "Application/Search/HighlightedMatchAttributesGetter.h"
@@ -74,17 +78,20 @@ void ApplicationAssembly::assemble(di::Container& container) {
     auto rootContainer = [root] { return root.lock(); };
 
     // 1, 2
-    container.autoregister<AccessibilityAPI, AccessibilityAPI, AccessibilityAPIDisabledListener, logging::Logger>();
+    container.autoregister<AccessibilityAPI, AccessibilityAPI, AccessibilityAPIDisabledListener,
+                           logging::Logger>();
     container.autoregister<RxNotificationCenter>();
     // 3 to 7
     container.registerService<PreferencesRaiser>([rootContainer](Resolver&) {
-        return std::make_shared<DIPreferencesRaiser>(rootContainer(), std::make_shared<PreferencesAssembly>());
+        return std::make_shared<DIPreferencesRaiser>(rootContainer(),
+                                                     std::make_shared<PreferencesAssembly>());
     });
     container.registerService<AboutRaiser>([rootContainer](Resolver&) {
         return std::make_shared<DIAboutRaiser>(rootContainer(), std::make_shared<AboutAssembly>());
     });
     container.registerService<AboutViewControllerRetriever>([rootContainer](Resolver&) {
-        return std::make_shared<DIAboutViewControllerRetriever>(rootContainer(), std::make_shared<AboutAssembly>());
+        return std::make_shared<DIAboutViewControllerRetriever>(rootContainer(),
+                                                                std::make_shared<AboutAssembly>());
     });
     container.registerService<AppearanceViewControllerRetriever>([rootContainer](Resolver&) {
         return std::make_shared<DIAppearanceViewControllerRetriever>(rootContainer(),
@@ -94,7 +101,8 @@ void ApplicationAssembly::assemble(di::Container& container) {
     // 8 to 11
     container
         .registerService<OnboardingWindowOpener>([rootContainer](Resolver&) {
-            return std::make_shared<DIOnboardingWindowOpener>(rootContainer(), std::make_shared<OnboardingAssembly>());
+            return std::make_shared<DIOnboardingWindowOpener>(rootContainer(),
+                                                              std::make_shared<OnboardingAssembly>());
         })
         .inObjectScope(Scope::container);
     container
@@ -103,21 +111,25 @@ void ApplicationAssembly::assemble(di::Container& container) {
         .inObjectScope(Scope::container);
     container
         .registerService<StartupManager>([](Resolver& r) {
-            return std::make_shared<StartupManager>(platform::Bundle::main().url(), r.resolve<logging::Logger>());
+            return std::make_shared<StartupManager>(platform::Bundle::main().url(),
+                                                    r.resolve<logging::Logger>());
         })
         .inObjectScope(Scope::container);
     container
         .registerService<FirstLaunchTracker>([](Resolver&) {
-            return std::make_shared<UserDefaultsFirstLaunchTracker>(platform::UserDefaults::standard(),
-                                                                    UserDefaultsFirstLaunchTracker::notFirstLaunchKey);
+            return std::make_shared<UserDefaultsFirstLaunchTracker>(
+                platform::UserDefaults::standard(), UserDefaultsFirstLaunchTracker::notFirstLaunchKey);
         })
         .inObjectScope(Scope::container);
     // 12 to 14
     container.autoregister<hotkey::ModifierFlagsStringMapper>();
-    container.autoregister<hotkey::HotkeyRecorder, hotkey::HotkeyRecorder, hotkey::EventTapHandler, hotkey::HotkeyStore>()
+    container
+        .autoregister<hotkey::HotkeyRecorder, hotkey::HotkeyRecorder, hotkey::EventTapHandler,
+                      hotkey::HotkeyStore>()
         .inObjectScope(Scope::container);
-    container.autoregister<hotkey::HotkeyRecorderViewInjector, hotkey::HotkeyRecorderViewInjector, hotkey::HotkeyStore,
-                           hotkey::ModifierFlagsStringMapper, hotkey::KeyCodeStringMapper, hotkey::HotkeyRecorder>();
+    container.autoregister<hotkey::HotkeyRecorderViewInjector, hotkey::HotkeyRecorderViewInjector,
+                           hotkey::HotkeyStore, hotkey::ModifierFlagsStringMapper,
+                           hotkey::KeyCodeStringMapper, hotkey::HotkeyRecorder>();
     // 15 to 18
     auto cycleFactory = [](CycleDirection direction) {
         return [direction](Resolver& r) {
@@ -126,12 +138,12 @@ void ApplicationAssembly::assemble(di::Container& container) {
                 r.resolve<MapsHotkeyFiltersToItemFilters>());
         };
     };
-    container.registerService<SwitcherCycleHotkeyActionFactory>(cycleFactory(CycleDirection::next),
-                                                                SwitcherCycleHotkeyActionFactory::forwardName);
+    container.registerService<SwitcherCycleHotkeyActionFactory>(
+        cycleFactory(CycleDirection::next), SwitcherCycleHotkeyActionFactory::forwardName);
     container.autoregister<MapsEnabledItemsToItemTypes, EnabledItemsToItemTypesMapper>();
     container.autoregister<MapsHotkeyFiltersToItemFilters, HotkeyFiltersToItemFiltersMapper>();
-    container.registerService<SwitcherCycleHotkeyActionFactory>(cycleFactory(CycleDirection::previous),
-                                                                SwitcherCycleHotkeyActionFactory::reverseName);
+    container.registerService<SwitcherCycleHotkeyActionFactory>(
+        cycleFactory(CycleDirection::previous), SwitcherCycleHotkeyActionFactory::reverseName);
     // 19
     container
         .registerService<HotkeyConfigurator>([](Resolver& r) {
@@ -143,11 +155,15 @@ void ApplicationAssembly::assemble(di::Container& container) {
                 r.resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::forwardName);
             configurator->reverseSwitcherCycleHotkeyActionFactory =
                 r.resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::reverseName);
-            configurator->oneShortcutRecorderHotkeyActionFactory = r.resolve<OneShortcutRecorderHotkeyActionFactory>();
+            configurator->oneShortcutRecorderHotkeyActionFactory =
+                r.resolve<OneShortcutRecorderHotkeyActionFactory>();
             configurator->registerHotkeysFromStore = r.resolve<hotkey::RegisterHotkeysFromStore>();
-            (void)r.resolve<GetsCampaignInstallSource>();  // the configuration holds it and calls nothing on it
-            configurator->dispatchesHotkeyEnabledSnapshotEvents = r.resolve<hotkey::DispatchesHotkeyEnabledSnapshotEvents>();
-            configurator->shouldRegisterHotkeyDefaultsPredicate = r.resolve<hotkey::ShouldRegisterHotkeyDefaultsPredicate>();
+            (void)
+                r.resolve<GetsCampaignInstallSource>();  // the configuration holds it and calls nothing on it
+            configurator->dispatchesHotkeyEnabledSnapshotEvents =
+                r.resolve<hotkey::DispatchesHotkeyEnabledSnapshotEvents>();
+            configurator->shouldRegisterHotkeyDefaultsPredicate =
+                r.resolve<hotkey::ShouldRegisterHotkeyDefaultsPredicate>();
             configurator->setsHotkeyDefaultsRegistered = r.resolve<hotkey::SetsHotkeyDefaultsRegistered>();
             configurator->registersHotkeysForOnboardingPreferencesModel =
                 r.resolve<RegistersHotkeysForOnboardingPreferencesModel>();
@@ -158,7 +174,8 @@ void ApplicationAssembly::assemble(di::Container& container) {
         .inObjectScope(Scope::container);
     // 20, 21
     container
-        .registerService<logging::Logger>([path = settings_.logFilePath](Resolver&) { return makeLogger(path); })
+        .registerService<logging::Logger>(
+            [path = settings_.logFilePath](Resolver&) { return makeLogger(path); })
         .inObjectScope(Scope::container);
     container.registerService<LoggingBenchmarker>([](Resolver& r) {
         return std::make_shared<LoggingBenchmarker>(LoggingBenchmarker{r.resolve<logging::Logger>()});
@@ -175,15 +192,18 @@ void ApplicationAssembly::assemble(di::Container& container) {
     container.autoregister<RegistersDefaultHotkeys, ModeDefaultHotkeyRegistrar, GetsApplicationMode,
                            RegistersHotkeysForMode>();
     container.autoregister<RegistersHotkeysForModeAll, RegistersHotkeysForModeAll, hotkey::HotkeyStore>();
-    container.autoregister<RegistersHotkeysForOnboardingPreferencesModel, RegistersHotkeysForOnboardingPreferencesModel,
-                           hotkey::HotkeyStore, hotkey::SetsHotkeyDefaultsRegistered, hotkey::RegisterHotkeysFromStore,
+    container.autoregister<RegistersHotkeysForOnboardingPreferencesModel,
+                           RegistersHotkeysForOnboardingPreferencesModel, hotkey::HotkeyStore,
+                           hotkey::SetsHotkeyDefaultsRegistered, hotkey::RegisterHotkeysFromStore,
                            hotkey::DispatchesHotkeyEnabledSnapshotEvents>();
-    container.autoregister<RegistersHotkeysForModeWindows, RegistersHotkeysForModeWindows, hotkey::HotkeyStore>();
+    container
+        .autoregister<RegistersHotkeysForModeWindows, RegistersHotkeysForModeWindows, hotkey::HotkeyStore>();
     container.autoregister<RegistersHotkeysForMode, RegistersHotkeysForModeImpl, RegistersHotkeysForModeAll,
                            RegistersHotkeysForModeWindows>();
     // 30 to 32
     container.registerService<DisplaysQuitDialog>([rootContainer](Resolver&) {
-        return std::make_shared<DIDisplaysQuitDialog>(rootContainer(), std::make_shared<QuitDialogAssembly>());
+        return std::make_shared<DIDisplaysQuitDialog>(rootContainer(),
+                                                      std::make_shared<QuitDialogAssembly>());
     });
     container.autoregister<TerminatesAfterDelay, DelayedTerminator>();
     container.registerService<StatusMenu>(loadStatusMenu).inObjectScope(Scope::container);

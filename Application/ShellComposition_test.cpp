@@ -86,6 +86,7 @@
 #include "Application/Tutorial/GetsApplicationMode.h"
 #include "Application/Tutorial/GetsCampaignInstallSource.h"
 #include "Application/Tutorial/TutorialStarter.h"
+#include "Application/Util/APIDisabledErrorDisplayer.h"
 #include "Application/Util/AccessibilityAPI.h"
 #include "Application/Util/AccessibilityAPIDisabledListener.h"
 #include "Application/Util/DIWindowTrackerStarter.h"
@@ -95,7 +96,6 @@
 #include "Application/Util/RxNotificationCenter.h"
 #include "Application/Util/StartupManager.h"
 #include "Application/Util/TimedPermissionChecker.h"
-#include "Application/Util/APIDisabledErrorDisplayer.h"
 #include "Frameworks/Hotkey/Recorder/HotkeyRecorder.h"
 #include "Frameworks/Hotkey/Recorder/HotkeyRecorderViewInjector.h"
 #include "Frameworks/Hotkey/Text/ModifierFlagsStringMapper.h"
@@ -162,7 +162,8 @@ std::vector<Registration> rootRegistrations() {
         reg<GetsApplicationMode>("24 GetsApplicationMode", perGraph),
         reg<RegistersDefaultHotkeys>("25 RegistersDefaultHotkeys", perGraph),
         reg<RegistersHotkeysForModeAll>("26 RegistersHotkeysForModeAll", perGraph),
-        reg<RegistersHotkeysForOnboardingPreferencesModel>("27 RegistersHotkeysForOnboardingPreferencesModel", perGraph),
+        reg<RegistersHotkeysForOnboardingPreferencesModel>("27 RegistersHotkeysForOnboardingPreferencesModel",
+                                                           perGraph),
         reg<RegistersHotkeysForModeWindows>("28 RegistersHotkeysForModeWindows", perGraph),
         reg<RegistersHotkeysForMode>("29 RegistersHotkeysForMode", perGraph),
         reg<DisplaysQuitDialog>("30 DisplaysQuitDialog", perGraph),
@@ -193,7 +194,8 @@ std::vector<Registration> windowTrackerRegistrations() {
         reg<RxAXObserver::Factory>("2 RxAXObserver.Factory", one),
         reg<NewWindowInProcessObserver::Factory>("3 NewWindowInProcessObserver.Factory", one),
         reg<WindowTitleChangeObserver::Factory>("4 WindowTitleChangeObserver.Factory", one),
-        reg<FocusedWindowChangeLastFocusController::Factory>("5 FocusedWindowChangeLastFocusController.Factory", one),
+        reg<FocusedWindowChangeLastFocusController::Factory>(
+            "5 FocusedWindowChangeLastFocusController.Factory", one),
         reg<FocusedWindowObserver::Factory>("6 FocusedWindowObserver.Factory", one),
         reg<WindowElementDestructionObserver::Factory>("7 WindowElementDestructionObserver.Factory", one),
         reg<LatestWindowRetrieverFactory>("8 LatestWindowRetrieverFactory", one),
@@ -235,15 +237,18 @@ std::vector<Registration> windowTrackerRegistrations() {
         reg<WindowAXTabGroupFinder>("44 WindowAXTabGroupFinder", perGraph),
         reg<rx::Scheduler>("45 tabTrackerScheduler", one, "tabTrackerScheduler"),
         reg<TabTrackerFactory>("46 TabTrackerFactory", perGraph),
-        reg<rx::Scheduler>("47 tabsUpdateRequestObserverScheduler", one, "tabsUpdateRequestObserverScheduler"),
+        reg<rx::Scheduler>("47 tabsUpdateRequestObserverScheduler", one,
+                           "tabsUpdateRequestObserverScheduler"),
         reg<TabsUpdateRequestObserver>("48 TabsUpdateRequestObserver", one),
         reg<TabFactory>("49 TabFactory", one),
         reg<TabTitleRetriever>("50 TabTitleRetriever", one),
-        reg<rx::Scheduler>("51 windowTabListChangeObserverScheduler", one, "windowTabListChangeObserverScheduler"),
+        reg<rx::Scheduler>("51 windowTabListChangeObserverScheduler", one,
+                           "windowTabListChangeObserverScheduler"),
         reg<WindowTabListChangeObserverFactory>("52 WindowTabListChangeObserverFactory", one),
         reg<rx::Scheduler>("53 currentTabsObserverScheduler", one, "currentTabsObserverScheduler"),
         reg<CurrentTabsObserverFactory>("54 CurrentTabsObserverFactory", perGraph),
-        reg<rx::Scheduler>("55 tabGroupFinderRequestObserverScheduler", one, "tabGroupFinderRequestObserverScheduler"),
+        reg<rx::Scheduler>("55 tabGroupFinderRequestObserverScheduler", one,
+                           "tabGroupFinderRequestObserverScheduler"),
         reg<TabGroupFinderRequestObserver>("56 TabGroupFinderRequestObserver", one),
         reg<rx::Scheduler>("57 workspaceChangeObserverScheduler", one, "workspaceChangeObserverScheduler"),
         reg<WorkspaceChangeObserver>("58 WorkspaceChangeObserver", perGraph),
@@ -354,12 +359,25 @@ TEST_F(ShellCompositionTest, EverySchedulerNameIsTheOneSerialTrackingScheduler) 
     launchTracking();
     auto shared = tracker->resolve<rx::Scheduler>();
     for (const char* name :
-         {"windowTrackerScheduler", "timedPermissionCheckerScheduler", "axTabGroupFinderScheduler", "tabTrackerScheduler",
-          "tabsUpdateRequestObserverScheduler", "windowTabListChangeObserverScheduler", "currentTabsObserverScheduler",
-          "tabGroupFinderRequestObserverScheduler", "workspaceChangeObserverScheduler"}) {
+         {"windowTrackerScheduler", "timedPermissionCheckerScheduler", "axTabGroupFinderScheduler",
+          "tabTrackerScheduler", "tabsUpdateRequestObserverScheduler", "windowTabListChangeObserverScheduler",
+          "currentTabsObserverScheduler", "tabGroupFinderRequestObserverScheduler",
+          "workspaceChangeObserverScheduler"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(tracker->resolve<rx::Scheduler>(name), shared);
     }
+}
+
+TEST_F(ShellCompositionTest, EveryRaiserHasAQueueOfItsOwnAndATabActionTakesTheRaiserOfItsResolution) {
+    launchTracking();
+    auto first = tracker->resolve<WindowRaiser>();
+    auto second = tracker->resolve<WindowRaiser>();
+    EXPECT_NE(first->queue(), second->queue());
+    EXPECT_EQ(first->queue()->label(), "MixedListSwitcher.raiserQueue");
+    EXPECT_EQ(second->queue()->label(), "MixedListSwitcher.raiserQueue");
+    auto tabAction = tracker->resolve<ShowTabAction>();
+    EXPECT_EQ(tabAction->queue->label(), "MixedListSwitcher.showTabActionQueue");
+    EXPECT_NE(tabAction->windowRaiser->queue(), first->queue());
 }
 
 TEST_F(ShellCompositionTest, EachSettingsProtocolReachesTheOneController) {
@@ -379,8 +397,10 @@ TEST_F(ShellCompositionTest, EachSettingsProtocolReachesTheOneController) {
 TEST_F(ShellCompositionTest, TheCycleFactoriesAreFoundOnlyByTheirNamesWithTheirDirections) {
     launchTracking();
     EXPECT_FALSE(root->hasRegistration<SwitcherCycleHotkeyActionFactory>());
-    auto forward = tracker->resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::forwardName);
-    auto reverse = tracker->resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::reverseName);
+    auto forward =
+        tracker->resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::forwardName);
+    auto reverse =
+        tracker->resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::reverseName);
     EXPECT_EQ(forward->direction, CycleDirection::next);
     EXPECT_EQ(reverse->direction, CycleDirection::previous);
     EXPECT_EQ(forward->cycleHotkeyActionFactory, reverse->cycleHotkeyActionFactory);
@@ -389,8 +409,8 @@ TEST_F(ShellCompositionTest, TheCycleFactoriesAreFoundOnlyByTheirNamesWithTheirD
 TEST_F(ShellCompositionTest, TheHotkeyActionsShareOneOpeningActionOtherThanTheLoadStepsOwn) {
     launchTracking();
     auto configurator = tracker->resolve<HotkeyConfigurator>();
-    auto panelAction =
-        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory->showWindowSwitcherAction;
+    auto panelAction = configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory
+                           ->showWindowSwitcherAction;
     auto cycleAction = tracker->resolve<CycleHotkeyActionFactory>()->showWindowSwitcherAction;
     EXPECT_EQ(panelAction, cycleAction);
     EXPECT_NE(std::dynamic_pointer_cast<ShowMixedListSwitcherAction>(panelAction), nullptr);

@@ -48,9 +48,13 @@ T& required(const std::shared_ptr<T>& collaborator, const char* what) {
 
 }  // namespace
 
-StatusMenu::StatusMenu(std::string title) : Menu(std::move(title)) { declareActions(); }
+StatusMenu::StatusMenu(std::string title) : Menu(std::move(title)) {
+    declareActions();
+}
 
-StatusMenu::StatusMenu(const Coder& coder) : Menu(coder) { declareActions(); }
+StatusMenu::StatusMenu(const Coder& coder) : Menu(coder) {
+    declareActions();
+}
 
 void StatusMenu::declareActions() {
     addAction("preferencesSelected:", &StatusMenu::preferencesSelected);

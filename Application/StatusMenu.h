@@ -44,7 +44,8 @@ public:
     std::shared_ptr<DisplaysExtraneousWindowReporter> displaysExtraneousWindowReporter;
 
     platform::ui::Outlet<platform::ui::MenuItem> feedbackMenuItem{this, "feedbackMenuItem"};
-    platform::ui::Outlet<platform::ui::MenuItem> reportExtraneousWindowMenuItem{this, "reportExtraneousWindowMenuItem"};
+    platform::ui::Outlet<platform::ui::MenuItem> reportExtraneousWindowMenuItem{
+        this, "reportExtraneousWindowMenuItem"};
 
 private:
     void declareActions();

@@ -86,8 +86,8 @@ constexpr const char* trackerSchedulerName = "windowTrackerScheduler";
 // A registration under `name` that resolves the shared tracking scheduler.
 void registerTrackerSchedulerName(di::Container& container, const char* name) {
     container
-        .registerService<rx::Scheduler>([](Resolver& r) { return r.resolve<rx::Scheduler>(trackerSchedulerName); },
-                                        name)
+        .registerService<rx::Scheduler>(
+            [](Resolver& r) { return r.resolve<rx::Scheduler>(trackerSchedulerName); }, name)
         .inObjectScope(Scope::container);
 }
 
@@ -100,8 +100,10 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
 
     // 1 to 12
     container
-        .registerService<rx::Scheduler>(
-            [](Resolver&) { return rx::SerialDispatchQueueScheduler::make("windowTrackerScheduler", dispatch::QoS::background); })
+        .registerService<rx::Scheduler>([](Resolver&) {
+            return rx::SerialDispatchQueueScheduler::make("windowTrackerScheduler",
+                                                          dispatch::QoS::background);
+        })
         .inObjectScope(Scope::container);
     container
         .registerService<RxAXObserver::Factory>([](Resolver& r) {
@@ -109,16 +111,17 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         })
         .inObjectScope(Scope::container);
     container
-        .autoregister<NewWindowInProcessObserver::Factory, NewWindowInProcessObserver::Factory, AccessibilityAPI,
-                      WindowFilter, Logger, RxAXObserver::Factory>()
+        .autoregister<NewWindowInProcessObserver::Factory, NewWindowInProcessObserver::Factory,
+                      AccessibilityAPI, WindowFilter, Logger, RxAXObserver::Factory>()
         .inObjectScope(Scope::container);
     container
-        .autoregister<WindowTitleChangeObserver::Factory, WindowTitleChangeObserver::Factory, AccessibilityAPI,
-                      RxAXObserver::Factory>()
+        .autoregister<WindowTitleChangeObserver::Factory, WindowTitleChangeObserver::Factory,
+                      AccessibilityAPI, RxAXObserver::Factory>()
         .inObjectScope(Scope::container);
     container
-        .autoregister<FocusedWindowChangeLastFocusController::Factory, FocusedWindowChangeLastFocusController::Factory,
-                      LastFocusWindowDataStore, WindowFilter, FocusedWindowObserver::Factory>()
+        .autoregister<FocusedWindowChangeLastFocusController::Factory,
+                      FocusedWindowChangeLastFocusController::Factory, LastFocusWindowDataStore, WindowFilter,
+                      FocusedWindowObserver::Factory>()
         .inObjectScope(Scope::container);
     container
         .autoregister<FocusedWindowObserver::Factory, FocusedWindowObserver::Factory, WindowFilter,
@@ -130,15 +133,17 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         .inObjectScope(Scope::container);
     container
         .registerService<LatestWindowRetrieverFactory>([](Resolver& r) {
-            return std::make_shared<WindowDataStoreLatestWindowRetriever::Factory>(r.resolve<WindowDataStore>());
+            return std::make_shared<WindowDataStoreLatestWindowRetriever::Factory>(
+                r.resolve<WindowDataStore>());
         })
         .inObjectScope(Scope::container);
     container
-        .registerService<rx::Scheduler>([](Resolver& r) { return r.resolve<rx::Scheduler>(); }, trackerSchedulerName)
+        .registerService<rx::Scheduler>([](Resolver& r) { return r.resolve<rx::Scheduler>(); },
+                                        trackerSchedulerName)
         .inObjectScope(Scope::container);
     container
-        .registerService<SortedWindowDataStore>([](Resolver& r) { return r.resolve<LastFocusWindowDataStore>(); },
-                                                "lastFocusWindowDataStore")
+        .registerService<SortedWindowDataStore>(
+            [](Resolver& r) { return r.resolve<LastFocusWindowDataStore>(); }, "lastFocusWindowDataStore")
         .inObjectScope(Scope::container);
     container
         .registerService<WindowDataStore>([](Resolver& r) {
@@ -154,9 +159,9 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
     container.autoregister<CycleHotkeyAssemblyFactory>();
     container.autoregister<ShowSwitcherHotkeyAssemblyFactory>();
     container.registerService<ShowMixedListSwitcherAction>([trackerContainer](Resolver& r) {
-        return std::make_shared<ShowMixedListSwitcherAction>(trackerContainer.lock(), r.resolve<CycleHotkeyAssemblyFactory>(),
-                                                             r.resolve<SwitcherOpenSubject>(), r.resolve<GetsSizeMode>(),
-                                                             r.resolve<Logger>());
+        return std::make_shared<ShowMixedListSwitcherAction>(
+            trackerContainer.lock(), r.resolve<CycleHotkeyAssemblyFactory>(),
+            r.resolve<SwitcherOpenSubject>(), r.resolve<GetsSizeMode>(), r.resolve<Logger>());
     });
     container.registerService<ShowWindowSwitcherAction>(
         [](Resolver& r) { return r.resolve<ShowMixedListSwitcherAction>(); });
@@ -169,7 +174,8 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         .registerService<WindowImageStore>([](Resolver& r) {
             return std::make_shared<WindowImageStore>(
                 r.resolve<RxWindowImageRetriever>(), 5.0,
-                rx::ConcurrentDispatchQueueScheduler::make(dispatch::Queue::concurrent("windowImageStoreScheduler", dispatch::QoS::background)));
+                rx::ConcurrentDispatchQueueScheduler::make(
+                    dispatch::Queue::concurrent("windowImageStoreScheduler", dispatch::QoS::background)));
         })
         .inObjectScope(Scope::container);
     container.autoregister<WindowImageRetriever>();
@@ -178,18 +184,22 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
     container.autoregister<ApplicationPIDFilter, ApplicationPIDFilter, Logger>();
     container.registerService<ApplicationPIDFilterFunction>([](Resolver& r) {
         auto filter = r.resolve<ApplicationPIDFilter>();
-        return std::make_shared<ApplicationPIDFilterFunction>([filter](Pid pid) { return filter->shouldInclude(pid); });
+        return std::make_shared<ApplicationPIDFilterFunction>(
+            [filter](Pid pid) { return filter->shouldInclude(pid); });
     });
     container
         .registerService<WindowDataStoreController>([](Resolver& r) {
             return std::make_shared<WindowDataStoreController>(
-                r.resolve<WindowDataStore>(), r.resolve<LastFocusWindowDataStore>(), r.resolve<AccessibilityAPI>(),
-                r.resolve<RxNotificationCenter>(), r.resolve<TabTrackerFactory>(), r.resolve<WorkspaceChangeObserver>(),
-                r.resolve<GetsWindowTitle>(), *r.resolve<ApplicationPIDFilterFunction>(), r.resolve<WindowFilter>(),
-                r.resolve<Logger>(), r.resolve<rx::Scheduler>(), r.resolve<NewWindowInProcessObserver::Factory>(),
+                r.resolve<WindowDataStore>(), r.resolve<LastFocusWindowDataStore>(),
+                r.resolve<AccessibilityAPI>(), r.resolve<RxNotificationCenter>(),
+                r.resolve<TabTrackerFactory>(), r.resolve<WorkspaceChangeObserver>(),
+                r.resolve<GetsWindowTitle>(), *r.resolve<ApplicationPIDFilterFunction>(),
+                r.resolve<WindowFilter>(), r.resolve<Logger>(), r.resolve<rx::Scheduler>(),
+                r.resolve<NewWindowInProcessObserver::Factory>(),
                 r.resolve<WindowTitleChangeObserver::Factory>(),
                 r.resolve<FocusedWindowChangeLastFocusController::Factory>(),
-                r.resolve<FocusedWindowObserver::Factory>(), r.resolve<WindowElementDestructionObserver::Factory>(),
+                r.resolve<FocusedWindowObserver::Factory>(),
+                r.resolve<WindowElementDestructionObserver::Factory>(),
                 r.resolve<LatestWindowRetrieverFactory>());
         })
         .inObjectScope(Scope::container);
@@ -197,32 +207,36 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
     container.autoregister<CycleLifecycleManagerOptionalWrapper>().inObjectScope(Scope::container);
     container.autoregister<CycleActiveTracker>().inObjectScope(Scope::container);
     container
-        .autoregister<SwitcherPanelHotkeyActionFactory, SwitcherPanelHotkeyActionFactory, ShowSwitcherHotkeyActionFactory,
-                      MapsEnabledItemsToItemTypes, MapsHotkeyFiltersToItemFilters>()
+        .autoregister<SwitcherPanelHotkeyActionFactory, SwitcherPanelHotkeyActionFactory,
+                      ShowSwitcherHotkeyActionFactory, MapsEnabledItemsToItemTypes,
+                      MapsHotkeyFiltersToItemFilters>()
         .inObjectScope(Scope::container);
     container
-        .autoregister<CycleHotkeyActionFactory, CycleHotkeyActionFactory, ShowWindowSwitcherAction, CycleActiveTracker,
-                      analytics::AnalyticsEventTracker, CycleLifecycleManagerOptionalWrapper, Logger>()
+        .autoregister<CycleHotkeyActionFactory, CycleHotkeyActionFactory, ShowWindowSwitcherAction,
+                      CycleActiveTracker, analytics::AnalyticsEventTracker,
+                      CycleLifecycleManagerOptionalWrapper, Logger>()
         .inObjectScope(Scope::container);
     container
-        .autoregister<ShowSwitcherHotkeyActionFactory, ShowSwitcherHotkeyActionFactory, ShowWindowSwitcherAction,
-                      analytics::AnalyticsEventTracker, Logger>()
+        .autoregister<ShowSwitcherHotkeyActionFactory, ShowSwitcherHotkeyActionFactory,
+                      ShowWindowSwitcherAction, analytics::AnalyticsEventTracker, Logger>()
         .inObjectScope(Scope::container);
     container.registerService<ActiveApplicationObserver>([](Resolver& r) {
-        return std::make_shared<ActiveApplicationObserver>(r.resolve<RxNotificationCenter>(), r.resolve<rx::Scheduler>());
+        return std::make_shared<ActiveApplicationObserver>(r.resolve<RxNotificationCenter>(),
+                                                           r.resolve<rx::Scheduler>());
     });
     container
         .autoregister<ActiveApplicationChangeLastFocusController, ActiveApplicationChangeLastFocusController,
                       LastFocusWindowDataStore, AccessibilityAPI, ActiveApplicationObserver>()
         .inObjectScope(Scope::container);
     // 32 to 36: installed applications, never listed here
-    container.autoregister<InstalledApplicationObserver, InstalledApplicationObserver, ObservesApplicationURLs,
-                           FiltersByBundle>();
+    container.autoregister<InstalledApplicationObserver, InstalledApplicationObserver,
+                           ObservesApplicationURLs, FiltersByBundle>();
     container.autoregister<FiltersByBundle, ApplicationBundleFilter>();
     container.autoregister<ObservesApplicationURLs, ApplicationURLsMetadataItemObserver, GetsMetadataItems>();
     container
         .registerService<GetsMetadataItems>([](Resolver& r) {
-            return std::make_shared<ApplicationMetadataItemGetter>(r.resolve<Logger>(), r.resolve<rx::Scheduler>());
+            return std::make_shared<ApplicationMetadataItemGetter>(r.resolve<Logger>(),
+                                                                   r.resolve<rx::Scheduler>());
         })
         .inObjectScope(Scope::container);
     container
@@ -232,29 +246,32 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         .inObjectScope(Scope::container);
     // 37 to 41: the permission
     container
-        .autoregister<AccessibilityAPIDisabledListener, AccessibilityAPIDisabledListener, WindowTrackerStarter,
-                      APIDisabledErrorDisplayer, TimedPermissionChecker, analytics::AnalyticsEventTracker>()
+        .autoregister<AccessibilityAPIDisabledListener, AccessibilityAPIDisabledListener,
+                      WindowTrackerStarter, APIDisabledErrorDisplayer, TimedPermissionChecker,
+                      analytics::AnalyticsEventTracker>()
         .inObjectScope(Scope::container);
     container.autoregister<APIDisabledErrorDisplayer, StubAPIDisabledErrorDisplayer>();
     container.autoregister<PermissionChecker, AXPermissionChecker>();
     registerTrackerSchedulerName(container, "timedPermissionCheckerScheduler");
     container
         .registerService<TimedPermissionChecker>([](Resolver& r) {
-            return std::make_shared<TimedPermissionChecker>(2.0, r.resolve<rx::Scheduler>("timedPermissionCheckerScheduler"),
-                                                            r.resolve<PermissionChecker>());
+            return std::make_shared<TimedPermissionChecker>(
+                2.0, r.resolve<rx::Scheduler>("timedPermissionCheckerScheduler"),
+                r.resolve<PermissionChecker>());
         })
         .inObjectScope(Scope::container);
     // 42 to 61: tab discovery, built as the controller's dependencies; no tab is tracked here
     registerTrackerSchedulerName(container, "axTabGroupFinderScheduler");
     container.registerService<FirefoxTabGroupFinder>([](Resolver& r) {
-        return std::make_shared<FirefoxTabGroupFinder>(r.resolve<AccessibilityAPI>(),
-                                                       r.resolve<rx::Scheduler>("axTabGroupFinderScheduler"),
-                                                       r.resolve<TabGroupFinderRequestObserver>(), r.resolve<Logger>());
+        return std::make_shared<FirefoxTabGroupFinder>(
+            r.resolve<AccessibilityAPI>(), r.resolve<rx::Scheduler>("axTabGroupFinderScheduler"),
+            r.resolve<TabGroupFinderRequestObserver>(), r.resolve<Logger>());
     });
     container.registerService<WindowAXTabGroupFinder>([](Resolver& r) {
         return std::make_shared<WindowAXTabGroupFinder>(
-            r.resolve<Logger>(), r.resolve<AccessibilityAPI>(), r.resolve<rx::Scheduler>("axTabGroupFinderScheduler"),
-            r.resolve<TabGroupFinderRequestObserver>(), r.resolve<ElementInterestChecker>("tabGroupInterestChecker"));
+            r.resolve<Logger>(), r.resolve<AccessibilityAPI>(),
+            r.resolve<rx::Scheduler>("axTabGroupFinderScheduler"), r.resolve<TabGroupFinderRequestObserver>(),
+            r.resolve<ElementInterestChecker>("tabGroupInterestChecker"));
     });
     registerTrackerSchedulerName(container, "tabTrackerScheduler");
     container.registerService<TabTrackerFactory>([](Resolver& r) {
@@ -276,19 +293,22 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         })
         .inObjectScope(Scope::container);
     container.autoregister<TabFactory, TabFactory, TabTitleRetriever>().inObjectScope(Scope::container);
-    container.autoregister<TabTitleRetriever, TabTitleRetriever, AccessibilityAPI>().inObjectScope(Scope::container);
+    container.autoregister<TabTitleRetriever, TabTitleRetriever, AccessibilityAPI>().inObjectScope(
+        Scope::container);
     registerTrackerSchedulerName(container, "windowTabListChangeObserverScheduler");
     container
         .registerService<WindowTabListChangeObserverFactory>([](Resolver& r) {
             return std::make_shared<WindowTabListChangeObserverFactory>(
-                r.resolve<rx::Scheduler>("windowTabListChangeObserverScheduler"), r.resolve<AccessibilityAPI>(),
-                r.resolve<TabsUpdateRequestObserver>(), r.resolve<TabFactory>(), r.resolve<RxAXObserver::Factory>());
+                r.resolve<rx::Scheduler>("windowTabListChangeObserverScheduler"),
+                r.resolve<AccessibilityAPI>(), r.resolve<TabsUpdateRequestObserver>(),
+                r.resolve<TabFactory>(), r.resolve<RxAXObserver::Factory>());
         })
         .inObjectScope(Scope::container);
     registerTrackerSchedulerName(container, "currentTabsObserverScheduler");
     container.registerService<CurrentTabsObserverFactory>([](Resolver& r) {
-        return std::make_shared<CurrentTabsObserverFactory>(r.resolve<rx::Scheduler>("currentTabsObserverScheduler"),
-                                                            r.resolve<AccessibilityAPI>(), r.resolve<TabFactory>());
+        return std::make_shared<CurrentTabsObserverFactory>(
+            r.resolve<rx::Scheduler>("currentTabsObserverScheduler"), r.resolve<AccessibilityAPI>(),
+            r.resolve<TabFactory>());
     });
     registerTrackerSchedulerName(container, "tabGroupFinderRequestObserverScheduler");
     container
@@ -299,12 +319,13 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         .inObjectScope(Scope::container);
     registerTrackerSchedulerName(container, "workspaceChangeObserverScheduler");
     container.registerService<WorkspaceChangeObserver>([](Resolver& r) {
-        return std::make_shared<WorkspaceChangeObserver>(r.resolve<RxNotificationCenter>(),
-                                                         r.resolve<rx::Scheduler>("workspaceChangeObserverScheduler"));
+        return std::make_shared<WorkspaceChangeObserver>(
+            r.resolve<RxNotificationCenter>(), r.resolve<rx::Scheduler>("workspaceChangeObserverScheduler"));
     });
     container.autoregister<ActiveApplicationRetriever>().inObjectScope(Scope::container);
-    container.autoregister<TabGroupIsRibbonChecker, DescriptionTabGroupIsRibbonChecker, AccessibilityAPI, Logger>(
-        "descriptionTabGroupIsRibbonChecker");
+    container
+        .autoregister<TabGroupIsRibbonChecker, DescriptionTabGroupIsRibbonChecker, AccessibilityAPI, Logger>(
+            "descriptionTabGroupIsRibbonChecker");
     container.registerService<ElementInterestChecker>(
         [](Resolver& r) {
             return std::make_shared<TabGroupInterestChecker>(
@@ -314,10 +335,12 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         },
         "tabGroupInterestChecker");
     // 62, 63: the openers after the onboarding
-    container.registerService<TutorialStarter>(
-        [trackerContainer](Resolver&) { return std::make_shared<DITutorialStarter>(trackerContainer.lock()); });
+    container.registerService<TutorialStarter>([trackerContainer](Resolver&) {
+        return std::make_shared<DITutorialStarter>(trackerContainer.lock());
+    });
     container.registerService<PostOnboardingOpener>([trackerContainer](Resolver&) {
-        return std::make_shared<DIPostOnboardingOpener>(trackerContainer.lock(), std::make_shared<PostOnboardingAssembly>());
+        return std::make_shared<DIPostOnboardingOpener>(trackerContainer.lock(),
+                                                        std::make_shared<PostOnboardingAssembly>());
     });
     // 64 to 71
     container.autoregister<SwitcherOpenSubject>().inObjectScope(Scope::container);
@@ -326,38 +349,47 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
     container.autoregister<ActionPerformedSubject>().inObjectScope(Scope::container);
     container.autoregister<GetsWindowTitle, WindowTitleRetriever, AccessibilityAPI, Logger>();
     container.autoregister<WindowFilter, WindowFilter, AccessibilityAPI, GetsWindowTitle, Logger>();
-    container.autoregister<DecidesTutorial, CampaignInstallSourceTutorialDecider, GetsCampaignInstallSource>();
+    container
+        .autoregister<DecidesTutorial, CampaignInstallSourceTutorialDecider, GetsCampaignInstallSource>();
     container.registerService<DisplaysExtraneousWindowReporter>([trackerContainer](Resolver&) {
-        return std::make_shared<DIDisplaysExtraneousWindowReporter>(trackerContainer.lock(),
-                                                                     std::make_shared<ExtraneousWindowReporterAssembly>());
+        return std::make_shared<DIDisplaysExtraneousWindowReporter>(
+            trackerContainer.lock(), std::make_shared<ExtraneousWindowReporterAssembly>());
     });
     // 72 to 75: raising and tab pressing, a new queue for every resolution
     container.registerService<dispatch::Queue>(
-        [](Resolver&) { return dispatch::Queue::concurrent("MixedListSwitcher.raiserQueue", dispatch::QoS::userInitiated); },
+        [](Resolver&) {
+            return dispatch::Queue::concurrent("MixedListSwitcher.raiserQueue", dispatch::QoS::userInitiated);
+        },
         "raiserQueue");
     container.registerService<WindowRaiser>([](Resolver& r) {
-        return std::make_shared<WindowRaiser>(r.resolve<dispatch::Queue>("raiserQueue"), r.resolve<AccessibilityAPI>());
+        return std::make_shared<WindowRaiser>(r.resolve<dispatch::Queue>("raiserQueue"),
+                                              r.resolve<AccessibilityAPI>());
     });
     container.registerService<dispatch::Queue>(
         [](Resolver&) {
-            return dispatch::Queue::concurrent("MixedListSwitcher.showTabActionQueue", dispatch::QoS::userInitiated);
+            return dispatch::Queue::concurrent("MixedListSwitcher.showTabActionQueue",
+                                               dispatch::QoS::userInitiated);
         },
         "showTabActionQueue");
     container.registerService<ShowTabAction>([](Resolver& r) {
         return std::make_shared<ShowTabAction>(ShowTabAction{r.resolve<dispatch::Queue>("showTabActionQueue"),
-                                                             r.resolve<AccessibilityAPI>(), r.resolve<WindowRaiser>()});
+                                                             r.resolve<AccessibilityAPI>(),
+                                                             r.resolve<WindowRaiser>()});
     });
     // 76 to 80: the cells' image stores resolve only where the image loader is registered
     container.registerService<LocalImageStore>([](Resolver& r) {
         return std::make_shared<FixedSizeLocalImageStore>(
-            r.resolve<CGImageLoader>(), r.resolve<rx::Scheduler>(ImmersiveSwitcherPreloadedAssembly::imageLoaderSchedulerName));
+            r.resolve<CGImageLoader>(),
+            r.resolve<rx::Scheduler>(ImmersiveSwitcherPreloadedAssembly::imageLoaderSchedulerName));
     });
     container.registerService<NSImageStore>([](Resolver& r) {
         return std::make_shared<FixedSizeNSImageStore>(
-            r.resolve<CGImageLoader>(), r.resolve<rx::Scheduler>(ImmersiveSwitcherPreloadedAssembly::imageLoaderSchedulerName));
+            r.resolve<CGImageLoader>(),
+            r.resolve<rx::Scheduler>(ImmersiveSwitcherPreloadedAssembly::imageLoaderSchedulerName));
     });
     container
-        .autoregister<GetsDesktopBackgroundForScreen, GetsDesktopBackgroundForScreenImpl, GetsDesktopWindowForScreen>()
+        .autoregister<GetsDesktopBackgroundForScreen, GetsDesktopBackgroundForScreenImpl,
+                      GetsDesktopWindowForScreen>()
         .inObjectScope(Scope::container);
     container.autoregister<DesktopWindowForScreenController, DesktopWindowForScreenController, Logger>()
         .inObjectScope(Scope::container);
@@ -369,7 +401,8 @@ void WindowTrackerAssembly::loaded(di::Resolver& resolver) {
     // A switcher window laid out ahead of the first press; the action and its controller are let go.
     {
         auto action = resolver.resolve<ShowMixedListSwitcherAction>();
-        auto controller = action->immersivePreloadedAssembler().resolver().resolve<MixedListWindowController>();
+        auto controller =
+            action->immersivePreloadedAssembler().resolver().resolve<MixedListWindowController>();
         if (auto window = controller->window()) {
             window->updateConstraintsIfNeeded();
         }

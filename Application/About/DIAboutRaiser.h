@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Application/About/AboutRaiser.h"
 #include "Application/About/AboutAssembly.h"
+#include "Application/About/AboutRaiser.h"
 #include "Application/Util/ChildWindowOpener.h"
 
 namespace velmar {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Application/About/AboutViewControllerRetriever.h"
 #include "Application/About/AboutAssembly.h"
+#include "Application/About/AboutViewControllerRetriever.h"
 #include "Application/Util/ChildWindowOpener.h"
 #include "Platform/UI/Windows/ViewController.h"
 
@@ -13,7 +13,8 @@ namespace velmar {
 // pane's view controller from it.
 class DIAboutViewControllerRetriever final : public AboutViewControllerRetriever {
 public:
-    DIAboutViewControllerRetriever(std::shared_ptr<di::Container> parentContainer, std::shared_ptr<AboutAssembly> assembly)
+    DIAboutViewControllerRetriever(std::shared_ptr<di::Container> parentContainer,
+                                   std::shared_ptr<AboutAssembly> assembly)
         : opener_(std::move(parentContainer), std::move(assembly)) {}
 
     std::shared_ptr<platform::ui::ViewController> viewController() override {

@@ -8,11 +8,12 @@
 
 namespace velmar {
 
-// Builds, on first use, a child container of its parent container from a ExtraneousWindowReporterAssembly and keeps it;
-// each display() shows the window controller that container gives.
+// Builds, on first use, a child container of its parent container from a ExtraneousWindowReporterAssembly and
+// keeps it; each display() shows the window controller that container gives.
 class DIDisplaysExtraneousWindowReporter final : public DisplaysExtraneousWindowReporter {
 public:
-    DIDisplaysExtraneousWindowReporter(std::shared_ptr<di::Container> parentContainer, std::shared_ptr<ExtraneousWindowReporterAssembly> assembly)
+    DIDisplaysExtraneousWindowReporter(std::shared_ptr<di::Container> parentContainer,
+                                       std::shared_ptr<ExtraneousWindowReporterAssembly> assembly)
         : opener_(std::move(parentContainer), std::move(assembly)) {}
 
     void display() override { windowController_ = opener_.show(); }

@@ -15,7 +15,9 @@ public:
     CurrentTabsObserverFactory(rx::SchedulerRef scheduler,
                                std::shared_ptr<AccessibilityAPI> accessibilityAPI,
                                std::shared_ptr<TabFactory> tabFactory)
-        : scheduler(std::move(scheduler)), accessibilityAPI(std::move(accessibilityAPI)), tabFactory(std::move(tabFactory)) {}
+        : scheduler(std::move(scheduler)),
+          accessibilityAPI(std::move(accessibilityAPI)),
+          tabFactory(std::move(tabFactory)) {}
 
     const rx::SchedulerRef scheduler;
     const std::shared_ptr<AccessibilityAPI> accessibilityAPI;

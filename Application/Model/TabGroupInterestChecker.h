@@ -17,7 +17,9 @@ public:
     TabGroupInterestChecker(std::shared_ptr<logging::Logger> log,
                             std::shared_ptr<AccessibilityAPI> accessibilityAPI,
                             std::vector<std::shared_ptr<TabGroupIsRibbonChecker>> ribbonCheckers)
-        : log(std::move(log)), accessibilityAPI(std::move(accessibilityAPI)), ribbonCheckers(std::move(ribbonCheckers)) {}
+        : log(std::move(log)),
+          accessibilityAPI(std::move(accessibilityAPI)),
+          ribbonCheckers(std::move(ribbonCheckers)) {}
 
     const std::shared_ptr<logging::Logger> log;
     const std::shared_ptr<AccessibilityAPI> accessibilityAPI;

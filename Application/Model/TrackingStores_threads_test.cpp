@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -85,30 +89,73 @@ public:
     std::atomic<int> captures{0};
 };
 
+// What the subscribers of the test below received, shared with the deliveries on pool threads: it
+// lives as long as the last of them, whatever the test's own frame does.
+struct Receipts {
+    std::mutex mutex;
+    std::condition_variable changed;
+    // (subscribing thread, window) -> the fill colours of the pictures that reached it.
+    std::map<std::pair<int, WindowID>, std::vector<std::uint32_t>> pictures;
+    std::size_t count = 0;
+};
+
+// Threads ask the store for the same windows at once and keep their subscriptions: each window has
+// one stream, so each window is captured once however many threads subscribe, and each subscriber
+// gets its own window's picture.
 TEST(TrackingStoresThreads, ImageStoreSharesOneStreamPerWindowAcrossThreads) {
+    constexpr int threadCount = 4;
+    constexpr WindowID windowCount = 8;
     auto retriever = std::make_shared<FlatImageRetriever>();
+    // No refresh falls due while the test runs: every capture is the first of a run.
     auto images = std::make_shared<WindowImageStore>(
-        std::make_shared<RxWindowImageRetriever>(retriever), 5.0,
+        std::make_shared<RxWindowImageRetriever>(retriever), 3600.0,
         rx::ConcurrentDispatchQueueScheduler::make(dispatch::QoS::background));
-    std::atomic<int> received{0};
+    auto receipts = std::make_shared<Receipts>();
+
+    std::vector<std::vector<rx::Disposable>> subscriptions(threadCount);
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 100; ++i) {
-                const Window window = makeWindow(1, static_cast<WindowID>(1 + (i + t) % 8));
-                rx::Disposable subscription =
-                    images->image(window).subscribe([&](const WindowImage&) { ++received; });
-                if (i % 7 == 0) {
-                    images->removeImage(window.windowID);
-                }
-                subscription.dispose();
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([images, receipts, t, &mine = subscriptions[static_cast<std::size_t>(t)]] {
+            for (WindowID offset = 0; offset < windowCount; ++offset) {
+                // Each thread starts at another window, so that first subscriptions race.
+                const WindowID id = 1 + (offset + static_cast<WindowID>(t)) % windowCount;
+                mine.push_back(
+                    images->image(makeWindow(1, id)).subscribe([receipts, t, id](const WindowImage& image) {
+                        std::lock_guard lock(receipts->mutex);
+                        receipts->pictures[{t, id}].push_back(image ? image->fillColor() : 0);
+                        ++receipts->count;
+                        receipts->changed.notify_all();
+                    }));
             }
         });
     }
     for (auto& thread : threads) {
         thread.join();
     }
-    EXPECT_LE(images->imageCount(), 8u);
+    {
+        // Waits for the deliveries (the bound only keeps a broken store from hanging the suite).
+        std::unique_lock lock(receipts->mutex);
+        receipts->changed.wait_for(lock, std::chrono::seconds(30),
+                                   [&] { return receipts->count >= threadCount * windowCount; });
+        EXPECT_EQ(receipts->count, static_cast<std::size_t>(threadCount * windowCount));
+        for (int t = 0; t < threadCount; ++t) {
+            for (WindowID id = 1; id <= windowCount; ++id) {
+                EXPECT_EQ(receipts->pictures[std::pair(t, id)],
+                          (std::vector<std::uint32_t>{0xFF000000u | id}))
+                    << "thread " << t << ", window " << id;
+            }
+        }
+    }
+    EXPECT_EQ(retriever->captures.load(), static_cast<int>(windowCount)) << "one capture per window";
+    EXPECT_EQ(images->imageCount(), windowCount);
+
+    for (auto& mine : subscriptions) {
+        for (auto& subscription : mine) {
+            subscription.dispose();
+        }
+    }
+    images->removeImage(1);
+    EXPECT_FALSE(images->hasImage(1));
 }
 
 }  // namespace

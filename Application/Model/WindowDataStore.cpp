@@ -45,6 +45,7 @@ void WindowDataStore::add(const Process& process) {
                 return;
             }
             self->processMap_.emplace(process->pid, process);
+            self->indexWindows(*process);
             for (const auto& sorted : self->sortedDataStores_) {
                 sorted->add(process);
             }
@@ -67,16 +68,17 @@ void WindowDataStore::doAdd(WindowRef window, Pid toProcessWithPID, const Proces
     auto entry = processMap_.find(toProcessWithPID);
     if (entry == processMap_.end()) {
         entry = processMap_.emplace(toProcessWithPID, std::make_shared<const Process>(defaultProcess)).first;
+        indexWindows(*entry->second);
         for (const auto& sorted : sortedDataStores_) {
             sorted->add(entry->second);
         }
     }
 
     const WindowList& windows = entry->second->windows;
-    auto existing = std::find_if(windows.begin(), windows.end(),
-                                 [&](const Window& stored) { return sameElement(stored, *window); });
-    if (existing != windows.end()) {
-        const WindowRef existingWindow = windows.ref(existing.index());
+    auto& elements = elements_[toProcessWithPID];
+    auto existing = window->element ? elements.find(*window->element) : elements.end();
+    if (existing != elements.end()) {
+        const WindowRef existingWindow = existing->second;
         log_->debug(
             [&] {
                 return "Skipped adding window=" + describe(*window) +
@@ -102,6 +104,9 @@ void WindowDataStore::doAdd(WindowRef window, Pid toProcessWithPID, const Proces
     // into the sorted stores costs one pointer per window, not a copy of the application's list.
     auto updated = std::make_shared<const Process>(copy(*entry->second, windows.appending(window)));
     entry->second = updated;
+    if (window->element) {
+        elements.emplace(*window->element, window);
+    }
     for (const auto& sorted : sortedDataStores_) {
         sorted->add(window, updated);
     }
@@ -112,13 +117,25 @@ void WindowDataStore::doUpdateTitle(const WindowRef& window, const WindowRef& wi
     if (entry == processMap_.end()) {
         return;
     }
-    std::vector<WindowRef> windows = entry->second->windows.refs();
-    for (WindowRef& stored : windows) {
-        if (sameElement(*stored, *with)) {
-            stored = with;
+    auto& elements = elements_[window->pid];
+    auto held = with->element ? elements.find(*with->element) : elements.end();
+    if (held == elements.end()) {
+        // No window has that element: the list stays as it is (and is shared, not copied).
+        entry->second = std::make_shared<const Process>(copy(*entry->second, entry->second->windows));
+    } else {
+        // One pass that copies each pointer once into the new list.
+        const WindowList& heldWindows = entry->second->windows;
+        const bool ambiguous = ambiguousElements_.contains(window->pid);
+        std::vector<WindowRef> windows;
+        windows.reserve(heldWindows.size());
+        for (std::size_t index = 0; index < heldWindows.size(); ++index) {
+            const WindowRef& stored = heldWindows.ref(index);
+            const bool replaced = ambiguous ? sameElement(*stored, *with) : stored == held->second;
+            windows.push_back(replaced ? with : stored);
         }
+        entry->second = std::make_shared<const Process>(copy(*entry->second, WindowList(std::move(windows))));
+        held->second = with;
     }
-    entry->second = std::make_shared<const Process>(copy(*entry->second, WindowList(windows)));
     for (const auto& sorted : sortedDataStores_) {
         sorted->update(window, with);
     }
@@ -129,6 +146,8 @@ std::optional<Process> WindowDataStore::removeProcess(Pid pid) {
     if (auto entry = processMap_.find(pid); entry != processMap_.end()) {
         removed = *entry->second;
         processMap_.erase(entry);
+        elements_.erase(pid);
+        ambiguousElements_.erase(pid);
     }
     for (const auto& sorted : sortedDataStores_) {
         sorted->remove(pid);
@@ -144,19 +163,35 @@ std::optional<Window> WindowDataStore::removeWindow(WindowID windowID, Pid pid) 
     const ProcessRef original = entry->second;
     std::vector<WindowRef> working = original->windows.refs();
     std::optional<Window> removed;
+    auto& elements = elements_[pid];
     for (std::size_t index = original->windows.size(); index-- > 0;) {
         if (original->windows[index].windowID == windowID) {
             working.erase(working.begin() + static_cast<std::ptrdiff_t>(index));
             removed = original->windows[index];
+            if (removed->element) {
+                elements.erase(*removed->element);
+            }
         }
     }
     if (removed) {
-        entry->second = std::make_shared<const Process>(copy(*original, WindowList(working)));
+        entry->second = std::make_shared<const Process>(copy(*original, WindowList(std::move(working))));
     }
     for (const auto& sorted : sortedDataStores_) {
         sorted->remove(windowID, pid);
     }
     return removed;
+}
+
+void WindowDataStore::indexWindows(const Process& process) {
+    auto& elements = elements_[process.pid];
+    for (std::size_t index = 0; index < process.windows.size(); ++index) {
+        const WindowRef& window = process.windows.ref(index);
+        if (window->element) {
+            if (!elements.emplace(*window->element, window).second) {
+                ambiguousElements_.insert(process.pid);  // the first of equal elements stands
+            }
+        }
+    }
 }
 
 std::optional<Window> WindowDataStore::latestWindow(Pid pid, WindowID windowID) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Application/Model/Process.h"
@@ -53,10 +54,20 @@ public:
 private:
     void doAdd(WindowRef window, Pid toProcessWithPID, const Process& defaultProcess);
     void doUpdateTitle(const WindowRef& window, const WindowRef& with);
+    // Indexes the windows of a record just stored for its application.
+    void indexWindows(const Process& process);
 
     // Each application's current record, shared with the sorted stores: a change stores a new record
     // and leaves the old one to those that hold it.
     std::unordered_map<Pid, ProcessRef> processMap_;
+    // The stored record of every window that has an element, by application and element. The store
+    // never holds two windows of one application with equal elements, so this finds the window that
+    // an add is about without walking the application's list: the tracker re-adds every window of
+    // an application whenever it re-reads it, and one application may have thousands.
+    std::unordered_map<Pid, std::unordered_map<platform::ax::Element, WindowRef>> elements_;
+    // Applications whose record came in holding windows with equal elements (never through the
+    // store's own adds): a title change there compares every window's element.
+    std::unordered_set<Pid> ambiguousElements_;
     const std::vector<std::shared_ptr<SortedWindowDataStore>> sortedDataStores_;
     std::shared_ptr<logging::Logger> log_;
     dispatch::QueueRef queue_;

@@ -198,7 +198,8 @@ TEST_F(WindowDataStoreControllerTest, TerminationDropsTheApplicationItsObservers
 TEST_F(WindowDataStoreControllerTest, TerminatedApplicationsLeaveNoCachedImagesBehind) {
     auto app = launchApp("Editor", {"One", "Two"});
     startTracking();
-    for ([[maybe_unused]] const auto& [processRef, windowRef] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+    for ([[maybe_unused]] const auto& [processRef, windowRef] :
+         tracking.lastFocusWindowDataStore->sortedWindows()) {
         const Window& window = *windowRef;
         tracking.windowImageStore->image(window);
     }

@@ -87,6 +87,45 @@ TEST_F(WindowDataStoreTest, RecordsHandedOnShareTheirWindowsAndEachKeepsItsOwnPr
     EXPECT_EQ(added.back().second->windows[4].title, "W5");
 }
 
+// The store finds a held window by its element; what it finds must follow every change.
+TEST_F(WindowDataStoreTest, AWindowIsKnownByItsElementFromItsAddToItsRemoval) {
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10));
+    store->updateTitle(makeWindow(10, 1, "A"), makeWindow(10, 1, "B"));
+    dispatch::runUntilIdle();
+    sorted->clear();
+
+    // The retitled record is the held one: the same title again changes nothing.
+    store->add(makeWindow(10, 1, "B"), 10, makeProcess(10));
+    dispatch::runUntilIdle();
+    EXPECT_TRUE(sorted->calls().empty());
+
+    // Once removed, the window is added again when it comes back, also after its application went.
+    ASSERT_TRUE(removeWindow(1, 10).has_value());
+    store->add(makeWindow(10, 1, "C"), 10, makeProcess(10));
+    dispatch::runUntilIdle();
+    removeProcess(10);
+    store->add(makeWindow(10, 1, "D"), 10, makeProcess(10));
+    dispatch::runUntilIdle();
+    EXPECT_EQ(sorted->calls(),
+              (Calls{"remove(windowID:1,pid:10)", "add(window:1,toProcess:10,windows:[1],hasHadWindow:1)",
+                     "remove(processWithPid:10)", "add(process:10)",
+                     "add(window:1,toProcess:10,windows:[1],hasHadWindow:1)"}));
+    EXPECT_EQ(titles(10), (Calls{"1:D"}));
+}
+
+// A record handed in whole may hold two windows with one element: a title change replaces both.
+TEST_F(WindowDataStoreTest, ATitleChangeReplacesEveryWindowWithTheElement) {
+    Window first = makeWindow(10, 1, "A");
+    Window twin = first;
+    twin.windowID = 2;
+    store->add(makeProcess(10, "App", {first, twin, makeWindow(10, 3, "C")}));
+    Window renamed = first;
+    renamed.title = "B";
+    store->updateTitle(first, renamed);
+    dispatch::runUntilIdle();
+    EXPECT_EQ(titles(10), (Calls{"1:B", "1:B", "3:C"}));
+}
+
 TEST_F(WindowDataStoreTest, AWindowWhoseElementIsHeldOnlyPassesOnANewNonEmptyTitle) {
     struct Case {
         std::string title;

@@ -56,16 +56,15 @@ WindowList::WindowList(std::vector<Window> windows) {
     storage_->setClaimed(size_);
 }
 
-WindowList::WindowList(std::initializer_list<Window> windows)
-    : WindowList(std::vector<Window>(windows)) {}
+WindowList::WindowList(std::initializer_list<Window> windows) : WindowList(std::vector<Window>(windows)) {}
 
-WindowList::WindowList(const std::vector<WindowRef>& windows) {
+WindowList::WindowList(std::vector<WindowRef> windows) {
     if (windows.empty()) {
         return;
     }
     storage_ = std::make_shared<Storage>();
-    for (const WindowRef& window : windows) {
-        storage_->put(size_++, window);
+    for (WindowRef& window : windows) {
+        storage_->put(size_++, std::move(window));
     }
     storage_->setClaimed(size_);
 }
@@ -81,7 +80,7 @@ WindowList WindowList::appending(WindowRef window) const {
     }
     std::vector<WindowRef> windows = refs();
     windows.push_back(std::move(window));
-    return WindowList(windows);
+    return WindowList(std::move(windows));
 }
 
 std::vector<WindowRef> WindowList::refs() const {

@@ -56,8 +56,12 @@ public:
         friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
             return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
         }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.index_ == b.index_; }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.index_ <=> b.index_; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.index_ == b.index_;
+        }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) {
+            return a.index_ <=> b.index_;
+        }
         std::size_t index() const { return index_; }
 
     private:
@@ -74,7 +78,8 @@ public:
     // Copies each window once into a shared record.
     WindowList(std::vector<Window> windows);  // NOLINT(google-explicit-constructor): a list of records
     WindowList(std::initializer_list<Window> windows);
-    explicit WindowList(const std::vector<WindowRef>& windows);
+    // Takes the records over.
+    explicit WindowList(std::vector<WindowRef> windows);
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

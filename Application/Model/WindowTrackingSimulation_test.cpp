@@ -211,7 +211,8 @@ protected:
         }
         // The switcher asks for pictures of the windows it shows.
         if (chance(0.3)) {
-            for ([[maybe_unused]] const auto& [processRef, windowRef] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+            for ([[maybe_unused]] const auto& [processRef, windowRef] :
+                 tracking.lastFocusWindowDataStore->sortedWindows()) {
                 const Window& window = *windowRef;
                 tracking.windowImageStore->image(window);
                 imagesRequested.insert(window.windowID);
@@ -231,7 +232,8 @@ protected:
             }
         }
         std::multiset<std::string> ordered;
-        for ([[maybe_unused]] const auto& [processRef, windowRef] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+        for ([[maybe_unused]] const auto& [processRef, windowRef] :
+             tracking.lastFocusWindowDataStore->sortedWindows()) {
             const Window& window = *windowRef;
             ordered.insert(std::to_string(window.pid) + "/" + std::to_string(window.windowID));
         }
@@ -350,7 +352,8 @@ protected:
     // windows behind it.)
     void checkFocusHistory() {
         std::map<Pid, WindowNumber> byApplication;
-        for ([[maybe_unused]] const auto& [processRef, windowRef] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+        for ([[maybe_unused]] const auto& [processRef, windowRef] :
+             tracking.lastFocusWindowDataStore->sortedWindows()) {
             const Window& window = *windowRef;
             auto state = desktop.window(window.windowID);
             if (state && !state->minimized) {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Application/Onboarding/OnboardingWindowOpener.h"
 #include "Application/Onboarding/OnboardingAssembly.h"
+#include "Application/Onboarding/OnboardingWindowOpener.h"
 #include "Application/Util/ChildWindowOpener.h"
 
 namespace velmar {
@@ -12,7 +12,8 @@ namespace velmar {
 // each open() shows the window controller that container gives.
 class DIOnboardingWindowOpener final : public OnboardingWindowOpener {
 public:
-    DIOnboardingWindowOpener(std::shared_ptr<di::Container> parentContainer, std::shared_ptr<OnboardingAssembly> assembly)
+    DIOnboardingWindowOpener(std::shared_ptr<di::Container> parentContainer,
+                             std::shared_ptr<OnboardingAssembly> assembly)
         : opener_(std::move(parentContainer), std::move(assembly)) {}
 
     void open() override { windowController_ = opener_.show(); }

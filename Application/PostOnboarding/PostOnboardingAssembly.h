@@ -4,10 +4,12 @@
 
 namespace velmar {
 
-// The post-onboarding window's assembly; it registers the window's controller once that window exists.
+// The post-onboarding window's assembly: the install services its screen uses (whether the
+// application is installed, and the move into the Applications folder); it registers the window's
+// controller once that window exists.
 class PostOnboardingAssembly final : public di::Assembly {
 public:
-    void assemble(di::Container& container) override { (void)container; }
+    void assemble(di::Container& container) override;
 };
 
 }  // namespace velmar

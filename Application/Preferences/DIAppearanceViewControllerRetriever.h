@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Application/Preferences/AppearanceViewControllerRetriever.h"
 #include "Application/Preferences/AppearanceAssembly.h"
+#include "Application/Preferences/AppearanceViewControllerRetriever.h"
 #include "Application/Util/ChildWindowOpener.h"
 #include "Platform/UI/Windows/ViewController.h"
 
@@ -13,7 +13,8 @@ namespace velmar {
 // pane's view controller from it.
 class DIAppearanceViewControllerRetriever final : public AppearanceViewControllerRetriever {
 public:
-    DIAppearanceViewControllerRetriever(std::shared_ptr<di::Container> parentContainer, std::shared_ptr<AppearanceAssembly> assembly)
+    DIAppearanceViewControllerRetriever(std::shared_ptr<di::Container> parentContainer,
+                                        std::shared_ptr<AppearanceAssembly> assembly)
         : opener_(std::move(parentContainer), std::move(assembly)) {}
 
     std::shared_ptr<platform::ui::ViewController> viewController() override {

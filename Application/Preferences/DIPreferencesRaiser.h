@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Application/Preferences/PreferencesRaiser.h"
 #include "Application/Preferences/PreferencesAssembly.h"
+#include "Application/Preferences/PreferencesRaiser.h"
 #include "Application/Util/ChildWindowOpener.h"
 
 namespace velmar {
@@ -12,7 +12,8 @@ namespace velmar {
 // each raise() shows the window controller that container gives.
 class DIPreferencesRaiser final : public PreferencesRaiser {
 public:
-    DIPreferencesRaiser(std::shared_ptr<di::Container> parentContainer, std::shared_ptr<PreferencesAssembly> assembly)
+    DIPreferencesRaiser(std::shared_ptr<di::Container> parentContainer,
+                        std::shared_ptr<PreferencesAssembly> assembly)
         : opener_(std::move(parentContainer), std::move(assembly)) {}
 
     void raise() override { windowController_ = opener_.show(); }

@@ -22,13 +22,16 @@ double EditDistanceSearcherResultComputer::score(
     const EditDistanceSearcherResults* previous = lastRow > 0 ? prefixes[lastRow - 1] : nullptr;
     double total = 0;
     for (std::size_t attribute = 0; attribute < item.attributes.size(); ++attribute) {
-        const auto matrix = set.view(item.firstMatrix + attribute);
+        // A usable prefix list scored every attribute in order: its score of this attribute is the
+        // one at the matrix's index.
+        const std::size_t matrixIndex = item.firstMatrix + attribute;
+        const auto matrix = set.view(matrixIndex);
         const RowEnd end = matrix.end(lastRow);
         const auto begin = static_cast<std::uint32_t>(ranges.size());
         if (previous != nullptr && !end.hasEqualCharacter) {
             // The last character does not occur in this text: same walk, same ranges, one more
             // missing character.
-            const auto before = previous->ranges(previous->score(index, attribute));
+            const auto before = previous->ranges(previous->buffers_.scores[matrixIndex]);
             ranges.insert(ranges.end(), before.begin(), before.end());
             const auto rangesEnd = static_cast<std::uint32_t>(ranges.size());
             const double gapRatio = EditDistanceSearcherResults::gapRatio(before);
@@ -46,7 +49,8 @@ double EditDistanceSearcherResultComputer::score(
                 join.openRun = IndexRange{end.column - 1, end.column};
             }
             MatrixMatchingIndicesComputer::join(join, end.previousEndIsMatch,
-                                                previous->ranges(previous->score(index, attribute)), ranges);
+                                                previous->ranges(previous->buffers_.scores[matrixIndex]),
+                                                ranges);
         } else {
             try {
                 const auto knownColumn = [&](std::size_t row) -> std::size_t {
@@ -58,7 +62,7 @@ double EditDistanceSearcherResultComputer::score(
                     const auto* prefix = prefixes[join->row];
                     MatrixMatchingIndicesComputer::join(
                         *join, packed::isMatch(matrix.cell(join->row, join->column)),
-                        prefix->ranges(prefix->score(index, attribute)), ranges);
+                        prefix->ranges(prefix->buffers_.scores[matrixIndex]), ranges);
                 }
             } catch (MatrixMatchingIndicesComputer::Error) {
                 stopOnBrokenSearchInvariant(
@@ -83,7 +87,8 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
     std::vector<const EditDistanceSearcherResults*> usable(set.rowCount(), nullptr);
     for (std::size_t row = 0; row + 1 < set.rowCount() && row < prefixes.size(); ++row) {
         const auto* prefix = prefixes[row];
-        if (prefix != nullptr && prefix->layout_ == set.layout() && prefix->size() == set.count()) {
+        if (prefix != nullptr && prefix->layout_ == set.layout() && prefix->size() == set.count() &&
+            prefix->buffers_.scores.size() == set.layout()->matrices.size()) {
             usable[row] = prefix;
         }
     }

@@ -43,10 +43,12 @@ protected:
         })")
             .applyTo(desktop);
         platform::ui::Application::reset();
-        bundle_ = platform::Bundle::create((home() / "Applications" / "Velmar.app").string(),
-                                           {{"CFBundleIdentifier", platform::Value(std::string("com.hestovar.Velmar"))}});
+        bundle_ = platform::Bundle::create(
+            (home() / "Applications" / "Velmar.app").string(),
+            {{"CFBundleIdentifier", platform::Value(std::string("com.hestovar.Velmar"))}});
         platform::Bundle::setMain(*bundle_);
-        platform::ui::ProcessInfo::setArguments(std::vector<std::string>{"/Applications/Velmar.app/Contents/MacOS/Velmar"});
+        platform::ui::ProcessInfo::setArguments(
+            std::vector<std::string>{"/Applications/Velmar.app/Contents/MacOS/Velmar"});
     }
     ~ShellTest() override {
         delegate.reset();
@@ -72,7 +74,8 @@ protected:
         target = std::make_shared<ShellTestTargetAssembly>(options);
         ApplicationAssembly::Settings settings;
         settings.logFilePath = logFile().string();
-        delegate = std::make_shared<AppDelegate>(std::vector<std::shared_ptr<di::Assembly>>{target}, settings);
+        delegate =
+            std::make_shared<AppDelegate>(std::vector<std::shared_ptr<di::Assembly>>{target}, settings);
         platform::ui::Application::shared()->setDelegate(delegate);
     }
     // Launches: the start-up runs; then what it started settles.

@@ -55,7 +55,8 @@ private:
 template <class Service>
 class JournalingStart final : public Service {
 public:
-    JournalingStart(Journal journal, std::string name) : journal_(std::move(journal)), name_(std::move(name)) {}
+    JournalingStart(Journal journal, std::string name)
+        : journal_(std::move(journal)), name_(std::move(name)) {}
     void start() override { journal_->add(name_); }
 
 private:
@@ -128,13 +129,13 @@ ShellTestTargetAssembly::ShellTestTargetAssembly(Options options) : options_(opt
 
 void ShellTestTargetAssembly::assemble(di::Container& container) {
     using di::Resolver;
-    container.registerService<Initiator>([journal = journal](Resolver&) {
-        return std::make_shared<JournalingInitiator>(journal);
-    });
+    container.registerService<Initiator>(
+        [journal = journal](Resolver&) { return std::make_shared<JournalingInitiator>(journal); });
     container
-        .registerService<analytics::AnalyticsEventTracker>([journal = journal, analytics = analytics](Resolver&) {
-            return std::make_shared<JournalingTracker>(journal, analytics);
-        })
+        .registerService<analytics::AnalyticsEventTracker>(
+            [journal = journal, analytics = analytics](Resolver&) {
+                return std::make_shared<JournalingTracker>(journal, analytics);
+            })
         .inObjectScope(di::Scope::container);
     container.registerService<ChecksForUpdates>(
         [count = updateChecks_](Resolver&) { return std::make_shared<CountingUpdateChecker>(count); });
@@ -158,14 +159,17 @@ void ShellTestTargetAssembly::loaded(di::Resolver& resolver) {
         return std::make_shared<JournalingStart<hotkey::EventReceiverStarter>>(j, "startEventReceiver");
     });
     container->registerService<hotkey::EventClientReceiverStarter>([j](Resolver&) {
-        return std::make_shared<JournalingStart<hotkey::EventClientReceiverStarter>>(j, "startEventClientReceiver");
+        return std::make_shared<JournalingStart<hotkey::EventClientReceiverStarter>>(
+            j, "startEventClientReceiver");
     });
     container->registerService<hotkey::AllEventsDispatcher>(
         [j](Resolver&) { return std::make_shared<JournalingDispatcher>(j); });
     container
-        ->registerService<FirstLaunchTracker>([j](Resolver&) { return std::make_shared<JournalingFirstLaunchTracker>(j); })
+        ->registerService<FirstLaunchTracker>(
+            [j](Resolver&) { return std::make_shared<JournalingFirstLaunchTracker>(j); })
         .inObjectScope(di::Scope::container);
-    container->registerService<WindowTrackerStarter>([j](Resolver&) { return std::make_shared<JournalingStarter>(j); });
+    container->registerService<WindowTrackerStarter>(
+        [j](Resolver&) { return std::make_shared<JournalingStarter>(j); });
     container->registerService<OnboardingWindowOpener>(
         [j](Resolver&) { return std::make_shared<JournalingOnboardingOpener>(j); });
     container->registerService<StartupManager>([j](Resolver& r) {

@@ -53,7 +53,8 @@ public:
     const std::shared_ptr<ShellJournal> journal = std::make_shared<ShellJournal>();
     const std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics =
         std::make_shared<analytics::RecordingAnalyticsEventTracker>();
-    const std::shared_ptr<TestFeedbackDisplayer> feedbackDisplayer = std::make_shared<TestFeedbackDisplayer>();
+    const std::shared_ptr<TestFeedbackDisplayer> feedbackDisplayer =
+        std::make_shared<TestFeedbackDisplayer>();
     int updateChecks() const { return *updateChecks_; }
 
 private:

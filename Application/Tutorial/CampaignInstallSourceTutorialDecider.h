@@ -10,7 +10,8 @@ namespace velmar {
 // "commandTabTutorialStarter" for a download of the command-tab campaign, else "defaultTutorialStarter".
 class CampaignInstallSourceTutorialDecider final : public DecidesTutorial {
 public:
-    explicit CampaignInstallSourceTutorialDecider(std::shared_ptr<GetsCampaignInstallSource> getsCampaignInstallSource)
+    explicit CampaignInstallSourceTutorialDecider(
+        std::shared_ptr<GetsCampaignInstallSource> getsCampaignInstallSource)
         : getsCampaignInstallSource(std::move(getsCampaignInstallSource)) {}
 
     rx::Single<std::string> decideTutorialStarterName() override {

@@ -10,7 +10,8 @@ namespace velmar {
 // Carries the tracking-id getter; no behaviour.
 class TIDApplicationModeGetter final : public GetsApplicationMode {
 public:
-    explicit TIDApplicationModeGetter(std::shared_ptr<parvane::GetsTID> getsTID) : getsTID(std::move(getsTID)) {}
+    explicit TIDApplicationModeGetter(std::shared_ptr<parvane::GetsTID> getsTID)
+        : getsTID(std::move(getsTID)) {}
 
     const std::shared_ptr<parvane::GetsTID> getsTID;
 };

@@ -11,7 +11,8 @@ namespace velmar {
 // or a failed lookup is no source.
 class TIDCampaignSourceGetter final : public GetsCampaignInstallSource {
 public:
-    explicit TIDCampaignSourceGetter(std::shared_ptr<parvane::GetsTID> getsTID) : getsTID(std::move(getsTID)) {}
+    explicit TIDCampaignSourceGetter(std::shared_ptr<parvane::GetsTID> getsTID)
+        : getsTID(std::move(getsTID)) {}
 
     rx::Single<std::optional<CampaignInstallSource>> getCampaignInstallSource() override {
         return getsTID->getTID()

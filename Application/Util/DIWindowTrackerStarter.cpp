@@ -53,9 +53,11 @@ void DIWindowTrackerStarter::start() {
     startDisposeBag_.reset();
     rx::DisposeBag bag;
     configurator.configure()
-        .subscribe({}, [log](const rx::Error& error) {
-            log->error([&] { return "Hotkey configuration failed. error=" + rx::describe(error); }, "start()");
-        })
+        .subscribe({},
+                   [log](const rx::Error& error) {
+                       log->error([&] { return "Hotkey configuration failed. error=" + rx::describe(error); },
+                                  "start()");
+                   })
         .disposed(bag);
     startDisposeBag_.emplace(std::move(bag));
 }
@@ -70,7 +72,8 @@ void DIWindowTrackerStarter::start(const WindowTrackerStarterPostAction& postAct
             auto model = postAction.onboardingPreferencesModel;
             auto container = assembler_->container();
             decides->decideTutorialStarterName()
-                .subscribe([this, weakContainer = std::weak_ptr<di::Container>(container), model](const std::string&) {
+                .subscribe([this, weakContainer = std::weak_ptr<di::Container>(container),
+                            model](const std::string&) {
                     // One tutorial starter is registered, whatever the decided name.
                     auto strong = weakContainer.lock();
                     if (!strong) {

@@ -39,7 +39,9 @@ public:
     // Read by tests: what the last start and post action keep.
     const std::optional<rx::DisposeBag>& startDisposeBag() const { return startDisposeBag_; }
     const std::shared_ptr<TutorialStarter>& tutorialStarter() const { return tutorialStarter_; }
-    const std::shared_ptr<PostOnboardingOpener>& postOnboardingOpener() const { return postOnboardingOpener_; }
+    const std::shared_ptr<PostOnboardingOpener>& postOnboardingOpener() const {
+        return postOnboardingOpener_;
+    }
 
 private:
     std::shared_ptr<WindowTrackerAssembly> windowSwitcherAssembly_;

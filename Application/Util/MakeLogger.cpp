@@ -16,7 +16,8 @@ logging::Level logLevelFromDefaults(platform::UserDefaults& userDefaults) {
     return logging::levelFromText(*text);
 }
 
-std::shared_ptr<logging::Logger> makeLogger(const std::string& logFilePath, platform::UserDefaults& userDefaults) {
+std::shared_ptr<logging::Logger> makeLogger(const std::string& logFilePath,
+                                            platform::UserDefaults& userDefaults) {
     auto level = logLevelFromDefaults(userDefaults);
     auto logger = logging::DestinationLogger::make("logger");
     auto systemDestination = std::make_shared<logging::SystemLogDestination>("logger.systemDestination");

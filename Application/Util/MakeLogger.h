@@ -17,11 +17,13 @@ inline constexpr const char* defaultLogFilePath = "/tmp/Velmar.log";
 
 // The threshold "log.level" names now: "verbose", "debug", "info", "warning", "error", "severe" or
 // "none", exactly; any other text, or none, gives info.
-logging::Level logLevelFromDefaults(platform::UserDefaults& userDefaults = platform::UserDefaults::standard());
+logging::Level logLevelFromDefaults(
+    platform::UserDefaults& userDefaults = platform::UserDefaults::standard());
 
 // A logger "logger" with the system-log destination "logger.systemDestination" and the file
 // destination "logger.fileDestination" at `logFilePath`, in this order.
-std::shared_ptr<logging::Logger> makeLogger(const std::string& logFilePath = defaultLogFilePath,
-                                            platform::UserDefaults& userDefaults = platform::UserDefaults::standard());
+std::shared_ptr<logging::Logger> makeLogger(
+    const std::string& logFilePath = defaultLogFilePath,
+    platform::UserDefaults& userDefaults = platform::UserDefaults::standard());
 
 }  // namespace velmar

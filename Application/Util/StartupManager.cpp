@@ -9,7 +9,8 @@ std::vector<StartupManager::LoginItem> StartupManager::loginItemsSnapshot() cons
     return list ? list->snapshot() : std::vector<LoginItem>{};
 }
 
-std::optional<StartupManager::LoginItem> StartupManager::loginItem(const std::vector<LoginItem>& items) const {
+std::optional<StartupManager::LoginItem> StartupManager::loginItem(
+    const std::vector<LoginItem>& items) const {
     for (const auto& item : items) {
         auto url = SharedFileList::resolvedURL(item);
         if (url && *url == applicationURL) {

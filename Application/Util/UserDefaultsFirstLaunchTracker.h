@@ -14,8 +14,9 @@ class UserDefaultsFirstLaunchTracker final : public FirstLaunchTracker {
 public:
     static constexpr const char* notFirstLaunchKey = "NotFirstLaunch";
 
-    explicit UserDefaultsFirstLaunchTracker(platform::UserDefaults& userDefaults = platform::UserDefaults::standard(),
-                                            std::string key = notFirstLaunchKey)
+    explicit UserDefaultsFirstLaunchTracker(
+        platform::UserDefaults& userDefaults = platform::UserDefaults::standard(),
+        std::string key = notFirstLaunchKey)
         : userDefaults_(userDefaults), key_(std::move(key)) {}
 
     void trackLaunch() override {

@@ -47,30 +47,38 @@ Error Observer::addNotification(const Element& element, std::string_view notific
     if (valid != Error::success) {
         return valid;
     }
-    std::lock_guard lock(mutex_);
-    auto existing =
-        std::find_if(registrations_.begin(), registrations_.end(), [&](const Registration& registration) {
-            return registration.element == element && registration.notification == notification;
-        });
-    if (existing != registrations_.end()) {
-        existing->context = std::move(context);
-        return Error::success;
+    {
+        std::lock_guard lock(mutex_);
+        auto existing =
+            std::find_if(registrations_.begin(), registrations_.end(), [&](const Registration& registration) {
+                return registration.element == element && registration.notification == notification;
+            });
+        if (existing != registrations_.end()) {
+            existing->context = std::move(context);
+            return Error::success;
+        }
+        registrations_.push_back(
+            Registration{nextRegistration_++, element, std::string(notification), std::move(context)});
     }
-    registrations_.push_back(
-        Registration{nextRegistration_++, element, std::string(notification), std::move(context)});
+    // The desktop finds the observers of a notification through this index, not by asking each.
+    desktop.observers().registered(shared_from_this(), element, std::string(notification));
     return Error::success;
 }
 
 Error Observer::removeNotification(const Element& element, std::string_view notification) {
-    std::lock_guard lock(mutex_);
-    auto existing =
-        std::find_if(registrations_.begin(), registrations_.end(), [&](const Registration& registration) {
-            return registration.element == element && registration.notification == notification;
-        });
-    if (existing == registrations_.end()) {
-        return Error::failure;
+    {
+        std::lock_guard lock(mutex_);
+        auto existing =
+            std::find_if(registrations_.begin(), registrations_.end(), [&](const Registration& registration) {
+                return registration.element == element && registration.notification == notification;
+            });
+        if (existing == registrations_.end()) {
+            return Error::failure;
+        }
+        registrations_.erase(existing);
     }
-    registrations_.erase(existing);
+    HeadlessDesktop::shared().observers().unregistered(shared_from_this(), element,
+                                                       std::string(notification));
     return Error::success;
 }
 

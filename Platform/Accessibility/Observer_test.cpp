@@ -79,6 +79,34 @@ TEST_F(ObserverTest, ApplicationRegistrationHearsEveryWindowAndWindowRegistratio
     EXPECT_EQ(heard, (std::vector<Heard>{{windowElement(app.windows[1]), "AXTitleChanged"}}));
 }
 
+// One observer registered on a window and on its application hears a notification once per
+// registration; a registration removed, or one for another notification, hears nothing; and a
+// registration made again after its removal hears again.
+TEST_F(ObserverTest, EachRegistrationHearsOnceAndARemovedOneNoMore) {
+    auto app = launchApp("Safari", {"Docs", "Mail"});
+    auto window = windowElement(app.windows[0]);
+    auto observer = observe(app.pid, window, {"AXTitleChanged", "AXUIElementDestroyed"});
+    ASSERT_EQ(observer->addNotification(app.element(), "AXTitleChanged", {}), Error::success);
+    settle();
+
+    desktop.retitleWindow(app.windows[0], "Docs – 2");
+    settle();
+    EXPECT_EQ(heard, (std::vector<Heard>{{window, "AXTitleChanged"}, {window, "AXTitleChanged"}}));
+
+    heard.clear();
+    ASSERT_EQ(observer->removeNotification(window, "AXTitleChanged"), Error::success);
+    ASSERT_EQ(observer->removeNotification(app.element(), "AXTitleChanged"), Error::success);
+    desktop.retitleWindow(app.windows[0], "Docs – 3");
+    settle();
+    EXPECT_TRUE(heard.empty());
+
+    ASSERT_EQ(observer->addNotification(window, "AXTitleChanged", {}), Error::success);
+    desktop.retitleWindow(app.windows[1], "Mail – 2");
+    desktop.retitleWindow(app.windows[0], "Docs – 4");
+    settle();
+    EXPECT_EQ(heard, (std::vector<Heard>{{window, "AXTitleChanged"}}));
+}
+
 // However a registration ends, a notification signalled before it ended is not delivered after.
 struct EndingCase {
     const char* name;

@@ -1,13 +1,18 @@
-// Window tracking at the size of a busy desktop: 50 applications with 20 windows each, in the
-// dispatch layer's deterministic mode (all work on this thread, virtual time), so that each figure is
-// the work the tracker does, without waiting.
+// Window tracking at scale, in the dispatch layer's deterministic mode (all work on this thread,
+// virtual time), so that each figure is the work the tracker does, without waiting.
 //
-//   StartToSettle      start() until every window is stored and every re-read has run
+// Every benchmark runs over a series of desktops: 100, 1,000 and 10,000 windows, in two shapes:
+//   shape 0  many applications with 20 windows each (a busy desktop)
+//   shape 1  one application with every window (a browser or terminal left open for weeks)
+// The arguments are (shape, windows). Cost that grows faster than the number of windows is a fault.
+//
+//   StartToSettle      start() until every window is stored and every re-read has run; also the
+//                      heap held per tracked window (bytes_per_window)
 //   TitleChange        one retitled window until the store has the new title
 //   FocusInApplication one window raised inside its application until the order has it first
 //   FocusByClick       one click on a window of another application (activation and its re-reads)
-//   SortedWindows      one sortedWindows() at that size
-// StartToSettle also reports the heap held per tracked window (bytes_per_window).
+//   SortedWindows      one sortedWindows()
+//   WindowItems        the switcher's window-item read: every window as a list item, most recent first
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "Application/Model/InstalledApplicationStore.h"
+#include "Application/Switcher/MixedList/FilteredMixedListDataItemsRetriever.h"
 #include "Application/Testing/WindowTrackingHarness.h"
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Headless/HeadlessDesktop.h"
@@ -30,19 +37,32 @@ using platform::headless::HeadlessDesktop;
 using platform::headless::WindowSpec;
 using velmar::testing::WindowTrackingHarness;
 
-constexpr int applications = 50;
-constexpr int windowsPerApplication = 20;
+constexpr int windowsPerApplicationOfManyShape = 20;
 
-std::vector<WindowNumber> makeDesktop() {
+struct Shape {
+    int applications;
+    int windowsPerApplication;
+    int windows() const { return applications * windowsPerApplication; }
+};
+
+Shape shapeOf(const benchmark::State& state) {
+    const int windows = static_cast<int>(state.range(1));
+    if (state.range(0) == 0) {
+        return {windows / windowsPerApplicationOfManyShape, windowsPerApplicationOfManyShape};
+    }
+    return {1, windows};
+}
+
+std::vector<WindowNumber> makeDesktop(Shape shape) {
     HeadlessDesktop& desktop = HeadlessDesktop::shared();
     desktop.reset();
     std::vector<WindowNumber> windows;
-    for (int a = 0; a < applications; ++a) {
+    for (int a = 0; a < shape.applications; ++a) {
         ApplicationSpec spec;
         spec.name = "Application " + std::to_string(a);
         spec.bundleIdentifier = "com.example.application" + std::to_string(a);
-        spec.activate = a == applications - 1;
-        for (int w = 0; w < windowsPerApplication; ++w) {
+        spec.activate = a == shape.applications - 1;
+        for (int w = 0; w < shape.windowsPerApplication; ++w) {
             WindowSpec window;
             window.title = "Document " + std::to_string(w) + " of application " + std::to_string(a);
             spec.windows.push_back(window);
@@ -65,10 +85,11 @@ std::size_t heapInUse() {
     return mallinfo2().uordblks;
 }
 
-// A started tracker over the desktop, for the benchmarks that measure changes.
+// A started tracker over the desktop, for the benchmarks that measure changes and reads.
 struct StartedTracking {
-    StartedTracking()
-        : windows(makeDesktop()), tracking(std::make_unique<WindowTrackingHarness>(logging::Level::info)) {
+    explicit StartedTracking(Shape shape)
+        : windows(makeDesktop(shape)),
+          tracking(std::make_unique<WindowTrackingHarness>(logging::Level::info)) {
         tracking->start();
         settleFully();
     }
@@ -80,12 +101,32 @@ struct StartedTracking {
     std::unique_ptr<WindowTrackingHarness> tracking;
 };
 
+void setCounters(benchmark::State& state, Shape shape) {
+    state.counters["windows"] = shape.windows();
+    state.counters["applications"] = shape.applications;
+    // Time per window: flat across the series when the cost grows with the work.
+    state.counters["per_window"] =
+        benchmark::Counter(static_cast<double>(shape.windows()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The series: both shapes at 100, 1,000 and 10,000 windows.
+void series(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"shape", "windows"});
+    for (int shape : {0, 1}) {
+        for (int windows : {100, 1000, 10000}) {
+            benchmark->Args({shape, windows});
+        }
+    }
+}
+
 void StartToSettle(benchmark::State& state) {
     dispatch::DeterministicScope deterministic;
+    const Shape shape = shapeOf(state);
     double bytesPerWindow = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        makeDesktop();
+        makeDesktop(shape);
         const std::size_t before = heapInUse();
         state.ResumeTiming();
 
@@ -95,7 +136,7 @@ void StartToSettle(benchmark::State& state) {
 
         state.PauseTiming();
         const std::size_t stored = tracking->lastFocusWindowDataStore->sortedWindows().size();
-        if (stored != static_cast<std::size_t>(applications * windowsPerApplication)) {
+        if (stored != static_cast<std::size_t>(shape.windows())) {
             state.SkipWithError("not every window was stored");
         }
         bytesPerWindow = static_cast<double>(heapInUse() - before) / static_cast<double>(stored);
@@ -103,14 +144,15 @@ void StartToSettle(benchmark::State& state) {
         HeadlessDesktop::shared().reset();
         state.ResumeTiming();
     }
+    setCounters(state, shape);
     state.counters["bytes_per_window"] = bytesPerWindow;
-    state.counters["windows"] = applications * windowsPerApplication;
 }
-BENCHMARK(StartToSettle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartToSettle)->Apply(series)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void TitleChange(benchmark::State& state) {
     dispatch::DeterministicScope deterministic;
-    StartedTracking started;
+    const Shape shape = shapeOf(state);
+    StartedTracking started(shape);
     HeadlessDesktop& desktop = HeadlessDesktop::shared();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -118,12 +160,14 @@ void TitleChange(benchmark::State& state) {
         desktop.retitleWindow(window, "Renamed " + std::to_string(i++));
         dispatch::runUntilIdle();
     }
+    state.counters["windows"] = shape.windows();
 }
-BENCHMARK(TitleChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TitleChange)->Apply(series)->Unit(benchmark::kMicrosecond);
 
 void FocusInApplication(benchmark::State& state) {
     dispatch::DeterministicScope deterministic;
-    StartedTracking started;
+    const Shape shape = shapeOf(state);
+    StartedTracking started(shape);
     HeadlessDesktop& desktop = HeadlessDesktop::shared();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -131,12 +175,14 @@ void FocusInApplication(benchmark::State& state) {
         platform::ax::performAction(desktop.windowElement(window), "AXRaise");
         dispatch::runUntilIdle();
     }
+    state.counters["windows"] = shape.windows();
 }
-BENCHMARK(FocusInApplication)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FocusInApplication)->Apply(series)->Unit(benchmark::kMicrosecond);
 
 void FocusByClick(benchmark::State& state) {
     dispatch::DeterministicScope deterministic;
-    StartedTracking started;
+    const Shape shape = shapeOf(state);
+    StartedTracking started(shape);
     HeadlessDesktop& desktop = HeadlessDesktop::shared();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -144,19 +190,47 @@ void FocusByClick(benchmark::State& state) {
         desktop.focusWindow(window);
         settleFully();
     }
+    state.counters["windows"] = shape.windows();
 }
-BENCHMARK(FocusByClick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FocusByClick)->Apply(series)->Unit(benchmark::kMicrosecond);
 
 void SortedWindows(benchmark::State& state) {
     dispatch::DeterministicScope deterministic;
-    StartedTracking started;
+    const Shape shape = shapeOf(state);
+    StartedTracking started(shape);
     for (auto _ : state) {
         auto sorted = started.tracking->lastFocusWindowDataStore->sortedWindows();
         benchmark::DoNotOptimize(sorted.data());
     }
-    state.counters["windows"] = applications * windowsPerApplication;
+    setCounters(state, shape);
 }
-BENCHMARK(SortedWindows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SortedWindows)->Apply(series)->Unit(benchmark::kMicrosecond);
+
+void WindowItems(benchmark::State& state) {
+    dispatch::DeterministicScope deterministic;
+    const Shape shape = shapeOf(state);
+    StartedTracking started(shape);
+    auto windowSpaces = std::make_shared<velmar::WindowWorkspacesRetriever>();
+    auto sorted = started.tracking->lastFocusWindowDataStore;
+    velmar::FilteredMixedListDataItemsRetriever retriever{
+        std::make_shared<velmar::WindowMixedListDataItemRetriever>(
+            velmar::WindowMixedListDataItemRetriever{sorted, windowSpaces}),
+        std::make_shared<velmar::InstalledApplicationMixedListDataItemRetriever>(
+            std::make_shared<velmar::InstalledApplicationStore>(nullptr)),
+        std::make_shared<velmar::TabMixedListDataItemRetriever>(
+            velmar::TabMixedListDataItemRetriever{sorted, windowSpaces}),
+        std::make_shared<velmar::ActiveApplicationRetriever>(),
+        std::make_shared<velmar::ActiveWorkspacesRetriever>()};
+    for (auto _ : state) {
+        auto items = retriever.retrieve({velmar::ItemType::window}, {});
+        if (items.size() != static_cast<std::size_t>(shape.windows())) {
+            state.SkipWithError("not every window was listed");
+        }
+        benchmark::DoNotOptimize(items.data());
+    }
+    setCounters(state, shape);
+}
+BENCHMARK(WindowItems)->Apply(series)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -25,8 +25,9 @@ std::vector<std::shared_ptr<WindowController>> DIDisplaysQuitDialog::openWindowC
 
 void DIDisplaysQuitDialog::display(const std::shared_ptr<Window>& window) {
     if (!assembler_) {
-        assembler_ = std::make_unique<di::Assembler>(di::Container::create(parentContainer),
-                                                     std::vector<std::shared_ptr<di::Assembly>>{quitDialogAssembly});
+        assembler_ =
+            std::make_unique<di::Assembler>(di::Container::create(parentContainer),
+                                            std::vector<std::shared_ptr<di::Assembly>>{quitDialogAssembly});
     }
     auto& resolver = assembler_->resolver();
     auto viewController = resolver.resolve<QuitDialogViewController>();
@@ -38,13 +39,15 @@ void DIDisplaysQuitDialog::display(const std::shared_ptr<Window>& window) {
         shownWindowControllers_.push_back(controller);
         windowController_ = controller;
         dialogWindow->setTitle("Quit");
-        dialogWindow->setLevel(platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::floating));
+        dialogWindow->setLevel(
+            platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::floating));
         dialogWindow->makeKeyAndOrderFront();
         Application::shared()->activate(true);
     } else {
         window->setContentViewController(viewController);
     }
-    resolver.resolve<analytics::AnalyticsEventTracker>()->track(std::make_shared<OpenQuitDialogAnalyticsEvent>());
+    resolver.resolve<analytics::AnalyticsEventTracker>()->track(
+        std::make_shared<OpenQuitDialogAnalyticsEvent>());
 }
 
 }  // namespace velmar

@@ -20,12 +20,15 @@ namespace velmar {
 // still open, so a dialog shown earlier stays alive (and its buttons work) until it is closed.
 class DIDisplaysQuitDialog final : public DisplaysQuitDialog {
 public:
-    DIDisplaysQuitDialog(std::shared_ptr<di::Container> parentContainer, std::shared_ptr<QuitDialogAssembly> assembly)
+    DIDisplaysQuitDialog(std::shared_ptr<di::Container> parentContainer,
+                         std::shared_ptr<QuitDialogAssembly> assembly)
         : parentContainer(std::move(parentContainer)), quitDialogAssembly(std::move(assembly)) {}
 
     void display(const std::shared_ptr<platform::ui::Window>& window) override;
 
-    const std::shared_ptr<platform::ui::WindowController>& windowController() const { return windowController_; }
+    const std::shared_ptr<platform::ui::WindowController>& windowController() const {
+        return windowController_;
+    }
     // The dialog windows made here that are still open, the newest last.
     std::vector<std::shared_ptr<platform::ui::WindowController>> openWindowControllers() const;
 

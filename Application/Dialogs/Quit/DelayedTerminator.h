@@ -8,7 +8,8 @@ namespace velmar {
 
 // Asks the application to terminate from a block on the main queue at the deadline; the block
 // keeps the terminator until it has run.
-class DelayedTerminator final : public TerminatesAfterDelay, public std::enable_shared_from_this<DelayedTerminator> {
+class DelayedTerminator final : public TerminatesAfterDelay,
+                                public std::enable_shared_from_this<DelayedTerminator> {
 public:
     void terminate(dispatch::TimePoint afterDeadline) override;
 };

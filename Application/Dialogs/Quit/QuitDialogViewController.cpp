@@ -38,9 +38,10 @@ namespace {
 
 }  // namespace
 
-QuitDialogViewController::QuitDialogViewController(std::shared_ptr<FeedbackDisplayer> feedbackDisplayer,
-                                                   std::shared_ptr<analytics::AnalyticsEventTracker> analyticsEventTracker,
-                                                   std::shared_ptr<TerminatesAfterDelay> terminatesAfterDelay)
+QuitDialogViewController::QuitDialogViewController(
+    std::shared_ptr<FeedbackDisplayer> feedbackDisplayer,
+    std::shared_ptr<analytics::AnalyticsEventTracker> analyticsEventTracker,
+    std::shared_ptr<TerminatesAfterDelay> terminatesAfterDelay)
     : ViewController(nibName),
       feedbackDisplayer_(std::move(feedbackDisplayer)),
       analyticsEventTracker_(std::move(analyticsEventTracker)),
@@ -74,8 +75,8 @@ void QuitDialogViewController::justQuitPressed(const std::shared_ptr<Object>&) {
 }
 
 void QuitDialogViewController::feedbackThenQuitPressed(const std::shared_ptr<Object>&) {
-    analyticsEventTracker_->track(
-        std::make_shared<QuitDialogActionAnalyticsEvent>(QuitDialogActionAnalyticsEvent::Action::feedbackThenQuit));
+    analyticsEventTracker_->track(std::make_shared<QuitDialogActionAnalyticsEvent>(
+        QuitDialogActionAnalyticsEvent::Action::feedbackThenQuit));
     auto self = this->self<Object>();
     feedbackDisplayer_->displayFeedback([self](bool) {
         // Whether or not feedback was sent, the process ends once the feedback window is done.

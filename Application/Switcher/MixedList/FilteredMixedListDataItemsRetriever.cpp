@@ -68,12 +68,12 @@ MixedListDataItems FilteredMixedListDataItemsRetriever::retrieve(const ItemTypes
     }
 
     // 3. Windows, an empty title replaced by the process's name.
-    std::vector<WindowMixedListDataItem> windowItems;
+    std::vector<std::shared_ptr<WindowMixedListDataItem>> windowItems;
     if (types.contains(ItemType::window)) {
         windowItems = windowMixedListDataItemRetriever->retrieve(pids, spaces);
         for (auto& item : windowItems) {
-            if (item.window.title.empty()) {
-                item.window = copy(item.window, item.process->name);
+            if (item->window.title.empty()) {
+                item->window = copy(item->window, item->process->name);
             }
         }
     }
@@ -84,12 +84,12 @@ MixedListDataItems FilteredMixedListDataItemsRetriever::retrieve(const ItemTypes
         tabPairs = tabMixedListDataItemRetriever->retrieve(pids, spaces);
     }
 
-    // The running applications' bundles, for step 6, before the window items move into the list.
+    // The running applications' bundles, for step 6.
     std::vector<std::string> runningPaths;
     if (types.contains(ItemType::application)) {
         for (const auto& item : windowItems) {
-            if (item.process->bundleURL) {
-                if (auto path = standardizedPath(*item.process->bundleURL)) {
+            if (item->process->bundleURL) {
+                if (auto path = standardizedPath(*item->process->bundleURL)) {
                     runningPaths.push_back(std::move(*path));
                 }
             }
@@ -100,8 +100,8 @@ MixedListDataItems FilteredMixedListDataItemsRetriever::retrieve(const ItemTypes
     items.reserve(windowItems.size());
     // 5. Windows shown as tabs are left out.
     for (auto& item : windowItems) {
-        if (!isShownAsTabs(item, tabPairs)) {
-            items.push_back(std::make_shared<const WindowMixedListDataItem>(std::move(item)));
+        if (!isShownAsTabs(*item, tabPairs)) {
+            items.push_back(std::move(item));
         }
     }
     for (const auto& [window, tabItems] : tabPairs) {

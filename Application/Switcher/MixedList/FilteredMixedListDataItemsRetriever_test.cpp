@@ -146,6 +146,54 @@ TEST_F(FilteredRetrievalTest, TabsFollowWindowsAndReplaceTheirWindow) {
     EXPECT_EQ(store->reads, 2) << "once for windows and once for tabs";
 }
 
+// Tabs are narrowed exactly as windows are: by the process restriction and by the Space restriction.
+TEST_F(FilteredRetrievalTest, TabsKeepTheProcessAndSpaceRestrictions) {
+    // Safari's Docs lies on Space 3, Mail's Inbox on 7, Safari's untitled window on 9.
+    const std::vector<std::string> tabTitles{"Safari tab on 3", "Mail tab on 7", "Safari tab on 9"};
+    for (std::size_t index = 0; index < store->pairs.size(); ++index) {
+        Window& window = store->pairs[index].second;
+        window.tabs = std::vector<Tab>{testing::tab(window.pid, window.windowID, tabTitles[index])};
+    }
+    struct Case {
+        std::string name;
+        ItemFilters filters;
+        std::optional<Pid> activeApplication;
+        std::set<std::uint64_t> activeSpaces;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"none", {}, std::nullopt, {}, tabTitles},
+        {"process by identifier",
+         {ItemFilter::applicationWithPid(1)},
+         std::nullopt,
+         {},
+         {"Safari tab on 3", "Safari tab on 9"}},
+        {"active application", {ItemFilter::activeApplication()}, 2, {}, {"Mail tab on 7"}},
+        {"active Spaces",
+         {ItemFilter::activeWorkspaces()},
+         std::nullopt,
+         {3, 7},
+         {"Safari tab on 3", "Mail tab on 7"}},
+        {"process and Spaces",
+         {ItemFilter::applicationWithPid(1), ItemFilter::activeWorkspaces()},
+         std::nullopt,
+         {9, 7},
+         {"Safari tab on 9"}},
+        {"no active Space", {ItemFilter::activeWorkspaces()}, std::nullopt, {}, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        activeApplication->activeApplication =
+            test.activeApplication ? std::optional(runningApplication(*test.activeApplication))
+                                   : std::nullopt;
+        activeSpaces->spaces = test.activeSpaces;
+        EXPECT_EQ(titles(retriever.retrieve({ItemType::tab}, test.filters)), test.expected);
+        // With windows listed too, every window goes (each is shown through its tab) and the tabs
+        // are still those that pass.
+        EXPECT_EQ(titles(retriever.retrieve({ItemType::window, ItemType::tab}, test.filters)), test.expected);
+    }
+}
+
 TEST_F(FilteredRetrievalTest, NoKindsGiveAnEmptyList) {
     EXPECT_TRUE(retriever.retrieve({}, {}).empty());
 }

@@ -4,10 +4,10 @@
 
 namespace velmar {
 
-std::vector<WindowMixedListDataItem> WindowMixedListDataItemRetriever::retrieve(
+std::vector<std::shared_ptr<WindowMixedListDataItem>> WindowMixedListDataItemRetriever::retrieve(
     const std::optional<std::set<Pid>>& pids,
     const std::optional<std::set<std::uint64_t>>& workspaces) const {
-    std::vector<WindowMixedListDataItem> items;
+    std::vector<std::shared_ptr<WindowMixedListDataItem>> items;
     auto sorted = sortedWindowDataStore->sortedWindows();
     items.reserve(sorted.size());
     for (auto& [process, window] : sorted) {
@@ -23,7 +23,7 @@ std::vector<WindowMixedListDataItem> WindowMixedListDataItemRetriever::retrieve(
                 continue;
             }
         }
-        items.emplace_back(std::move(process), *window);
+        items.push_back(std::make_shared<WindowMixedListDataItem>(std::move(process), *window));
     }
     return items;
 }

@@ -21,8 +21,9 @@ struct WindowMixedListDataItemRetriever {
     // One item per admitted window, in the store's order, without matched ranges. An absent set
     // restricts nothing; an empty set admits nothing. A window is judged by its process's
     // identifier; the window server is asked for its Spaces only when `workspaces` is given and the
-    // process test has passed.
-    std::vector<WindowMixedListDataItem> retrieve(
+    // process test has passed. Each item is made once, in place: the caller may still adjust it before
+    // it publishes it as a const item.
+    std::vector<std::shared_ptr<WindowMixedListDataItem>> retrieve(
         const std::optional<std::set<Pid>>& pids,
         const std::optional<std::set<std::uint64_t>>& workspaces) const;
 };

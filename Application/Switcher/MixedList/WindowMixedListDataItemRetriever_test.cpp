@@ -26,12 +26,12 @@ protected:
         spaces->spaces = {{11, {3, 5}}, {21, {4}}};
     }
 
-    std::vector<std::string> titles(const std::vector<WindowMixedListDataItem>& items) {
+    std::vector<std::string> titles(const std::vector<std::shared_ptr<WindowMixedListDataItem>>& items) {
         std::vector<std::string> titles;
         for (const auto& item : items) {
-            titles.push_back(item.title());
-            EXPECT_FALSE(item.processNameMatchingIndices.has_value());
-            EXPECT_FALSE(item.windowTitleMatchingIndices.has_value());
+            titles.push_back(item->title());
+            EXPECT_FALSE(item->processNameMatchingIndices.has_value());
+            EXPECT_FALSE(item->windowTitleMatchingIndices.has_value());
         }
         return titles;
     }

@@ -9,7 +9,8 @@ namespace velmar {
 // Carries the hotkey store; no behaviour.
 class RegistersHotkeysForModeAll {
 public:
-    explicit RegistersHotkeysForModeAll(std::shared_ptr<hotkey::HotkeyStore> hotkeyStore) : hotkeyStore(std::move(hotkeyStore)) {}
+    explicit RegistersHotkeysForModeAll(std::shared_ptr<hotkey::HotkeyStore> hotkeyStore)
+        : hotkeyStore(std::move(hotkeyStore)) {}
 
     const std::shared_ptr<hotkey::HotkeyStore> hotkeyStore;
 };

@@ -29,7 +29,8 @@ public:
         std::vector<std::pair<ProcessRef, WindowRef>> result;
         result.reserve(pairs.size());
         for (const auto& [process, window] : pairs) {
-            result.emplace_back(std::make_shared<const Process>(process), std::make_shared<const Window>(window));
+            result.emplace_back(std::make_shared<const Process>(process),
+                                std::make_shared<const Window>(window));
         }
         return result;
     }

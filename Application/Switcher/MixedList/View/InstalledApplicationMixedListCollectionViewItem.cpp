@@ -3,7 +3,7 @@
 namespace velmar {
 
 InstalledApplicationMixedListCollectionViewItem::InstalledApplicationMixedListCollectionViewItem()
-    : MixedListCollectionViewItem(identifier) {}
+    : MixedListCollectionViewItem(reuseIdentifier) {}
 
 InstalledApplicationMixedListCollectionViewItem::InstalledApplicationMixedListCollectionViewItem(
     const platform::ui::Coder& coder)

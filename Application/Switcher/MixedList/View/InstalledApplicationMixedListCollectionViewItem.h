@@ -18,7 +18,7 @@ struct InstalledApplicationMixedListCollectionViewItemFactory {
 // the icon of its icon file and its name.
 class InstalledApplicationMixedListCollectionViewItem : public MixedListCollectionViewItem {
 public:
-    static constexpr const char* identifier = "InstalledApplicationMixedListCollectionViewItem";
+    static constexpr const char* reuseIdentifier = "InstalledApplicationMixedListCollectionViewItem";
 
     InstalledApplicationMixedListCollectionViewItem();
     explicit InstalledApplicationMixedListCollectionViewItem(const platform::ui::Coder& coder);

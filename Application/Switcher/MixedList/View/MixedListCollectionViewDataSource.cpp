@@ -15,9 +15,9 @@ namespace {
 
 template <class Row>
 std::shared_ptr<Row> makeRow(CollectionView& collectionView, const IndexPath& indexPath) {
-    auto row = std::dynamic_pointer_cast<Row>(collectionView.makeItem(Row::identifier, indexPath));
+    auto row = std::dynamic_pointer_cast<Row>(collectionView.makeItem(Row::reuseIdentifier, indexPath));
     if (!row) {
-        platform::ui::fatalError(std::string("the row made for \"") + Row::identifier + "\" is of another class");
+        platform::ui::fatalError(std::string("the row made for \"") + Row::reuseIdentifier + "\" is of another class");
     }
     return row;
 }

@@ -13,7 +13,7 @@ void buildMixedListRowNib(NibLoader& nib, bool twoTexts, bool applicationRow) {
     std::shared_ptr<MixedListCollectionViewItem> item;
     if (applicationRow) {
         item = nib.instantiate<InstalledApplicationMixedListCollectionViewItem>();
-    } else if (twoTexts && nib.nibName() == TabMixedListCollectionViewItem::identifier) {
+    } else if (twoTexts && nib.nibName() == TabMixedListCollectionViewItem::reuseIdentifier) {
         item = nib.instantiate<TabMixedListCollectionViewItem>();
     } else {
         item = nib.instantiate<WindowMixedListCollectionViewItem>();
@@ -52,7 +52,7 @@ void buildMixedListRowNib(NibLoader& nib, bool twoTexts, bool applicationRow) {
     second->setEditable(false);
     second->setBezeled(false);
     root->addSubview(second);
-    nib.connect(item, nib.nibName() == TabMixedListCollectionViewItem::identifier ? "tabTitleTextField"
+    nib.connect(item, nib.nibName() == TabMixedListCollectionViewItem::reuseIdentifier ? "tabTitleTextField"
                                                                                    : "windowTitleTextField",
                 second);
 }
@@ -60,11 +60,11 @@ void buildMixedListRowNib(NibLoader& nib, bool twoTexts, bool applicationRow) {
 namespace {
 
 [[maybe_unused]] const bool nibsRegistered = [] {
-    Nib::registerNib(WindowMixedListCollectionViewItem::identifier,
+    Nib::registerNib(WindowMixedListCollectionViewItem::reuseIdentifier,
                      [](NibLoader& nib) { buildMixedListRowNib(nib, true, false); });
-    Nib::registerNib(TabMixedListCollectionViewItem::identifier,
+    Nib::registerNib(TabMixedListCollectionViewItem::reuseIdentifier,
                      [](NibLoader& nib) { buildMixedListRowNib(nib, true, false); });
-    Nib::registerNib(InstalledApplicationMixedListCollectionViewItem::identifier,
+    Nib::registerNib(InstalledApplicationMixedListCollectionViewItem::reuseIdentifier,
                      [](NibLoader& nib) { buildMixedListRowNib(nib, false, true); });
     return true;
 }();

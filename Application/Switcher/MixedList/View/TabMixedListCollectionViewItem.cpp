@@ -2,7 +2,7 @@
 
 namespace velmar {
 
-TabMixedListCollectionViewItem::TabMixedListCollectionViewItem() : MixedListCollectionViewItem(identifier) {}
+TabMixedListCollectionViewItem::TabMixedListCollectionViewItem() : MixedListCollectionViewItem(reuseIdentifier) {}
 
 TabMixedListCollectionViewItem::TabMixedListCollectionViewItem(const platform::ui::Coder& coder)
     : MixedListCollectionViewItem(coder) {}

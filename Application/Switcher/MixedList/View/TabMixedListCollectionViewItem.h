@@ -17,7 +17,7 @@ struct TabMixedListCollectionViewItemFactory {
 // process name and the tab title.
 class TabMixedListCollectionViewItem : public MixedListCollectionViewItem {
 public:
-    static constexpr const char* identifier = "TabMixedListCollectionViewItem";
+    static constexpr const char* reuseIdentifier = "TabMixedListCollectionViewItem";
 
     TabMixedListCollectionViewItem();
     explicit TabMixedListCollectionViewItem(const platform::ui::Coder& coder);

@@ -2,7 +2,7 @@
 
 namespace velmar {
 
-WindowMixedListCollectionViewItem::WindowMixedListCollectionViewItem() : MixedListCollectionViewItem(identifier) {}
+WindowMixedListCollectionViewItem::WindowMixedListCollectionViewItem() : MixedListCollectionViewItem(reuseIdentifier) {}
 
 WindowMixedListCollectionViewItem::WindowMixedListCollectionViewItem(const platform::ui::Coder& coder)
     : MixedListCollectionViewItem(coder) {}

@@ -17,7 +17,7 @@ struct WindowMixedListCollectionViewItemFactory {
 // process name and the window title.
 class WindowMixedListCollectionViewItem : public MixedListCollectionViewItem {
 public:
-    static constexpr const char* identifier = "WindowMixedListCollectionViewItem";
+    static constexpr const char* reuseIdentifier = "WindowMixedListCollectionViewItem";
 
     WindowMixedListCollectionViewItem();
     explicit WindowMixedListCollectionViewItem(const platform::ui::Coder& coder);

@@ -175,11 +175,17 @@ struct ImmersiveViewController::Binding {
             data, factory.twoLinesWithAvatarIconCollectionViewItemFactory, factory.nsImageStore,
             factory.localImageStore, factory.trackingAreaEnabledObservable);
         auto owner = self.self<ImmersiveViewController>();
-        dataSource->onMouseEntered = [owner](const Event& event, const IndexPath& indexPath) {
-            owner->itemMouseEntered(event, indexPath);
+        // Held weakly: the view controller keeps the data source, which keeps these.
+        std::weak_ptr<ImmersiveViewController> weakOwner = owner;
+        dataSource->onMouseEntered = [weakOwner](const Event& event, const IndexPath& indexPath) {
+            if (auto owner = weakOwner.lock()) {
+                owner->itemMouseEntered(event, indexPath);
+            }
         };
-        dataSource->onItemClicked = [owner](const Event& event, const IndexPath& indexPath) {
-            owner->itemClicked(event, indexPath);
+        dataSource->onItemClicked = [weakOwner](const Event& event, const IndexPath& indexPath) {
+            if (auto owner = weakOwner.lock()) {
+                owner->itemClicked(event, indexPath);
+            }
         };
         self.selectionActionDisposeBag_.emplace();
         self.dataSource_ = dataSource;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,24 @@ TEST_F(ImmersiveViewTest, ArrowKeysMoveTheHighlightAndEscapeCancels) {
             EXPECT_EQ(harness.window->alphaValue(), 0.0);
         }
     }
+}
+
+TEST_F(ImmersiveViewTest, TheHighlightedItemIsScrolledIntoViewAndOnlyVisibleCellsAreMade) {
+    for (int i = 5; i < 40; ++i) {
+        harness.fakeStore->pairs.emplace_back(testing::process(100 + i, "App"), testing::window(100 + i, 10 + i, "More " + std::to_string(i)));
+    }
+    openPanel();
+    auto visible = harness.viewController->mixedListCollectionView->visibleItems().size();
+    EXPECT_LT(visible, 40u) << "cells only for the rows in view";
+    EXPECT_EQ(cellAt(39), nullptr);
+    key(126);  // up from the first item wraps to the last
+    EXPECT_EQ(selectedItem(), 39);
+    ASSERT_NE(cellAt(39), nullptr) << "the last row was scrolled into view";
+    EXPECT_TRUE(cellAt(39)->isHighlighted());
+    EXPECT_EQ(cellAt(0), nullptr) << "the first row left the view";
+    key(125);
+    ASSERT_NE(cellAt(0), nullptr);
+    EXPECT_TRUE(cellAt(0)->isHighlighted()) << "a cell coming back into view shows the selection";
 }
 
 TEST_F(ImmersiveViewTest, OtherWindowsAndAHiddenSwitcherKeepTheirArrowKeysAndEscape) {
@@ -287,6 +306,34 @@ TEST_F(ImmersiveViewTest, TwoOpeningsInARowEndTheFirstOnesBindings) {
     first->drillUp("");
     EXPECT_EQ(harness.viewController->searchTextField->stringValue(), "typed");
     EXPECT_EQ(harness.viewController->searchTextField->alphaValue(), 1.0);
+}
+
+TEST_F(ImmersiveViewTest, LoadingWithoutAViewModelKeepsTheListAndStillTimesItself) {
+    openCycle();
+    auto shown = harness.viewController->dataSource();
+    harness.viewController->viewModel = nullptr;
+    harness.log->clear();
+    harness.viewController->loadData();
+    EXPECT_EQ(harness.viewController->dataSource(), shown) << "no new list";
+    EXPECT_TRUE(harness.log->containsFrom("record", "loadData: Called viewLoaded()"));
+    EXPECT_FALSE(harness.log->contains(logging::Level::debug, "created dataSource with"));
+    EXPECT_TRUE(harness.log->containsFrom("loadData()", "showSwitcherTimer viewController.loadDate(): "));
+}
+
+TEST_F(ImmersiveViewTest, EachListLogsItsDataSourceAndOnlyTheFirstItsTime) {
+    harness.log->clear();
+    auto model = openPanel();
+    model->searchTextChanged("Window 2");
+    settle();
+    model->searchTextChanged("");
+    settle();
+    auto lines = harness.log->messages(logging::Level::debug);
+    auto count = [&](const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("Time for first result: "), 1);
+    EXPECT_GE(count("created dataSource with 5 items"), 3) << "the root list, the results, the root list again";
 }
 
 TEST_F(ImmersiveViewTest, TheSizeModeIsAppliedOnlyWhenItChanged) {

@@ -46,7 +46,7 @@ void buildNib(NibLoader& nib) {
 }
 
 [[maybe_unused]] const bool nibRegistered = [] {
-    Nib::registerNib(TwoLinesWithAvatarIconCollectionViewItem::identifier, buildNib);
+    Nib::registerNib(TwoLinesWithAvatarIconCollectionViewItem::reuseIdentifier, buildNib);
     return true;
 }();
 
@@ -63,9 +63,9 @@ std::shared_ptr<TwoLinesWithAvatarIconCollectionViewItem> TwoLinesWithAvatarIcon
     CollectionView& collectionView,
     const IndexPath& indexPath) const {
     auto item = std::dynamic_pointer_cast<TwoLinesWithAvatarIconCollectionViewItem>(
-        collectionView.makeItem(identifier, indexPath));
+        collectionView.makeItem(reuseIdentifier, indexPath));
     if (!item) {
-        fatalError("the item made for \"" + std::string(identifier) + "\" is of another class");
+        fatalError("the item made for \"" + std::string(reuseIdentifier) + "\" is of another class");
     }
     item->primaryTextAttributer = attributer(*this, 0.87);
     item->secondaryTextAttributer = attributer(*this, 0.54);
@@ -73,7 +73,7 @@ std::shared_ptr<TwoLinesWithAvatarIconCollectionViewItem> TwoLinesWithAvatarIcon
 }
 
 TwoLinesWithAvatarIconCollectionViewItem::TwoLinesWithAvatarIconCollectionViewItem()
-    : CollectionViewItem(identifier) {}
+    : CollectionViewItem(reuseIdentifier) {}
 
 TwoLinesWithAvatarIconCollectionViewItem::TwoLinesWithAvatarIconCollectionViewItem(const Coder& coder)
     : CollectionViewItem(coder) {}

@@ -26,7 +26,7 @@ namespace velmar {
 // and single clicks. Every property shows itself as soon as it is set. Main thread.
 class TwoLinesWithAvatarIconCollectionViewItem : public platform::ui::CollectionViewItem {
 public:
-    static constexpr const char* identifier = "TwoLinesWithAvatarIconCollectionViewItem";
+    static constexpr const char* reuseIdentifier = "TwoLinesWithAvatarIconCollectionViewItem";
     static platform::Color highlightColor() { return platform::Color::rgb(0.184, 0.424, 0.737); }
     static platform::Color normalColor() { return platform::Color::white(); }
 

@@ -1,0 +1,30 @@
+#include "Application/Installer/InApplicationsFolderChecker.h"
+
+#include "Application/Installer/PathComponents.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Installation/ApplicationFolders.h"
+
+namespace velmar {
+
+bool InApplicationsFolderChecker::isInstalled() {
+    auto folders = platform::installation::applicationFolders(platform::installation::Domain::local);
+    std::filesystem::path bundlePath = platform::Bundle::main().path();
+    log->debug(
+        [&] {
+            std::string list = "[";
+            for (std::size_t i = 0; i < folders.size(); ++i) {
+                list += (i ? ", \"" : "\"") + folders[i].string() + "\"";
+            }
+            return "Checking if application with bundle path: " + bundlePath.string() + " is in any of " +
+                   list + "]";
+        },
+        "isInstalled()");
+    for (const auto& folder : folders) {
+        if (isWithinFolder(bundlePath, folder)) {
+            return true;
+        }
+    }
+    return hasComponent(bundlePath, "Applications");
+}
+
+}  // namespace velmar

@@ -1,0 +1,138 @@
+// Runs the Velmar program as a person would, on bad input: each problem gets one message naming the
+// file and what is wrong, a non-zero exit, and nothing stored is changed.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/TemporaryFolderForTests.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::readFile;
+using platform::testing::TemporaryFolder;
+using platform::testing::writeFile;
+using ::testing::HasSubstr;
+
+struct BadInput {
+    const char* name;
+    std::vector<std::string> arguments;  // "{folder}" stands for the test's folder
+    int exitStatus;
+    std::vector<const char*> message;  // parts of the one message printed
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+class VelmarCommandLineTest : public ::testing::TestWithParam<BadInput> {
+protected:
+    VelmarCommandLineTest() {
+        writeFile(folder() / "scene.json", R"({"applications": [{"name": "A", "windows": [{"title": "One"}]}]})");
+        writeFile(folder() / "broken.json", R"({"applications": [{"name": "A", "windows": [)");
+        writeFile(folder() / "wrong.json", R"({"applications": [{"name": "A", "windows": [{"frame": [1, 2]}]}]})");
+        writeFile(folder() / "script.jsonl", "{\"wait\": 0.5}\n");
+        writeFile(folder() / "broken.jsonl", "{\"wait\": 0.5}\n{\"tap\": \"nokey\"}\n");
+        writeFile(folder() / "picture.jsonl", "{\"wait\": 0.5}\n{\"picture\": \"../escape\"}\n");
+        writeFile(folder() / "menu.jsonl", "{\"chooseMenuItem\": \"Quit Velmar\"}\n");
+        writeFile(folder() / "defaults.json", "{\"log.level\": \"debug\",");
+        writeFile(folder() / "list.json", "[1, 2]");
+        writeFile(folder() / "a-file", "not a folder");
+        fs::create_directory(folder() / "folder.jsonl");
+        writeFile(folder() / "leaks.supp", "leak:libfontconfig.so\n");
+    }
+
+    fs::path folder() const { return temporary_.path(); }
+
+    struct Outcome {
+        int exitStatus = -1;
+        std::string output;
+    };
+    Outcome run(const std::vector<std::string>& arguments) const {
+        std::string command = "LSAN_OPTIONS=print_suppressions=0:suppressions='" + (folder() / "leaks.supp").string() +
+                              "' HOME='" + folder().string() + "' XDG_CONFIG_HOME='" + (folder() / "config").string() +
+                              "' '" + VELMAR_EXECUTABLE + "'";
+        for (auto argument : arguments) {
+            for (auto at = argument.find("{folder}"); at != std::string::npos; at = argument.find("{folder}")) {
+                argument.replace(at, 8, folder().string());
+            }
+            command += " '" + argument + "'";
+        }
+        const auto output = folder() / "output.txt";
+        command += " >'" + output.string() + "' 2>&1 </dev/null";
+        int status = std::system(command.c_str());
+        Outcome outcome;
+        outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.output = readFile(output);
+        return outcome;
+    }
+
+private:
+    TemporaryFolder temporary_;
+};
+
+TEST_P(VelmarCommandLineTest, SaysWhatIsWrongAndStoresNothing) {
+    const auto& input = GetParam();
+    std::vector<std::string> arguments = input.arguments;
+    arguments.insert(arguments.end(), {"--home", "{folder}/home", "--log", "{folder}/velmar.log"});
+    const std::string defaultsBefore = readFile(folder() / "defaults.json");
+    auto outcome = run(arguments);
+    EXPECT_EQ(outcome.exitStatus, input.exitStatus) << outcome.output;
+    for (const char* part : input.message) {
+        EXPECT_THAT(outcome.output, HasSubstr(part));
+    }
+    EXPECT_THAT(outcome.output, ::testing::Not(HasSubstr("terminate")));
+    EXPECT_EQ(readFile(folder() / "defaults.json"), defaultsBefore);
+    EXPECT_FALSE(fs::exists(folder() / "home" / ".config")) << "no setting was stored";
+    EXPECT_FALSE(fs::exists(folder() / "config")) << "the user's own settings folder was not touched";
+    EXPECT_FALSE(fs::exists(folder() / "escape.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInputs,
+    VelmarCommandLineTest,
+    ::testing::Values(
+        BadInput{"MissingScene", {"--scene", "{folder}/none.json"}, 1, {"none.json", "no such file"}},
+        BadInput{"MalformedScene", {"--scene", "{folder}/broken.json"}, 1, {"broken.json", "not valid JSON"}},
+        BadInput{"SceneOfWrongShape", {"--scene", "{folder}/wrong.json"}, 1, {"wrong.json", "frame"}},
+        BadInput{"UnreadableScript", {"--scene", "{folder}/scene.json", "--script", "{folder}/folder.jsonl"}, 1,
+                 {"folder.jsonl", "cannot be read"}},
+        BadInput{"MissingScript", {"--scene", "{folder}/scene.json", "--script", "{folder}/none.jsonl"}, 1,
+                 {"none.jsonl", "no such file"}},
+        BadInput{"MalformedScriptLine", {"--scene", "{folder}/scene.json", "--script", "{folder}/broken.jsonl"}, 1,
+                 {"broken.jsonl:2", "nokey"}},
+        BadInput{"PictureNameLeavingTheFolder", {"--scene", "{folder}/scene.json", "--script", "{folder}/picture.jsonl"},
+                 1, {"picture.jsonl:2", "letters, digits"}},
+        BadInput{"DamagedDefaults",
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--defaults", "{folder}/defaults.json"},
+                 1, {"defaults.json", "damaged", "not valid JSON"}},
+        BadInput{"DefaultsNotAnObject",
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--defaults", "{folder}/list.json"},
+                 1, {"list.json", "not a JSON object"}},
+        BadInput{"PicturesFolderUnderAFile",
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--pictures", "{folder}/a-file/pictures"},
+                 1, {"a-file/pictures", "cannot make the pictures folder"}},
+        BadInput{"UnknownOption", {"--sceen", "x"}, 2, {"unknown option --sceen", "usage: Velmar"}},
+        BadInput{"OptionWithoutValue", {"--scene"}, 2, {"--scene needs a value"}}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+TEST_F(VelmarCommandLineTest, AStepThatCannotBeCarriedOutStopsTheSessionWithItsLine) {
+    auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/menu.jsonl", "--home", "{folder}/home",
+                        "--log", "{folder}/velmar.log"});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("menu.jsonl:1: the status menu is not open"));
+}
+
+TEST_F(VelmarCommandLineTest, HelpSaysHowToRunIt) {
+    auto outcome = run({"--help"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_THAT(outcome.output, HasSubstr("usage: Velmar"));
+    EXPECT_THAT(outcome.output, HasSubstr("--pictures DIR"));
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The process entry of Velmar: prepares the session's desktop, then makes the shared application
+// and its one delegate with the executable's assembly, and runs the application.
+
+#include <cstdio>
+#include <memory>
+
+#include "Application/AppDelegate.h"
+#include "Main/ProcessEntry.h"
+#include "Main/Session.h"
+#include "Platform/UI/Windows/Application.h"
+
+namespace {
+
+// Both live for the whole process and are never cleared.
+std::shared_ptr<platform::ui::Application> application;
+std::shared_ptr<velmar::AppDelegate> delegate;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    velmar::Session session(velmar::Session::parseCommandLine(argc, argv));
+    if (auto problem = session.prepare()) {
+        std::fprintf(stderr, "Velmar: %s\n", problem->c_str());
+        return 1;
+    }
+    application = platform::ui::Application::shared();
+    delegate = velmar::composeProgram(session.applicationSettings());
+    application->run();
+    int status = session.play(*delegate);
+    if (status != 0) {
+        std::fprintf(stderr, "Velmar: %s\n", session.error()->c_str());
+    }
+    std::fputs(session.summary().c_str(), status == 0 ? stdout : stderr);
+    std::fflush(nullptr);
+    // Nothing is torn down at termination.
+    std::_Exit(status);
+}
