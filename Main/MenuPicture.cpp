@@ -47,7 +47,8 @@ std::shared_ptr<Window> makeMenuPictureWindow(const Menu& menu) {
         title->setTextColor(colour);
         content->addSubview(title);
         if (!item->keyEquivalent().empty()) {
-            auto key = TextField::label("⌘" + item->keyEquivalent(), Rect(width - 56, top + 2, 40, rowHeight - 4));
+            auto key =
+                TextField::label("⌘" + item->keyEquivalent(), Rect(width - 56, top + 2, 40, rowHeight - 4));
             key->setTextColor(Color::grey(0, 0.5));
             content->addSubview(key);
         }

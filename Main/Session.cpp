@@ -50,14 +50,18 @@ namespace {
 constexpr const char* bundleIdentifier = "com.hestovar.Velmar";
 constexpr const char* version = "0.1.0";
 
-fs::path bundledExample(const char* name) { return (fs::path(VELMAR_EXAMPLES_DIR) / name).lexically_normal(); }
+fs::path bundledExample(const char* name) {
+    return (fs::path(VELMAR_EXAMPLES_DIR) / name).lexically_normal();
+}
 
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(stderr, "Velmar: %s\n%s", problem.c_str(), Session::usageText());
     std::exit(2);
 }
 
-std::string errnoText(int error) { return std::strerror(error); }
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
 
 // The folder exists (it is made when missing) and a file can be made in it.
 std::optional<std::string> checkWritableFolder(const fs::path& folder, const char* what) {
@@ -87,6 +91,37 @@ void visitViews(const std::shared_ptr<platform::ui::View>& view,
     for (const auto& subview : view->subviews()) {
         visitViews(subview, visit);
     }
+}
+
+// Reads a JSON object of settings; one message naming the file when it cannot be used.
+std::optional<std::string> readDefaults(const fs::path& path, platform::Value::Dictionary* values) {
+    const std::string name = path.string();
+    auto read = platform::readWholeFile(path);
+    if (read.status == platform::FileReadResult::Status::missing) {
+        return name + ": no such file";
+    }
+    if (read.status == platform::FileReadResult::Status::failed) {
+        return name + ": cannot be read: " + read.error;
+    }
+    if (platform::jsonNestsDeeperThan(read.contents)) {
+        return name + ": the defaults file is damaged: it nests too deeply";
+    }
+    Json json = Json::parse(read.contents, nullptr, false);
+    if (json.is_discarded()) {
+        return name + ": the defaults file is damaged: it is not valid JSON";
+    }
+    if (!json.is_object()) {
+        return name + ": the defaults file is damaged: it is not a JSON object of settings";
+    }
+    for (const auto& [key, value] : json.items()) {
+        int skippedNulls = 0;
+        auto converted = platform::valueFromJson(value, skippedNulls);
+        if (!converted) {
+            return name + ": the defaults file is damaged: the setting \"" + key + "\" has no usable value";
+        }
+        (*values)[key] = *converted;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -164,8 +199,10 @@ std::optional<std::string> Session::prepare() {
         scene_->source = options_.scene.string();
     } catch (const std::exception& failure) {
         std::string message = failure.what();
-        if (message.rfind(options_.scene.string(), 0) != 0 && message.rfind(options_.scene.filename().string(), 0) == 0) {
-            message = options_.scene.parent_path().string() + (options_.scene.has_parent_path() ? "/" : "") + message;
+        if (message.rfind(options_.scene.string(), 0) != 0 &&
+            message.rfind(options_.scene.filename().string(), 0) == 0) {
+            message = options_.scene.parent_path().string() + (options_.scene.has_parent_path() ? "/" : "") +
+                      message;
         }
         return message;
     }
@@ -175,31 +212,21 @@ std::optional<std::string> Session::prepare() {
         return std::string(failure.what());
     }
     if (options_.defaults) {
-        const std::string name = options_.defaults->string();
-        auto read = platform::readWholeFile(*options_.defaults);
-        if (read.status == platform::FileReadResult::Status::missing) {
-            return name + ": no such file";
+        if (auto problem = readDefaults(*options_.defaults, &defaults_)) {
+            return problem;
         }
-        if (read.status == platform::FileReadResult::Status::failed) {
-            return name + ": cannot be read: " + read.error;
-        }
-        if (platform::jsonNestsDeeperThan(read.contents)) {
-            return name + ": the defaults file is damaged: it nests too deeply";
-        }
-        Json json = Json::parse(read.contents, nullptr, false);
-        if (json.is_discarded()) {
-            return name + ": the defaults file is damaged: it is not valid JSON";
-        }
-        if (!json.is_object()) {
-            return name + ": the defaults file is damaged: it is not a JSON object of settings";
-        }
-        for (const auto& [key, value] : json.items()) {
-            int skippedNulls = 0;
-            auto converted = platform::valueFromJson(value, skippedNulls);
-            if (!converted) {
-                return name + ": the defaults file is damaged: the setting \"" + key + "\" has no usable value";
+    }
+    // A home folder given again keeps the settings of its last session; damaged ones are not
+    // quietly replaced.
+    if (options_.home) {
+        const fs::path stored =
+            *options_.home / ".config" / "velmar" / "defaults" / (std::string(bundleIdentifier) + ".json");
+        std::error_code error;
+        if (fs::exists(stored, error)) {
+            platform::Value::Dictionary ignored;
+            if (auto problem = readDefaults(stored, &ignored)) {
+                return problem;
             }
-            defaults_[key] = *converted;
         }
     }
     if (options_.pictures) {
@@ -232,7 +259,8 @@ std::optional<std::string> Session::prepare() {
          {"CFBundleName", platform::Value(std::string("Velmar"))},
          {"CFBundleShortVersionString", platform::Value(std::string(version))},
          {"VelmarAppcastURL",
-          platform::Value(platform::URL::fileURL(fs::absolute(bundledExample("appcast.json")).string()).absoluteString())}});
+          platform::Value(platform::URL::fileURL(fs::absolute(bundledExample("appcast.json")).string())
+                              .absoluteString())}});
     platform::Bundle::setMain(bundle);
 
     auto& defaults = platform::UserDefaults::standard();
@@ -294,7 +322,8 @@ int Session::play(AppDelegate& delegate) {
         if (application->isTerminated()) {
             break;
         }
-        if (v < velmarSteps.size() && (d == desktopSteps.size() || velmarSteps[v].line < desktopSteps[d].line)) {
+        if (v < velmarSteps.size() &&
+            (d == desktopSteps.size() || velmarSteps[v].line < desktopSteps[d].line)) {
             if (auto problem = runVelmarStep(delegate, velmarSteps[v])) {
                 return fail(*problem);
             }
@@ -308,7 +337,8 @@ int Session::play(AppDelegate& delegate) {
         }
         platform::headless::InputScript segment;
         segment.source = script_->desktopSteps.source;
-        while (d < desktopSteps.size() && (v == velmarSteps.size() || desktopSteps[d].line < velmarSteps[v].line)) {
+        while (d < desktopSteps.size() &&
+               (v == velmarSteps.size() || desktopSteps[d].line < velmarSteps[v].line)) {
             segment.steps.push_back(desktopSteps[d++]);
         }
         platform::headless::ScriptRunner runner(platform::headless::HeadlessDesktop::shared());
@@ -320,8 +350,8 @@ int Session::play(AppDelegate& delegate) {
         }
         stepsRun_ += runner.stepsRun();
         if (!runner.isFinished()) {
-            return fail(segment.source + ": the steps up to line " + std::to_string(segment.steps.back().line) +
-                        " did not all run");
+            return fail(segment.source + ": the steps up to line " +
+                        std::to_string(segment.steps.back().line) + " did not all run");
         }
         if (application->isTerminated()) {
             quitLine_ = segment.steps.back().line;

@@ -61,6 +61,7 @@ public:
     std::string summary() const;
 
     const std::optional<std::string>& error() const { return error_; }
+    bool quiet() const { return options_.quiet; }
     const std::vector<std::filesystem::path>& picturesWritten() const { return pictures_; }
     bool quitByVelmar() const { return quit_; }
 

@@ -13,14 +13,16 @@ namespace {
 using Json = nlohmann::json;
 using platform::headless::ScriptError;
 
-constexpr const char* velmarKeys[] = {"bindHotkey", "clickStatusItem", "chooseMenuItem", "clickButton", "picture"};
+constexpr const char* velmarKeys[] = {"bindHotkey", "clickStatusItem", "chooseMenuItem", "clickButton",
+                                      "picture"};
 
 bool isPictureName(const std::string& name) {
     if (name.empty() || name.size() > 64) {
         return false;
     }
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_';
         if (!ok) {
             return false;
         }
@@ -30,10 +32,14 @@ bool isPictureName(const std::string& name) {
 
 platform::events::EventFlags modifierNamed(const std::string& name, const std::string& where) {
     using namespace platform::events;
-    if (name == "command") return maskCommand;
-    if (name == "option" || name == "alternate") return maskAlternate;
-    if (name == "shift") return maskShift;
-    if (name == "control") return maskControl;
+    if (name == "command")
+        return maskCommand;
+    if (name == "option" || name == "alternate")
+        return maskAlternate;
+    if (name == "shift")
+        return maskShift;
+    if (name == "control")
+        return maskControl;
     throw ScriptError(where + ": \"" + name + "\" is not a modifier (command, option, shift, control)");
 }
 
@@ -117,8 +123,7 @@ SessionScript SessionScript::parse(std::string_view text, std::string_view sourc
         ++lineNumber;
         bool ours = false;
         std::size_t first = line.find_first_not_of(" \t\r");
-        if (first != std::string_view::npos && line[first] == '{' &&
-            !platform::jsonNestsDeeperThan(line)) {
+        if (first != std::string_view::npos && line[first] == '{' && !platform::jsonNestsDeeperThan(line)) {
             Json json = Json::parse(line, nullptr, false);
             if (!json.is_discarded() && json.is_object()) {
                 for (const char* key : velmarKeys) {

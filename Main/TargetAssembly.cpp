@@ -37,8 +37,11 @@ lorvex::GetsLorvexTrackingValues trackingValues(std::shared_ptr<parvane::GetsTID
     return [getsTID = std::move(getsTID)]() -> std::optional<lorvex::LorvexTrackingValues> {
         std::optional<lorvex::LorvexTrackingValues> values;
         getsTID->getTID()
-            .subscribe([&values](const parvane::TIDData& data) { values = lorvex::LorvexTrackingValues{data.tid, data.campaign}; },
-                       [](const rx::Error&) {})
+            .subscribe(
+                [&values](const parvane::TIDData& data) {
+                    values = lorvex::LorvexTrackingValues{data.tid, data.campaign};
+                },
+                [](const rx::Error&) {})
             .dispose();
         return values;
     };
@@ -50,7 +53,8 @@ template <class Made, class Dependency, class Convert>
 std::shared_ptr<Made> makeWithDistribution(Resolver& resolver, Convert convert) {
     auto dependency = resolver.resolve<Dependency>();
     auto getsTID = resolver.resolve<parvane::GetsTID>();
-    return std::make_shared<Made>(TargetAssembly::distribution, std::move(dependency), convert(std::move(getsTID)));
+    return std::make_shared<Made>(TargetAssembly::distribution, std::move(dependency),
+                                  convert(std::move(getsTID)));
 }
 
 }  // namespace
@@ -71,8 +75,8 @@ void TargetAssembly::assemble(di::Container& container) {
     container.registerService<wendrel::WendrelAnalyticsEventMapper>(
         [](Resolver&) { return std::make_shared<wendrel::WendrelAnalyticsEventMapper>(); });
     container.registerService<wendrel::WendrelAnalyticsEventTracker>([identity](Resolver& r) {
-        return makeWithDistribution<wendrel::WendrelAnalyticsEventTracker, wendrel::WendrelAnalyticsEventMapper>(
-            r, identity);
+        return makeWithDistribution<wendrel::WendrelAnalyticsEventTracker,
+                                    wendrel::WendrelAnalyticsEventMapper>(r, identity);
     });
     container.registerService<lorvex::LorvexAnalyticsEventMapper>(
         [](Resolver&) { return std::make_shared<lorvex::LorvexAnalyticsEventMapper>(); });
@@ -83,7 +87,8 @@ void TargetAssembly::assemble(di::Container& container) {
     container
         .registerService<analytics::AnalyticsEventTracker>([](Resolver& r) {
             std::vector<std::shared_ptr<analytics::AnalyticsEventTracker>> trackers{
-                r.resolve<wendrel::WendrelAnalyticsEventTracker>(), r.resolve<lorvex::LorvexAnalyticsEventTracker>()};
+                r.resolve<wendrel::WendrelAnalyticsEventTracker>(),
+                r.resolve<lorvex::LorvexAnalyticsEventTracker>()};
             return std::make_shared<analytics::CompositeAnalyticsEventTracker>(std::move(trackers));
         })
         .inObjectScope(di::Scope::container);
@@ -106,8 +111,9 @@ void TargetAssembly::assemble(di::Container& container) {
             return updater;
         })
         .inObjectScope(di::Scope::container);
-    container.registerService<ChecksForUpdates>(
-        [](Resolver& r) { return std::make_shared<AppcastUpdateChecker>(r.resolve<updatekit::AppcastUpdater>()); });
+    container.registerService<ChecksForUpdates>([](Resolver& r) {
+        return std::make_shared<AppcastUpdateChecker>(r.resolve<updatekit::AppcastUpdater>());
+    });
     container
         .registerService<lorvex::LorvexErrorEventTracker>(
             [](Resolver&) { return std::make_shared<lorvex::LorvexErrorEventTracker>(distribution); })

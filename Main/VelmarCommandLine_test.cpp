@@ -28,14 +28,18 @@ struct BadInput {
     std::vector<const char*> message;  // parts of the one message printed
 };
 
-void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VelmarCommandLineTest : public ::testing::TestWithParam<BadInput> {
 protected:
     VelmarCommandLineTest() {
-        writeFile(folder() / "scene.json", R"({"applications": [{"name": "A", "windows": [{"title": "One"}]}]})");
+        writeFile(folder() / "scene.json",
+                  R"({"applications": [{"name": "A", "windows": [{"title": "One"}]}]})");
         writeFile(folder() / "broken.json", R"({"applications": [{"name": "A", "windows": [)");
-        writeFile(folder() / "wrong.json", R"({"applications": [{"name": "A", "windows": [{"frame": [1, 2]}]}]})");
+        writeFile(folder() / "wrong.json",
+                  R"({"applications": [{"name": "A", "windows": [{"frame": [1, 2]}]}]})");
         writeFile(folder() / "script.jsonl", "{\"wait\": 0.5}\n");
         writeFile(folder() / "broken.jsonl", "{\"wait\": 0.5}\n{\"tap\": \"nokey\"}\n");
         writeFile(folder() / "picture.jsonl", "{\"wait\": 0.5}\n{\"picture\": \"../escape\"}\n");
@@ -54,11 +58,13 @@ protected:
         std::string output;
     };
     Outcome run(const std::vector<std::string>& arguments) const {
-        std::string command = "LSAN_OPTIONS=print_suppressions=0:suppressions='" + (folder() / "leaks.supp").string() +
-                              "' HOME='" + folder().string() + "' XDG_CONFIG_HOME='" + (folder() / "config").string() +
-                              "' '" + VELMAR_EXECUTABLE + "'";
+        std::string command = "LSAN_OPTIONS=print_suppressions=0:suppressions='" +
+                              (folder() / "leaks.supp").string() + "' HOME='" + folder().string() +
+                              "' XDG_CONFIG_HOME='" + (folder() / "config").string() + "' '" +
+                              VELMAR_EXECUTABLE + "'";
         for (auto argument : arguments) {
-            for (auto at = argument.find("{folder}"); at != std::string::npos; at = argument.find("{folder}")) {
+            for (auto at = argument.find("{folder}"); at != std::string::npos;
+                 at = argument.find("{folder}")) {
                 argument.replace(at, 8, folder().string());
             }
             command += " '" + argument + "'";
@@ -100,32 +106,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"MissingScene", {"--scene", "{folder}/none.json"}, 1, {"none.json", "no such file"}},
         BadInput{"MalformedScene", {"--scene", "{folder}/broken.json"}, 1, {"broken.json", "not valid JSON"}},
         BadInput{"SceneOfWrongShape", {"--scene", "{folder}/wrong.json"}, 1, {"wrong.json", "frame"}},
-        BadInput{"UnreadableScript", {"--scene", "{folder}/scene.json", "--script", "{folder}/folder.jsonl"}, 1,
+        BadInput{"UnreadableScript",
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/folder.jsonl"},
+                 1,
                  {"folder.jsonl", "cannot be read"}},
-        BadInput{"MissingScript", {"--scene", "{folder}/scene.json", "--script", "{folder}/none.jsonl"}, 1,
+        BadInput{"MissingScript",
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/none.jsonl"},
+                 1,
                  {"none.jsonl", "no such file"}},
-        BadInput{"MalformedScriptLine", {"--scene", "{folder}/scene.json", "--script", "{folder}/broken.jsonl"}, 1,
+        BadInput{"MalformedScriptLine",
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/broken.jsonl"},
+                 1,
                  {"broken.jsonl:2", "nokey"}},
-        BadInput{"PictureNameLeavingTheFolder", {"--scene", "{folder}/scene.json", "--script", "{folder}/picture.jsonl"},
-                 1, {"picture.jsonl:2", "letters, digits"}},
+        BadInput{"PictureNameLeavingTheFolder",
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/picture.jsonl"},
+                 1,
+                 {"picture.jsonl:2", "letters, digits"}},
         BadInput{"DamagedDefaults",
-                 {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--defaults", "{folder}/defaults.json"},
-                 1, {"defaults.json", "damaged", "not valid JSON"}},
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--defaults",
+                  "{folder}/defaults.json"},
+                 1,
+                 {"defaults.json", "damaged", "not valid JSON"}},
         BadInput{"DefaultsNotAnObject",
-                 {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--defaults", "{folder}/list.json"},
-                 1, {"list.json", "not a JSON object"}},
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--defaults",
+                  "{folder}/list.json"},
+                 1,
+                 {"list.json", "not a JSON object"}},
         BadInput{"PicturesFolderUnderAFile",
-                 {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--pictures", "{folder}/a-file/pictures"},
-                 1, {"a-file/pictures", "cannot make the pictures folder"}},
+                 {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--pictures",
+                  "{folder}/a-file/pictures"},
+                 1,
+                 {"a-file/pictures", "cannot make the pictures folder"}},
         BadInput{"UnknownOption", {"--sceen", "x"}, 2, {"unknown option --sceen", "usage: Velmar"}},
         BadInput{"OptionWithoutValue", {"--scene"}, 2, {"--scene needs a value"}}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 TEST_F(VelmarCommandLineTest, AStepThatCannotBeCarriedOutStopsTheSessionWithItsLine) {
-    auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/menu.jsonl", "--home", "{folder}/home",
-                        "--log", "{folder}/velmar.log"});
+    auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/menu.jsonl", "--home",
+                        "{folder}/home", "--log", "{folder}/velmar.log"});
     EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
     EXPECT_THAT(outcome.output, HasSubstr("menu.jsonl:1: the status menu is not open"));
+}
+
+TEST_F(VelmarCommandLineTest, AHomeWithDamagedSettingsIsLeftAsItIs) {
+    const auto stored = folder() / "home" / ".config" / "velmar" / "defaults" / "com.hestovar.Velmar.json";
+    writeFile(stored, "{\"NotFirstLaunch\": tru");
+    auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home",
+                        "{folder}/home", "--log", "{folder}/velmar.log"});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("com.hestovar.Velmar.json: the defaults file is damaged"));
+    EXPECT_EQ(readFile(stored), "{\"NotFirstLaunch\": tru");
+    EXPECT_EQ(std::distance(fs::directory_iterator(stored.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(VelmarCommandLineTest, HelpSaysHowToRunIt) {

@@ -26,6 +26,7 @@
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Headless/HeadlessDesktop.h"
+#include "Platform/UI/Windows/Alert.h"
 #include "Platform/UI/Windows/Application.h"
 
 namespace velmar {
@@ -36,7 +37,9 @@ using platform::headless::HeadlessDesktop;
 using platform::testing::TemporaryFolder;
 using platform::testing::writeFile;
 
-fs::path example(const char* name) { return fs::path(VELMAR_SOURCE_DIR) / "examples" / name; }
+fs::path example(const char* name) {
+    return fs::path(VELMAR_SOURCE_DIR) / "examples" / name;
+}
 
 struct KeptEvent {
     std::string name;
@@ -57,7 +60,8 @@ std::vector<KeptEvent> keptEvents(const std::vector<std::string>& lines) {
     for (const auto& line : lines) {
         auto json = nlohmann::json::parse(line);
         if (json["kind"] == "event") {
-            events.push_back({json["name"].get<std::string>(), json["properties"].get<std::map<std::string, std::string>>()});
+            events.push_back({json["name"].get<std::string>(),
+                              json["properties"].get<std::map<std::string, std::string>>()});
         }
     }
     return events;
@@ -80,6 +84,7 @@ protected:
         ::setenv("TMPDIR", home().c_str(), 1);
         HeadlessDesktop::shared().reset();
         platform::ui::Application::reset();
+        platform::ui::Alert::resetAnswers();
         usageanalytics::UsageAnalyticsManager::shared().resetForTesting({home() / "unused", 1024 * 1024});
     }
     ~VelmarSessionTest() override {
@@ -109,7 +114,8 @@ protected:
             return -1;
         }
         // The services keep their lines in the session's home, as they would in the executable.
-        usageanalytics::UsageAnalyticsManager::shared().resetForTesting(usageanalytics::UsageAnalyticsManager::Options::standard());
+        usageanalytics::UsageAnalyticsManager::shared().resetForTesting(
+            usageanalytics::UsageAnalyticsManager::Options::standard());
         lorvex::LorvexService::shared().resetForTesting(lorvex::LorvexService::Options::standard());
         updatekit::UpdateKit::shared().resetForTesting(updatekit::UpdateKit::Options::standard());
         auto application = platform::ui::Application::shared();
@@ -124,7 +130,8 @@ protected:
     std::vector<std::string> raisedWindows() const {
         auto& desktop = HeadlessDesktop::shared();
         std::map<platform::WindowNumber, std::string> labels;
-        for (const char* label : {"safari-docs", "safari-news", "mail-inbox", "notes-ideas", "terminal-build"}) {
+        for (const char* label :
+             {"safari-docs", "safari-news", "mail-inbox", "notes-ideas", "terminal-build"}) {
             labels[desktop.windowLabelled(label)] = label;
         }
         std::vector<std::string> raised;
@@ -185,11 +192,14 @@ TEST_F(VelmarSessionTest, TheBundledSessionRaisesTheRightWindowsSendsItsEventsAn
     };
     const std::vector<KeptEvent> expected{
         {"application_started", channel},
-        {"open_item_window", with({{"control", "keyboard_release"}, {"is_from_search", "false"}, {"source", "cycle_next"}})},
-        {"open_item_window", with({{"control", "keyboard_enter"}, {"is_from_search", "true"}, {"source", "panel"}})},
+        {"open_item_window",
+         with({{"control", "keyboard_release"}, {"is_from_search", "false"}, {"source", "cycle_next"}})},
+        {"open_item_window",
+         with({{"control", "keyboard_enter"}, {"is_from_search", "true"}, {"source", "panel"}})},
         {"accessibility_api_disabled", channel},
         {"accessibility_api_enabled", with({{"source", "recovery"}})},
-        {"open_item_window", with({{"control", "keyboard_release"}, {"is_from_search", "false"}, {"source", "cycle_next"}})},
+        {"open_item_window",
+         with({{"control", "keyboard_release"}, {"is_from_search", "false"}, {"source", "cycle_next"}})},
         {"open_quit_dialog", channel},
         {"quit_dialog_just_quit", channel},
     };
@@ -216,6 +226,38 @@ TEST_F(VelmarSessionTest, ThePanelRaisesAWindowOnAnotherSpace) {
     ASSERT_FALSE(desktop.records().frontProcessCalls.empty());
     EXPECT_EQ(desktop.records().frontProcessCalls.back().pid, 455);
     EXPECT_FALSE(session_->quitByVelmar());
+    expectNothingWrittenOutsideHome();
+}
+
+TEST_F(VelmarSessionTest, UpdatesAreCheckedAndFeedbackThenQuitEndsTheProcessWhenTheFeedbackIsSent) {
+    writeFile(home() / "feedback.jsonl", R"({"wait": 0.5}
+{"clickStatusItem": true}
+{"chooseMenuItem": "Check for Updates…"}
+{"wait": 0.5}
+{"clickStatusItem": true}
+{"chooseMenuItem": "Quit Velmar"}
+{"wait": 0.5}
+{"clickButton": "Give Feedback, Then Quit"}
+{"wait": 0.5}
+{"picture": "feedback"}
+{"clickButton": "Send"}
+{"wait": 0.5}
+)");
+    ASSERT_EQ(runSession(home() / "feedback.jsonl"), 0);
+    const auto& alerts = platform::ui::Alert::presented();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].messageText, "Velmar is up to date");
+    ASSERT_EQ(session_->picturesWritten().size(), 1u);
+    EXPECT_TRUE(session_->quitByVelmar())
+        << "the quit dialog ends the process once the feedback window is done";
+    EXPECT_EQ(platform::ui::Application::shared()->terminationCount(), 1);
+    auto events = keptEvents(usageanalytics::UsageAnalyticsManager::shared().keptLines());
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].name, "open_quit_dialog");
+    EXPECT_EQ(events.back().name, "quit_dialog_feedback_then_quit");
+    auto kept = updatekit::UpdateKit::shared().keptLines();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(nlohmann::json::parse(kept.back())["kind"], "feedback");
     expectNothingWrittenOutsideHome();
 }
 

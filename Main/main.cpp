@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
     if (status != 0) {
         std::fprintf(stderr, "Velmar: %s\n", session.error()->c_str());
     }
-    std::fputs(session.summary().c_str(), status == 0 ? stdout : stderr);
+    if (status != 0 || !session.quiet()) {
+        std::fputs(session.summary().c_str(), status == 0 ? stdout : stderr);
+    }
     std::fflush(nullptr);
     // Nothing is torn down at termination.
     std::_Exit(status);

@@ -13,7 +13,8 @@ namespace lorvex {
 // description, an unreadable one as null). Safe from any thread.
 class LorvexErrorEventTracker final : public analytics::ErrorEventTracker {
 public:
-    explicit LorvexErrorEventTracker(std::string distribution, LorvexService& service = LorvexService::shared());
+    explicit LorvexErrorEventTracker(std::string distribution,
+                                     LorvexService& service = LorvexService::shared());
 
     void track(std::shared_ptr<const analytics::ErrorEvent> errorEvent) override;
 

@@ -6,7 +6,10 @@ LorvexInitiator::LorvexInitiator(std::string distribution,
                                  std::shared_ptr<logging::Logger> log,
                                  GetsLorvexTrackingValues getsTID,
                                  LorvexService& service)
-    : distribution_(std::move(distribution)), log_(std::move(log)), getsTID_(std::move(getsTID)), service_(service) {}
+    : distribution_(std::move(distribution)),
+      log_(std::move(log)),
+      getsTID_(std::move(getsTID)),
+      service_(service) {}
 
 void LorvexInitiator::initialize() {
     service_.start(distribution_, log_);

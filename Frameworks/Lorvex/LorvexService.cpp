@@ -10,7 +10,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string dumpLine(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dumpLine(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -36,8 +38,10 @@ void LorvexService::start(std::string distribution, std::shared_ptr<logging::Log
     }
     distribution_ = std::move(distribution);
     logger_ = std::move(logger);
-    keepLocked(dumpLine({{"kind", "start"}, {"time", dispatch::wallClockSeconds()}, {"distribution", *distribution_}}),
-               "initialize()");
+    keepLocked(
+        dumpLine(
+            {{"kind", "start"}, {"time", dispatch::wallClockSeconds()}, {"distribution", *distribution_}}),
+        "initialize()");
 }
 
 bool LorvexService::isStarted() const {
@@ -45,7 +49,9 @@ bool LorvexService::isStarted() const {
     return distribution_.has_value();
 }
 
-void LorvexService::trackEvent(std::string_view name, const Properties& properties, const Measurements& measurements) {
+void LorvexService::trackEvent(std::string_view name,
+                               const Properties& properties,
+                               const Measurements& measurements) {
     std::lock_guard lock(mutex_);
     if (!distribution_) {
         return;
@@ -58,7 +64,9 @@ void LorvexService::trackEvent(std::string_view name, const Properties& properti
                "track(event:)");
 }
 
-void LorvexService::trackError(std::string_view message, std::int64_t code, const std::string& userInfoJson,
+void LorvexService::trackError(std::string_view message,
+                               std::int64_t code,
+                               const std::string& userInfoJson,
                                std::string_view distribution) {
     std::lock_guard lock(mutex_);
     if (!distribution_) {

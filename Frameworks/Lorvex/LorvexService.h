@@ -44,7 +44,9 @@ public:
 
     void trackEvent(std::string_view name, const Properties& properties, const Measurements& measurements);
     // `userInfo` is a JSON object text (see LorvexErrorEventTracker).
-    void trackError(std::string_view message, std::int64_t code, const std::string& userInfoJson,
+    void trackError(std::string_view message,
+                    std::int64_t code,
+                    const std::string& userInfoJson,
                     std::string_view distribution);
 
     std::vector<std::string> keptLines() const;

@@ -148,7 +148,8 @@ AppcastUpdater::Result AppcastUpdater::check() const {
     if (!newest) {
         return fail("the appcast " + path + " lists no valid version");
     }
-    result.outcome = Version::compare(*newest, *current) > 0 ? Outcome::newerVersionAvailable : Outcome::upToDate;
+    result.outcome =
+        Version::compare(*newest, *current) > 0 ? Outcome::newerVersionAvailable : Outcome::upToDate;
     return result;
 }
 
@@ -180,7 +181,7 @@ void AppcastUpdater::checkForUpdates(const void*) {
         logger_->info(
             [&] {
                 return std::string("Checked for updates. outcome=") +
-                       (result.outcome == Outcome::upToDate ? "upToDate"
+                       (result.outcome == Outcome::upToDate                ? "upToDate"
                         : result.outcome == Outcome::newerVersionAvailable ? "newerVersionAvailable"
                                                                            : "failed") +
                        " current=" + result.currentVersion + " newest=" + result.newestVersion.value_or("") +

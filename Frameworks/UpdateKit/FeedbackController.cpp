@@ -28,7 +28,8 @@ std::shared_ptr<FeedbackController> FeedbackController::shared() {
 
 void FeedbackController::loadView() {
     auto root = std::make_shared<View>(Rect(0, 0, 460, 300));
-    root->addSubview(TextField::label("Tell us what you think of Velmar, or what went wrong.", Rect(20, 262, 420, 20)));
+    root->addSubview(
+        TextField::label("Tell us what you think of Velmar, or what went wrong.", Rect(20, 262, 420, 20)));
     message_ = std::make_shared<TextView>(Rect(20, 100, 420, 150));
     root->addSubview(message_);
     root->addSubview(TextField::label("E-mail (optional):", Rect(20, 66, 130, 22)));
@@ -69,7 +70,9 @@ void FeedbackController::sendPressed(const std::shared_ptr<Object>&) {
     finish(true);
 }
 
-void FeedbackController::cancelPressed(const std::shared_ptr<Object>&) { finish(false); }
+void FeedbackController::cancelPressed(const std::shared_ptr<Object>&) {
+    finish(false);
+}
 
 bool FeedbackController::windowShouldClose(Window&) {
     auto handler = std::move(handler_);

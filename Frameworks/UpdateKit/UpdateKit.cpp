@@ -18,7 +18,8 @@ using Json = nlohmann::json;
 
 struct State {
     std::mutex mutex;
-    usageanalytics::EventStore store{UpdateKit::Options::standard().folder, usageanalytics::EventStore::defaultMaximumBytes};
+    usageanalytics::EventStore store{UpdateKit::Options::standard().folder,
+                                     usageanalytics::EventStore::defaultMaximumBytes};
     std::shared_ptr<logging::Logger> logger;
     bool issueReporterSetUp = false;
     bool reportUnhandled = false;
@@ -30,10 +31,13 @@ State& state() {
     return *s;
 }
 
-std::string dumpLine(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dumpLine(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 void keepLocked(State& s, const std::string& line) {
-    if (s.store.folder() && s.store.append(line) != usageanalytics::EventStore::AppendResult::appended && s.logger) {
+    if (s.store.folder() && s.store.append(line) != usageanalytics::EventStore::AppendResult::appended &&
+        s.logger) {
         s.logger->warning("Could not keep a line of the update kit.", "keep(line:)");
     }
 }
@@ -82,12 +86,15 @@ void UpdateKit::sendUsageReport(const void*, const void*) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     std::string version = "0";
-    if (const auto* value = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString")) {
+    if (const auto* value =
+            platform::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString")) {
         version = platform::stringFromProperty(*value).value_or("0");
     }
-    keepLocked(s, dumpLine({{"kind", "usageReport"}, {"time", dispatch::wallClockSeconds()}, {"version", version}}));
+    keepLocked(
+        s, dumpLine({{"kind", "usageReport"}, {"time", dispatch::wallClockSeconds()}, {"version", version}}));
     if (s.logger) {
-        s.logger->debug([&] { return "Kept a usage report. version=" + version; }, "sendUsageReport(data:delegate:)");
+        s.logger->debug([&] { return "Kept a usage report. version=" + version; },
+                        "sendUsageReport(data:delegate:)");
     }
 }
 
@@ -140,7 +147,8 @@ void UpdateKit::keepLine(const std::string& jsonLine) {
 void UpdateKit::resetForTesting(Options options) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.store = usageanalytics::EventStore(std::move(options.folder), usageanalytics::EventStore::defaultMaximumBytes);
+    s.store = usageanalytics::EventStore(std::move(options.folder),
+                                         usageanalytics::EventStore::defaultMaximumBytes);
     s.logger.reset();
     s.issueReporterSetUp = false;
     if (s.reportUnhandled) {

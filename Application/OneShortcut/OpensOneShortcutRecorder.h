@@ -1,0 +1,12 @@
+#pragma once
+
+namespace velmar {
+
+class OpensOneShortcutRecorder {
+public:
+    virtual ~OpensOneShortcutRecorder() = default;
+
+    virtual void open() = 0;
+};
+
+}  // namespace velmar
