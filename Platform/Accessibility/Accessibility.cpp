@@ -1,5 +1,6 @@
 #include "Platform/Accessibility/Accessibility.h"
 
+#include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Headless/ElementModel.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 
@@ -93,8 +94,19 @@ Result<std::uint32_t> getWindow(const Element& element) {
 
 Error setAttributeValue(const Element& element, std::string_view attribute, const Value& value) {
     Error result = desktop().admit(callOn(AccessibilityOperation::setAttributeValue, element, attribute));
+    const bool real = backend::realDesktop() != nullptr;
     return desktop().change([&](DesktopState& state, Outbox& out) {
-        if (result == Error::success) {
+        if (result == Error::success && real) {
+            // A real desktop changes when it reports the change: making a window main is the raise
+            // that follows; nothing else is written to its windows.
+            bool main = attribute == attribute::main || attribute == attribute::mainWindow ||
+                        attribute == attribute::focused;
+            result = headless::elementModel::validity(state, element);
+            if (result == Error::success) {
+                result = main && element.kind() == Element::Kind::window ? Error::success
+                                                                         : Error::attributeUnsupported;
+            }
+        } else if (result == Error::success) {
             result = headless::elementModel::setAttributeValue(state, out, element, attribute, value);
         }
         state.records.attributeWrites.push_back({element, std::string(attribute), value, result});
@@ -104,6 +116,22 @@ Error setAttributeValue(const Element& element, std::string_view attribute, cons
 
 Error performAction(const Element& element, std::string_view action) {
     Error result = desktop().admit(callOn(AccessibilityOperation::performAction, element, action));
+    if (auto* real = backend::realDesktop(); real != nullptr && result == Error::success) {
+        // The real desktop raises; the model follows when it reports the window active.
+        if (element.kind() == Element::Kind::window && action == action::raise) {
+            result = desktop().read(
+                [&](const DesktopState& state) { return headless::elementModel::validity(state, element); });
+            if (result == Error::success && !real->raiseWindow(element.windowNumber())) {
+                result = Error::cannotComplete;
+            }
+        } else {
+            result = Error::actionUnsupported;
+        }
+        return desktop().change([&](DesktopState& state, Outbox&) {
+            state.records.performedActions.push_back({element, std::string(action), result});
+            return result;
+        });
+    }
     return desktop().change([&](DesktopState& state, Outbox& out) {
         if (result == Error::success) {
             result = headless::elementModel::performAction(state, out, element, action);

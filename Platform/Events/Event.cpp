@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 
@@ -10,6 +11,13 @@ namespace {
 
 using headless::DesktopState;
 using headless::HeadlessDesktop;
+
+// Control with the left or right arrow: the system's shortcut to the neighbouring space.
+bool isSpaceSwitchKey(const Event& event) {
+    return (event.type() == EventType::keyDown || event.type() == EventType::keyUp) &&
+           (event.flags() & maskControl) != 0 &&
+           (event.keyCode() == keys::leftArrow || event.keyCode() == keys::rightArrow);
+}
 
 Point mouseInGlobalCoordinates() {
     return HeadlessDesktop::shared().read(
@@ -102,6 +110,14 @@ std::optional<Event> createMouseEvent(EventType type, Point location, MouseButto
 
 void post(TapLocation tap, const Event& event) {
     auto& desktop = HeadlessDesktop::shared();
+    if (auto* real = backend::realDesktop();
+        real != nullptr && tap == TapLocation::hid && isSpaceSwitchKey(event)) {
+        // The system's Control-arrow space switch is asked of the real desktop's window manager.
+        if (event.type() == EventType::keyDown) {
+            real->switchSpace(event.keyCode() == keys::leftArrow ? -1 : 1);
+        }
+        return;
+    }
     desktop.change([&](DesktopState& state, headless::Outbox&) {
         state.records.postedEvents.push_back({tap, event});
         // The pointer follows a posted move at once, before any tap sees it.

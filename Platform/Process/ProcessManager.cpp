@@ -1,5 +1,6 @@
 #include "Platform/Process/ProcessManager.h"
 
+#include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 
 namespace platform::process {
@@ -24,22 +25,34 @@ Status getProcessForPid(Pid pid, ProcessSerialNumber& psn) {
 }
 
 Status setFrontProcessWithOptions(const ProcessSerialNumber& psn, std::uint32_t options) {
-    return headless::HeadlessDesktop::shared().change([&](DesktopState& state, headless::Outbox& out) {
-        headless::FrontProcessCall call{psn, std::nullopt, options, procNotFound};
-        for (const auto& app : state.applications) {
-            if (psn.highLongOfPSN == 0 &&
-                psn.lowLongOfPSN == kFirstSerial + static_cast<std::uint32_t>(app.identity->launch)) {
-                call.pid = app.pid();
-                break;
+    std::optional<Pid> front;
+    Status status =
+        headless::HeadlessDesktop::shared().change([&](DesktopState& state, headless::Outbox& out) {
+            headless::FrontProcessCall call{psn, std::nullopt, options, procNotFound};
+            for (const auto& app : state.applications) {
+                if (psn.highLongOfPSN == 0 &&
+                    psn.lowLongOfPSN == kFirstSerial + static_cast<std::uint32_t>(app.identity->launch)) {
+                    call.pid = app.pid();
+                    break;
+                }
             }
-        }
-        if (call.pid) {
-            state.activate(*call.pid, (options & setFrontProcessFrontWindowOnly) == 0, out);
-            call.status = noErr;
-        }
-        state.records.frontProcessCalls.push_back(call);
-        return call.status;
-    });
+            if (call.pid && backend::realDesktop() != nullptr) {
+                // On a real desktop the front window was just raised (that activates its application);
+                // bringing the whole application forward is asked of the desktop after the lock.
+                call.status = noErr;
+                front = call.pid;
+            } else if (call.pid) {
+                state.activate(*call.pid, (options & setFrontProcessFrontWindowOnly) == 0, out);
+                call.status = noErr;
+            }
+            state.records.frontProcessCalls.push_back(call);
+            return call.status;
+        });
+    if (auto* real = backend::realDesktop();
+        real != nullptr && front && (options & setFrontProcessFrontWindowOnly) == 0) {
+        real->activateApplication(*front);
+    }
+    return status;
 }
 
 }  // namespace platform::process

@@ -1,5 +1,6 @@
 #include "Platform/Workspace/RunningApplication.h"
 
+#include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 
 namespace platform::workspace {
@@ -41,6 +42,10 @@ bool RunningApplication::isTerminated() const {
 }
 
 bool RunningApplication::activate(ActivationOptions options) const {
+    if (auto* real = backend::realDesktop()) {
+        // The real desktop activates; the model follows when it reports the active window.
+        return !isTerminated() && real->activateApplication(identity_->pid);
+    }
     return HeadlessDesktop::shared().change([&](DesktopState& state, headless::Outbox& out) {
         if (!live(state, *identity_)) {
             return false;

@@ -13,7 +13,8 @@
 //     dispatch::advance(dispatch::seconds(0.5));   // runs `work`
 //
 // `sync` onto a queue runs that queue's blocks submitted before it first, then the block, inline;
-// what those blocks submit comes after it, as with real threads. Entering the scope while work from
+// what those blocks submit comes after it, as with real threads (and, as there, the main thread's
+// `sync` onto the main queue runs in place at once). Entering the scope while work from
 // real mode is still pending is a programming error.
 namespace dispatch {
 

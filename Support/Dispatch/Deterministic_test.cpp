@@ -107,6 +107,16 @@ TEST_F(DeterministicDispatch, SyncRunsOnlyTheBlocksSubmittedBeforeIt) {
     }
 }
 
+// The main thread cannot wait for its own queue: with real threads its `sync` onto the main queue
+// runs in place, before the main-queue blocks still waiting; virtual time keeps that order.
+TEST_F(DeterministicDispatch, MainQueueSyncFromTheMainThreadRunsBeforeTheWaitingBlocks) {
+    Queue::main()->async(record("waiting"));
+    Queue::main()->sync(record("sync"));
+    EXPECT_EQ(log, (std::vector<std::string>{"sync"}));
+    runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"sync", "waiting"}));
+}
+
 TEST_F(DeterministicDispatch, MainThreadMeansTestBodyOrMainQueue) {
     std::vector<bool> seen;
     seen.push_back(isMainThread());

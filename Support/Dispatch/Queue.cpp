@@ -198,7 +198,9 @@ void Queue::sync(const Work& work, bool barrier) {
                               "\" from inside one of its own blocks can never run alone");
     }
     if (detail::Agenda::shared().active()) {
-        if (!isCurrent()) {
+        // As with real threads: the main queue from the main thread runs in place, before the
+        // main-queue blocks still waiting.
+        if (!isCurrent() && !(kind_ == Kind::main && isMainThread())) {
             detail::Agenda::shared().drainQueue(this);
         }
         detail::CurrentQueueScope scope(this);

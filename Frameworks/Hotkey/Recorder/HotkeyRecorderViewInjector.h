@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Frameworks/Hotkey/Recorder/HotkeyRecorder.h"
+#include "Frameworks/Hotkey/Recorder/HotkeyRecorderView.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
 #include "Frameworks/Hotkey/Text/KeyCodeStringMapper.h"
 #include "Frameworks/Hotkey/Text/ModifierFlagsStringMapper.h"
@@ -21,6 +22,14 @@ public:
           modifierFlagsStringMapper(std::move(modifierFlagsStringMapper)),
           keyCodeStringMapper(std::move(keyCodeStringMapper)),
           hotkeyRecorder(std::move(hotkeyRecorder)) {}
+
+    // Wires a view to the store, the texts and the recorder; it then shows and records the hotkey
+    // named by its binding. Nothing for a null view (an outlet the interface file left empty).
+    void inject(const std::shared_ptr<HotkeyRecorderView>& recorderView) const {
+        if (recorderView) {
+            recorderView->wire(hotkeyStore, modifierFlagsStringMapper, keyCodeStringMapper, hotkeyRecorder);
+        }
+    }
 
     const std::shared_ptr<HotkeyStore> hotkeyStore;
     const std::shared_ptr<ModifierFlagsStringMapper> modifierFlagsStringMapper;

@@ -1,0 +1,274 @@
+// Window tracking and raising on a real X server: each test runs its own Xvfb and openbox, opens
+// real client windows and checks, through the program's own tracking controller, most-recently-used
+// store and raiser, what it sees as the desktop changes under it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Model/WindowRaiser.h"
+#include "Application/Testing/CountingAPIDisabledListener.h"
+#include "Application/Testing/WindowTrackingHarness.h"
+#include "Application/Testing/X11/XvfbDesktop.h"
+#include "Application/Util/AccessibilityAPI.h"
+#include "Platform/Backend/DesktopBackend.h"
+#include "Platform/Headless/HeadlessDesktop.h"
+#include "Platform/WindowServer/Spaces.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Support/Dispatch/Deterministic.h"
+#include "Support/Dispatch/Queue.h"
+#include "Support/Logging/NullLogger.h"
+
+namespace velmar {
+namespace {
+
+using namespace std::chrono_literals;
+namespace backend = platform::backend;
+
+constexpr std::chrono::milliseconds kDeadline = 10s;
+
+class X11DesktopTest : public ::testing::Test {
+protected:
+    X11DesktopTest() {
+        std::string error =
+            backend::start(backend::Kind::x11,
+                           {x.display(), [this](const std::string& message) { lost.push_back(message); }});
+        if (!error.empty()) {
+            throw std::runtime_error(error);
+        }
+        tracking = std::make_unique<testing::WindowTrackingHarness>(logging::Level::info);
+        tracking->start();
+    }
+    ~X11DesktopTest() override {
+        tracking.reset();
+        backend::stop();
+    }
+
+    // Applies what the X server reports and runs the program's work until `condition` holds or the
+    // deadline passes. Virtual time moves on a little each round so that the tracker's delayed
+    // re-reads run.
+    bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kDeadline) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (true) {
+            dispatch::runUntilIdle();
+            if (condition()) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            backend::realDesktop()->processEvents(20ms);
+            dispatch::runUntilIdle();
+            dispatch::advance(dispatch::seconds(0.05));
+        }
+    }
+
+    // What the model and the X server hold, for failure messages.
+    std::string state() {
+        std::string text = "model:";
+        auto& model = platform::headless::HeadlessDesktop::shared();
+        for (const auto& window : model.windows()) {
+            text += " [" + std::to_string(window.number) + " pid " + std::to_string(window.pid) + " '" +
+                    window.title + "']";
+        }
+        text += " front " + std::to_string(model.frontmostPid().value_or(0));
+        text += "; " + x.diagnosis() + "; X active " + std::to_string(x.activeWindow().value_or(0)) +
+                " desktop " + std::to_string(x.currentDesktop().value_or(99)) + "; order " +
+                ::testing::PrintToString(recentTitles());
+        auto lines = tracking->log->messages();
+        for (std::size_t index = lines.size() > 25 ? lines.size() - 25 : 0; index < lines.size(); ++index) {
+            text += "\n  log: " + lines[index];
+        }
+        return text;
+    }
+
+    // Lets the tracker's delayed re-reads of newly seen applications (up to 2 s) run.
+    void settleReads() {
+        dispatch::runUntilIdle();
+        dispatch::advance(dispatch::seconds(2.5));
+        dispatch::runUntilIdle();
+    }
+
+    // Titles of the most-recently-used order, most recent first.
+    std::vector<std::string> recentTitles() {
+        std::vector<std::string> titles;
+        for (const auto& [process, window] : tracking->lastFocusWindowDataStore->sortedWindows()) {
+            titles.push_back(window->title);
+        }
+        return titles;
+    }
+    bool tracks(const std::string& title) {
+        auto titles = recentTitles();
+        return std::find(titles.begin(), titles.end(), title) != titles.end();
+    }
+    std::optional<Window> tracked(const std::string& title) {
+        for (const auto& [process, window] : tracking->lastFocusWindowDataStore->sortedWindows()) {
+            if (window->title == title) {
+                return *window;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::uint32_t client(const std::string& title) {
+        std::optional<std::uint32_t> window;
+        x.waitUntil([&] { return (window = x.clientTitled(title)).has_value(); }, kDeadline);
+        if (!window) {
+            throw std::runtime_error("no client window titled " + title + ": " + state());
+        }
+        return *window;
+    }
+    void activate(std::uint32_t window) { x.run({"xdotool", "windowactivate", std::to_string(window)}); }
+    // Whether the model has followed the X server's active window (and with it every earlier
+    // activation): then the next activation of another window is a change the model reports.
+    bool followsActiveWindow() {
+        auto active = x.activeWindow();
+        auto window = active ? backend::realDesktop()->modelWindow(*active) : std::nullopt;
+        auto& model = platform::headless::HeadlessDesktop::shared();
+        auto front = model.frontmostPid();
+        return window && front && model.focusedWindow(*front) == *window;
+    }
+
+    // Activates a window with xdotool and waits until the X server, then the program, have it active
+    // (a new window may come first in the order of use before it is ever active).
+    bool activateAndFollow(std::uint32_t window, const std::string& title) {
+        // The window manager may pass over a request that meets a window it is still placing; the
+        // request is then made once more. The program's part is checked only once the X server
+        // reports the window active.
+        bool active = false;
+        for (int attempt = 0; attempt < 3 && !active; ++attempt) {
+            activate(window);
+            active = x.waitUntil([&] { return x.activeWindow() == window; }, kDeadline / 3);
+        }
+        if (!active) {
+            ADD_FAILURE() << "the X server never made " << title << " active: " << state();
+            return false;
+        }
+        return pumpUntil([&] {
+            auto front = platform::workspace::frontmostApplication();
+            auto record = tracked(title);
+            return front && record && front->processIdentifier() == record->pid &&
+                   recentTitles().front() == title;
+        });
+    }
+
+    testing::XvfbDesktop x;
+    dispatch::DeterministicScope scope;
+    std::vector<std::string> lost;
+    std::unique_ptr<testing::WindowTrackingHarness> tracking;
+};
+
+TEST_F(X11DesktopTest, TracksRealWindowsInTheirOrderOfUseThroughRetitlingClosingAndQuitting) {
+    x.spawn({testing::testClientPath(), "Alpha", "Alpha One", "Alpha Two"});
+    const pid_t beta = x.spawn({testing::testClientPath(), "Beta", "Beta Main"});
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Alpha One") && tracks("Alpha Two") && tracks("Beta Main"); }))
+        << state();
+    settleReads();
+
+    const std::uint32_t alphaOne = client("Alpha One");
+    const std::uint32_t alphaTwo = client("Alpha Two");
+    const std::uint32_t betaMain = client("Beta Main");
+    struct Step {
+        std::uint32_t window;
+        std::string title;
+    };
+    // A new window comes first in the order of use even when the window manager does not focus it,
+    // so the first activation is of a window that is not active now: activating the active window
+    // changes nothing on the desktop.
+    ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
+    const Step first =
+        x.activeWindow() == alphaTwo ? Step{alphaOne, "Alpha One"} : Step{alphaTwo, "Alpha Two"};
+    for (const Step& step :
+         {first, Step{betaMain, "Beta Main"}, Step{alphaTwo, "Alpha Two"}, Step{alphaOne, "Alpha One"}}) {
+        EXPECT_TRUE(activateAndFollow(step.window, step.title))
+            << "after activating " << step.title << " (" << step.window << "): " << state();
+    }
+    EXPECT_EQ(recentTitles(), (std::vector<std::string>{"Alpha One", "Alpha Two", "Beta Main"}));
+
+    // A title changed by the client's own property is seen, the order kept.
+    x.run({"xprop", "-id", std::to_string(alphaTwo), "-f", "_NET_WM_NAME", "8u", "-set", "_NET_WM_NAME",
+           "Alpha Two — renamed"});
+    EXPECT_TRUE(pumpUntil([&] { return tracks("Alpha Two — renamed"); }))
+        << ::testing::PrintToString(recentTitles());
+    EXPECT_EQ(recentTitles(), (std::vector<std::string>{"Alpha One", "Alpha Two — renamed", "Beta Main"}));
+
+    // A closed window goes; its application's other window stays.
+    x.run({"xdotool", "windowclose", std::to_string(alphaTwo)});
+    EXPECT_TRUE(pumpUntil([&] { return !tracks("Alpha Two — renamed"); }))
+        << ::testing::PrintToString(recentTitles());
+    EXPECT_EQ(recentTitles(), (std::vector<std::string>{"Alpha One", "Beta Main"}));
+
+    // A quit application goes with its window.
+    const auto betaWindow = tracked("Beta Main");
+    ASSERT_TRUE(betaWindow.has_value());
+    const auto betaPid = betaWindow->pid;
+    x.kill(beta);
+    EXPECT_TRUE(pumpUntil([&] { return !tracks("Beta Main"); })) << ::testing::PrintToString(recentTitles());
+    EXPECT_EQ(recentTitles(), (std::vector<std::string>{"Alpha One"}));
+    EXPECT_FALSE(tracking->windowDataStore->process(betaPid).has_value());
+    EXPECT_TRUE(lost.empty());
+}
+
+TEST_F(X11DesktopTest, RaisingAWindowOnTheOtherDesktopShowsThatDesktopAndMakesTheWindowActive) {
+    x.spawn({testing::testClientPath(), "Gamma", "Gamma Here"});
+    x.spawn({testing::testClientPath(), "Delta", "Delta There"});
+    const std::uint32_t here = client("Gamma Here");
+    const std::uint32_t there = client("Delta There");
+    // Both are seen on the shown desktop, as windows are; then Delta moves to the other desktop.
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Gamma Here") && tracks("Delta There"); })) << state();
+    settleReads();
+    ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
+    if (x.activeWindow() == there) {
+        ASSERT_TRUE(activateAndFollow(here, "Gamma Here")) << state();
+    }
+    ASSERT_TRUE(activateAndFollow(there, "Delta There")) << state();
+    x.run({"xdotool", "set_desktop_for_window", std::to_string(there), "1"});
+    activate(here);
+    ASSERT_TRUE(x.waitUntil([&] { return x.activeWindow() == here && x.currentDesktop() == 0u; }, kDeadline));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto spaces = platform::windowserver::copySpacesForWindows(
+            platform::windowserver::defaultConnection(), platform::windowserver::spaceAll,
+            {tracked("Delta There")->windowID});
+        return spaces && spaces->asList() && spaces->asList()->size() == 1 &&
+               spaces->asList()->front().numberAs<std::uint64_t>() == 2u &&
+               recentTitles().front() == "Gamma Here";
+    })) << ::testing::PrintToString(recentTitles())
+        << " model front pid " << platform::headless::HeadlessDesktop::shared().frontmostPid().value_or(0)
+        << " delta pid " << tracked("Delta There")->pid << " spaces "
+        << platform::windowserver::copySpacesForWindows(platform::windowserver::defaultConnection(),
+                                                        platform::windowserver::spaceAll,
+                                                        {tracked("Delta There")->windowID})
+               ->description();
+
+    auto api = std::make_shared<AccessibilityAPI>(std::make_shared<testing::CountingAPIDisabledListener>(),
+                                                  std::make_shared<logging::NullLogger>());
+    auto raiser =
+        std::make_shared<WindowRaiser>(dispatch::Queue::concurrent("MixedListSwitcher.raiserQueue"), api);
+    raiser->raise(*tracked("Delta There"));
+
+    EXPECT_TRUE(pumpUntil([&] {
+        return x.currentDesktop() == 1u && x.activeWindow() == there &&
+               recentTitles().front() == "Delta There";
+    })) << "desktop "
+        << x.currentDesktop().value_or(99) << ", active " << x.activeWindow().value_or(0) << " (want "
+        << there << "): " << ::testing::PrintToString(recentTitles());
+}
+
+TEST_F(X11DesktopTest, ALostConnectionIsReportedOnce) {
+    x.spawn({testing::testClientPath(), "Epsilon", "Epsilon Only"});
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Epsilon Only"); })) << state();
+    x.killAll();  // the server goes away with the window manager and the client
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (lost.empty() && std::chrono::steady_clock::now() < deadline) {
+        backend::realDesktop()->processEvents(100ms);
+    }
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(backend::realDesktop()->processEvents(0ms));
+    }
+    EXPECT_EQ(lost, (std::vector<std::string>{"The connection to the X server was lost"}));
+}
+
+}  // namespace
+}  // namespace velmar

@@ -1,0 +1,343 @@
+#include "Application/Testing/X11/XvfbDesktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace velmar::testing {
+namespace {
+
+// The full path of a program found on PATH; empty when there is none.
+std::string findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string directories = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= directories.size()) {
+        std::size_t end = directories.find(':', start);
+        std::string directory =
+            directories.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string requireProgram(const std::string& name) {
+    std::string found = findProgram(name);
+    if (found.empty()) {
+        throw std::runtime_error(name + " is not installed; scripts/bootstrap installs it (package list)");
+    }
+    return found;
+}
+
+const char* kOpenboxConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>2</number></desktops>
+</openbox_config>
+)";
+
+}  // namespace
+
+std::string testClientPath() {
+    return VELMAR_X11_CLIENT;
+}
+
+XvfbDesktop::XvfbDesktop(int desktops) {
+    const std::string xvfb = requireProgram("Xvfb");
+    const std::string openbox = requireProgram("openbox");
+    requireProgram("xdotool");
+
+    char pattern[] = "/tmp/velmar-x11-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder for the X desktop");
+    }
+    home_ = pattern;
+    std::filesystem::create_directories(home_ + "/openbox");
+    {
+        std::string rc = home_ + "/openbox/rc.xml";
+        FILE* file = std::fopen(rc.c_str(), "w");
+        if (file != nullptr) {
+            std::fputs(kOpenboxConfiguration, file);
+            std::fclose(file);
+        }
+    }
+    // Children see this environment, never the user's display or X authority.
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text = *entry;
+        if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("XAUTHORITY=", 0) == 0 ||
+            text.rfind("HOME=", 0) == 0 || text.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+            text.rfind("WAYLAND_DISPLAY=", 0) == 0) {
+            continue;
+        }
+        environment_.push_back(text);
+    }
+    environment_.push_back("HOME=" + home_);
+    environment_.push_back("XDG_CONFIG_HOME=" + home_);
+
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make a pipe for Xvfb");
+    }
+    // The server writes its display number to the pipe once it accepts connections.
+    const int serverEnd = ::fcntl(channel[1], F_DUPFD, 10);  // without close-on-exec
+    ::close(channel[1]);
+    try {
+        spawn({xvfb, "-displayfd", std::to_string(serverEnd), "-screen", "0", "1280x800x24", "-nolisten",
+               "tcp", "-noreset"});
+    } catch (...) {
+        ::close(serverEnd);
+        ::close(channel[0]);
+        throw;
+    }
+    ::close(serverEnd);
+
+    std::string number;
+    const auto deadline = Clock::now() + startTimeout;
+    while (number.empty() || number.back() != '\n') {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd descriptor{channel[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&descriptor, 1, static_cast<int>(left)) <= 0) {
+            break;
+        }
+        char buffer[32];
+        ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        number.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    if (number.empty() || number.back() != '\n') {
+        for (pid_t child : std::vector<pid_t>(children_)) {
+            kill(child);
+        }
+        throw std::runtime_error("Xvfb did not report a display within " +
+                                 std::to_string(startTimeout.count()) + " s");
+    }
+    number.pop_back();
+    display_ = ":" + number;
+    environment_.push_back("DISPLAY=" + display_);
+
+    connection_ = xcb_connect(display_.c_str(), nullptr);
+    if (xcb_connection_has_error(connection_) != 0) {
+        throw std::runtime_error("cannot connect to Xvfb at " + display_);
+    }
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(connection_);
+
+    spawn({openbox, "--config-file", home_ + "/openbox/rc.xml"});
+    // Openbox sets these as it finishes starting; the client list last, once it manages windows.
+    const bool managed = waitUntil(
+        [&] {
+            return rootHas("_NET_SUPPORTING_WM_CHECK") && rootHas("_NET_NUMBER_OF_DESKTOPS") &&
+                   rootHas("_NET_CURRENT_DESKTOP") && rootHas("_NET_CLIENT_LIST");
+        },
+        startTimeout);
+    // Then a window of a probe client must be managed (listed) before the test's own clients come:
+    // a window mapped while the window manager is still starting may never be managed.
+    bool probed = false;
+    for (int attempt = 0; managed && attempt < 4 && !probed; ++attempt) {
+        pid_t probe = spawn({testClientPath(), "Probe", "velmar probe window"});
+        probed = waitUntil([&] { return clientTitled("velmar probe window").has_value(); }, startTimeout / 4);
+        kill(probe);
+        if (probed) {
+            waitUntil([&] { return !clientTitled("velmar probe window").has_value(); }, startTimeout);
+        }
+    }
+    if (!managed || !probed) {
+        throw std::runtime_error("openbox did not manage windows on the display " + display_ + ": " +
+                                 diagnosis());
+    }
+    if (numberOfDesktops() != static_cast<std::uint32_t>(desktops)) {
+        run({"xdotool", "set_num_desktops", std::to_string(desktops)});
+        waitUntil([&] { return numberOfDesktops() == static_cast<std::uint32_t>(desktops); }, startTimeout);
+    }
+}
+
+XvfbDesktop::~XvfbDesktop() {
+    killAll();
+    if (connection_ != nullptr) {
+        xcb_disconnect(connection_);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+}
+
+std::vector<char*> XvfbDesktop::environment() {
+    std::vector<char*> pointers;
+    for (auto& entry : environment_) {
+        pointers.push_back(entry.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+pid_t XvfbDesktop::spawn(const std::vector<std::string>& arguments) {
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    for (auto& argument : copies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    auto env = environment();
+    pid_t child = 0;
+    int error = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), env.data());
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        throw std::runtime_error("cannot start " + arguments.front() + ": " + std::strerror(error));
+    }
+    children_.push_back(child);
+    return child;
+}
+
+int XvfbDesktop::run(const std::vector<std::string>& arguments) {
+    pid_t child = spawn(arguments);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::erase(children_, child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void XvfbDesktop::kill(pid_t child) {
+    ::kill(-child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::erase(children_, child);
+}
+
+void XvfbDesktop::killAll() {
+    // Clients first, the window manager and the server last.
+    for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
+        ::kill(-*child, SIGKILL);
+        ::waitpid(*child, nullptr, 0);
+    }
+    children_.clear();
+}
+
+std::uint32_t XvfbDesktop::atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    std::uint32_t value = reply ? reply->atom : 0;
+    std::free(reply);
+    return value;
+}
+
+std::optional<std::uint32_t> XvfbDesktop::rootCardinal(const char* name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, root_, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+        nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+        value = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    return value;
+}
+
+std::string XvfbDesktop::diagnosis() {
+    std::string text = "children:";
+    for (pid_t child : children_) {
+        int status = 0;
+        text +=
+            " " + std::to_string(child) + (::waitpid(child, &status, WNOHANG) == 0 ? " running" : " ended");
+    }
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+    text += "; top-level windows: " + std::to_string(tree ? xcb_query_tree_children_length(tree) : -1);
+    std::free(tree);
+    return text;
+}
+
+bool XvfbDesktop::rootHas(const char* name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, root_, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr);
+    const bool present = reply != nullptr && reply->type != XCB_ATOM_NONE;
+    std::free(reply);
+    return present;
+}
+
+std::optional<std::uint32_t> XvfbDesktop::activeWindow() {
+    auto window = rootCardinal("_NET_ACTIVE_WINDOW");
+    return window && *window != 0 ? window : std::nullopt;
+}
+
+std::optional<std::uint32_t> XvfbDesktop::currentDesktop() {
+    return rootCardinal("_NET_CURRENT_DESKTOP");
+}
+
+std::optional<std::uint32_t> XvfbDesktop::numberOfDesktops() {
+    return rootCardinal("_NET_NUMBER_OF_DESKTOPS");
+}
+
+std::optional<std::uint32_t> XvfbDesktop::clientTitled(const std::string& title) {
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    std::optional<std::uint32_t> found;
+    if (list != nullptr && list->format == 32) {
+        auto* windows = static_cast<std::uint32_t*>(xcb_get_property_value(list));
+        const int count = xcb_get_property_value_length(list) / 4;
+        const std::uint32_t name = atom("_NET_WM_NAME");
+        for (int index = 0; index < count && !found; ++index) {
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, windows[index], name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                nullptr);
+            if (reply != nullptr &&
+                std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                            static_cast<std::size_t>(xcb_get_property_value_length(reply))) == title) {
+                found = windows[index];
+            }
+            std::free(reply);
+        }
+    }
+    std::free(list);
+    return found;
+}
+
+bool XvfbDesktop::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            return false;
+        }
+        // Every root property change wakes the wait.
+        pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        ::poll(&descriptor, 1, static_cast<int>(left));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            std::free(event);
+        }
+    }
+    return true;
+}
+
+}  // namespace velmar::testing

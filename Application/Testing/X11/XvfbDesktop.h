@@ -1,0 +1,76 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace velmar::testing {
+
+// A private X desktop for one test: its own Xvfb on a free display number (chosen by the server,
+// -displayfd), openbox as the window manager with a configuration of its own, and the clients the
+// test starts. Children get DISPLAY set to it and never see the user's display or authority. Every
+// child runs in a process group of its own, killed when the desktop is destroyed, whatever happened.
+//
+// Throws std::runtime_error with a clear message when Xvfb or openbox is missing or does not start.
+class XvfbDesktop {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::seconds startTimeout{20};
+
+    explicit XvfbDesktop(int desktops = 2);
+    ~XvfbDesktop();
+    XvfbDesktop(const XvfbDesktop&) = delete;
+    XvfbDesktop& operator=(const XvfbDesktop&) = delete;
+
+    // ":N"
+    const std::string& display() const { return display_; }
+
+    // Starts a program in the desktop; returns its process identifier (its own process group).
+    pid_t spawn(const std::vector<std::string>& arguments);
+    // Runs a program in the desktop and waits for it; returns its exit status (-1 when it did not
+    // exit normally).
+    int run(const std::vector<std::string>& arguments);
+    // Ends a child's process group and reaps it.
+    void kill(pid_t child);
+    // Ends every child, the server last.
+    void killAll();
+
+    // Root-window properties, read now.
+    std::optional<std::uint32_t> activeWindow();
+    std::optional<std::uint32_t> currentDesktop();
+    std::optional<std::uint32_t> numberOfDesktops();
+    // The managed client with this title (_NET_WM_NAME), if any.
+    std::optional<std::uint32_t> clientTitled(const std::string& title);
+
+    // For failure messages: which children still run, and the top-level windows of the server.
+    std::string diagnosis();
+
+    // Waits until `condition` holds, reading the X server's events in between (root and watched
+    // windows' property changes); false when the deadline passes first.
+    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+private:
+    std::optional<std::uint32_t> rootCardinal(const char* name);
+    bool rootHas(const char* name);
+    std::uint32_t atom(const char* name);
+    std::vector<char*> environment();
+
+    std::string home_;
+    std::string display_;
+    std::vector<std::string> environment_;
+    std::vector<pid_t> children_;
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t root_ = 0;
+};
+
+// The program that opens test windows (velmar-x11-client).
+std::string testClientPath();
+
+}  // namespace velmar::testing

@@ -1,0 +1,90 @@
+#include "Platform/Backend/DesktopBackend.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+
+#include "Platform/X11/X11Desktop.h"
+
+namespace platform::backend {
+namespace {
+
+std::mutex gMutex;
+std::shared_ptr<RealDesktop> gDesktop;
+
+std::optional<Kind> kindNamed(std::string_view name) {
+    if (name == "headless") {
+        return Kind::headless;
+    }
+    if (name == "x11") {
+        return Kind::x11;
+    }
+    return std::nullopt;
+}
+
+Choice named(std::string_view name, std::string_view source) {
+    if (auto kind = kindNamed(name)) {
+        return {*kind, {}};
+    }
+    return {Kind::headless, "Unknown platform \"" + std::string(name) + "\" in " + std::string(source) +
+                                " (headless or x11)"};
+}
+
+}  // namespace
+
+Choice choose(int argc, const char* const* argv, const char* environmentValue) {
+    constexpr std::string_view flag = "--platform";
+    for (int index = 1; index < argc && argv[index] != nullptr; ++index) {
+        std::string_view argument = argv[index];
+        if (argument.substr(0, flag.size() + 1) == "--platform=") {
+            return named(argument.substr(flag.size() + 1), "--platform");
+        }
+        if (argument == flag) {
+            if (index + 1 >= argc || argv[index + 1] == nullptr) {
+                return {Kind::headless, "--platform needs a value (headless or x11)"};
+            }
+            return named(argv[index + 1], "--platform");
+        }
+    }
+    if (environmentValue != nullptr && *environmentValue != '\0') {
+        return named(environmentValue, "VELMAR_PLATFORM");
+    }
+    return {};
+}
+
+RealDesktop* realDesktop() {
+    std::lock_guard lock(gMutex);
+    return gDesktop.get();
+}
+
+std::string start(Kind kind, StartOptions options) {
+    stop();
+    if (kind == Kind::headless) {
+        return {};
+    }
+    if (!options.onConnectionLost) {
+        options.onConnectionLost = [](const std::string& message) {
+            std::cerr << message << std::endl;
+            std::_Exit(1);
+        };
+    }
+    std::string error;
+    auto desktop = x11::X11Desktop::connect(options.display, std::move(options.onConnectionLost), error);
+    if (!desktop) {
+        return error;
+    }
+    std::lock_guard lock(gMutex);
+    gDesktop = std::move(desktop);
+    return {};
+}
+
+void stop() {
+    std::shared_ptr<RealDesktop> desktop;
+    {
+        std::lock_guard lock(gMutex);
+        desktop = std::move(gDesktop);
+        gDesktop.reset();
+    }
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,516 @@
+#include "Platform/X11/X11Desktop.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/Headless/HeadlessDesktop.h"
+
+namespace platform::x11 {
+namespace {
+
+using headless::HeadlessDesktop;
+
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
+// Process identifiers given to clients without _NET_WM_PID lie above every real one.
+constexpr Pid kFirstClientPid = 0x40000000;
+
+HeadlessDesktop& model() {
+    return HeadlessDesktop::shared();
+}
+
+headless::SpaceID spaceOf(std::uint32_t desktop) {
+    return static_cast<headless::SpaceID>(desktop) + 1;
+}
+
+}  // namespace
+
+struct X11Desktop::Atoms {
+    xcb_ewmh_connection_t ewmh{};
+    bool ewmhLoaded = false;
+    xcb_atom_t wmName = XCB_ATOM_WM_NAME;
+    xcb_atom_t wmClass = XCB_ATOM_WM_CLASS;
+
+    ~Atoms() {
+        if (ewmhLoaded) {
+            xcb_ewmh_connection_wipe(&ewmh);
+        }
+    }
+};
+
+std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display,
+                                                LostHandler onLost,
+                                                std::string& error) {
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen);
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+        if (connection != nullptr) {
+            xcb_disconnect(connection);
+        }
+        const char* shown = display.empty() ? std::getenv("DISPLAY") : display.c_str();
+        error = "Cannot connect to the X server at \"" + std::string(shown ? shown : "") + "\"";
+        return nullptr;
+    }
+    auto desktop = std::shared_ptr<X11Desktop>(new X11Desktop(connection, screen, std::move(onLost)));
+    if (!desktop->load(error)) {
+        return nullptr;
+    }
+    return desktop;
+}
+
+X11Desktop::X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost)
+    : connection_(connection),
+      screen_(screen),
+      atoms_(std::make_unique<Atoms>()),
+      onLost_(std::move(onLost)) {}
+
+X11Desktop::~X11Desktop() {
+    stopping_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    atoms_.reset();
+    xcb_disconnect(connection_);
+}
+
+bool X11Desktop::load(std::string& error) {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int index = 0; index < screen_ && screens.rem > 0; ++index) {
+        xcb_screen_next(&screens);
+    }
+    if (screens.rem == 0) {
+        error = "The X server has no screen " + std::to_string(screen_);
+        return false;
+    }
+    xcb_screen_t* screen = screens.data;
+    root_ = screen->root;
+
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(connection_, &atoms_->ewmh);
+    if (xcb_ewmh_init_atoms_replies(&atoms_->ewmh, cookies, nullptr) == 0) {
+        error = "The X server did not answer for the EWMH atoms";
+        return false;
+    }
+    atoms_->ewmhLoaded = true;
+
+    xcb_window_t check = XCB_NONE;
+    if (xcb_ewmh_get_supporting_wm_check_reply(
+            &atoms_->ewmh, xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, root_), &check, nullptr) == 0) {
+        error = "No EWMH window manager runs on the X server";
+        return false;
+    }
+
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+
+    desktopCount_ =
+        std::max<std::uint32_t>(1, cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1));
+    std::uint32_t current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0);
+
+    headless::DisplaySpec display;
+    display.identifier = "X11 screen " + std::to_string(screen_);
+    display.frame = Rect{0, 0, static_cast<double>(screen->width_in_pixels),
+                         static_cast<double>(screen->height_in_pixels)};
+    display.backingScaleFactor = 1.0;
+    display.spaces.clear();
+    for (std::uint32_t desktop = 0; desktop < desktopCount_; ++desktop) {
+        display.spaces.push_back(headless::SpaceSpec{spaceOf(desktop), false});
+    }
+    display.currentSpace = spaceOf(std::min(current, desktopCount_ - 1));
+
+    model().reset();
+    model().removeAllDisplays();
+    model().addDisplay(display);
+    {
+        std::lock_guard lock(mutex_);
+        syncClients();
+        syncActive();
+    }
+    xcb_flush(connection_);
+    return checkConnection();
+}
+
+bool X11Desktop::checkConnection() {
+    if (xcb_connection_has_error(connection_) == 0) {
+        return true;
+    }
+    if (!lost_.exchange(true) && onLost_) {
+        onLost_("The connection to the X server was lost");
+    }
+    return false;
+}
+
+// ---- Reading properties ------------------------------------------------------------------------
+
+std::optional<std::uint32_t> X11Desktop::cardinal(std::uint32_t window, std::uint32_t atom) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+        value = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    return value;
+}
+
+std::vector<std::uint32_t> X11Desktop::atoms(std::uint32_t window, std::uint32_t property) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr);
+    std::vector<std::uint32_t> values;
+    if (reply != nullptr && reply->format == 32) {
+        auto* data = static_cast<std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+std::vector<std::uint32_t> X11Desktop::clientList() {
+    xcb_ewmh_get_windows_reply_t list{};
+    std::vector<std::uint32_t> windows;
+    if (xcb_ewmh_get_client_list_reply(&atoms_->ewmh, xcb_ewmh_get_client_list(&atoms_->ewmh, screen_), &list,
+                                       nullptr) != 0) {
+        windows.assign(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+    }
+    return windows;
+}
+
+std::string X11Desktop::title(std::uint32_t window) {
+    xcb_ewmh_get_utf8_strings_reply_t name{};
+    if (xcb_ewmh_get_wm_name_reply(&atoms_->ewmh, xcb_ewmh_get_wm_name(&atoms_->ewmh, window), &name,
+                                   nullptr) != 0) {
+        std::string text(name.strings, name.strings_len);
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+        return text;
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, atoms_->wmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr);
+    std::string text;
+    if (reply != nullptr && reply->format == 8) {
+        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    }
+    std::free(reply);
+    // A text property may end with its terminator.
+    while (!text.empty() && text.back() == '\0') {
+        text.pop_back();
+    }
+    return text;
+}
+
+Pid X11Desktop::ownerPid(std::uint32_t window) {
+    std::uint32_t pid = 0;
+    if (xcb_ewmh_get_wm_pid_reply(&atoms_->ewmh, xcb_ewmh_get_wm_pid(&atoms_->ewmh, window), &pid, nullptr) !=
+            0 &&
+        pid > 0 && pid < static_cast<std::uint32_t>(kFirstClientPid)) {
+        return static_cast<Pid>(pid);
+    }
+    // The X client that made the window: its resource-id base (the bits above the server's mask).
+    const std::uint32_t mask = xcb_get_setup(connection_)->resource_id_mask;
+    return kFirstClientPid + static_cast<Pid>((window & ~mask) >> 21);
+}
+
+std::string X11Desktop::className(std::uint32_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, atoms_->wmClass, XCB_ATOM_STRING, 0, 256),
+        nullptr);
+    std::string name;
+    if (reply != nullptr && reply->format == 8) {
+        // "instance\0class\0": the class names the application.
+        std::string both(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        auto split = both.find('\0');
+        name = split == std::string::npos ? both : both.substr(split + 1);
+        while (!name.empty() && name.back() == '\0') {
+            name.pop_back();
+        }
+    }
+    std::free(reply);
+    return name;
+}
+
+// ---- Following the desktop ---------------------------------------------------------------------
+
+void X11Desktop::syncClients() {
+    std::vector<std::uint32_t> listed = clientList();
+    std::set<std::uint32_t> present(listed.begin(), listed.end());
+    std::vector<std::uint32_t> gone;
+    for (const auto& [window, client] : clients_) {
+        if (present.count(window) == 0) {
+            gone.push_back(window);
+        }
+    }
+    for (std::uint32_t window : gone) {
+        removeClient(window);
+    }
+    for (std::uint32_t window : listed) {
+        if (clients_.count(window) == 0) {
+            addClient(window);
+        }
+    }
+}
+
+void X11Desktop::addClient(std::uint32_t window) {
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
+
+    Client client;
+    client.pid = ownerPid(window);
+    client.title = title(window);
+    std::vector<std::uint32_t> state = atoms(window, atoms_->ewmh._NET_WM_STATE);
+    client.hidden = std::find(state.begin(), state.end(), atoms_->ewmh._NET_WM_STATE_HIDDEN) != state.end();
+    bool modal = std::find(state.begin(), state.end(), atoms_->ewmh._NET_WM_STATE_MODAL) != state.end();
+    client.desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP)
+                         .value_or(cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0));
+
+    std::vector<std::uint32_t> types = atoms(window, atoms_->ewmh._NET_WM_WINDOW_TYPE);
+    std::optional<std::string> subrole = "AXStandardWindow";
+    if (!types.empty() && types.front() == atoms_->ewmh._NET_WM_WINDOW_TYPE_DIALOG) {
+        subrole = "AXDialog";
+    } else if (!types.empty() && types.front() != atoms_->ewmh._NET_WM_WINDOW_TYPE_NORMAL) {
+        subrole = "AXFloatingWindow";
+    } else if (modal) {
+        subrole = "AXDialog";
+    }
+
+    if (clientsOfPid_[client.pid]++ == 0) {
+        headless::ApplicationSpec application;
+        application.pid = client.pid;
+        std::string name = className(window);
+        if (!name.empty()) {
+            application.name = name;
+            application.bundleIdentifier = name;
+        }
+        application.activate = false;
+        model().launch(application);
+    }
+
+    headless::WindowSpec spec;
+    spec.title = client.title;
+    spec.subrole = subrole;
+    spec.minimized = client.hidden;
+    spec.image = headless::WindowImage::none();
+    spec.focus = false;
+    if (client.desktop == kAllDesktops) {
+        spec.allSpaces = true;
+    } else if (client.desktop < desktopCount_) {
+        spec.space = spaceOf(client.desktop);
+    }
+    client.number = model().openWindow(client.pid, spec);
+    byNumber_[client.number] = window;
+    clients_[window] = client;
+}
+
+void X11Desktop::removeClient(std::uint32_t window) {
+    auto found = clients_.find(window);
+    if (found == clients_.end()) {
+        return;
+    }
+    Client client = found->second;
+    clients_.erase(found);
+    byNumber_.erase(client.number);
+    model().closeWindow(client.number);
+    if (--clientsOfPid_[client.pid] == 0) {
+        clientsOfPid_.erase(client.pid);
+        model().quit(client.pid);
+    }
+}
+
+void X11Desktop::syncTitle(std::uint32_t window) {
+    auto found = clients_.find(window);
+    if (found == clients_.end()) {
+        return;
+    }
+    std::string now = title(window);
+    if (now != found->second.title) {
+        found->second.title = now;
+        model().retitleWindow(found->second.number, now);
+    }
+}
+
+void X11Desktop::syncState(std::uint32_t window) {
+    auto found = clients_.find(window);
+    if (found == clients_.end()) {
+        return;
+    }
+    std::vector<std::uint32_t> state = atoms(window, atoms_->ewmh._NET_WM_STATE);
+    bool hidden = std::find(state.begin(), state.end(), atoms_->ewmh._NET_WM_STATE_HIDDEN) != state.end();
+    if (hidden != found->second.hidden) {
+        found->second.hidden = hidden;
+        model().minimizeWindow(found->second.number, hidden);
+    }
+}
+
+void X11Desktop::syncWindowDesktop(std::uint32_t window) {
+    auto found = clients_.find(window);
+    if (found == clients_.end()) {
+        return;
+    }
+    std::optional<std::uint32_t> desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP);
+    if (!desktop || *desktop == found->second.desktop) {
+        return;
+    }
+    found->second.desktop = *desktop;
+    if (*desktop == kAllDesktops) {
+        model().setWindowOnAllSpaces(found->second.number, true);
+    } else if (*desktop < desktopCount_) {
+        model().setWindowOnAllSpaces(found->second.number, false);
+        model().moveWindowToSpace(found->second.number, spaceOf(*desktop));
+    }
+}
+
+void X11Desktop::syncActive() {
+    xcb_window_t active = XCB_NONE;
+    if (xcb_ewmh_get_active_window_reply(&atoms_->ewmh, xcb_ewmh_get_active_window(&atoms_->ewmh, screen_),
+                                         &active, nullptr) == 0 ||
+        active == XCB_NONE) {
+        return;
+    }
+    if (clients_.count(active) == 0) {
+        syncClients();  // activated before its listing was read
+    }
+    auto found = clients_.find(active);
+    if (found == clients_.end()) {
+        return;
+    }
+    auto focused = model().focusedWindow(found->second.pid);
+    if (model().frontmostPid() != found->second.pid || focused != found->second.number) {
+        model().focusWindow(found->second.number);
+    }
+}
+
+void X11Desktop::syncCurrentDesktop() {
+    std::optional<std::uint32_t> current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP);
+    if (current && *current < desktopCount_) {
+        model().switchToSpace(spaceOf(*current));
+    }
+}
+
+void X11Desktop::handle(const void* received) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(received);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) {
+        return;
+    }
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(received);
+    const auto& ewmh = atoms_->ewmh;
+    std::lock_guard lock(mutex_);
+    if (notify->window == root_) {
+        if (notify->atom == ewmh._NET_CLIENT_LIST) {
+            syncClients();
+            // The window manager may name a window active before it lists it.
+            syncActive();
+        } else if (notify->atom == ewmh._NET_ACTIVE_WINDOW) {
+            syncActive();
+        } else if (notify->atom == ewmh._NET_CURRENT_DESKTOP) {
+            syncCurrentDesktop();
+        }
+        return;
+    }
+    if (notify->atom == ewmh._NET_WM_NAME || notify->atom == atoms_->wmName) {
+        syncTitle(notify->window);
+    } else if (notify->atom == ewmh._NET_WM_STATE) {
+        syncState(notify->window);
+    } else if (notify->atom == ewmh._NET_WM_DESKTOP) {
+        syncWindowDesktop(notify->window);
+    }
+}
+
+bool X11Desktop::processEvents(std::chrono::milliseconds wait) {
+    if (!checkConnection()) {
+        return false;
+    }
+    xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+    if (event == nullptr && wait.count() > 0) {
+        pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        ::poll(&descriptor, 1, static_cast<int>(wait.count()));
+        event = xcb_poll_for_event(connection_);
+    }
+    while (event != nullptr) {
+        handle(event);
+        std::free(event);
+        event = xcb_poll_for_event(connection_);
+    }
+    xcb_flush(connection_);
+    return checkConnection();
+}
+
+void X11Desktop::startEventThread() {
+    if (thread_.joinable()) {
+        return;
+    }
+    thread_ = std::thread([this] {
+        while (!stopping_ && processEvents(std::chrono::milliseconds(200))) {
+        }
+    });
+}
+
+// ---- Requests ----------------------------------------------------------------------------------
+
+bool X11Desktop::raiseWindow(WindowNumber number) {
+    std::lock_guard lock(mutex_);
+    auto found = byNumber_.find(number);
+    if (found == byNumber_.end()) {
+        return false;
+    }
+    const std::uint32_t window = found->second;
+    std::optional<std::uint32_t> desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP);
+    std::optional<std::uint32_t> current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP);
+    if (desktop && current && *desktop != kAllDesktops && *desktop != *current) {
+        xcb_ewmh_request_change_current_desktop(&atoms_->ewmh, screen_, *desktop, XCB_CURRENT_TIME);
+    }
+    xcb_ewmh_request_change_active_window(&atoms_->ewmh, screen_, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                          XCB_CURRENT_TIME, XCB_NONE);
+    xcb_flush(connection_);
+    return checkConnection();
+}
+
+bool X11Desktop::activateApplication(Pid pid) {
+    std::optional<WindowNumber> target = model().focusedWindow(pid);
+    if (!target) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [window, client] : clients_) {
+            if (client.pid == pid) {
+                target = client.number;
+                break;
+            }
+        }
+    }
+    return target && raiseWindow(*target);
+}
+
+bool X11Desktop::switchSpace(int steps) {
+    std::optional<std::uint32_t> current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP);
+    if (!current) {
+        return false;
+    }
+    long target = static_cast<long>(*current) + steps;
+    target = std::clamp<long>(target, 0, static_cast<long>(desktopCount_) - 1);
+    if (target == static_cast<long>(*current)) {
+        return false;
+    }
+    xcb_ewmh_request_change_current_desktop(&atoms_->ewmh, screen_, static_cast<std::uint32_t>(target),
+                                            XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    return checkConnection();
+}
+
+std::optional<std::uint32_t> X11Desktop::nativeWindow(WindowNumber window) const {
+    std::lock_guard lock(mutex_);
+    auto found = byNumber_.find(window);
+    return found == byNumber_.end() ? std::nullopt : std::optional<std::uint32_t>(found->second);
+}
+
+std::optional<WindowNumber> X11Desktop::modelWindow(std::uint32_t nativeWindow) const {
+    std::lock_guard lock(mutex_);
+    auto found = clients_.find(nativeWindow);
+    return found == clients_.end() ? std::nullopt : std::optional<WindowNumber>(found->second.number);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Backend/DesktopBackend.h"
+
+struct xcb_connection_t;
+
+// The real desktop over an X server and an EWMH window manager. How the X desktop maps onto the
+// platform's model of the desktop:
+//
+// - Windows are the window manager's managed clients (_NET_CLIENT_LIST); the model numbers them
+//   itself and this class keeps both numbers.
+// - Applications are the distinct processes that own clients (_NET_WM_PID). A client without one
+//   belongs to the X client that made it (its resource-id base), given a process identifier above
+//   the system's range. An application is launched into the model with its first client and
+//   terminated with its last; its name is the class of WM_CLASS.
+// - A window's title is _NET_WM_NAME (UTF-8), else WM_NAME. Its subrole: a normal window (type
+//   _NET_WM_WINDOW_TYPE_NORMAL or none) that is not modal is a standard window, a dialog type is a
+//   dialog, any other type a floating window. Minimised is _NET_WM_STATE_HIDDEN.
+// - Spaces are the EWMH desktops of the screen, numbered from 1 in desktop order, on one display
+//   the size of the root window; a window on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF) is on all.
+// - Focus is _NET_ACTIVE_WINDOW: when it names a client, that window is focused in the model (its
+//   application activated, its space shown).
+// - Changes are read from PropertyNotify events of the root window (client list, active window,
+//   current desktop) and of each client (titles, state, desktop), and fed into the model, which
+//   posts the accessibility and workspace notifications on the main run loop.
+// - Raising: a _NET_CURRENT_DESKTOP request when the window's desktop is not shown, then a
+//   _NET_ACTIVE_WINDOW request with source indication 2 (a pager), as the user's own tool asks.
+// - There is no accessibility permission on X: the process is trusted.
+// - A lost connection is reported once, through the handler given at connection.
+namespace platform::x11 {
+
+class X11Desktop final : public backend::RealDesktop {
+public:
+    using LostHandler = std::function<void(const std::string& message)>;
+
+    // Connects to `display` (DISPLAY when empty) and loads the desktop into the model.
+    static std::shared_ptr<X11Desktop> connect(const std::string& display,
+                                               LostHandler onLost,
+                                               std::string& error);
+    ~X11Desktop() override;
+
+    bool raiseWindow(WindowNumber window) override;
+    bool activateApplication(Pid pid) override;
+    bool switchSpace(int steps) override;
+    bool processEvents(std::chrono::milliseconds wait) override;
+    void startEventThread() override;
+    std::optional<std::uint32_t> nativeWindow(WindowNumber window) const override;
+    std::optional<WindowNumber> modelWindow(std::uint32_t nativeWindow) const override;
+
+private:
+    struct Client {
+        Pid pid = 0;
+        WindowNumber number = 0;
+        std::string title;
+        bool hidden = false;
+        std::uint32_t desktop = 0;
+    };
+    struct Atoms;
+
+    X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost);
+    bool load(std::string& error);
+    void handle(const void* event);  // one xcb event
+    bool checkConnection();
+
+    std::vector<std::uint32_t> clientList();
+    std::optional<std::uint32_t> cardinal(std::uint32_t window, std::uint32_t atom);
+    std::string title(std::uint32_t window);
+    std::vector<std::uint32_t> atoms(std::uint32_t window, std::uint32_t property);
+    Pid ownerPid(std::uint32_t window);
+    std::string className(std::uint32_t window);
+
+    void syncClients();
+    void addClient(std::uint32_t window);
+    void removeClient(std::uint32_t window);
+    void syncTitle(std::uint32_t window);
+    void syncState(std::uint32_t window);
+    void syncWindowDesktop(std::uint32_t window);
+    void syncActive();
+    void syncCurrentDesktop();
+
+    xcb_connection_t* connection_;
+    int screen_;
+    std::uint32_t root_ = 0;
+    std::unique_ptr<Atoms> atoms_;
+    LostHandler onLost_;
+    std::atomic<bool> lost_{false};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+
+    mutable std::recursive_mutex mutex_;  // the maps; events are applied one at a time
+    std::map<std::uint32_t, Client> clients_;
+    std::map<WindowNumber, std::uint32_t> byNumber_;
+    std::map<Pid, int> clientsOfPid_;
+    std::uint32_t desktopCount_ = 1;
+};
+
+}  // namespace platform::x11
