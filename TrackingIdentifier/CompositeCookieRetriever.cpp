@@ -14,7 +14,7 @@ rx::Observable<std::string> CompositeCookieRetriever::getCookieValues(const std:
     for (const auto& retriever : cookieRetrievers_) {
         sources.push_back(retriever->getCookieValues(domain, name, path));
     }
-    return rx::Observable<std::string>::merge(std::move(sources));
+    return rx::mergeAll(std::move(sources));
 }
 
 }  // namespace parvane

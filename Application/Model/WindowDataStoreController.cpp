@@ -96,9 +96,9 @@ void WindowDataStoreController::start() {
 
     const ApplicationPIDFilterFunction pidFilter = applicationPIDFilter_;
     const rx::Observable<Pid> processes =
-        rx::Observable<Pid>::merge({currentlyRunningObserver.getRunningProcesses(),
-                                    launchedApplicationObserver->getProcesses().share(),
-                                    activeApplicationObserver->getActivatedProcesses().share()})
+        rx::mergeAll<Pid>({currentlyRunningObserver.getRunningProcesses(),
+                           launchedApplicationObserver->getProcesses().share(),
+                           activeApplicationObserver->getActivatedProcesses().share()})
             .filter([pidFilter](const Pid& pid) { return pidFilter(pid); });
 
     subscribeToProcessObservable(processes, intake.disposeBag);
@@ -115,7 +115,7 @@ void WindowDataStoreController::start() {
             processes.subscribeOn(background).delay(dispatch::seconds(delay), background).flatMap(windowsOf));
     }
     std::weak_ptr<WindowDataStoreController> weakSelf = weak_from_this();
-    rx::Observable<ax::Element>::merge(std::move(windowSources))
+    rx::mergeAll(std::move(windowSources))
         .observeOn(background)
         .subscribe([weakSelf](const ax::Element& element) {
             if (auto self = weakSelf.lock()) {

@@ -109,6 +109,8 @@ TEST_F(OneShortcutTest, ARecordedCombinationRaisesItsWindowFromAnywhereUntilTheW
     EXPECT_EQ(window->collectionBehavior(), platform::ui::collection::canJoinAllSpaces);
     EXPECT_EQ(window->level(),
               platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::overlay));
+    EXPECT_EQ(desktop.frontmostPid(), std::optional<platform::Pid>(401))
+        << "the recorder activated this application";
     EXPECT_EQ(recorder->applicationTitleTextField->stringValue(), "Editor");
     EXPECT_EQ(recorder->windowNameTextField->stringValue(), "Notes");
     EXPECT_TRUE(recorder->currentShortcutTextField->isHidden());

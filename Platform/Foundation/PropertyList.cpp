@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/Unicode.h"
 
 namespace platform {
 
@@ -15,24 +16,6 @@ class ParseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-void appendUtf8(std::string& out, unsigned long code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // Whether XML allows the character in a document; the rest (most controls, surrogate halves,
 // U+FFFE, U+FFFF and anything beyond U+10FFFF) would make the text ill-formed.
@@ -93,7 +76,7 @@ std::string decodeEntities(std::string_view text) {
         } else if (name == "apos") {
             out += '\'';
         } else if (!name.empty() && name[0] == '#') {
-            appendUtf8(out, characterReference(name));
+            text::appendUtf8(out, static_cast<char32_t>(characterReference(name)));
         } else {
             throw ParseError("unknown entity &" + std::string(name) + ";");
         }

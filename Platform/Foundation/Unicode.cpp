@@ -71,6 +71,9 @@ bool isValidUtf8(std::string_view text) {
 }
 
 void appendUtf8(std::string& out, char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        c = 0xFFFD;  // a surrogate half or beyond the last character: no character to write
+    }
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {

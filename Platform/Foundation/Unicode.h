@@ -26,6 +26,8 @@ std::u16string utf16FromUtf8(std::string_view text);
 // A lone surrogate becomes U+FFFD.
 std::string utf8FromUtf16(std::u16string_view text);
 
+// A surrogate half or a number beyond U+10FFFF is no character: it is written as U+FFFD, so
+// the text stays well-formed UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);
 
 // The number of UTF-16 code units of the text.

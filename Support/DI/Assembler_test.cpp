@@ -106,7 +106,9 @@ TEST(Assembler, ChildAssemblerBuildsOverItsParentsContainer) {
         std::vector<std::shared_ptr<Assembly>>{std::make_shared<PerSwitcherAssembly>()}, &shared);
     EXPECT_TRUE(firstManager.expired());
     EXPECT_EQ(firstSwitcher->resolver().resolve<SharedWindowController>(), controller);
-    EXPECT_NE(firstSwitcher->resolver().resolve<LifecycleManager>(), nullptr);
+    // A forced resolution of something missing stops the process, so only an optional one can
+    // show here that the new child supplies it.
+    EXPECT_NE(firstSwitcher->resolver().resolveOptional<LifecycleManager>(), nullptr);
 }
 
 TEST(Assembler, ParentAssemblerNeedNotOutliveItsChild) {
@@ -114,8 +116,10 @@ TEST(Assembler, ParentAssemblerNeedNotOutliveItsChild) {
         std::vector<std::shared_ptr<Assembly>>{std::make_shared<SharedAssembly>()});
     Assembler child({std::make_shared<PerSwitcherAssembly>()}, shared.get());
     shared.reset();
-    EXPECT_NE(child.resolver().resolve<SharedWindowController>(), nullptr);
-    EXPECT_NE(child.resolver().resolve<LifecycleManager>(), nullptr);
+    EXPECT_NE(child.resolver().resolveOptional<SharedWindowController>(), nullptr);
+    auto manager = child.resolver().resolveOptional<LifecycleManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager.get(), child.resolver().resolveOptional<CycleLifecycleManager>().get());
 }
 
 // An assembly with state: its "dispose bag" records when it goes.

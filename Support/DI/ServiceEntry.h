@@ -45,8 +45,6 @@ public:
         return *this;
     }
 
-    Scope objectScope() const { return scope(); }
-
     // Adds a step that runs once on every instance the factory makes, after the instance is kept
     // in its scope (so a step may resolve services that refer back to it) and before the
     // resolution that made it returns. Steps run in the order they were added, with the resolver

@@ -212,11 +212,6 @@ bool MainLoop::isRunning() const {
     return running_;
 }
 
-std::size_t MainLoop::pending() {
-    std::lock_guard lock(mutex_);
-    return inbox_.size();
-}
-
 // --- Agenda -----------------------------------------------------------------------------------
 
 Agenda& Agenda::shared() {

@@ -102,7 +102,6 @@ public:
     // Ends the run under way, or the next one if none is.
     void stop();
     bool isRunning() const;
-    std::size_t pending();
 
 private:
     mutable std::mutex mutex_;

@@ -55,11 +55,6 @@ void RunLoopSource::signal(std::function<void()> event) {
     });
 }
 
-bool RunLoopSource::isAttached() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->attached;
-}
-
 namespace {
 std::atomic<bool> deterministicRunning{false};
 

@@ -20,7 +20,6 @@ public:
     static std::shared_ptr<RunLoopSource> make(Handler handler = {});
 
     void signal(std::function<void()> event);
-    bool isAttached() const;
 
     ~RunLoopSource();
     struct State;

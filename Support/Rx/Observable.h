@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,12 @@ namespace rx {
 
 template <class T>
 class Observable;
+template <class T>
+Observable<T> mergeAll(std::vector<Observable<T>> sources);
+template <class T>
+Observable<T> concatAll(std::vector<Observable<T>> sources);
+template <class T>
+Observable<T> ambAll(std::vector<Observable<T>> sources);
 template <class T>
 class Single;
 template <class T>
@@ -596,55 +603,6 @@ public:
         return create([factory](const Observer<T>& observer) { return factory().subscribeDirect(observer); });
     }
 
-    // All values of all sources as they come; completes when every source has completed.
-    static Observable merge(std::vector<Observable> sources) {
-        return Observable<Observable>::from(std::move(sources)).flatMap([](const Observable& source) {
-            return source;
-        });
-    }
-
-    // The sources one after the other, each subscribed when the previous one completes.
-    static Observable concat(std::vector<Observable> sources) {
-        auto shared = std::make_shared<const std::vector<Observable>>(std::move(sources));
-        return create([shared](const Observer<T>& observer) {
-            auto run = std::make_shared<detail::ConcatRun<T>>(shared, observer);
-            run->subscribeNext();
-            return run->disposable();
-        });
-    }
-
-    // Mirrors whichever source sends an event (value, error or completion) first and disposes the others.
-    static Observable amb(std::vector<Observable> sources) {
-        auto shared = std::make_shared<const std::vector<Observable>>(std::move(sources));
-        return create([shared](const Observer<T>& down) {
-            auto state = std::make_shared<detail::AmbState>(shared->size());
-            CompositeDisposable all;
-            for (const auto& slot : state->slots) {
-                all.add(slot);
-            }
-            for (std::size_t i = 0; i < shared->size() && !state->decided(); ++i) {
-                state->slots[i].set(
-                    (*shared)[i].subscribeInner(down, Handlers<T>{[down, state, i](const T& value) {
-                                                                      if (state->wins(i)) {
-                                                                          down.onNext(value);
-                                                                      }
-                                                                  },
-                                                                  [down, state, i](const Error& error) {
-                                                                      if (state->wins(i)) {
-                                                                          down.onError(error);
-                                                                      }
-                                                                  },
-                                                                  [down, state, i] {
-                                                                      if (state->wins(i)) {
-                                                                          down.onCompleted();
-                                                                      }
-                                                                  },
-                                                                  {}}));
-            }
-            return Disposable(all);
-        });
-    }
-
     // ---- Subscribing
 
     // Designated initialisers read well here: subscribe({.onNext = ..., .onError = ...}).
@@ -775,13 +733,15 @@ public:
         return flatMapLatest([](const T& inner) { return inner.asObservable(); });
     }
 
-    Observable merge(const Observable& other) const { return merge({*this, other}); }
-    Observable concat(const Observable& other) const { return concat({*this, other}); }
-    Observable amb(const Observable& other) const { return amb({*this, other}); }
+    // With one other stream. The forms over a list are the free functions mergeAll, concatAll and
+    // ambAll: as static members they could be called through a stream, which they would drop.
+    Observable merge(const Observable& other) const { return mergeSources({*this, other}); }
+    Observable concat(const Observable& other) const { return concatSources({*this, other}); }
+    Observable amb(const Observable& other) const { return ambSources({*this, other}); }
 
     template <class... V>
     Observable startWith(V... values) const {
-        return concat({from(std::vector<T>{T(std::move(values))...}), *this});
+        return concatSources({from(std::vector<T>{T(std::move(values))...}), *this});
     }
 
     // Emits each running total: accumulator(accumulator(seed, v1), v2)...
@@ -1045,6 +1005,12 @@ public:
 private:
     template <class>
     friend class Observable;
+    template <class U>
+    friend Observable<U> mergeAll(std::vector<Observable<U>> sources);
+    template <class U>
+    friend Observable<U> concatAll(std::vector<Observable<U>> sources);
+    template <class U>
+    friend Observable<U> ambAll(std::vector<Observable<U>> sources);
     template <class>
     friend class Single;
     template <class>
@@ -1056,6 +1022,55 @@ private:
     friend class detail::ShareState;
 
     explicit Observable(std::shared_ptr<const Body> body) : body_(std::move(body)) {}
+
+    // All values of all sources as they come; completes when every source has completed.
+    static Observable mergeSources(std::vector<Observable> sources) {
+        return Observable<Observable>::from(std::move(sources)).flatMap([](const Observable& source) {
+            return source;
+        });
+    }
+
+    // The sources one after the other, each subscribed when the previous one completes.
+    static Observable concatSources(std::vector<Observable> sources) {
+        auto shared = std::make_shared<const std::vector<Observable>>(std::move(sources));
+        return create([shared](const Observer<T>& observer) {
+            auto run = std::make_shared<detail::ConcatRun<T>>(shared, observer);
+            run->subscribeNext();
+            return run->disposable();
+        });
+    }
+
+    // Mirrors whichever source sends an event (value, error or completion) first and disposes the others.
+    static Observable ambSources(std::vector<Observable> sources) {
+        auto shared = std::make_shared<const std::vector<Observable>>(std::move(sources));
+        return create([shared](const Observer<T>& down) {
+            auto state = std::make_shared<detail::AmbState>(shared->size());
+            CompositeDisposable all;
+            for (const auto& slot : state->slots) {
+                all.add(slot);
+            }
+            for (std::size_t i = 0; i < shared->size() && !state->decided(); ++i) {
+                state->slots[i].set(
+                    (*shared)[i].subscribeInner(down, Handlers<T>{[down, state, i](const T& value) {
+                                                                      if (state->wins(i)) {
+                                                                          down.onNext(value);
+                                                                      }
+                                                                  },
+                                                                  [down, state, i](const Error& error) {
+                                                                      if (state->wins(i)) {
+                                                                          down.onError(error);
+                                                                      }
+                                                                  },
+                                                                  [down, state, i] {
+                                                                      if (state->wins(i)) {
+                                                                          down.onCompleted();
+                                                                      }
+                                                                  },
+                                                                  {}}));
+            }
+            return Disposable(all);
+        });
+    }
 
     Disposable subscribeWith(Handlers<T> handlers, std::shared_ptr<const detail::SinkCore> downstream) const {
         auto sink = std::make_shared<detail::Sink<T>>(std::move(handlers), std::move(downstream));
@@ -1084,6 +1099,36 @@ private:
 
     std::shared_ptr<const Body> body_;
 };
+
+// The values of all the sources as they come; completes when every source has completed.
+template <class T>
+Observable<T> mergeAll(std::vector<Observable<T>> sources) {
+    return Observable<T>::mergeSources(std::move(sources));
+}
+template <class T>
+Observable<T> mergeAll(std::initializer_list<Observable<T>> sources) {
+    return mergeAll(std::vector<Observable<T>>(sources));
+}
+
+// The sources one after the other, each subscribed when the previous one completes.
+template <class T>
+Observable<T> concatAll(std::vector<Observable<T>> sources) {
+    return Observable<T>::concatSources(std::move(sources));
+}
+template <class T>
+Observable<T> concatAll(std::initializer_list<Observable<T>> sources) {
+    return concatAll(std::vector<Observable<T>>(sources));
+}
+
+// Mirrors whichever source sends an event first and disposes the others.
+template <class T>
+Observable<T> ambAll(std::vector<Observable<T>> sources) {
+    return Observable<T>::ambSources(std::move(sources));
+}
+template <class T>
+Observable<T> ambAll(std::initializer_list<Observable<T>> sources) {
+    return ambAll(std::vector<Observable<T>>(sources));
+}
 
 }  // namespace rx
 

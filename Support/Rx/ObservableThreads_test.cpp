@@ -92,7 +92,7 @@ TEST(ObservableThreads, MergedStreamsFromSeveralThreadsArriveOneAtATime) {
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false};
     std::vector<int> seen;  // written only by the handler, which must never overlap itself
-    Disposable subscription = Observable<int>::merge(observables).subscribe([&](int value) {
+    Disposable subscription = mergeAll(observables).subscribe([&](int value) {
         if (inside.fetch_add(1) != 0) {
             overlapped = true;
         }

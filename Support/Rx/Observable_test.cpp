@@ -15,6 +15,41 @@
 namespace rx {
 namespace {
 
+// The forms over a list are free functions: as members, `one.merge({two, three})` compiled, called
+// the list form and dropped `one`. Checked when compiled.
+template <class O>
+concept CombinesAListThroughAStream = requires(O one, O two) {
+    one.merge({two, two});
+}
+|| requires(O one, O two) {
+    one.concat({two, two});
+}
+|| requires(O one, O two) {
+    one.amb({two, two});
+}
+|| requires(O one, O two) {
+    one.mergeAll({two, two});
+}
+|| requires(O one, O two) {
+    one.concatAll({two, two});
+}
+|| requires(O one, O two) {
+    one.ambAll({two, two});
+};
+static_assert(!CombinesAListThroughAStream<Observable<int>>);
+
+TEST(ObservableCombining, TheListFormsTakeEveryStreamOfTheList) {
+    std::vector<int> merged;
+    mergeAll({Observable<int>::just(1), Observable<int>::just(2), Observable<int>::just(3)})
+        .subscribe([&](int value) { merged.push_back(value); });
+    EXPECT_EQ(merged, (std::vector<int>{1, 2, 3}));
+    std::vector<int> concatenated;
+    Observable<int>::just(1).concat(Observable<int>::just(2)).subscribe([&](int value) {
+        concatenated.push_back(value);
+    });
+    EXPECT_EQ(concatenated, (std::vector<int>{1, 2}));
+}
+
 using test::EventRecorder;
 using test::Events;
 using test::TestError;
@@ -91,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"error:boom"}},
         OperatorCase{"merge",
                      [] {
-                         return Observable<int>::merge({numbers().take(2), Observable<int>::just(9)});
+                         return mergeAll({numbers().take(2), Observable<int>::just(9)});
                      },
                      {"1", "2", "9", "completed"}},
         OperatorCase{"flatMap",
@@ -426,8 +461,7 @@ TEST(Observable, ConcatOfManySynchronousSourcesDoesNotRecurse) {
     std::vector<Observable<int>> sources(100000, Observable<int>::just(1));
     int total = 0;
     bool completed = false;
-    Observable<int>::concat(sources).subscribe([&](int value) { total += value; }, {},
-                                               [&] { completed = true; });
+    concatAll(sources).subscribe([&](int value) { total += value; }, {}, [&] { completed = true; });
     EXPECT_EQ(total, 100000);
     EXPECT_TRUE(completed);
 }

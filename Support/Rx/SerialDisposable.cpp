@@ -20,11 +20,6 @@ public:
         previous.dispose();
     }
 
-    Disposable get() const {
-        std::lock_guard lock(mutex_);
-        return current_;
-    }
-
     void dispose() override {
         Disposable current;
         {
@@ -58,10 +53,6 @@ SerialDisposable::Impl& SerialDisposable::impl() const {
 
 void SerialDisposable::set(Disposable disposable) const {
     impl().set(std::move(disposable));
-}
-
-Disposable SerialDisposable::get() const {
-    return impl().get();
 }
 
 }  // namespace rx

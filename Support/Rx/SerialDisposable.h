@@ -11,7 +11,6 @@ public:
     SerialDisposable();
 
     void set(Disposable disposable) const;
-    Disposable get() const;
 
 private:
     class Impl;

@@ -10,6 +10,13 @@
 
 namespace rx {
 
+namespace detail {
+template <class S>
+inline constexpr bool IsSingle = false;
+template <class U>
+inline constexpr bool IsSingle<Single<U>> = true;
+}  // namespace detail
+
 // The emitting side of a single, as handed to the body of Single::create.
 template <class T>
 class SingleObserver {
@@ -62,11 +69,11 @@ public:
         return Single<R>(source_.map(std::move(transform)));
     }
 
-    // `selector` returns a Single.
+    // `selector` returns a Single: one that returned any other stream could make this Single send
+    // several values. For any stream, flatMapObservable.
     template <class F, class U = detail::ElementOf<std::invoke_result_t<F&, const T&>>>
-    Single<U> flatMap(F selector) const {
-        return Single<U>(source_.flatMap(std::move(selector)));
-    }
+    requires detail::IsSingle<std::invoke_result_t<F&, const T&>> Single<U> flatMap(F selector)
+    const { return Single<U>(source_.flatMap(std::move(selector))); }
 
     // `selector` returns any stream.
     template <class F, class U = detail::ElementOf<std::invoke_result_t<F&, const T&>>>

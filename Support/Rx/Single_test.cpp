@@ -42,6 +42,17 @@ TEST(Single, CreateRunsItsBodyOnSubscription) {
     EXPECT_EQ(values, (std::vector<std::string>{"done"}));
 }
 
+// A Single's flatMap takes only a selector that returns a Single: one returning any other stream
+// would let the Single send two values. Checked when compiled.
+template <class F>
+concept FlatMapsASingle = requires(Single<int> single, F selector) {
+    single.flatMap(selector);
+};
+auto toSingle = [](int value) { return Single<int>::just(value); };
+auto toObservable = [](int value) { return Observable<int>::from(std::vector<int>{value, value}); };
+static_assert(FlatMapsASingle<decltype(toSingle)>);
+static_assert(!FlatMapsASingle<decltype(toObservable)>);
+
 TEST(Single, FlatMapAndCatchErrorChainSingles) {
     std::optional<int> result;
     Single<int>::just(2)

@@ -7,7 +7,7 @@
 
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Rx/DisposeBag.h"
-#include "Support/Rx/VirtualTimeScheduler.h"
+#include "Support/Rx/SerialDispatchQueueScheduler.h"
 
 namespace rx {
 namespace {
@@ -24,40 +24,41 @@ protected:
 
     dispatch::DeterministicScope scope;
     dispatch::TimePoint start = dispatch::now();
-    std::shared_ptr<VirtualTimeScheduler> scheduler = VirtualTimeScheduler::make();
+    std::shared_ptr<Scheduler> scheduler =
+        SerialDispatchQueueScheduler::make(dispatch::Queue::serial("timers"));
     std::vector<std::string> log;
     DisposeBag bag;
 };
 
 TEST_F(Timers, TimerEmitsOnceAtItsDueTimeThenCompletes) {
     record(timer(dispatch::seconds(2), scheduler));
-    VirtualTimeScheduler::advance(dispatch::seconds(1.5));
+    dispatch::advance(dispatch::seconds(1.5));
     EXPECT_TRUE(log.empty());
-    VirtualTimeScheduler::advance(dispatch::seconds(10));
+    dispatch::advance(dispatch::seconds(10));
     EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(2), "completed@" + at(2)}));
 }
 
 TEST_F(Timers, PeriodicTimerStartsAtItsDueTime) {
     record(timer(dispatch::seconds(0), dispatch::seconds(5), scheduler)).disposed(bag);
-    VirtualTimeScheduler::runUntilIdle();
-    VirtualTimeScheduler::advance(dispatch::seconds(10));
+    dispatch::runUntilIdle();
+    dispatch::advance(dispatch::seconds(10));
     EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(0), "1@" + at(5), "2@" + at(10)}));
 }
 
 TEST_F(Timers, IntervalTicksEveryPeriodUntilDisposed) {
     Disposable subscription = record(interval(dispatch::seconds(1), scheduler));
-    VirtualTimeScheduler::advance(dispatch::seconds(2));
+    dispatch::advance(dispatch::seconds(2));
     subscription.dispose();
-    VirtualTimeScheduler::advance(dispatch::seconds(5));
+    dispatch::advance(dispatch::seconds(5));
     EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(1), "1@" + at(2)}));
 }
 
 TEST_F(Timers, EachSubscriptionHasItsOwnCount) {
     auto ticks = interval(dispatch::seconds(1), scheduler);
     record(ticks).disposed(bag);
-    VirtualTimeScheduler::advance(dispatch::seconds(1));
+    dispatch::advance(dispatch::seconds(1));
     record(ticks).disposed(bag);
-    VirtualTimeScheduler::advance(dispatch::seconds(1));
+    dispatch::advance(dispatch::seconds(1));
     EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(1), "1@" + at(2), "0@" + at(2)}));
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/UI/Text/TagMarkupRenderer.h"
+#include "Platform/Foundation/Unicode.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,24 +18,6 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-void appendUtf8(std::string& out, unsigned long code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // Decodes the entity starting at text[i] ('&'); appends it and returns the index after it, or
 // appends '&' and returns i + 1 when it is not one.
 std::size_t decodeEntity(std::string_view text, std::size_t i, std::string& out) {
@@ -50,13 +33,15 @@ std::size_t decodeEntity(std::string_view text, std::size_t i, std::string& out)
         {"mdash", 0x2014}, {"ndash", 0x2013}, {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"ldquo", 0x201C},
         {"rdquo", 0x201D}, {"bull", 0x2022}};
     if (auto found = named.find(name); found != named.end()) {
-        appendUtf8(out, found->second);
+        platform::text::appendUtf8(out, static_cast<char32_t>(found->second));
         return end + 1;
     }
     if (name.size() > 1 && name[0] == '#') {
         bool hex = name[1] == 'x' || name[1] == 'X';
         try {
-            appendUtf8(out, std::stoul(name.substr(hex ? 2 : 1), nullptr, hex ? 16 : 10));
+            unsigned long code = std::stoul(name.substr(hex ? 2 : 1), nullptr, hex ? 16 : 10);
+            // Beyond the last character it is no character (and would not fit a char32_t).
+            platform::text::appendUtf8(out, code <= 0x10FFFF ? static_cast<char32_t>(code) : U'\uFFFD');
             return end + 1;
         } catch (const std::logic_error&) {
         }

@@ -37,6 +37,13 @@ TEST(TagMarkupRenderer, HandlesEntitiesBreaksEmphasisLinksAndUnknownTags) {
     EXPECT_EQ(text.attribute(linkAttributeName, 0), std::nullopt);
 }
 
+TEST(TagMarkupRenderer, ReferencesToNoCharacterBecomeTheReplacementCharacter) {
+    // A surrogate half and a number past the last character: each is U+FFFD, never ill-formed
+    // UTF-8.
+    auto text = pageRenderer().render("<p>&#xD800;|&#x110000;|&#1114112;|&#65;</p>");
+    EXPECT_EQ(text.string(), "\uFFFD|\uFFFD|\uFFFD|A");
+}
+
 TEST(TagMarkupRenderer, TextOutsideStyledTagsHasTheDefaultAttributes) {
     TextAttributes fallback;
     fallback.font = Font::systemFont(13);
