@@ -47,11 +47,13 @@ TEST_F(FeedbackWindowDisplayerTest, TheCompletionGetsTheKitsFlagUnchangedOnTheMa
 TEST_F(FeedbackWindowDisplayerTest, WithoutACompletionTheWindowIsShownAndTheApplicationActivated) {
     const int activations = platform::ui::Application::shared()->activationCount();
     displayer.displayFeedback({});
-    EXPECT_TRUE(kitWindow()->window()->isVisible());
+    auto window = kitWindow()->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(platform::ui::Application::shared()->activationCount(), activations + 1);
     kitWindow()->cancelPressed(nullptr);
     settle();
-    EXPECT_FALSE(kitWindow()->window()->isVisible());
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

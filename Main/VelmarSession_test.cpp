@@ -29,6 +29,12 @@
 #include "Platform/UI/Windows/Alert.h"
 #include "Platform/UI/Windows/Application.h"
 
+// Fontconfig keeps its font caches until the process ends (see Platform/Render/TextPainter.cpp); a
+// leak checker is told so, and only that.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace velmar {
 namespace {
 
@@ -120,6 +126,9 @@ protected:
         updatekit::UpdateKit::shared().resetForTesting(updatekit::UpdateKit::Options::standard());
         auto application = platform::ui::Application::shared();
         delegate_ = composeProgram(session_->applicationSettings());
+        // As in the executable, the delegate (and all it composed) lives until the process ends.
+        static auto* processLifetime = new std::vector<std::shared_ptr<AppDelegate>>();
+        processLifetime->push_back(delegate_);
         application->run();
         int status = session_->play(*delegate_);
         EXPECT_EQ(status, 0) << session_->error().value_or("");

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(AppcastUpdaterTest, SaysUpToDateOrThatANewerVersionIsAvailable) {
     struct Case {
-        const char* appcast;
+        std::string appcast;
         Outcome outcome;
         const char* message;
     };
@@ -88,7 +88,7 @@ TEST_F(AppcastUpdaterTest, SaysUpToDateOrThatANewerVersionIsAvailable) {
         {R"({"items": [{"version": "one"}]})", Outcome::failed, "Updates could not be checked"},
         {R"({"items": {}})", Outcome::failed, "Updates could not be checked"},
         {R"({"items": [)", Outcome::failed, "Updates could not be checked"},
-        {std::string(200, '[').c_str(), Outcome::failed, "Updates could not be checked"},
+        {std::string(200, '['), Outcome::failed, "Updates could not be checked"},
     };
     for (const auto& c : cases) {
         useAppcast(c.appcast);

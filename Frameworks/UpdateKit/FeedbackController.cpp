@@ -53,12 +53,14 @@ void FeedbackController::showFeedbackWindow(int, Handler handler) {
         dispatch::Queue::main()->async([replaced] { replaced(false); });
     }
     handler_ = std::move(handler);
-    if (!window_) {
-        window_ = Window::withContentViewController(self<ViewController>());
-        window_->setTitle("Send Feedback");
-        window_->setDelegate(std::dynamic_pointer_cast<WindowDelegate>(self<Object>()));
+    auto window = window_.lock();
+    if (!window) {
+        window = Window::withContentViewController(self<ViewController>());
+        window->setTitle("Send Feedback");
+        window->setDelegate(std::dynamic_pointer_cast<WindowDelegate>(self<Object>()));
+        window_ = window;
     }
-    window_->makeKeyAndOrderFront();
+    window->makeKeyAndOrderFront();
 }
 
 void FeedbackController::sendPressed(const std::shared_ptr<Object>&) {
@@ -86,8 +88,8 @@ bool FeedbackController::windowShouldClose(Window&) {
 void FeedbackController::finish(bool success) {
     auto handler = std::move(handler_);
     handler_ = nullptr;
-    if (window_) {
-        window_->close();
+    if (auto window = window_.lock()) {
+        window->close();
     }
     if (message_) {
         message_->setString("");

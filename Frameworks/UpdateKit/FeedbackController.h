@@ -18,7 +18,8 @@ class Window;
 // kit's local file (nothing is sent) and finishes with true; "Cancel" or the close button finishes
 // with false. The handler runs once per window, on the main queue, after the window has closed.
 //
-// Mode 2 (the one the program uses) is the window on its own; other modes show the same window.
+// Mode 2 (the one the program uses) is the window on its own; other modes show the same window. A
+// window still open is shown again; a closed one is made anew.
 namespace updatekit {
 
 class FeedbackController final : public platform::ui::ViewController, public platform::ui::WindowDelegate {
@@ -33,7 +34,9 @@ public:
     // new handler, and the one it replaces finishes with false.
     void showFeedbackWindow(int mode, Handler handler);
 
-    std::shared_ptr<platform::ui::Window> window() const { return window_; }
+    // The window while it exists: on screen, or held by someone. It holds this controller as its
+    // content, so the controller holds it weakly; a closed window is let go and made again.
+    std::shared_ptr<platform::ui::Window> window() const { return window_.lock(); }
     std::shared_ptr<platform::ui::TextView> messageView() const { return message_; }
     std::shared_ptr<platform::ui::TextField> emailField() const { return email_; }
 
@@ -46,7 +49,7 @@ public:
 private:
     void finish(bool success);
 
-    std::shared_ptr<platform::ui::Window> window_;
+    std::weak_ptr<platform::ui::Window> window_;
     std::shared_ptr<platform::ui::TextView> message_;
     std::shared_ptr<platform::ui::TextField> email_;
     Handler handler_;

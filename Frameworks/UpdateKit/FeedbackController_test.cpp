@@ -42,27 +42,29 @@ protected:
 TEST_F(FeedbackControllerTest, EachWayOfFinishingGivesItsFlagOnceOnTheMainQueue) {
     struct Case {
         const char* name;
-        std::function<void(FeedbackController&)> finish;
+        std::function<void(FeedbackController&, platform::ui::Window&)> finish;
         bool success;
     };
     const Case cases[] = {
-        {"send", [](FeedbackController& c) { c.sendPressed(nullptr); }, true},
-        {"cancel", [](FeedbackController& c) { c.cancelPressed(nullptr); }, false},
-        {"close button", [](FeedbackController& c) { c.window()->performClose(); }, false},
+        {"send", [](FeedbackController& c, platform::ui::Window&) { c.sendPressed(nullptr); }, true},
+        {"cancel", [](FeedbackController& c, platform::ui::Window&) { c.cancelPressed(nullptr); }, false},
+        {"close button", [](FeedbackController&, platform::ui::Window& w) { w.performClose(); }, false},
     };
     for (const auto& c : cases) {
         results.clear();
         onMain.clear();
         show();
-        ASSERT_TRUE(controller->window()->isVisible()) << c.name;
-        EXPECT_EQ(controller->window()->title(), "Send Feedback");
-        c.finish(*controller);
+        auto window = controller->window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible()) << c.name;
+        EXPECT_EQ(window->title(), "Send Feedback");
+        c.finish(*controller, *window);
         EXPECT_TRUE(results.empty()) << c.name << ": the handler waits for the main queue";
         dispatch::runUntilIdle();
         EXPECT_EQ(results, std::vector<bool>{c.success}) << c.name;
         EXPECT_EQ(onMain, std::vector<bool>{true}) << c.name;
-        EXPECT_FALSE(controller->window()->isVisible()) << c.name;
-        c.finish(*controller);
+        EXPECT_FALSE(window->isVisible()) << c.name;
+        c.finish(*controller, *window);
         dispatch::runUntilIdle();
         EXPECT_EQ(results.size(), 1u) << c.name << ": once only";
     }

@@ -261,6 +261,26 @@ std::optional<std::uint32_t> XvfbDesktop::rootCardinal(const char* name) {
     return value;
 }
 
+void XvfbDesktop::setTitle(std::uint32_t window, const std::string& title) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"),
+                        8, static_cast<std::uint32_t>(title.size()), title.data());
+    xcb_flush(connection_);
+}
+
+void XvfbDesktop::requestActive(std::uint32_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;  // from a pager
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+}
+
 std::string XvfbDesktop::diagnosis() {
     std::string text = "children:";
     for (pid_t child : children_) {

@@ -42,6 +42,11 @@ public:
     // Ends every child, the server last.
     void killAll();
 
+    // As the user's tools do it: a new _NET_WM_NAME for a window, and a request (as a pager) to
+    // make a window active. Sent at once, without waiting for the result.
+    void setTitle(std::uint32_t window, const std::string& title);
+    void requestActive(std::uint32_t window);
+
     // Root-window properties, read now.
     std::optional<std::uint32_t> activeWindow();
     std::optional<std::uint32_t> currentDesktop();

@@ -1,0 +1,160 @@
+// Window tracking over a real X server: one private Xvfb with openbox and 200 client windows
+// (10 clients of 20 windows each), tracked by the program's own tracking composition. Times are
+// wall-clock (the X server and window manager run in their own processes); the program's work runs
+// in the dispatch layer's deterministic mode, with the tracker's delayed re-reads let run at once.
+//
+//   StartToSettledModel  connecting, loading the 200 windows into the model and starting tracking
+//                        until every window is in the most-recently-used order
+//   TitleChange          a client's new _NET_WM_NAME until the tracked window has that title
+//   Activation           a pager's activation request until the window is first in the order
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Application/Testing/WindowTrackingHarness.h"
+#include "Application/Testing/X11/XvfbDesktop.h"
+#include "Platform/Backend/DesktopBackend.h"
+#include "Support/Dispatch/Deterministic.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace backend = platform::backend;
+using velmar::testing::WindowTrackingHarness;
+using velmar::testing::XvfbDesktop;
+
+constexpr int kClients = 10;
+constexpr int kWindowsPerClient = 20;
+constexpr int kWindows = kClients * kWindowsPerClient;
+
+std::string titleOf(int client, int window) {
+    return "Document " + std::to_string(window) + " of client " + std::to_string(client);
+}
+
+// The desktop with its 200 windows, made once for the whole program and ended at its exit.
+XvfbDesktop& desktop() {
+    static std::unique_ptr<XvfbDesktop> made = [] {
+        auto x = std::make_unique<XvfbDesktop>(2);
+        for (int client = 0; client < kClients; ++client) {
+            std::vector<std::string> arguments = {velmar::testing::testClientPath(),
+                                                  "Client" + std::to_string(client)};
+            for (int window = 0; window < kWindowsPerClient; ++window) {
+                arguments.push_back(titleOf(client, window));
+            }
+            x->spawn(arguments);
+        }
+        if (!x->waitUntil(
+                [&] { return x->clientTitled(titleOf(kClients - 1, kWindowsPerClient - 1)).has_value(); },
+                60s)) {
+            throw std::runtime_error("the benchmark's clients were not managed");
+        }
+        return x;
+    }();
+    return *made;
+}
+
+// Applies the X server's reports and runs the program's work until `done`.
+template <typename Done>
+bool pumpUntil(Done done, std::chrono::milliseconds timeout = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        dispatch::runUntilIdle();
+        dispatch::advance(dispatch::seconds(2.5));
+        dispatch::runUntilIdle();
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        backend::realDesktop()->processEvents(20ms);
+    }
+}
+
+struct Tracking {
+    dispatch::DeterministicScope scope;
+    std::unique_ptr<WindowTrackingHarness> harness;
+
+    explicit Tracking(XvfbDesktop& x) {
+        std::string error = backend::start(backend::Kind::x11, {x.display(), [](const std::string&) {}});
+        if (!error.empty()) {
+            throw std::runtime_error(error);
+        }
+        harness = std::make_unique<WindowTrackingHarness>(logging::Level::error);
+        harness->start();
+    }
+    ~Tracking() {
+        harness.reset();
+        backend::stop();
+    }
+    std::size_t tracked() { return harness->lastFocusWindowDataStore->sortedWindows().size(); }
+    std::string firstTitle() {
+        auto windows = harness->lastFocusWindowDataStore->sortedWindows();
+        return windows.empty() ? std::string() : windows.front().second->title;
+    }
+    bool hasTitle(const std::string& title) {
+        for (const auto& [process, window] : harness->lastFocusWindowDataStore->sortedWindows()) {
+            if (window->title == title) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+void StartToSettledModel(benchmark::State& state) {
+    XvfbDesktop& x = desktop();
+    for (auto _ : state) {
+        Tracking tracking(x);
+        if (!pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(kWindows); })) {
+            state.SkipWithError("the model did not settle");
+            return;
+        }
+    }
+    state.counters["windows"] = kWindows;
+}
+BENCHMARK(StartToSettledModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void TitleChange(benchmark::State& state) {
+    XvfbDesktop& x = desktop();
+    Tracking tracking(x);
+    pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(kWindows); });
+    const std::uint32_t window = *x.clientTitled(titleOf(3, 7));
+    int round = 0;
+    for (auto _ : state) {
+        const std::string title = "Renamed " + std::to_string(++round);
+        x.setTitle(window, title);
+        if (!pumpUntil([&] { return tracking.hasTitle(title); })) {
+            state.SkipWithError("the title change was not seen");
+            return;
+        }
+    }
+    x.setTitle(window, titleOf(3, 7));
+}
+BENCHMARK(TitleChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void Activation(benchmark::State& state) {
+    XvfbDesktop& x = desktop();
+    Tracking tracking(x);
+    pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(kWindows); });
+    const std::vector<std::string> titles = {titleOf(2, 5), titleOf(8, 11)};
+    const std::vector<std::uint32_t> windows = {*x.clientTitled(titles[0]), *x.clientTitled(titles[1])};
+    int round = 0;
+    for (auto _ : state) {
+        const int which = round++ % 2;
+        x.requestActive(windows[which]);
+        if (!pumpUntil([&] { return tracking.firstTitle() == titles[which]; })) {
+            state.SkipWithError("the activation was not seen");
+            return;
+        }
+    }
+}
+BENCHMARK(Activation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
