@@ -397,6 +397,27 @@ void DesktopState::activate(Pid pid, bool allWindows, Outbox& out) {
     }
 }
 
+void DesktopState::bringProcessToFront(Pid pid, bool allWindows, Outbox& out) {
+    auto* app = application(pid);
+    if (!app) {
+        throw std::invalid_argument("no application has the process identifier " + std::to_string(pid));
+    }
+    std::optional<WindowNumber> first = app->focusedWindow;
+    if (!first && !app->windows.empty()) {
+        first = app->windows.front();
+    }
+    if (first) {
+        const auto* target = window(*first);
+        if (target && !target->minimized && !target->allSpaces && !target->spaces.empty() &&
+            !isOnShownSpace(*target)) {
+            if (const auto* display = displayOfSpace(target->spaces.front())) {
+                switchSpace(*const_cast<DisplayState*>(display), target->spaces.front(), out);
+            }
+        }
+    }
+    activate(pid, allWindows, out);
+}
+
 void DesktopState::setHidden(Pid pid, bool hidden, Outbox& out) {
     auto* app = application(pid);
     if (!app) {

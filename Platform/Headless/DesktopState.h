@@ -166,6 +166,10 @@ public:
     Pid launch(const ApplicationSpec& spec, Outbox& out);
     void quit(Pid pid, Outbox& out);
     void activate(Pid pid, bool allWindows, Outbox& out);
+    // A process brought to the front: when the window that comes first (its focused window, else
+    // its first window) lies only on a space its display does not show, that space is shown first,
+    // as the system does when it switches to an application whose front window is elsewhere.
+    void bringProcessToFront(Pid pid, bool allWindows, Outbox& out);
     void setHidden(Pid pid, bool hidden, Outbox& out);
 
     WindowNumber openWindow(Pid pid, const WindowSpec& spec, Outbox& out);

@@ -42,7 +42,7 @@ Status setFrontProcessWithOptions(const ProcessSerialNumber& psn, std::uint32_t 
                 call.status = noErr;
                 front = call.pid;
             } else if (call.pid) {
-                state.activate(*call.pid, (options & setFrontProcessFrontWindowOnly) == 0, out);
+                state.bringProcessToFront(*call.pid, (options & setFrontProcessFrontWindowOnly) == 0, out);
                 call.status = noErr;
             }
             state.records.frontProcessCalls.push_back(call);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 
 namespace platform::headless {
@@ -46,6 +47,41 @@ TEST_F(ProcessManagerTest, FrontWindowOnlyBringsOneWindowForward) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].pid, safari.pid);
     EXPECT_EQ(calls[0].options, 1u);
+}
+
+// Bringing a process forward whose front window lies on a space the display does not show
+// switches to that space, as the system does; a front window already shown switches nothing.
+TEST_F(ProcessManagerTest, FrontWindowOnAnotherSpaceShowsThatSpaceFirst) {
+    struct Case {
+        const char* name;
+        bool frontWindowElsewhere;
+        bool expectSwitch;
+    };
+    const Case cases[] = {
+        {"front window on the hidden space", true, true},
+        {"front window on the shown space", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.reset();
+        const SpaceID first = desktop.currentSpace();
+        const SpaceID second = desktop.addSpace();
+        auto notes = launchApp("Notes", {"Shopping"});
+        auto terminal = launchApp("Terminal", {"build", "logs"});
+        desktop.moveWindowToSpace(terminal.windows[0], second);
+        desktop.activate(notes.pid);
+        ASSERT_EQ(desktop.currentSpace(), first);
+
+        // The raiser's road: the window is raised in its application, then the process comes forward.
+        const WindowNumber raised = c.frontWindowElsewhere ? terminal.windows[0] : terminal.windows[1];
+        ASSERT_EQ(ax::performAction(windowElement(raised), ax::action::raise), ax::Error::success);
+        pm::ProcessSerialNumber psn;
+        ASSERT_EQ(pm::getProcessForPid(terminal.pid, psn), pm::noErr);
+        EXPECT_EQ(pm::setFrontProcessWithOptions(psn, pm::setFrontProcessFrontWindowOnly), pm::noErr);
+
+        EXPECT_EQ(desktop.currentSpace(), c.expectSwitch ? second : first);
+        EXPECT_EQ(desktop.frontmostPid(), terminal.pid);
+    }
 }
 
 }  // namespace
