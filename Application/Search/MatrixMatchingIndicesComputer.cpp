@@ -18,9 +18,7 @@ void MatrixMatchingIndicesComputer::computeMatchingIndices(const EditDistanceMat
     if (packed::source(cell) == packed::noSource) {
         return;
     }
-    bool open = false;
-    std::size_t lower = 0;
-    std::size_t upper = 0;
+    MatchRun run;
     while (true) {
         if (row == 0) {
             throw Error::sourceInFirstRow;
@@ -28,16 +26,7 @@ void MatrixMatchingIndicesComputer::computeMatchingIndices(const EditDistanceMat
         if (column == 0) {
             throw Error::sourceInFirstColumn;
         }
-        if (packed::isMatch(cell)) {
-            if (!open) {
-                open = true;
-                upper = column - 1;
-            }
-            lower = column - 1;
-        } else if (open) {
-            ranges.push_back({lower, upper + 1});
-            open = false;
-        }
+        run.step(cell, column, ranges);
         switch (packed::source(cell)) {
             case packed::fromPreviousColumn:
                 --column;
@@ -55,9 +44,7 @@ void MatrixMatchingIndicesComputer::computeMatchingIndices(const EditDistanceMat
             break;
         }
     }
-    if (open) {
-        ranges.push_back({lower, upper + 1});
-    }
+    run.close(ranges);
 }
 
 void MatrixMatchingIndicesComputer::join(const Join& join,

@@ -49,6 +49,33 @@ public:
                                                IndexRanges& ranges,
                                                KnownColumn&& knownColumn) const;
 
+    // The run of matched columns a walk is in (walks go right to left): a match opens or extends
+    // it, the first cell that is not a match closes it into `ranges`.
+    struct MatchRun {
+        bool open = false;
+        std::size_t lower = 0;
+        std::size_t upper = 0;
+
+        void step(PackedMatrixItem cell, std::size_t column, IndexRanges& ranges) {
+            if (packed::isMatch(cell)) {
+                if (!open) {
+                    open = true;
+                    upper = column - 1;
+                }
+                lower = column - 1;
+            } else if (open) {
+                ranges.push_back({lower, upper + 1});
+                open = false;
+            }
+        }
+        void close(IndexRanges& ranges) {
+            if (open) {
+                ranges.push_back({lower, upper + 1});
+                open = false;
+            }
+        }
+    };
+
     // The end of a walk that stopped at a join: appends the known walk's ranges (rightmost first)
     // to `ranges`. When the join cell is a match, the known walk's first range starts there and
     // continues the open run: the two become one range.
@@ -71,9 +98,7 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
     }
     const std::size_t startRow = row;
     std::size_t known = SIZE_MAX;  // the known column of the current row, when below the start
-    bool open = false;
-    std::size_t lower = 0;
-    std::size_t upper = 0;
+    MatchRun run;
     while (true) {
         if (row == 0) {
             throw Error::sourceInFirstRow;
@@ -83,21 +108,12 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
         }
         if (row != startRow && column == known) {
             Join stop{row, column, std::nullopt};
-            if (open) {
-                stop.openRun = IndexRange{lower, upper + 1};
+            if (run.open) {
+                stop.openRun = IndexRange{run.lower, run.upper + 1};
             }
             return stop;
         }
-        if (packed::isMatch(cell)) {
-            if (!open) {
-                open = true;
-                upper = column - 1;
-            }
-            lower = column - 1;
-        } else if (open) {
-            ranges.push_back({lower, upper + 1});
-            open = false;
-        }
+        run.step(cell, column, ranges);
         switch (packed::source(cell)) {
             case packed::fromPreviousColumn:
                 --column;
@@ -117,9 +133,7 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
             break;
         }
     }
-    if (open) {
-        ranges.push_back({lower, upper + 1});
-    }
+    run.close(ranges);
     return std::nullopt;
 }
 
