@@ -4,8 +4,9 @@
 # still printed), so a real fault of the same kind in the default build still stops it; CI builds
 # every preset (scripts/check-presets) to show the list is still complete.
 #
-#   Release (-O3): -Wrestrict and -Wstringop-overflow on std::string's inlined copies ("accessing
-#     9223372036854775810 or more bytes"; GCC bug 105329 and its kin).
+#   Release (-O3): -Wrestrict, -Wstringop-overflow and -Warray-bounds on std::string's inlined
+#     copies ("accessing 9223372036854775810 or more bytes", "forming offset [32, 36] is out of the
+#     bounds [0, 32]"; GCC bug 105329 and its kin).
 #   ASan + UBSan (-O1 -fsanitize=address): -Wmaybe-uninitialized on a std::variant's storage, for
 #     instance in Application/Switcher/MixedList/FilteredMixedListDataItemsRetriever.cpp.
 function(velmar_warnings target)
@@ -16,7 +17,7 @@ function(velmar_warnings target)
   target_compile_options(${target} PRIVATE -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE
-      $<$<CONFIG:Release>:-Wno-error=restrict -Wno-error=stringop-overflow>)
+      $<$<CONFIG:Release>:-Wno-error=restrict -Wno-error=stringop-overflow -Wno-error=array-bounds>)
     if(VELMAR_SANITIZE STREQUAL "address")
       target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
     endif()
