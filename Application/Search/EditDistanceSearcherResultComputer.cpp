@@ -99,7 +99,27 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
     buffers.entries.reserve(set.count());
     buffers.scores.reserve(set.layout()->matrices.size());
     buffers.ranges.reserve(set.layout()->matrices.size() * 2);
+    // A walk back reads the item's cells and row ends in earlier row blocks, each far from the
+    // next: ask for them a few items ahead, so that the walks find them in the cache.
+    constexpr std::size_t ahead = 6;
+    const auto& layout = *set.layout();
+    const auto& rows = set.rows();
+    const std::size_t lastRow = set.rowCount() - 1;
+    const auto prefetch = [&](std::size_t index) {
+        const auto& item = layout.items[index];
+        for (std::size_t matrix = item.firstMatrix; matrix < item.firstMatrix + item.attributes.size();
+             ++matrix) {
+            const std::size_t offset = layout.matrices[matrix].offset;
+            for (std::size_t row = 1; row < lastRow; ++row) {
+                __builtin_prefetch(rows[row]->cells() + offset);
+                __builtin_prefetch(rows[row]->ends() + matrix);
+            }
+        }
+    };
     for (std::size_t index = 0; index < set.count(); ++index) {
+        if (index + ahead < set.count()) {
+            prefetch(index + ahead);
+        }
         const auto scoresBegin = static_cast<std::uint32_t>(buffers.scores.size());
         double total = score(set, index, usable, buffers.scores, buffers.ranges);
         buffers.entries.push_back({static_cast<std::uint32_t>(index), scoresBegin, total});
