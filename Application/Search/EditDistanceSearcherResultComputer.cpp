@@ -60,9 +60,9 @@ double EditDistanceSearcherResultComputer::score(
                     matrix, lastRow, end.column, ranges, knownColumn);
                 if (join) {
                     const auto* prefix = prefixes[join->row];
-                    MatrixMatchingIndicesComputer::join(
-                        *join, packed::isMatch(matrix.cell(join->row, join->column)),
-                        prefix->ranges(prefix->buffers_.scores[matrixIndex]), ranges);
+                    MatrixMatchingIndicesComputer::join(*join, matrix.end(join->row).isMatch,
+                                                        prefix->ranges(prefix->buffers_.scores[matrixIndex]),
+                                                        ranges);
                 }
             } catch (MatrixMatchingIndicesComputer::Error) {
                 stopOnBrokenSearchInvariant(
