@@ -45,8 +45,9 @@ void EditDistanceSearcherResults::Buffers::releaseKept() {
 
 EditDistanceSearcherResults::EditDistanceSearcherResults(
     std::shared_ptr<const EditDistanceMatrixSet::Layout> layout,
-    Buffers buffers)
-    : layout_(std::move(layout)), buffers_(std::move(buffers)) {
+    Buffers buffers,
+    Sources sources)
+    : layout_(std::move(layout)), sources_(std::move(sources)), buffers_(std::move(buffers)) {
     buffers_.results.clear();
     buffers_.results.reserve(buffers_.entries.size());
     for (std::size_t entry = 0; entry < buffers_.entries.size(); ++entry) {
