@@ -22,6 +22,7 @@
 #include "Platform/UI/Windows/Event.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/X11UI/KeysymText.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
 
@@ -34,6 +35,8 @@ constexpr std::uint32_t kDoubleClickTime = 400;
 constexpr int kDoubleClickDistance = 4;
 // X windows hold at most this many pixels a side.
 constexpr double kMaximumSide = 32767;
+// The core protocol's state bit of the first mouse button.
+constexpr std::uint16_t kButton1 = 1 << 8;
 
 xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
     auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
@@ -617,11 +620,11 @@ void X11WindowPresenter::handleKey(const void* raw, bool down) {
     }
     const std::uint32_t plain = xcb_key_symbols_get_keysym(keySymbols_, key->detail, 0);
     const std::uint32_t shifted = xcb_key_symbols_get_keysym(keySymbols_, key->detail, 1);
-    auto code = keyCodeForKeysym(plain, options_.command);
+    auto code = keyMap_.keyCode(plain);
     if (!code) {
         return;
     }
-    ui::ModifierFlags flags = modifierFlags(key->state, options_.command);
+    ui::ModifierFlags flags = keyMap_.flags(key->state);
     auto app = ui::Application::shared();
     if (!app->isActive()) {
         app->activate(false);
@@ -631,7 +634,7 @@ void X11WindowPresenter::handleKey(const void* raw, bool down) {
         flags = down ? (flags | modifier) : (flags & ~modifier);
         app->sendEvent(ui::Event::keyEvent(ui::EventType::flagsChanged, *code, {}, flags, window));
     } else {
-        const bool useShifted = (key->state & xstate::shift) != 0 && shifted != 0;
+        const bool useShifted = (key->state & x11::masks::shift) != 0 && shifted != 0;
         const std::string text = textForKeysym(useShifted ? shifted : plain);
         app->sendEvent(ui::Event::keyEvent(down ? ui::EventType::keyDown : ui::EventType::keyUp, *code, text,
                                            flags, window));
@@ -651,7 +654,7 @@ void X11WindowPresenter::handleButton(const void* raw, bool down) {
     }
     auto app = ui::Application::shared();
     const Point location = locationInWindow(*surface, button->event_x, button->event_y);
-    const ui::ModifierFlags flags = modifierFlags(button->state, options_.command);
+    const ui::ModifierFlags flags = keyMap_.flags(button->state);
     if (button->detail == 4 || button->detail == 5) {
         if (down) {
             app->sendEvent(ui::Event::scrollEvent(location, 0, button->detail == 4 ? 1 : -1, window));
@@ -699,10 +702,9 @@ void X11WindowPresenter::handleMotion(const void* raw) {
         return;
     }
     const Point location = locationInWindow(*surface, motion->event_x, motion->event_y);
-    if ((motion->state & xstate::button1) != 0) {
-        ui::Application::shared()->sendEvent(
-            ui::Event::mouseEvent(ui::EventType::leftMouseDragged, location, 1, window,
-                                  modifierFlags(motion->state, options_.command)));
+    if ((motion->state & kButton1) != 0) {
+        ui::Application::shared()->sendEvent(ui::Event::mouseEvent(ui::EventType::leftMouseDragged, location,
+                                                                   1, window, keyMap_.flags(motion->state)));
     } else {
         window->mouseMovedTo(location);
     }

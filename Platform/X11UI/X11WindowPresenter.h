@@ -11,9 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
-#include "Platform/X11UI/X11KeyMap.h"
+#include "Platform/X11/X11KeyMap.h"
 
 struct xcb_connection_t;
 typedef struct _XCBKeySymbols xcb_key_symbols_t;
@@ -49,9 +50,9 @@ class Window;
 //   puts it on screen only when it differs from the last one shown, or the server lost it
 //   (Expose). Any number of changes in one turn of the main run loop make one look.
 // - Key and mouse events of those windows go to the kit as its events: keys by their unshifted
-//   keysym with the text of the level in use (X11KeyMap), modifier keys as flags-changed events,
-//   pointer motion for hover and tracking areas, clicks with their count (a second press within
-//   the double-click time and a few pixels is a double click), dragging, the wheel.
+//   keysym (the global keys' map, x11::X11KeyMap) with the text of the level in use, modifier keys as
+//   flags-changed events, pointer motion for hover and tracking areas, clicks with their count (a second
+//   press within the double-click time and a few pixels is a double click), dragging, the wheel.
 //
 // Everything runs on the main thread; events are read on a thread of the presenter's own
 // (startEventThread) and handled on the main run loop, or by processEvents on the caller's thread
@@ -61,8 +62,8 @@ namespace platform::x11ui {
 struct PresenterOptions {
     // The X display; DISPLAY when empty.
     std::string display;
-    // Which X modifier is the platform's Command key.
-    CommandModifier command = CommandModifier::super;
+    // Which key is the platform's Command key (the global keys' setting).
+    backend::CommandKey commandKey = backend::CommandKey::super;
     // How often a shown window is looked at again.
     std::chrono::milliseconds frameInterval{33};
     // Where the presenter's messages go; standard error when unset.
@@ -147,6 +148,7 @@ private:
     std::uint32_t leader_ = 0;  // an unmapped window: the group leader, and the wake-up target
     std::unique_ptr<Atoms> atoms_;
     xcb_key_symbols_t* keySymbols_ = nullptr;
+    x11::X11KeyMap keyMap_;
     std::map<int, Surface> surfaces_;  // by kit window number
     bool lookScheduled_ = false;
     bool tickScheduled_ = false;
