@@ -2,8 +2,8 @@
 
 #include "Application/Onboarding/OnboardingWindowController.h"
 #include "Platform/UI/Windows/Application.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -18,7 +18,7 @@ void DIOnboardingWindowOpener::open() {
     }
     auto window = onboardingWindowController_->window();
     if (!window) {
-        platform::ui::fatalError("the onboarding window controller has no window");
+        base::stopOnBrokenInvariant("the onboarding window controller has no window");
     }
     window->makeKeyAndOrderFront();
     platform::ui::Application::shared()->activate(true);

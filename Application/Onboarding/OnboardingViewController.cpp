@@ -2,8 +2,8 @@
 
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Views/LayoutConstraint.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -41,7 +41,7 @@ OnboardingViewController::OnboardingViewController(
       permissionPageCompletedListener_(std::move(permissionPageCompletedListener)) {}
 
 OnboardingViewController::OnboardingViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void OnboardingViewController::viewDidLoad() {
@@ -66,7 +66,7 @@ void OnboardingViewController::viewDidLoad() {
     auto container = progressViewContainer.get();
     auto header = progressViewController->view();
     if (!header) {
-        fatalError("the progress header has no view");
+        base::stopOnBrokenInvariant("the progress header has no view");
     }
     container->setSubviews({header});
     header->setFrame(container->bounds());

@@ -1,8 +1,8 @@
 #include "Application/Onboarding/OnboardingWindowController.h"
 
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -23,7 +23,7 @@ std::shared_ptr<OnboardingWindowController> OnboardingWindowController::make(
     std::shared_ptr<TrackerStartingOnboardingResultListener> onboardingResultListener) {
     auto window = Window::withContentViewController(onboardingViewController);
     if (!window) {
-        fatalError("the onboarding window could not be made");
+        base::stopOnBrokenInvariant("the onboarding window could not be made");
     }
     window->setTitle(windowTitle);
     window->setDelegate(onboardingWindowDelegate);
@@ -47,7 +47,7 @@ OnboardingWindowController::OnboardingWindowController(Parts parts)
       onboardingResultListener(std::move(parts.resultListener)) {}
 
 OnboardingWindowController::OnboardingWindowController(const Coder& coder) : WindowController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 }  // namespace velmar

@@ -2,7 +2,7 @@
 
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Text/TextField.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -56,7 +56,7 @@ PermissionGrantedViewController::PermissionGrantedViewController(
 }
 
 PermissionGrantedViewController::PermissionGrantedViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void PermissionGrantedViewController::viewDidAppear() {

@@ -3,7 +3,7 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Text/TextField.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/Rx/MainScheduler.h"
 
 namespace velmar {
@@ -48,7 +48,7 @@ PermissionViewController::PermissionViewController(
 }
 
 PermissionViewController::PermissionViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void PermissionViewController::viewDidAppear() {

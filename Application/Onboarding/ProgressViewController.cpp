@@ -1,7 +1,7 @@
 #include "Application/Onboarding/ProgressViewController.h"
 
 #include "Platform/UI/Resources/Nib.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -26,7 +26,7 @@ namespace {
 ProgressViewController::ProgressViewController() : ViewController(nibName) {}
 
 ProgressViewController::ProgressViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void ProgressViewController::viewDidLoad() {

@@ -2,8 +2,8 @@
 
 #include "Application/PostOnboarding/PostOnboardingWindowController.h"
 #include "Platform/UI/Windows/Application.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -19,7 +19,7 @@ void DIPostOnboardingOpener::open(const OnboardingPreferencesModel&) {
     }
     auto window = postOnboardingWindowController_->window();
     if (!window) {
-        platform::ui::fatalError("the post-onboarding window controller has no window");
+        base::stopOnBrokenInvariant("the post-onboarding window controller has no window");
     }
     window->makeKeyAndOrderFront();
     platform::ui::Application::shared()->activate(true);

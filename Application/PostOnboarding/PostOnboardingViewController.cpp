@@ -3,8 +3,8 @@
 #include "Application/PostOnboarding/InstallChoiceView.h"
 #include "Application/PostOnboarding/PageTextStyle.h"
 #include "Platform/UI/Resources/Nib.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -24,7 +24,7 @@ PostOnboardingViewController::PostOnboardingViewController(std::shared_ptr<PostO
     : ViewController(nibName), viewModel(std::move(viewModel)) {}
 
 PostOnboardingViewController::PostOnboardingViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void PostOnboardingViewController::viewDidLoad() {

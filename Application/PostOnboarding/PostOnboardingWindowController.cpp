@@ -1,8 +1,8 @@
 #include "Application/PostOnboarding/PostOnboardingWindowController.h"
 
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -27,7 +27,7 @@ PostOnboardingWindowController::PostOnboardingWindowController(
     : WindowController(makeWindow(postOnboardingViewController)) {}
 
 PostOnboardingWindowController::PostOnboardingWindowController(const Coder& coder) : WindowController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 }  // namespace velmar

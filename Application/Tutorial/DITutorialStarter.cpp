@@ -2,8 +2,8 @@
 
 #include "Application/Tutorial/View/TutorialWindowController.h"
 #include "Platform/UI/Windows/Application.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -20,7 +20,7 @@ void DITutorialStarter::start(const OnboardingPreferencesModel& onboardingPrefer
     auto controller = assembler->resolver().resolve<TutorialWindowController>();
     auto window = controller->window();
     if (!window) {
-        platform::ui::fatalError("the tutorial window controller has no window");
+        base::stopOnBrokenInvariant("the tutorial window controller has no window");
     }
     window->makeKeyAndOrderFront();
     windowController = controller;

@@ -3,8 +3,8 @@
 #include "Application/PostOnboarding/InstallChoiceView.h"
 #include "Application/PostOnboarding/PageTextStyle.h"
 #include "Platform/UI/Resources/Nib.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/Rx/Driver.h"
 
 namespace velmar {
@@ -30,7 +30,7 @@ EndOfTutorialViewController::EndOfTutorialViewController(std::shared_ptr<EndOfTu
       log(std::move(log)) {}
 
 EndOfTutorialViewController::EndOfTutorialViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void EndOfTutorialViewController::viewDidLoad() {

@@ -3,7 +3,7 @@
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Views/Layer.h"
 #include "Platform/UI/Views/LayoutConstraint.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -37,7 +37,7 @@ TutorialViewController::TutorialViewController(
       getsViewControllerForStage(std::move(getsViewControllerForStage)) {}
 
 TutorialViewController::TutorialViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void TutorialViewController::viewDidLoad() {

@@ -1,8 +1,8 @@
 #include "Application/Tutorial/View/TutorialWindowController.h"
 
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -14,7 +14,7 @@ std::shared_ptr<Window> makeWindow(const std::shared_ptr<TutorialViewController>
                                    const std::shared_ptr<OnboardingWindowMover>& mover) {
     auto window = Window::withContentViewController(controller);
     if (!window) {
-        fatalError("the tutorial window could not be made");
+        base::stopOnBrokenInvariant("the tutorial window could not be made");
     }
     window->setCollectionBehavior(collection::canJoinAllSpaces);
     window->setOpaque(false);
@@ -34,7 +34,7 @@ TutorialWindowController::TutorialWindowController(
     : WindowController(makeWindow(tutorialViewController, onboardingWindowMover)) {}
 
 TutorialWindowController::TutorialWindowController(const Coder& coder) : WindowController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 }  // namespace velmar

@@ -1,11 +1,11 @@
 #include "Application/Tutorial/View/Stages/CommandTab/LessonViewController.h"
 
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
 LessonViewController::LessonViewController(const platform::ui::Coder& coder) : ViewController(coder) {
-    platform::ui::fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 }  // namespace velmar
