@@ -2,7 +2,7 @@
 
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Views/View.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -60,13 +60,13 @@ AboutViewController::AboutViewController() : ViewController(nibName) {
 }
 
 AboutViewController::AboutViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void AboutViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     if (!aboutViewModel) {
-        fatalError("AboutViewController: aboutViewModel is set before the view loads");
+        base::stopOnBrokenInvariant("AboutViewController: aboutViewModel is set before the view loads");
     }
     applicationIconImageView->setImage(aboutViewModel->icon());
     applicationNameTextField->setStringValue(aboutViewModel->name());

@@ -2,8 +2,8 @@
 
 #include "Application/About/AboutWindow.h"
 #include "Application/Theme/WindowAppearanceBinding.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -12,7 +12,7 @@ AboutWindowController::AboutWindowController(const std::shared_ptr<AboutWindow>&
     : WindowController(window), observesTheme_(std::move(observesTheme)) {}
 
 AboutWindowController::AboutWindowController(const platform::ui::Coder& coder) : WindowController(coder) {
-    platform::ui::fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void AboutWindowController::windowDidLoad() {

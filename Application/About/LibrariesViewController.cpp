@@ -3,7 +3,7 @@
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Views/ScrollView.h"
 #include "Platform/UI/Views/View.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -34,7 +34,8 @@ LibrariesViewController::LibrariesViewController() : ViewController(nibName) {}
 void LibrariesViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     if (!librariesTextRetriever) {
-        fatalError("LibrariesViewController: librariesTextRetriever is set before the view loads");
+        base::stopOnBrokenInvariant(
+            "LibrariesViewController: librariesTextRetriever is set before the view loads");
     }
     librariesTextView->textStorage() = librariesTextRetriever->getText();
 }

@@ -7,7 +7,7 @@
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/View.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -119,7 +119,7 @@ AppearanceViewController::AppearanceViewController(std::shared_ptr<GetsTheme> ge
 }
 
 AppearanceViewController::AppearanceViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void AppearanceViewController::declareActions() {

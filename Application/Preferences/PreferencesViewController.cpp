@@ -6,8 +6,8 @@
 #include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/TabView.h"
 #include "Platform/UI/Views/View.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/Rx/MainScheduler.h"
 
 namespace velmar {
@@ -97,7 +97,7 @@ PreferencesViewController::PreferencesViewController(
 }
 
 PreferencesViewController::PreferencesViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void PreferencesViewController::viewDidLoad() {

@@ -1,9 +1,9 @@
 #include "Application/Preferences/PreferencesWindowController.h"
 
 #include "Application/Theme/WindowAppearanceBinding.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -27,7 +27,7 @@ PreferencesWindowController::PreferencesWindowController(
       observesTheme_(std::move(observesTheme)) {}
 
 PreferencesWindowController::PreferencesWindowController(const Coder& coder) : WindowController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void PreferencesWindowController::windowDidLoad() {
