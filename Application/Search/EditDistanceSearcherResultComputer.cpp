@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Application/Search/SearchInvariant.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -15,7 +15,7 @@ double EditDistanceSearcherResultComputer::score(
     IndexRanges& ranges) const {
     const auto& item = set.layout()->items[index];
     if (item.attributes.empty()) {
-        stopOnBrokenSearchInvariant("computeResult(matrices:item:): a searched item has no attribute");
+        base::stopOnBrokenInvariant("computeResult(matrices:item:): a searched item has no attribute");
     }
     const double bonus = item.bonus;
     const double weight = item.weight;
@@ -71,7 +71,7 @@ double EditDistanceSearcherResultComputer::score(
                                                         ranges);
                 }
             } catch (MatrixMatchingIndicesComputer::Error) {
-                stopOnBrokenSearchInvariant(
+                base::stopOnBrokenInvariant(
                     "computeResult(matrices:item:): a matrix with a source in its first row or column");
             }
         }
@@ -99,7 +99,7 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
         }
     }
     if (set.layout()->matrices.size() > UINT32_MAX / 4) {
-        stopOnBrokenSearchInvariant("computeResults: more attributes than a result list counts");
+        base::stopOnBrokenInvariant("computeResults: more attributes than a result list counts");
     }
     // The ranges that the query one character shorter found, or took from its own sources, are
     // shared rather than copied. Sharing makes a chain of lists as long as the query (each keeps
