@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct OrderCase {
     const char* name;
     std::vector<double> totals;
 };
+
+// Tests are listed by name, never by the bytes of their parameter.
+void PrintTo(const OrderCase& example, std::ostream* out) {
+    *out << example.name;
+}
 
 class ResultOrder : public ::testing::TestWithParam<OrderCase> {};
 
