@@ -156,6 +156,8 @@ const char* Session::usageText() {
            "  --defaults FILE   settings to start from: a JSON object of user defaults (only read)\n"
            "  --first-launch    launch as for the first time: the onboarding window opens\n"
            "  --quiet           print nothing but problems\n"
+           "  --platform=NAME   headless (this session, the default) or x11 (your own X11 session:\n"
+           "                    see Velmar --platform=x11 --help); also VELMAR_PLATFORM\n"
            "  --help            this text\n"
            "\n"
            "Exit status: 0 when the session ran, 1 when an input could not be used or a step of the\n"
@@ -189,6 +191,10 @@ Session::Options Session::parseCommandLine(int argc, char** argv) {
             options.home = value();
         } else if (args[i] == "--defaults") {
             options.defaults = value();
+        } else if (args[i].rfind("--platform=", 0) == 0) {
+            // the desktop, chosen before (headless here)
+        } else if (args[i] == "--platform") {
+            value();
         } else if (args[i] == "--first-launch") {
             options.firstLaunch = true;
         } else if (args[i] == "--quiet") {
@@ -270,10 +276,20 @@ std::optional<std::string> Session::prepare() {
         {{"CFBundleIdentifier", platform::Value(std::string(bundleIdentifier))},
          {"CFBundleName", platform::Value(std::string("Velmar"))},
          {"CFBundleShortVersionString", platform::Value(std::string(version))},
+         {"NSHumanReadableCopyright",
+          platform::Value(std::string("Copyright © 2026 Hestovar. All rights reserved."))},
          {"VelmarAppcastURL",
           platform::Value(platform::URL::fileURL(fs::absolute(bundledExample("appcast.json")).string())
                               .absoluteString())}});
     platform::Bundle::setMain(bundle);
+    // The libraries the program ships with, for the About window's list.
+    std::error_code copyError;
+    fs::copy_file(fs::path(VELMAR_RESOURCES_DIR) / "Libraries.plist",
+                  fs::path(bundle.resourcePath()) / "Libraries.plist", fs::copy_options::overwrite_existing,
+                  copyError);
+    if (copyError) {
+        return "cannot put the list of libraries into the application bundle: " + copyError.message();
+    }
 
     auto& defaults = platform::UserDefaults::standard();
     for (const auto& [key, value] : defaults_) {
