@@ -70,7 +70,7 @@ std::shared_ptr<platform::ui::CollectionViewItem> MixedListCollectionViewDataSou
         row->nsImageStore = windowFactory_.nsImageStore;
         row->delegate = mixedListCollectionViewItemDelegate;
         row->setProcessIcon(item->process->icon);
-        row->setWindowTitle(HighlightedString{item->window.title, item->windowTitleMatchingIndices});
+        row->setWindowTitle(HighlightedString{item->window->title, item->windowTitleMatchingIndices});
         row->setProcessName(HighlightedString{item->process->name, item->processNameMatchingIndices});
         return row;
     }
