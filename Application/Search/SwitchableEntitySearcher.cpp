@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Application/Search/EditDistanceSearcherResult.h"
-#include "Application/Search/SearchInvariant.h"
 #include "Application/Switcher/MixedList/InstalledApplicationMixedListDataItem.h"
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 namespace {
@@ -154,7 +154,7 @@ MixedListDataItems SwitchableEntitySearcher::mixedListDataItems(const SearchResu
     for (const auto& result : from) {
         const auto& item = result->item();
         if (!item) {
-            stopOnBrokenSearchInvariant("mixedListDataItems(from:): a search result holds no item");
+            base::stopOnBrokenInvariant("mixedListDataItems(from:): a search result holds no item");
         }
         const ResultRanges ranges(*result);
         const MixedListDataItem* mapped = nullptr;
@@ -167,7 +167,7 @@ MixedListDataItems SwitchableEntitySearcher::mixedListDataItems(const SearchResu
         } else if (isKind<TabMixedListDataItem>(*item)) {
             mapped = &block->tabs.emplace_back(searched(static_cast<const TabMixedListDataItem&>(*item), ranges, keeper));
         } else {
-            stopOnBrokenSearchInvariant("mixedListDataItems(from:): a search result holds an item of an unknown kind");
+            base::stopOnBrokenInvariant("mixedListDataItems(from:): a search result holds an item of an unknown kind");
         }
         items.emplace_back(block, mapped);
     }

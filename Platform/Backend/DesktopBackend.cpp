@@ -52,6 +52,16 @@ Choice choose(int argc, const char* const* argv, const char* environmentValue) {
     return {};
 }
 
+std::optional<CommandKey> commandKeyNamed(std::string_view name) {
+    if (name == "super") {
+        return CommandKey::super;
+    }
+    if (name == "alt") {
+        return CommandKey::alt;
+    }
+    return std::nullopt;
+}
+
 RealDesktop* realDesktop() {
     std::lock_guard lock(gMutex);
     return gDesktop.get();
@@ -69,7 +79,8 @@ std::string start(Kind kind, StartOptions options) {
         };
     }
     std::string error;
-    auto desktop = x11::X11Desktop::connect(options.display, std::move(options.onConnectionLost), error);
+    auto desktop = x11::X11Desktop::connect(options.display, std::move(options.onConnectionLost),
+                                            options.commandKey, error);
     if (!desktop) {
         return error;
     }

@@ -5,9 +5,9 @@
 #include "Application/Switcher/MixedList/Analytics/AbandonSwitcherAnalyticsEvent.h"
 #include "Application/Switcher/MixedList/DiscoversIfSearching.h"
 #include "Platform/UI/Windows/Application.h"
-#include "Support/Dispatch/Queue.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Base/BrokenInvariant.h"
+#include "Support/Dispatch/Queue.h"
 
 namespace velmar {
 
@@ -40,7 +40,8 @@ MixedListWindowController::MixedListWindowController(std::shared_ptr<logging::Lo
     window->setOneShot(false);
     window->setCollectionBehavior(platform::ui::collection::fullScreenAuxiliary |
                                   platform::ui::collection::moveToActiveSpace);
-    window->setLevel(platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::overlay));
+    window->setLevel(
+        platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::overlay));
     window->setOpaque(false);
     window->setBackgroundColor(platform::Color::clear());
     window->setStyleMask(platform::ui::style::borderless);
@@ -51,7 +52,7 @@ MixedListWindowController::MixedListWindowController(std::shared_ptr<logging::Lo
 
 CycleActiveTracker& MixedListWindowController::tracker() const {
     if (!cycleActiveTracker) {
-        platform::ui::fatalError("MixedListWindowController: the composition set no CycleActiveTracker");
+        base::stopOnBrokenInvariant("MixedListWindowController: the composition set no CycleActiveTracker");
     }
     return *cycleActiveTracker;
 }
@@ -117,7 +118,8 @@ void MixedListWindowController::windowDidResignKey(Window& window) {
                 "windowDidResignKey(_:)");
     if (!actionComplete_) {
         if (!analyticsEventTracker) {
-            platform::ui::fatalError("MixedListWindowController: the composition set no AnalyticsEventTracker");
+            base::stopOnBrokenInvariant(
+                "MixedListWindowController: the composition set no AnalyticsEventTracker");
         }
         std::optional<bool> isFromSearch;
         if (auto model = discoversIfSearching.lock()) {

@@ -3,8 +3,8 @@
 #include "Application/Search/ThemeColorMatchAttributesGetter.h"
 #include "Application/Switcher/MixedList/View/Immersive/TwoLinesWithAvatarIconCollectionView.h"
 #include "Platform/UI/Resources/Bindings.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Resources/Nib.h"
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/Rx/MainScheduler.h"
 
 namespace velmar {
@@ -51,21 +51,22 @@ void buildNib(NibLoader& nib) {
 }();
 
 StringAttributer attributer(const TwoLinesWithAvatarIconCollectionViewItem::Factory& factory, double alpha) {
-    return StringAttributer{factory.getsTheme,
-                            std::make_shared<ThemeColorMatchAttributesGetter>(
-                                [alpha](Theme) { return Color::grey(0.0, alpha); }),
-                            factory.getsSearchMatchStyle};
+    return StringAttributer{
+        factory.getsTheme,
+        std::make_shared<ThemeColorMatchAttributesGetter>([alpha](Theme) { return Color::grey(0.0, alpha); }),
+        factory.getsSearchMatchStyle};
 }
 
 }  // namespace
 
-std::shared_ptr<TwoLinesWithAvatarIconCollectionViewItem> TwoLinesWithAvatarIconCollectionViewItem::Factory::makeItem(
-    CollectionView& collectionView,
-    const IndexPath& indexPath) const {
+std::shared_ptr<TwoLinesWithAvatarIconCollectionViewItem>
+TwoLinesWithAvatarIconCollectionViewItem::Factory::makeItem(CollectionView& collectionView,
+                                                            const IndexPath& indexPath) const {
     auto item = std::dynamic_pointer_cast<TwoLinesWithAvatarIconCollectionViewItem>(
         collectionView.makeItem(reuseIdentifier, indexPath));
     if (!item) {
-        fatalError("the item made for \"" + std::string(reuseIdentifier) + "\" is of another class");
+        base::stopOnBrokenInvariant("the item made for \"" + std::string(reuseIdentifier) +
+                                    "\" is of another class");
     }
     item->primaryTextAttributer = attributer(*this, 0.87);
     item->secondaryTextAttributer = attributer(*this, 0.54);
@@ -121,10 +122,9 @@ void TwoLinesWithAvatarIconCollectionViewItem::setTrackingAreaEnabled(bool enabl
     if (!enabled || !root) {
         return;
     }
-    trackingArea_ = TrackingArea::make(Rect(),
-                                       tracking::mouseEnteredAndExited | tracking::activeInKeyWindow |
-                                           tracking::inVisibleRect,
-                                       self<Responder>());
+    trackingArea_ = TrackingArea::make(
+        Rect(), tracking::mouseEnteredAndExited | tracking::activeInKeyWindow | tracking::inVisibleRect,
+        self<Responder>());
     root->addTrackingArea(trackingArea_);
 }
 

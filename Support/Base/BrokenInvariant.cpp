@@ -1,14 +1,14 @@
-#include "Application/Search/SearchInvariant.h"
+#include "Support/Base/BrokenInvariant.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace velmar {
+namespace base {
 
-void stopOnBrokenSearchInvariant(std::string_view what) {
+void stopOnBrokenInvariant(std::string_view what) {
     std::fprintf(stderr, "Fatal error: %.*s\n", static_cast<int>(what.size()), what.data());
     std::fflush(stderr);
     std::abort();
 }
 
-}  // namespace velmar
+}  // namespace base
