@@ -110,7 +110,8 @@ TEST_F(SwitchableEntitySearcherTest, MapsListsInOrderAndRefusesUnknownKinds) {
 // The ranges of an item kind's keys, as the mapped item carries them.
 std::map<std::string, std::optional<IndexRanges>> carried(const MixedListDataItem& item) {
     if (const auto* window = dynamic_cast<const WindowMixedListDataItem*>(&item)) {
-        return {{"processName", window->processNameMatchingIndices}, {"windowTitle", window->windowTitleMatchingIndices}};
+        return {{"processName", window->processNameMatchingIndices},
+                {"windowTitle", window->windowTitleMatchingIndices}};
     }
     if (const auto* application = dynamic_cast<const InstalledApplicationMixedListDataItem*>(&item)) {
         return {{"applicationName", application->applicationNameMatchingIndices}};
@@ -127,25 +128,27 @@ TEST_F(SwitchableEntitySearcherTest, MapsTheEditDistanceSearchersListsWithTheRan
     EditDistanceSearcherFactory factory(
         std::make_shared<EditDistanceMatrixSetComputer>(std::make_shared<EditDistanceMatrixComputer>()),
         std::make_shared<EditDistanceMatrixSetTrimmer>(),
-        std::make_shared<EditDistanceSearcherResultComputer>(std::make_shared<MatrixMatchingIndicesComputer>()),
-        rx::SerialDispatchQueueScheduler::make("editDistanceSearcherScheduler", dispatch::QoS::userInteractive));
+        std::make_shared<EditDistanceSearcherResultComputer>(
+            std::make_shared<MatrixMatchingIndicesComputer>()),
+        rx::SerialDispatchQueueScheduler::make("editDistanceSearcherScheduler",
+                                               dispatch::QoS::userInteractive));
     const std::vector<std::shared_ptr<const Searchable>> searched{
         windowItem,
         std::make_shared<InstalledApplicationMixedListDataItem>(
             InstalledApplication{"file:///Applications/Notes.app/", "Notes", {}, {}}),
-        std::make_shared<TabMixedListDataItem>(process(3, "Safari"), window(3, 31, "W"), testing::tab(3, 31, "Notebook")),
+        std::make_shared<TabMixedListDataItem>(process(3, "Safari"), window(3, 31, "W"),
+                                               testing::tab(3, 31, "Notebook")),
         std::make_shared<WindowMixedListDataItem>(process(2, "Notes"), window(2, 21, "Ideas"))};
     auto searcher = factory.makeEditDistanceSearcher(searched);
 
     std::vector<SearchResults> lists;
-    searcher->searchResults()
-        .subscribe([&](const EditDistanceSearcher::Results& results) {
-            lists.push_back(MixedListEditDistanceSortedSearcher::sorted(results));
-        });
+    searcher->searchResults().subscribe([&](const EditDistanceSearcher::Results& results) {
+        lists.push_back(MixedListEditDistanceSortedSearcher::sorted(results));
+    });
     for (const char* query : {"no", "not", "ideas"}) {
         searcher->publishSubject().onNext(query);
+        dispatch::runUntilIdle();
     }
-    dispatch::runUntilIdle();
 
     ASSERT_EQ(lists.size(), 3u);
     for (const auto& results : lists) {
