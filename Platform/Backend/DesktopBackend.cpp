@@ -11,6 +11,7 @@ namespace {
 
 std::mutex gMutex;
 std::shared_ptr<RealDesktop> gDesktop;
+CommandKey gCommandKey = CommandKey::super;
 
 std::optional<Kind> kindNamed(std::string_view name) {
     if (name == "headless") {
@@ -86,7 +87,13 @@ std::string start(Kind kind, StartOptions options) {
     }
     std::lock_guard lock(gMutex);
     gDesktop = std::move(desktop);
+    gCommandKey = options.commandKey;
     return {};
+}
+
+CommandKey commandKey() {
+    std::lock_guard lock(gMutex);
+    return gDesktop ? gCommandKey : CommandKey::super;
 }
 
 void stop() {

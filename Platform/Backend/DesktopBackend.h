@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Events/KeyClaims.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/Process/Pid.h"
 #include "Platform/WindowServer/WindowNumber.h"
 
@@ -59,6 +60,12 @@ public:
         (void)keys;
         return {};
     }
+    // A picture of the window's contents as they are now, even where other windows cover it;
+    // nothing when the window is not shown or the desktop keeps no pictures.
+    virtual std::optional<Image> windowImage(WindowNumber window) {
+        (void)window;
+        return std::nullopt;
+    }
 };
 
 // The key of a real keyboard that is the platform's Command modifier; the other of the two is
@@ -84,6 +91,9 @@ struct StartOptions {
 // Starts the backend: for x11, connects, loads the desktop into the model (replacing what it held)
 // and makes it the real desktop. Returns an error text, empty on success.
 std::string start(Kind kind, StartOptions options = {});
+// The Command key of the real desktop started last (super on the headless desktop), for whatever
+// else maps the real keyboard's modifiers.
+CommandKey commandKey();
 // Disconnects the real desktop, if any; the model keeps what it holds.
 void stop();
 

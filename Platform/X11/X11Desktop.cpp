@@ -80,6 +80,7 @@ X11Desktop::~X11Desktop() {
         thread_.join();
     }
     keyboard_.reset();
+    images_.reset();
     atoms_.reset();
     xcb_disconnect(connection_);
 }
@@ -112,6 +113,7 @@ bool X11Desktop::load(std::string& error) {
     }
 
     keyboard_ = std::make_unique<X11Keyboard>(connection_, root_, commandKey_);
+    images_ = std::make_unique<X11WindowImages>(connection_);
 
     const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
@@ -269,6 +271,7 @@ void X11Desktop::syncClients() {
 void X11Desktop::addClient(std::uint32_t window) {
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
+    images_->redirect(window);
 
     Client client;
     client.pid = ownerPid(window);
@@ -518,6 +521,14 @@ std::vector<events::KeyCombination> X11Desktop::claimKeys(const std::vector<even
         return {};
     }
     return keyboard_->claim(keys);
+}
+
+std::optional<Image> X11Desktop::windowImage(WindowNumber window) {
+    std::optional<std::uint32_t> native = nativeWindow(window);
+    if (!native || !images_ || !checkConnection()) {
+        return std::nullopt;
+    }
+    return images_->capture(*native, "window " + std::to_string(window));
 }
 
 std::optional<std::uint32_t> X11Desktop::nativeWindow(WindowNumber window) const {

@@ -14,6 +14,7 @@
 
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/X11/X11Keyboard.h"
+#include "Platform/X11/X11WindowImages.h"
 
 struct xcb_connection_t;
 
@@ -41,6 +42,8 @@ struct xcb_connection_t;
 // - There is no accessibility permission on X: the process is trusted.
 // - Keys: the combinations the program claims are grabbed on the root window, and the keyboard
 //   while one is held with modifiers (X11Keyboard); their events enter the model's keyboard.
+// - Pictures of windows come from the Composite extension (X11WindowImages): every client is
+//   redirected as it is added, so an obscured window still gives its picture.
 // - A lost connection is reported once, through the handler given at connection.
 namespace platform::x11 {
 
@@ -63,6 +66,7 @@ public:
     std::optional<std::uint32_t> nativeWindow(WindowNumber window) const override;
     std::optional<WindowNumber> modelWindow(std::uint32_t nativeWindow) const override;
     std::vector<events::KeyCombination> claimKeys(const std::vector<events::KeyCombination>& keys) override;
+    std::optional<Image> windowImage(WindowNumber window) override;
 
 private:
     struct Client {
@@ -102,6 +106,7 @@ private:
     LostHandler onLost_;
     backend::CommandKey commandKey_;
     std::unique_ptr<X11Keyboard> keyboard_;
+    std::unique_ptr<X11WindowImages> images_;
     std::atomic<bool> lost_{false};
     std::atomic<bool> stopping_{false};
     std::thread thread_;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Application/Diagnostics/DisplaysExtraneousWindowReporter.h"
-#include "Application/Diagnostics/ExtraneousWindowReporterAssembly.h"
+#include "Application/Diagnostics/ExtraneousWindow/DisplaysExtraneousWindowReporter.h"
+#include "Application/Diagnostics/ExtraneousWindow/ExtraneousWindowReporterAssembly.h"
 #include "Application/Util/ChildWindowOpener.h"
 
 namespace velmar {
