@@ -15,12 +15,19 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
+#include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
+#include "Frameworks/Hotkey/Model/SwitcherViewTypeName.h"
+#include "Frameworks/Hotkey/Store/HotkeyStoreDocument.h"
+#include "Platform/Events/Event.h"
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Render/PNG.h"
 
@@ -33,6 +40,8 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kDeadline = 20s;
 constexpr std::uint32_t kSuperL = 0xffeb;
 constexpr std::uint32_t kTab = 0xff09;
+constexpr std::uint32_t kAltL = 0xffe9;
+constexpr std::uint32_t kReturn = 0xff0d;
 
 // A rectangle of the root window's pixels (0xRRGGBB), row by row.
 struct Shot {
@@ -67,6 +76,10 @@ protected:
         }
         root = xcb_setup_roots_iterator(xcb_get_setup(probe)).data->root;
         symbols = xcb_key_symbols_alloc(probe);
+        // The X server tells every client the keyboard changed (MappingNotify) when keys first come
+        // from XTest's own device; a program that takes its hotkeys again then may miss a key
+        // pressed meanwhile. Keys come from that device before Velmar starts, so it never changes.
+        tap(0xffe1);  // Shift_L
     }
     ~VelmarSwitcherOnX11Test() override {
         velmar.reset();
@@ -75,6 +88,34 @@ protected:
         std::error_code ignored;
         if (!getenv("KEEP"))
             fs::remove_all(folder, ignored);
+    }
+
+    fs::path defaultsFile() const { return folder / "home/.config/velmar/defaults/com.hestovar.Velmar.json"; }
+
+    // Binds the panel to Command-Option-Space in the user's settings, beside the hotkeys Velmar
+    // stored on its first run, as the preferences' recorder would.
+    void bindPanelToCommandOptionSpace() {
+        auto defaults = nlohmann::json::parse(testing::readAll(defaultsFile()));
+        ASSERT_TRUE(defaults.contains("hotkey.store.v2")) << defaults.dump();
+        auto decoded = hotkey::hotkeyStoreDocument::decode(defaults["hotkey.store.v2"].get<std::string>());
+        ASSERT_TRUE(std::holds_alternative<std::vector<hotkey::StoredHotkey>>(decoded));
+        auto hotkeys = std::get<std::vector<hotkey::StoredHotkey>>(decoded);
+        hotkey::SwitcherActionHotkeyModel::Parameters parameters;
+        for (auto viewType : {hotkey::SwitcherViewTypeName::panel, hotkey::SwitcherViewTypeName::search,
+                              hotkey::SwitcherViewTypeName::drillDown}) {
+            parameters.enabledItems[viewType] = hotkey::HotkeyEnabledItemsModel{true, false, false};
+            parameters.previewViewEnabled[viewType] = true;
+        }
+        hotkey::StoredHotkey panel;
+        panel.hotkeyName = "panel";
+        panel.hotkeyModel = hotkey::HotkeyModel(
+            platform::events::maskCommand | platform::events::maskAlternate, platform::events::keys::space);
+        panel.actionName = "switcherPanel";
+        panel.actionParams = hotkey::SwitcherActionHotkeyModel::makeActionParams(parameters);
+        panel.userModified = true;
+        hotkeys.push_back(panel);
+        defaults["hotkey.store.v2"] = hotkey::hotkeyStoreDocument::encode(hotkeys);
+        std::ofstream(defaultsFile()) << defaults.dump();
     }
 
     static fs::path artefacts() { return fs::path(VELMAR_ARTEFACTS_DIR); }
@@ -90,19 +131,18 @@ protected:
         environment.push_back("XDG_CONFIG_HOME=" + (folder / "home/.config").string());
         environment.push_back("XDG_DATA_HOME=" + (folder / "home/.local/share").string());
         environment.push_back("VELMAR_PLATFORM=x11");
-        velmar = std::make_unique<testing::VelmarProcess>(
-            folder, environment, std::vector<std::string>{"--log", (folder / "Velmar.log").string()});
+        // A log of each run's own.
+        log = folder / ("Velmar-" + std::to_string(++runs) + ".log");
+        velmar = std::make_unique<testing::VelmarProcess>(folder, environment,
+                                                          std::vector<std::string>{"--log", log.string()});
         ASSERT_TRUE(velmar->started());
         // Running with its hotkeys once its log says they are bound. (Trying to take Super+Tab
         // meanwhile, to see whether it is held, could take it from Velmar while it claims it.)
         ASSERT_TRUE(velmar->waitUntil(
-            [&] {
-                return testing::readAll(folder / "Velmar.log").find("Hotkey enabled snapshot") !=
-                       std::string::npos;
-            },
+            [&] { return testing::readAll(log).find("Hotkey enabled snapshot") != std::string::npos; },
             kDeadline))
             << velmar->errors();
-        ASSERT_TRUE(superTabIsTaken()) << testing::readAll(folder / "Velmar.log");
+        ASSERT_TRUE(superTabIsTaken()) << testing::readAll(log);
     }
 
     bool superTabIsTaken() {
@@ -246,6 +286,8 @@ protected:
     testing::XvfbDesktop x;
     fs::path folder;
     std::unique_ptr<testing::VelmarProcess> velmar;
+    int runs = 0;
+    fs::path log;
     xcb_connection_t* probe = nullptr;
     xcb_window_t root = 0;
     xcb_key_symbols_t* symbols = nullptr;
@@ -351,6 +393,39 @@ TEST_F(VelmarSwitcherOnX11Test,
     EXPECT_TRUE(velmar->waitUntil([&] { return !switcherPlace().has_value(); }, kDeadline))
         << "the switcher stays";
     keep(screen(), "switcher-released");
+}
+
+TEST_F(VelmarSwitcherOnX11Test, ThePanelFindsTheWindowATypedQueryNamesAndReturnRaisesIt) {
+    // A first run stores the hotkeys; the user then binds the panel, which has none by default.
+    startVelmar();
+    velmar->signal(SIGTERM);
+    ASSERT_EQ(velmar->waitForExit(kDeadline), 0) << velmar->errors();
+    bindPanelToCommandOptionSpace();
+    const std::uint32_t alpha = openAndActivate("Alpha");
+    openAndActivate("Bravo");
+    openAndActivate("Charlie");
+    startVelmar();
+
+    key(kSuperL, true);
+    key(kAltL, true);
+    tap(' ');
+    key(kAltL, false);
+    key(kSuperL, false);
+    auto opened = settledSwitcher();
+    ASSERT_TRUE(opened) << "no panel on screen: " << x.diagnosis() << velmar->errors();
+    keep(screen(), "panel-opened");
+
+    for (char c : std::string("alp")) {
+        tap(static_cast<std::uint32_t>(c));
+    }
+    auto searched = settledSwitcher(opened);
+    ASSERT_TRUE(searched) << "the panel did not change as the query was typed";
+    keep(screen(), "panel-query");
+    tap(kReturn);
+    EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == alpha; }, kDeadline))
+        << "active " << x.activeWindow().value_or(0) << ": " << x.diagnosis() << velmar->errors();
+    EXPECT_TRUE(velmar->waitUntil([&] { return !switcherPlace().has_value(); }, kDeadline))
+        << "the panel stays";
 }
 
 }  // namespace
