@@ -14,6 +14,9 @@ namespace velmar {
 // Makes the reporter's rows: a window row with the process icon, the window title and the process
 // name, in the current theme.
 struct ExtraneousWindowReporterCollectionViewItemFactory {
+    // What the chosen row is filled with.
+    static platform::Color selectionColor();
+
     StringAttributer standardStringAttributer;
     StringAttributer highlightedStringAttributer;
     std::shared_ptr<NSImageStore> nsImageStore;
