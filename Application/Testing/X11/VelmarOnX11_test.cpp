@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Application/Testing/X11/XvfbDesktop.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace velmar {
 namespace {
@@ -140,18 +141,7 @@ private:
 
 class VelmarOnX11Test : public ::testing::Test {
 protected:
-    VelmarOnX11Test() {
-        char pattern[] = "/tmp/velmar-live-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        folder_ = pattern;
-        fs::create_directories(home());
-    }
-    ~VelmarOnX11Test() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    VelmarOnX11Test() { fs::create_directories(home()); }
 
     fs::path home() const { return folder_ / "home"; }
     fs::path logFile() const { return folder_ / "Velmar.log"; }
@@ -196,7 +186,8 @@ protected:
             << R"({"NotFirstLaunch": true})";
     }
 
-    fs::path folder_;
+    base::testing::TemporaryFolder temporary_;
+    fs::path folder_ = temporary_.path();
 };
 
 // Whether another client is refused Super+Tab on the display: then Velmar holds it.
