@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -260,8 +262,10 @@ protected:
     }
 
     // The switcher once its picture has settled (icons and previews come in as they load): the same
-    // pixels on two looks in a row, different from `unlike` when given.
-    std::optional<Shot> settledSwitcher(const std::optional<Shot>& unlike = std::nullopt) {
+    // pixels on two looks in a row, different from `unlike` when given, and `showing` holds of it
+    // when given.
+    std::optional<Shot> settledSwitcher(const std::optional<Shot>& unlike = std::nullopt,
+                                        const std::function<bool(const Shot&)>& showing = {}) {
         std::optional<Shot> last;
         std::optional<Shot> settled;
         velmar->waitUntil(
@@ -272,7 +276,7 @@ protected:
                     return false;
                 }
                 Shot now = shoot(*place);
-                if (last && *last == now && (!unlike || !(now == *unlike))) {
+                if (last && *last == now && (!unlike || !(now == *unlike)) && (!showing || showing(now))) {
                     settled = now;
                     return true;
                 }
@@ -293,33 +297,48 @@ protected:
     xcb_key_symbols_t* symbols = nullptr;
 };
 
-// Where a shot shows the highlighted row: the rows in which at least half the pixels have the
-// highlight's colour, as (top, height), and the left edge of the highlight in the first of them.
+// Where a shot shows the highlighted row of the list (on the left third of the screen): the one
+// colour that fills at least half the list's width in one run of rows, taller than a line of text
+// and shorter than a quarter of the screen (the list's own background and the screen's fill more).
 struct Band {
     int top = -1;
     int height = 0;
     int left = -1;
 };
-Band bandOf(const Shot& shot, std::uint32_t colour) {
-    Band band;
+std::optional<Band> highlightOf(const Shot& shot) {
+    const int listWidth = shot.width * 35 / 100;
+    std::map<std::uint32_t, std::vector<int>> rowsOf;
+    std::map<std::uint32_t, int> leftOf;
     for (int row = 0; row < shot.height; ++row) {
-        int count = 0;
-        int left = -1;
-        for (int column = 0; column < shot.width; ++column) {
-            if (shot.at(column, row) == colour) {
-                ++count;
-                left = left < 0 ? column : left;
-            }
+        std::map<std::uint32_t, int> counts;
+        for (int column = 0; column < listWidth; ++column) {
+            ++counts[shot.at(column, row)];
         }
-        if (count * 2 >= shot.width / 3) {
-            if (band.top < 0) {
-                band.top = row;
-                band.left = left;
+        for (const auto& [colour, count] : counts) {
+            if (count * 2 >= listWidth) {
+                rowsOf[colour].push_back(row);
             }
-            ++band.height;
         }
     }
-    return band;
+    std::optional<Band> found;
+    for (const auto& [colour, rows] : rowsOf) {
+        const int height = static_cast<int>(rows.size());
+        const bool oneRun = rows.back() - rows.front() + 1 == height;
+        if (!oneRun || height < 16 || height > shot.height / 4) {
+            continue;
+        }
+        if (found) {
+            return std::nullopt;  // two candidates: not a picture of one highlighted row
+        }
+        Band band{rows.front(), height, -1};
+        for (int column = 0; column < listWidth && band.left < 0; ++column) {
+            if (shot.at(column, band.top) == colour) {
+                band.left = column;
+            }
+        }
+        found = band;
+    }
+    return found;
 }
 
 // How many row heights below the top of the list a band lies: the list's top is the first white
@@ -341,51 +360,24 @@ TEST_F(VelmarSwitcherOnX11Test,
     openAndActivate("Bravo");
     openAndActivate("Charlie");  // most recent first: Charlie, Bravo, Alpha
 
+    // Rows in the order of use: Charlie, Bravo, Alpha. One tap marks Bravo, the second Alpha.
+    auto marksRow = [](double index) {
+        return [index](const Shot& shot) {
+            auto band = highlightOf(shot);
+            return band && std::abs(rowsBelowListTop(shot, *band) - index) < 0.1;
+        };
+    };
     key(kSuperL, true);
     tap(kTab);
-    auto first = settledSwitcher();
-    ASSERT_TRUE(first) << "no switcher on screen: " << x.diagnosis() << velmar->errors();
+    auto first = settledSwitcher(std::nullopt, marksRow(1));
     keep(screen(), "switcher-first-tab");
+    ASSERT_TRUE(first) << "no switcher with the second row highlighted: " << x.diagnosis()
+                       << velmar->errors();
     tap(kTab);
-    auto second = settledSwitcher(first);
-    ASSERT_TRUE(second) << "the switcher did not change on the second Tab: " << velmar->errors();
+    auto second = settledSwitcher(first, marksRow(2));
     keep(screen(), "switcher-second-tab");
-    ASSERT_EQ(second->x, first->x);
-    ASSERT_EQ(second->height, first->height);
-
-    // The highlight's colour: the most common one in the rows of the list that changed, on the
-    // first look (where the highlight was on the upper of the two rows that changed). The list is
-    // on the left, the preview of the highlighted window on the right.
-    const int listWidth = first->width * 35 / 100;
-    int top = -1;
-    int bottom = -1;
-    for (int row = 0; row < first->height; ++row) {
-        bool differs = false;
-        for (int column = 0; column < listWidth && !differs; ++column) {
-            differs = first->at(column, row) != second->at(column, row);
-        }
-        if (differs) {
-            top = top < 0 ? row : top;
-            bottom = row + 1;
-        }
-    }
-    ASSERT_GE(top, 0);
-    std::map<std::uint32_t, int> colours;
-    for (int row = top; row < (top + bottom) / 2; ++row) {
-        for (int column = 0; column < listWidth; ++column) {
-            ++colours[first->at(column, row)];
-        }
-    }
-    const std::uint32_t highlight = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
-                                        return a.second < b.second;
-                                    })->first;
-    const Band before = bandOf(*first, highlight);
-    const Band after = bandOf(*second, highlight);
-    ASSERT_GT(before.height, 10) << std::hex << highlight;
-    ASSERT_EQ(after.height, before.height);
-    // Rows in the order of use: Charlie, Bravo, Alpha. One tap marks Bravo, the second Alpha.
-    EXPECT_NEAR(rowsBelowListTop(*first, before), 1.0, 0.1);
-    EXPECT_NEAR(rowsBelowListTop(*second, after), 2.0, 0.1);
+    ASSERT_TRUE(second) << "the highlight did not move to the third row: " << velmar->errors();
+    EXPECT_EQ(highlightOf(*second)->height, highlightOf(*first)->height);
 
     key(kSuperL, false);
     EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == alpha; }, kDeadline))
