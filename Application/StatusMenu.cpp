@@ -1,7 +1,7 @@
 #include "Application/StatusMenu.h"
 
 #include "Application/About/AboutRaiser.h"
-#include "Application/Diagnostics/DisplaysExtraneousWindowReporter.h"
+#include "Application/Diagnostics/ExtraneousWindow/DisplaysExtraneousWindowReporter.h"
 #include "Application/Dialogs/Quit/DisplaysQuitDialog.h"
 #include "Application/Preferences/PreferencesRaiser.h"
 #include "Application/Util/ChecksForUpdates.h"

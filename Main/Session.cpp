@@ -276,10 +276,20 @@ std::optional<std::string> Session::prepare() {
         {{"CFBundleIdentifier", platform::Value(std::string(bundleIdentifier))},
          {"CFBundleName", platform::Value(std::string("Velmar"))},
          {"CFBundleShortVersionString", platform::Value(std::string(version))},
+         {"NSHumanReadableCopyright",
+          platform::Value(std::string("Copyright © 2026 Hestovar. All rights reserved."))},
          {"VelmarAppcastURL",
           platform::Value(platform::URL::fileURL(fs::absolute(bundledExample("appcast.json")).string())
                               .absoluteString())}});
     platform::Bundle::setMain(bundle);
+    // The libraries the program ships with, for the About window's list.
+    std::error_code copyError;
+    fs::copy_file(fs::path(VELMAR_RESOURCES_DIR) / "Libraries.plist",
+                  fs::path(bundle.resourcePath()) / "Libraries.plist", fs::copy_options::overwrite_existing,
+                  copyError);
+    if (copyError) {
+        return "cannot put the list of libraries into the application bundle: " + copyError.message();
+    }
 
     auto& defaults = platform::UserDefaults::standard();
     for (const auto& [key, value] : defaults_) {

@@ -22,6 +22,7 @@
 #include "Platform/UI/Windows/Event.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/X11UI/KeysymText.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
 
@@ -34,6 +35,8 @@ constexpr std::uint32_t kDoubleClickTime = 400;
 constexpr int kDoubleClickDistance = 4;
 // X windows hold at most this many pixels a side.
 constexpr double kMaximumSide = 32767;
+// The core protocol's state bit of the first mouse button.
+constexpr std::uint16_t kButton1 = 1 << 8;
 
 xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
     auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
@@ -142,6 +145,21 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     atoms_->netWmWindowTypeDialog = intern(connection_, "_NET_WM_WINDOW_TYPE_DIALOG");
     atoms_->wakeUp = intern(connection_, "_VELMAR_PRESENTER_WAKE_UP");
     keySymbols_ = xcb_key_symbols_alloc(connection_);
+    // cairo's image pixels (native-endian 32-bit words, 0xXXRRGGBB) are the X server's own when it
+    // keeps 24 or 32-bit pixels in 32 bits in the same byte order: then they go as they are.
+    rootDepth_ = root->root_depth;
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const std::uint16_t probe = 1;
+    const bool littleEndian = *reinterpret_cast<const std::uint8_t*>(&probe) == 1;
+    const bool sameOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndian;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if (formats.data->depth == rootDepth_ && formats.data->bits_per_pixel == 32 && sameOrder &&
+            (rootDepth_ == 24 || rootDepth_ == 32)) {
+            putsPixelsDirectly_ = true;
+        }
+    }
+    gc_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, gc_, root_, 0, nullptr);
 
     leader_ = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, leader_, root_, -1, -1, 1, 1, 0,
@@ -173,6 +191,11 @@ X11WindowPresenter::~X11WindowPresenter() {
     }
     if (keySymbols_ != nullptr) {
         xcb_key_symbols_free(keySymbols_);
+    }
+    xcb_free_gc(connection_, gc_);
+    if (device_ != nullptr) {
+        cairo_device_finish(device_);
+        cairo_device_destroy(device_);
     }
     xcb_disconnect(connection_);
 }
@@ -424,17 +447,66 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     const bool same =
         surface.lastPicture.size() == size && std::memcmp(surface.lastPicture.data(), data, size) == 0;
     if (!same || surface.damaged) {
-        cairo_t* screen = cairo_create(surface.target);
-        cairo_set_operator(screen, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(screen, picture, 0, 0);
-        cairo_paint(screen);
-        cairo_destroy(screen);
-        cairo_surface_flush(surface.target);
+        if (putsPixelsDirectly_) {
+            putPixels(surface.id, data, cairo_image_surface_get_stride(picture), surface.width,
+                      surface.height);
+        } else {
+            if (surface.target == nullptr) {
+                surface.target = createSurface(surface.id, surface.width, surface.height);
+            }
+            if (surface.target == nullptr) {
+                cairo_surface_destroy(picture);
+                return;
+            }
+            cairo_t* screen = cairo_create(surface.target);
+            cairo_set_operator(screen, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(screen, picture, 0, 0);
+            cairo_paint(screen);
+            cairo_destroy(screen);
+            cairo_surface_flush(surface.target);
+        }
         surface.lastPicture.assign(data, data + size);
         surface.damaged = false;
         ++surface.paints;
     }
     cairo_surface_destroy(picture);
+}
+
+void X11WindowPresenter::putPixels(std::uint32_t window,
+                                   const unsigned char* data,
+                                   int stride,
+                                   int width,
+                                   int height) {
+    // In bands of rows that fit one request.
+    const std::uint32_t maximumBytes = xcb_get_maximum_request_length(connection_) * 4;
+    const std::uint32_t rowBytes = static_cast<std::uint32_t>(width) * 4;
+    const int rowsPerRequest =
+        std::max<int>(1, static_cast<int>((maximumBytes - 64) / std::max<std::uint32_t>(rowBytes, 1)));
+    std::vector<unsigned char> band;
+    for (int top = 0; top < height; top += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, height - top);
+        band.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row) {
+            std::memcpy(band.data() + static_cast<std::size_t>(row) * rowBytes,
+                        data + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(stride),
+                        rowBytes);
+        }
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, rootDepth_,
+                      static_cast<std::uint32_t>(band.size()), band.data());
+    }
+}
+
+cairo_surface_t* X11WindowPresenter::createSurface(std::uint32_t window, int width, int height) {
+    xcb_visualtype_t* visual = visualOf(screenOf(connection_, screen_), rootVisual_);
+    if (visual == nullptr) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_xcb_surface_create(connection_, window, visual, width, height);
+    if (device_ == nullptr && cairo_surface_get_device(surface) != nullptr) {
+        device_ = cairo_device_reference(cairo_surface_get_device(surface));
+    }
+    return surface;
 }
 
 void X11WindowPresenter::destroy(Surface& surface) {
@@ -532,6 +604,9 @@ void X11WindowPresenter::startEventThread() {
 
 void X11WindowPresenter::handle(const void* raw) {
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    if (filter_ && filter_(raw)) {
+        return;
+    }
     switch (event->response_type & ~0x80) {
         case XCB_EXPOSE: {
             const auto* expose = static_cast<const xcb_expose_event_t*>(raw);
@@ -617,11 +692,11 @@ void X11WindowPresenter::handleKey(const void* raw, bool down) {
     }
     const std::uint32_t plain = xcb_key_symbols_get_keysym(keySymbols_, key->detail, 0);
     const std::uint32_t shifted = xcb_key_symbols_get_keysym(keySymbols_, key->detail, 1);
-    auto code = keyCodeForKeysym(plain, options_.command);
+    auto code = keyMap_.keyCode(plain);
     if (!code) {
         return;
     }
-    ui::ModifierFlags flags = modifierFlags(key->state, options_.command);
+    ui::ModifierFlags flags = keyMap_.flags(key->state);
     auto app = ui::Application::shared();
     if (!app->isActive()) {
         app->activate(false);
@@ -631,7 +706,7 @@ void X11WindowPresenter::handleKey(const void* raw, bool down) {
         flags = down ? (flags | modifier) : (flags & ~modifier);
         app->sendEvent(ui::Event::keyEvent(ui::EventType::flagsChanged, *code, {}, flags, window));
     } else {
-        const bool useShifted = (key->state & xstate::shift) != 0 && shifted != 0;
+        const bool useShifted = (key->state & x11::masks::shift) != 0 && shifted != 0;
         const std::string text = textForKeysym(useShifted ? shifted : plain);
         app->sendEvent(ui::Event::keyEvent(down ? ui::EventType::keyDown : ui::EventType::keyUp, *code, text,
                                            flags, window));
@@ -651,7 +726,7 @@ void X11WindowPresenter::handleButton(const void* raw, bool down) {
     }
     auto app = ui::Application::shared();
     const Point location = locationInWindow(*surface, button->event_x, button->event_y);
-    const ui::ModifierFlags flags = modifierFlags(button->state, options_.command);
+    const ui::ModifierFlags flags = keyMap_.flags(button->state);
     if (button->detail == 4 || button->detail == 5) {
         if (down) {
             app->sendEvent(ui::Event::scrollEvent(location, 0, button->detail == 4 ? 1 : -1, window));
@@ -699,10 +774,9 @@ void X11WindowPresenter::handleMotion(const void* raw) {
         return;
     }
     const Point location = locationInWindow(*surface, motion->event_x, motion->event_y);
-    if ((motion->state & xstate::button1) != 0) {
-        ui::Application::shared()->sendEvent(
-            ui::Event::mouseEvent(ui::EventType::leftMouseDragged, location, 1, window,
-                                  modifierFlags(motion->state, options_.command)));
+    if ((motion->state & kButton1) != 0) {
+        ui::Application::shared()->sendEvent(ui::Event::mouseEvent(ui::EventType::leftMouseDragged, location,
+                                                                   1, window, keyMap_.flags(motion->state)));
     } else {
         window->mouseMovedTo(location);
     }

@@ -11,13 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
-#include "Platform/X11UI/X11KeyMap.h"
+#include "Platform/X11/X11KeyMap.h"
 
 struct xcb_connection_t;
 typedef struct _XCBKeySymbols xcb_key_symbols_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_device cairo_device_t;
 
 namespace dispatch {
 class RunLoopSource;
@@ -40,18 +42,19 @@ class Window;
 //   _NET_WM_NAME and WM_NAME, its class "velmar", "Velmar", and a window above the normal level
 //   asks to be kept above (_NET_WM_STATE_ABOVE). The window manager's close button closes it as
 //   the user's close (performClose).
-// - Pictures come from the renderer that writes the PNGs, drawn into an image and put on the X
-//   window through cairo's xcb surface, at the window's backing scale factor (points × scale =
-//   pixels; screen coordinates are turned over from the kit's bottom-left origin to X's top left
-//   of the root window). The kit's views record what is set and signal nothing, so the presenter
-//   looks again at the pace of a display while a window is shown (one frame interval) and
-//   whenever the kit reports a change or input arrives; each look draws the picture again and
-//   puts it on screen only when it differs from the last one shown, or the server lost it
-//   (Expose). Any number of changes in one turn of the main run loop make one look.
+// - Pictures come from the renderer that writes the PNGs, drawn by cairo into an image and put on
+//   the X window as they are when the server keeps its pixels as cairo does (24 or 32-bit depth
+//   in 32-bit words), else through cairo's xcb surface, at the window's backing scale factor
+//   (points × scale = pixels; screen coordinates are turned over from the kit's bottom-left origin
+//   to X's top left of the root window). The kit's views record what is set and signal nothing, so the
+//   presenter looks again at the pace of a display while a window is shown (one frame interval) and whenever
+//   the kit reports a change or input arrives; each look draws the picture again and puts it on screen only
+//   when it differs from the last one shown, or the server lost it (Expose). Any number of changes in one
+//   turn of the main run loop make one look.
 // - Key and mouse events of those windows go to the kit as its events: keys by their unshifted
-//   keysym with the text of the level in use (X11KeyMap), modifier keys as flags-changed events,
-//   pointer motion for hover and tracking areas, clicks with their count (a second press within
-//   the double-click time and a few pixels is a double click), dragging, the wheel.
+//   keysym (the global keys' map, x11::X11KeyMap) with the text of the level in use, modifier keys as
+//   flags-changed events, pointer motion for hover and tracking areas, clicks with their count (a second
+//   press within the double-click time and a few pixels is a double click), dragging, the wheel.
 //
 // Everything runs on the main thread; events are read on a thread of the presenter's own
 // (startEventThread) and handled on the main run loop, or by processEvents on the caller's thread
@@ -61,8 +64,8 @@ namespace platform::x11ui {
 struct PresenterOptions {
     // The X display; DISPLAY when empty.
     std::string display;
-    // Which X modifier is the platform's Command key.
-    CommandModifier command = CommandModifier::super;
+    // Which key is the platform's Command key (the global keys' setting).
+    backend::CommandKey commandKey = backend::CommandKey::super;
     // How often a shown window is looked at again.
     std::chrono::milliseconds frameInterval{33};
     // Where the presenter's messages go; standard error when unset.
@@ -95,9 +98,22 @@ public:
     // The X window's place and size on the root window, in pixels, as last asked of the server.
     std::optional<Rect> nativeFrame(int windowNumber) const;
 
+    // Another part of the display's UI (the tray icon) sees every event first and keeps those of
+    // its own windows by returning true.
+    using EventFilter = std::function<bool(const void* event)>;
+    void setEventFilter(EventFilter filter) { filter_ = std::move(filter); }
+
     xcb_connection_t* connection() const { return connection_; }
+    std::uint32_t rootWindow() const { return root_; }
+    std::uint32_t rootVisual() const { return rootVisual_; }
+    // A cairo surface on one of this connection's windows (the caller destroys it). cairo keeps one
+    // device per connection, which the presenter finishes before it disconnects: a later
+    // connection at the same address must not find it.
+    cairo_surface_t* createSurface(std::uint32_t window, int width, int height);
     int screenNumber() const { return screen_; }
     void log(const std::string& message) const;
+    // Where the presenter's messages go from now on (main thread).
+    void setLog(std::function<void(const std::string& message)> log) { options_.log = std::move(log); }
 
 private:
     struct Atoms;
@@ -133,6 +149,7 @@ private:
     void setTitle(Surface& surface, const std::string& title);
     void paint(Surface& surface, ui::Window& window);
     void destroy(Surface& surface);
+    void putPixels(std::uint32_t window, const unsigned char* data, int stride, int width, int height);
     Surface* surfaceOfNative(std::uint32_t id);
     // A point of an X window (pixels from its top left) in its kit window's coordinates.
     Point locationInWindow(const Surface& surface, int x, int y) const;
@@ -147,7 +164,13 @@ private:
     std::uint32_t leader_ = 0;  // an unmapped window: the group leader, and the wake-up target
     std::unique_ptr<Atoms> atoms_;
     xcb_key_symbols_t* keySymbols_ = nullptr;
+    cairo_device_t* device_ = nullptr;
+    std::uint8_t rootDepth_ = 24;
+    bool putsPixelsDirectly_ = false;
+    std::uint32_t gc_ = 0;
+    x11::X11KeyMap keyMap_;
     std::map<int, Surface> surfaces_;  // by kit window number
+    EventFilter filter_;
     bool lookScheduled_ = false;
     bool tickScheduled_ = false;
     bool lost_ = false;
