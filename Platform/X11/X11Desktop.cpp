@@ -137,7 +137,16 @@ void X11Desktop::installDisplays(bool watch) {
         std::make_unique<X11Monitors>(X11Monitors::read(connection_, root_, watch), rootWidth_, rootHeight_);
     model().removeAllDisplays();
     for (const auto& display : monitors_->displays(desktopCount_, current)) {
-        model().addDisplay(display);
+        headless::DisplaySpec spec;
+        spec.identifier = display.identifier;
+        spec.frame = display.frame;
+        spec.backingScaleFactor = display.backingScaleFactor;
+        spec.spaces.clear();
+        for (std::uint64_t space : display.spaces) {
+            spec.spaces.push_back(headless::SpaceSpec{space, false});
+        }
+        spec.currentSpace = display.currentSpace;
+        model().addDisplay(spec);
     }
 }
 

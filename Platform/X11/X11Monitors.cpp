@@ -92,13 +92,12 @@ X11Monitors::X11Monitors(std::vector<X11Monitor> monitors, int rootWidth, int ro
     std::stable_partition(monitors_.begin(), monitors_.end(), [](const X11Monitor& m) { return m.primary; });
 }
 
-std::vector<headless::DisplaySpec> X11Monitors::displays(std::uint32_t desktops,
-                                                         std::uint32_t current) const {
-    std::vector<headless::DisplaySpec> displays;
+std::vector<X11Display> X11Monitors::displays(std::uint32_t desktops, std::uint32_t current) const {
+    std::vector<X11Display> displays;
     desktops = std::max<std::uint32_t>(1, desktops);
     for (std::size_t index = 0; index < monitors_.size(); ++index) {
         const X11Monitor& monitor = monitors_[index];
-        headless::DisplaySpec display;
+        X11Display display;
         display.identifier = "X11 monitor " + (monitor.name.empty() ? std::to_string(index) : monitor.name);
         const Point origin = screenPoint(monitor.x, monitor.y + monitor.height);
         display.frame = Rect(origin.x, origin.y, monitor.width, monitor.height);
@@ -108,9 +107,8 @@ std::vector<headless::DisplaySpec> X11Monitors::displays(std::uint32_t desktops,
             scale = pixelsPerInch >= kHighDensityPixelsPerInch ? 2.0 : 1.0;
         }
         display.backingScaleFactor = scale;
-        display.spaces.clear();
         for (std::uint32_t desktop = 0; desktop < desktops; ++desktop) {
-            display.spaces.push_back(headless::SpaceSpec{space(index, desktop), false});
+            display.spaces.push_back(space(index, desktop));
         }
         display.currentSpace = space(index, std::min(current, desktops - 1));
         displays.push_back(display);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Headless/DesktopDescriptions.h"
 
 struct xcb_connection_t;
 
@@ -30,6 +29,15 @@ struct X11Monitor {
     bool primary = false;
 };
 
+// One display as the model takes it.
+struct X11Display {
+    std::string identifier;
+    Rect frame;  // in screen coordinates
+    double backingScaleFactor = 1.0;
+    std::vector<std::uint64_t> spaces;
+    std::uint64_t currentSpace = 0;
+};
+
 class X11Monitors {
 public:
     static constexpr std::uint64_t spacesPerMonitor = 1000;
@@ -44,11 +52,11 @@ public:
     const std::vector<X11Monitor>& monitors() const { return monitors_; }
     std::size_t count() const { return monitors_.size(); }
 
-    static headless::SpaceID space(std::size_t monitor, std::uint32_t desktop) {
+    static std::uint64_t space(std::size_t monitor, std::uint32_t desktop) {
         return monitor * spacesPerMonitor + desktop + 1;
     }
     // The displays, primary first, with `desktops` spaces each, showing the `current` desktop.
-    std::vector<headless::DisplaySpec> displays(std::uint32_t desktops, std::uint32_t current) const;
+    std::vector<X11Display> displays(std::uint32_t desktops, std::uint32_t current) const;
     // The monitor that holds the centre of a rectangle of the root window (else the one nearest it).
     std::size_t monitorOf(int x, int y, int width, int height) const;
     // A rectangle of the root window in the windows' coordinates, and a point of the root window in

@@ -17,16 +17,16 @@ TEST(X11MonitorsTest, MonitorsBecomeDisplaysPrimaryFirstWithScreenFramesScalesAn
     ASSERT_EQ(displays.size(), 2u);
     // The primary has the screens' origin at its bottom left; y goes up, so the left monitor,
     // whose bottom is 0 pixels lower on the root window, starts at y 0 too.
-    EXPECT_EQ(*displays[0].identifier, "X11 monitor Right");
+    EXPECT_EQ(displays[0].identifier, "X11 monitor Right");
     EXPECT_EQ(displays[0].frame, Rect(0, 0, 640, 700));
     EXPECT_EQ(displays[0].backingScaleFactor, 2.0);
-    EXPECT_EQ(*displays[1].identifier, "X11 monitor Left");
+    EXPECT_EQ(displays[1].identifier, "X11 monitor Left");
     EXPECT_EQ(displays[1].frame, Rect(-640, 0, 640, 800));
     EXPECT_EQ(displays[1].backingScaleFactor, 1.0);
     for (std::size_t monitor = 0; monitor < 2; ++monitor) {
         ASSERT_EQ(displays[monitor].spaces.size(), 3u);
         for (std::uint32_t desktop = 0; desktop < 3; ++desktop) {
-            EXPECT_EQ(displays[monitor].spaces[desktop].id, X11Monitors::space(monitor, desktop));
+            EXPECT_EQ(displays[monitor].spaces[desktop], X11Monitors::space(monitor, desktop));
         }
         EXPECT_EQ(displays[monitor].currentSpace, X11Monitors::space(monitor, 1));
     }
