@@ -23,18 +23,19 @@ namespace velmar::testing {
 
 namespace {
 
-class HarnessServices final : public di::Assembly {
+class SwitcherHarnessServices final : public di::Assembly {
 public:
-    HarnessServices(std::shared_ptr<logging::RecordingLogger> log,
-                    std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics,
-                    std::shared_ptr<TestWindowTrackerStarter> starter)
+    SwitcherHarnessServices(std::shared_ptr<logging::RecordingLogger> log,
+                            std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics,
+                            std::shared_ptr<TestWindowTrackerStarter> starter)
         : log_(std::move(log)), analytics_(std::move(analytics)), starter_(std::move(starter)) {}
 
     void assemble(di::Container& container) override {
         container.registerService<logging::Logger>([log = log_](di::Resolver&) { return log; });
         container.registerService<analytics::AnalyticsEventTracker>(
             [analytics = analytics_](di::Resolver&) { return analytics; });
-        container.registerService<WindowTrackerStarter>([starter = starter_](di::Resolver&) { return starter; });
+        container.registerService<WindowTrackerStarter>(
+            [starter = starter_](di::Resolver&) { return starter; });
     }
 
 private:
@@ -50,9 +51,11 @@ SwitcherHarness::SwitcherHarness(logging::Level logLevel)
       analytics(std::make_shared<analytics::RecordingAnalyticsEventTracker>()),
       starter(std::make_shared<TestWindowTrackerStarter>()) {
     assembler_ = std::make_unique<di::Assembler>(std::vector<std::shared_ptr<di::Assembly>>{
-        std::make_shared<WindowTrackingTestAssembly>(), std::make_shared<hotkey::ComHestovarVelmarHotkeyServerAssembly>(),
-        std::make_shared<hotkey::ComHestovarVelmarHotkeyClientAssembly>(), std::make_shared<SwitcherTestAssembly>(),
-        std::make_shared<HarnessServices>(log, analytics, starter)});
+        std::make_shared<WindowTrackingTestAssembly>(),
+        std::make_shared<hotkey::ComHestovarVelmarHotkeyServerAssembly>(),
+        std::make_shared<hotkey::ComHestovarVelmarHotkeyClientAssembly>(),
+        std::make_shared<SwitcherTestAssembly>(),
+        std::make_shared<SwitcherHarnessServices>(log, analytics, starter)});
     auto& r = resolver();
     lastFocusWindowDataStore = r.resolve<LastFocusWindowDataStore>();
     cycleActiveTracker = r.resolve<CycleActiveTracker>();
@@ -74,13 +77,17 @@ void SwitcherHarness::start() {
     channel->startServerReceiver();
     channel->startClientReceiver();
     channel->dispatchAll();
-    r.resolve<HotkeyConfigurator>()->configure().subscribe([this] { configured = true; }).disposed(disposeBag_);
+    r.resolve<HotkeyConfigurator>()
+        ->configure()
+        .subscribe([this] { configured = true; })
+        .disposed(disposeBag_);
 }
 
 std::shared_ptr<MixedListWindowController> SwitcherHarness::windowController() const {
     auto configurator = resolver().resolve<HotkeyConfigurator>();
     auto opening = std::dynamic_pointer_cast<ShowMixedListSwitcherAction>(
-        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory->showWindowSwitcherAction);
+        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory
+            ->showWindowSwitcherAction);
     if (!opening || !opening->immersiveSwitcherAssembler()) {
         return nullptr;
     }
@@ -91,11 +98,13 @@ std::vector<std::string> SwitcherHarness::shownTitles() const {
     std::vector<std::string> titles;
     auto configurator = resolver().resolve<HotkeyConfigurator>();
     auto opening = std::dynamic_pointer_cast<ShowMixedListSwitcherAction>(
-        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory->showWindowSwitcherAction);
+        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory
+            ->showWindowSwitcherAction);
     if (!opening || !opening->immersiveSwitcherAssembler()) {
         return titles;
     }
-    auto viewController = opening->immersiveSwitcherAssembler()->resolver().resolve<ImmersiveViewController>();
+    auto viewController =
+        opening->immersiveSwitcherAssembler()->resolver().resolve<ImmersiveViewController>();
     if (auto dataSource = viewController->dataSource()) {
         for (const auto& item : dataSource->mixedListData().data) {
             titles.push_back(item->title());

@@ -17,6 +17,7 @@
 #include "Frameworks/Hotkey/Store/StoredHotkeyBinder.h"
 #include "Frameworks/Hotkey/Store/UserDefaultsHotkeyDefaultsRegistration.h"
 #include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
@@ -26,9 +27,9 @@ namespace velmar {
 namespace {
 
 using hotkey::SwitcherViewTypeName;
-constexpr hotkey::EventFlags kCommand = 0x100000;
-constexpr hotkey::EventFlags kCommandShift = 0x120000;
-constexpr hotkey::EventFlags kCommandOption = 0x180000;
+using hotkey::testing::kCommand;
+using hotkey::testing::kCommandOption;
+using hotkey::testing::kCommandShift;
 
 class HotkeyConfiguratorTest : public ::testing::Test {
 protected:
@@ -40,18 +41,20 @@ protected:
         configurator.hotkeyStore = store;
         configurator.storedHotkeyRegistry = factories;
         configurator.switcherPanelHotkeyActionFactory = std::make_shared<SwitcherPanelHotkeyActionFactory>(
-            std::make_shared<ShowSwitcherHotkeyActionFactory>(opener, analytics, log), itemsMapper, filtersMapper);
+            std::make_shared<ShowSwitcherHotkeyActionFactory>(opener, analytics, log), itemsMapper,
+            filtersMapper);
         configurator.switcherCycleHotkeyActionFactory = std::make_shared<SwitcherCycleHotkeyActionFactory>(
             cycleActions, CycleDirection::next, itemsMapper, filtersMapper);
-        configurator.reverseSwitcherCycleHotkeyActionFactory = std::make_shared<SwitcherCycleHotkeyActionFactory>(
-            cycleActions, CycleDirection::previous, itemsMapper, filtersMapper);
+        configurator.reverseSwitcherCycleHotkeyActionFactory =
+            std::make_shared<SwitcherCycleHotkeyActionFactory>(cycleActions, CycleDirection::previous,
+                                                               itemsMapper, filtersMapper);
         configurator.registerHotkeysFromStore = binder;
         configurator.dispatchesHotkeyEnabledSnapshotEvents = snapshots;
         configurator.shouldRegisterHotkeyDefaultsPredicate = defaultsRegistration;
         configurator.setsHotkeyDefaultsRegistered = defaultsRegistration;
         configurator.registersHotkeysForOnboardingPreferencesModel =
-            std::make_shared<RegistersHotkeysForOnboardingPreferencesModel>(store, defaultsRegistration, binder,
-                                                                            snapshots);
+            std::make_shared<RegistersHotkeysForOnboardingPreferencesModel>(store, defaultsRegistration,
+                                                                            binder, snapshots);
         configurator.hotkeyStoreV2NeedsCreating = std::make_shared<hotkey::HotkeyStoreCreationChecker>(store);
         configurator.log = log;
     }
@@ -60,10 +63,9 @@ protected:
     std::optional<HotkeyConfigurator::Error> configure() {
         std::optional<HotkeyConfigurator::Error> failure;
         bool completed = false;
-        configurator.configure().subscribe([&] { completed = true; },
-                                           [&](const rx::Error& error) {
-                                               failure = rx::errorCase<HotkeyConfigurator::Error>(error);
-                                           });
+        configurator.configure().subscribe(
+            [&] { completed = true; },
+            [&](const rx::Error& error) { failure = rx::errorCase<HotkeyConfigurator::Error>(error); });
         EXPECT_TRUE(completed || failure);
         return failure;
     }
@@ -77,8 +79,10 @@ protected:
     platform::PreferencesStore preferences{std::nullopt};
     platform::UserDefaults defaults{"com.hestovar.velmar", preferences};
     std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
-    std::shared_ptr<hotkey::UserDefaultsHotkeyStore> store = std::make_shared<hotkey::UserDefaultsHotkeyStore>(log, defaults);
-    std::shared_ptr<hotkey::StoredHotkeyRegistry> factories = std::make_shared<hotkey::StoredHotkeyRegistry>();
+    std::shared_ptr<hotkey::UserDefaultsHotkeyStore> store =
+        std::make_shared<hotkey::UserDefaultsHotkeyStore>(log, defaults);
+    std::shared_ptr<hotkey::StoredHotkeyRegistry> factories =
+        std::make_shared<hotkey::StoredHotkeyRegistry>();
     std::shared_ptr<hotkey::HotkeyActionRegistry> actions = std::make_shared<hotkey::HotkeyActionRegistry>();
     std::shared_ptr<hotkey::StoredHotkeyBinder> binder =
         std::make_shared<hotkey::StoredHotkeyBinder>(store, factories, actions, log);
@@ -90,8 +94,10 @@ protected:
         std::make_shared<testing::RecordingShowWindowSwitcherAction>();
     std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics =
         std::make_shared<analytics::RecordingAnalyticsEventTracker>();
-    std::shared_ptr<EnabledItemsToItemTypesMapper> itemsMapper = std::make_shared<EnabledItemsToItemTypesMapper>();
-    std::shared_ptr<HotkeyFiltersToItemFiltersMapper> filtersMapper = std::make_shared<HotkeyFiltersToItemFiltersMapper>();
+    std::shared_ptr<EnabledItemsToItemTypesMapper> itemsMapper =
+        std::make_shared<EnabledItemsToItemTypesMapper>();
+    std::shared_ptr<HotkeyFiltersToItemFiltersMapper> filtersMapper =
+        std::make_shared<HotkeyFiltersToItemFiltersMapper>();
     HotkeyConfigurator configurator;
     int snapshotCount = 0;
 };
@@ -117,8 +123,10 @@ TEST_F(HotkeyConfiguratorTest, TheFirstStartBindsCommandTabAndItsReverseChildToT
     EXPECT_EQ(opener->calls[0].rootTypes, ItemTypes{ItemType::window});
     EXPECT_EQ(opener->calls[0].drillDownTypes, ItemTypes{ItemType::window});
     EXPECT_TRUE(opener->calls[0].rootFilters.empty());
-    EXPECT_TRUE(opener->calls[0].previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::cycle));
-    EXPECT_TRUE(opener->calls[0].previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::drillDown));
+    EXPECT_TRUE(
+        opener->calls[0].previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::cycle));
+    EXPECT_TRUE(opener->calls[0].previewViewEnabledConfiguration.isPreviewViewEnabled(
+        SwitcherViewTypeName::drillDown));
 }
 
 TEST_F(HotkeyConfiguratorTest, ALaterStartKeepsTheUsersCombinationAndConfiguringAgainBindsOnce) {

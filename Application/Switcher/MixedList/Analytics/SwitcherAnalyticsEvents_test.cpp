@@ -12,7 +12,7 @@ namespace {
 
 using Attributes = analytics::AnalyticsEventsAttributes;
 using Control = OpenItemAnalyticsEvent::Control;
-using ItemType = OpenItemAnalyticsEvent::ItemType;
+using OpenedItemType = OpenItemAnalyticsEvent::ItemType;
 
 TEST(SwitcherAnalyticsEvents, OpenItemEventsCarryTheirNameAttributesAndMeasurement) {
     struct Case {
@@ -20,19 +20,22 @@ TEST(SwitcherAnalyticsEvents, OpenItemEventsCarryTheirNameAttributesAndMeasureme
         Attributes expected;
     };
     const std::vector<Case> cases{
-        {OpenItemAnalyticsEvent(ItemType::window, SwitcherType::cycle(CycleDirection::previous), false, 1.5,
-                                Control::keyboardRelease),
-         Attributes("open_item_window",
-                    {{"is_from_search", "false"}, {"control", "keyboard_release"}, {"source", "cycle_previous"}},
-                    {{"source_to_open_ms", 1500.0}})},
-        {OpenItemAnalyticsEvent(ItemType::tab, SwitcherType::panel(), true, std::nullopt, Control::keyboardEnter),
-         Attributes("open_item_tab", {{"is_from_search", "true"}, {"control", "keyboard_enter"}, {"source", "panel"}},
-                    {})},
-        {OpenItemAnalyticsEvent(ItemType::application, std::nullopt, false, 0.0004, Control::mouseDoubleClick),
+        {OpenItemAnalyticsEvent(OpenedItemType::window, SwitcherType::cycle(CycleDirection::previous), false,
+                                1.5, Control::keyboardRelease),
+         Attributes(
+             "open_item_window",
+             {{"is_from_search", "false"}, {"control", "keyboard_release"}, {"source", "cycle_previous"}},
+             {{"source_to_open_ms", 1500.0}})},
+        {OpenItemAnalyticsEvent(OpenedItemType::tab, SwitcherType::panel(), true, std::nullopt,
+                                Control::keyboardEnter),
+         Attributes("open_item_tab",
+                    {{"is_from_search", "true"}, {"control", "keyboard_enter"}, {"source", "panel"}}, {})},
+        {OpenItemAnalyticsEvent(OpenedItemType::application, std::nullopt, false, 0.0004,
+                                Control::mouseDoubleClick),
          Attributes("open_item_application", {{"is_from_search", "false"}, {"control", "mouse_double_click"}},
                     {{"source_to_open_ms", 0.4}})},
-        {OpenItemAnalyticsEvent(ItemType::window, SwitcherType::cycle(CycleDirection::next), false, std::nullopt,
-                                Control::mouseClick),
+        {OpenItemAnalyticsEvent(OpenedItemType::window, SwitcherType::cycle(CycleDirection::next), false,
+                                std::nullopt, Control::mouseClick),
          Attributes("open_item_window",
                     {{"is_from_search", "false"}, {"control", "mouse_click"}, {"source", "cycle_next"}}, {})},
     };
@@ -40,7 +43,8 @@ TEST(SwitcherAnalyticsEvents, OpenItemEventsCarryTheirNameAttributesAndMeasureme
         const auto attributes = c.event.attributes();
         EXPECT_EQ(attributes.name, c.expected.name);
         EXPECT_EQ(attributes.customAttributes, c.expected.customAttributes) << c.expected.name;
-        ASSERT_EQ(attributes.customMeasurements.size(), c.expected.customMeasurements.size()) << c.expected.name;
+        ASSERT_EQ(attributes.customMeasurements.size(), c.expected.customMeasurements.size())
+            << c.expected.name;
         for (const auto& [key, value] : c.expected.customMeasurements) {
             EXPECT_DOUBLE_EQ(attributes.customMeasurements.at(key), value) << key;
         }
@@ -51,7 +55,8 @@ TEST(SwitcherAnalyticsEvents, AnAbandonEventNamesOnlyWhatIsKnown) {
     EXPECT_EQ(AbandonSwitcherAnalyticsEvent(std::nullopt, std::nullopt, std::nullopt).attributes(),
               Attributes("abandon_switcher", {}, {}));
     const auto full = AbandonSwitcherAnalyticsEvent(SwitcherType::panel(), true, 2.25).attributes();
-    EXPECT_EQ(full.customAttributes, (Attributes::CustomAttributes{{"is_from_search", "true"}, {"type", "panel"}}));
+    EXPECT_EQ(full.customAttributes,
+              (Attributes::CustomAttributes{{"is_from_search", "true"}, {"type", "panel"}}));
     EXPECT_DOUBLE_EQ(full.customMeasurements.at("open_duration_ms"), 2250.0);
 }
 

@@ -5,13 +5,11 @@
 #include "Application/Switcher/MixedList/Analytics/AbandonSwitcherAnalyticsEvent.h"
 #include "Application/Switcher/MixedList/DiscoversIfSearching.h"
 #include "Platform/UI/Windows/Application.h"
-#include "Support/Dispatch/Queue.h"
 #include "Platform/UI/Windows/FatalError.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Dispatch/Queue.h"
 
 namespace velmar {
-
-using platform::ui::Window;
 
 namespace {
 
@@ -24,7 +22,7 @@ const char* text(bool value) {
 MixedListWindowController::MixedListWindowController(std::shared_ptr<logging::Logger> log,
                                                      rx::PublishSubject<bool> trackingAreaEnabledSubject,
                                                      std::shared_ptr<SwitcherView> switcherView,
-                                                     const std::shared_ptr<Window>& window)
+                                                     const std::shared_ptr<platform::ui::Window>& window)
     : WindowController(window),
       log_(std::move(log)),
       trackingAreaEnabledSubject_(std::move(trackingAreaEnabledSubject)),
@@ -40,7 +38,8 @@ MixedListWindowController::MixedListWindowController(std::shared_ptr<logging::Lo
     window->setOneShot(false);
     window->setCollectionBehavior(platform::ui::collection::fullScreenAuxiliary |
                                   platform::ui::collection::moveToActiveSpace);
-    window->setLevel(platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::overlay));
+    window->setLevel(
+        platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::overlay));
     window->setOpaque(false);
     window->setBackgroundColor(platform::Color::clear());
     window->setStyleMask(platform::ui::style::borderless);
@@ -110,14 +109,15 @@ void MixedListWindowController::giveKeyStatusBack() {
     platform::ui::Application::shared()->deactivate();
 }
 
-void MixedListWindowController::windowDidResignKey(Window& window) {
+void MixedListWindowController::windowDidResignKey(platform::ui::Window& window) {
     tracker().cycleActive = false;
     window.setAlphaValue(0);
     log_->debug([&] { return std::string("windowDidResignKey, actionComplete: ") + text(actionComplete_); },
                 "windowDidResignKey(_:)");
     if (!actionComplete_) {
         if (!analyticsEventTracker) {
-            platform::ui::fatalError("MixedListWindowController: the composition set no AnalyticsEventTracker");
+            platform::ui::fatalError(
+                "MixedListWindowController: the composition set no AnalyticsEventTracker");
         }
         std::optional<bool> isFromSearch;
         if (auto model = discoversIfSearching.lock()) {
@@ -138,7 +138,7 @@ void MixedListWindowController::windowDidResignKey(Window& window) {
     switcherView_->switcherDidHide();
 }
 
-void MixedListWindowController::windowWillClose(Window&) {
+void MixedListWindowController::windowWillClose(platform::ui::Window&) {
     tracker().cycleActive = false;
 }
 

@@ -3,8 +3,8 @@
 #include "Application/Search/ThemeColorMatchAttributesGetter.h"
 #include "Application/Switcher/MixedList/View/Immersive/TwoLinesWithAvatarIconCollectionView.h"
 #include "Platform/UI/Resources/Bindings.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Resources/Nib.h"
+#include "Platform/UI/Windows/FatalError.h"
 #include "Support/Rx/MainScheduler.h"
 
 namespace velmar {
@@ -16,7 +16,7 @@ using namespace platform::ui;
 namespace {
 
 // The cell's interface file: the parts named by identifier so the root view can keep them placed.
-void buildNib(NibLoader& nib) {
+void buildItemNib(NibLoader& nib) {
     auto item = nib.instantiate<TwoLinesWithAvatarIconCollectionViewItem>();
     auto root = nib.make<TwoLinesWithAvatarIconCollectionView>(Rect(0, 0, 600, 64));
     auto background = nib.make<View>(Rect(0, 0, 600, 64));
@@ -45,23 +45,23 @@ void buildNib(NibLoader& nib) {
     nib.connect(item, "secondaryTextField", secondary);
 }
 
-[[maybe_unused]] const bool nibRegistered = [] {
-    Nib::registerNib(TwoLinesWithAvatarIconCollectionViewItem::reuseIdentifier, buildNib);
+[[maybe_unused]] const bool itemNibRegistered = [] {
+    Nib::registerNib(TwoLinesWithAvatarIconCollectionViewItem::reuseIdentifier, buildItemNib);
     return true;
 }();
 
 StringAttributer attributer(const TwoLinesWithAvatarIconCollectionViewItem::Factory& factory, double alpha) {
-    return StringAttributer{factory.getsTheme,
-                            std::make_shared<ThemeColorMatchAttributesGetter>(
-                                [alpha](Theme) { return Color::grey(0.0, alpha); }),
-                            factory.getsSearchMatchStyle};
+    return StringAttributer{
+        factory.getsTheme,
+        std::make_shared<ThemeColorMatchAttributesGetter>([alpha](Theme) { return Color::grey(0.0, alpha); }),
+        factory.getsSearchMatchStyle};
 }
 
 }  // namespace
 
-std::shared_ptr<TwoLinesWithAvatarIconCollectionViewItem> TwoLinesWithAvatarIconCollectionViewItem::Factory::makeItem(
-    CollectionView& collectionView,
-    const IndexPath& indexPath) const {
+std::shared_ptr<TwoLinesWithAvatarIconCollectionViewItem>
+TwoLinesWithAvatarIconCollectionViewItem::Factory::makeItem(CollectionView& collectionView,
+                                                            const IndexPath& indexPath) const {
     auto item = std::dynamic_pointer_cast<TwoLinesWithAvatarIconCollectionViewItem>(
         collectionView.makeItem(reuseIdentifier, indexPath));
     if (!item) {
@@ -121,10 +121,9 @@ void TwoLinesWithAvatarIconCollectionViewItem::setTrackingAreaEnabled(bool enabl
     if (!enabled || !root) {
         return;
     }
-    trackingArea_ = TrackingArea::make(Rect(),
-                                       tracking::mouseEnteredAndExited | tracking::activeInKeyWindow |
-                                           tracking::inVisibleRect,
-                                       self<Responder>());
+    trackingArea_ = TrackingArea::make(
+        Rect(), tracking::mouseEnteredAndExited | tracking::activeInKeyWindow | tracking::inVisibleRect,
+        self<Responder>());
     root->addTrackingArea(trackingArea_);
 }
 
