@@ -6,7 +6,7 @@
 
 #include "Application/About/DIAboutRaiser.h"
 #include "Application/About/DIAboutViewControllerRetriever.h"
-#include "Application/Diagnostics/DisplaysExtraneousWindowReporter.h"
+#include "Application/Diagnostics/ExtraneousWindow/DisplaysExtraneousWindowReporter.h"
 #include "Application/Dialogs/Quit/DIDisplaysQuitDialog.h"
 #include "Application/Dialogs/Quit/DelayedTerminator.h"
 #include "Application/Onboarding/AccessibilitySettingsOpener.h"

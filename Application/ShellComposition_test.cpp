@@ -12,7 +12,7 @@
 #include "Application/About/AboutViewControllerRetriever.h"
 #include "Application/DesktopBackground/DesktopWindowForScreenController.h"
 #include "Application/DesktopBackground/GetsDesktopBackgroundForScreen.h"
-#include "Application/Diagnostics/DisplaysExtraneousWindowReporter.h"
+#include "Application/Diagnostics/ExtraneousWindow/DisplaysExtraneousWindowReporter.h"
 #include "Application/Dialogs/Quit/DisplaysQuitDialog.h"
 #include "Application/Dialogs/Quit/TerminatesAfterDelay.h"
 #include "Application/Model/ActiveApplicationChangeLastFocusController.h"

@@ -1,13 +1,13 @@
 #include "Application/StatusMenu.h"
 
 #include "Application/About/AboutRaiser.h"
-#include "Application/Diagnostics/DisplaysExtraneousWindowReporter.h"
+#include "Application/Diagnostics/ExtraneousWindow/DisplaysExtraneousWindowReporter.h"
 #include "Application/Dialogs/Quit/DisplaysQuitDialog.h"
 #include "Application/Preferences/PreferencesRaiser.h"
 #include "Application/Util/ChecksForUpdates.h"
 #include "Application/Util/FeedbackDisplayer.h"
 #include "Platform/UI/Resources/Nib.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -41,7 +41,7 @@ namespace {
 template <class T>
 T& required(const std::shared_ptr<T>& collaborator, const char* what) {
     if (!collaborator) {
-        fatalError(std::string("the status menu has no ") + what);
+        base::stopOnBrokenInvariant(std::string("the status menu has no ") + what);
     }
     return *collaborator;
 }

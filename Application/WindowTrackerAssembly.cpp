@@ -2,7 +2,7 @@
 
 #include "Application/DesktopBackground/DesktopWindowForScreenController.h"
 #include "Application/DesktopBackground/GetsDesktopBackgroundForScreenImpl.h"
-#include "Application/Diagnostics/DIDisplaysExtraneousWindowReporter.h"
+#include "Application/Diagnostics/ExtraneousWindow/DIDisplaysExtraneousWindowReporter.h"
 #include "Application/Model/ActiveApplicationChangeLastFocusController.h"
 #include "Application/Model/ApplicationBundleFilter.h"
 #include "Application/Model/ApplicationMetadataItemGetter.h"

@@ -13,6 +13,12 @@
 
 #include "Application/AppDelegate.h"
 #include "Application/StatusMenu.h"
+#include "Application/Tutorial/DITutorialStarter.h"
+#include "Application/Tutorial/View/Stages/CommandTab/ReleaseModifierKeyViewController.h"
+#include "Application/Tutorial/View/Stages/CommandTab/TapTabViewController.h"
+#include "Application/Tutorial/View/TutorialViewController.h"
+#include "Application/Tutorial/View/TutorialWindowController.h"
+#include "Application/Util/DIWindowTrackerStarter.h"
 #include "Application/Util/UserDefaultsFirstLaunchTracker.h"
 #include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
@@ -36,6 +42,9 @@
 #include "Platform/UI/Windows/Window.h"
 #include "Support/Dispatch/Clock.h"
 
+#ifndef VELMAR_APPLICATION_RESOURCES_DIR
+#define VELMAR_APPLICATION_RESOURCES_DIR "Application/Resources"
+#endif
 #ifndef VELMAR_EXAMPLES_DIR
 #define VELMAR_EXAMPLES_DIR "examples"
 #endif
@@ -128,12 +137,12 @@ std::optional<std::string> readDefaults(const fs::path& path, platform::Value::D
 
 const char* Session::usageText() {
     return "usage: Velmar [--scene FILE] [--script FILE] [--pictures DIR] [--log FILE] [--home DIR]\n"
-           "              [--defaults FILE] [--quiet]\n"
+           "              [--defaults FILE] [--first-launch] [--quiet]\n"
            "\n"
            "Runs Velmar, the keyboard window switcher, on a headless desktop: loads the scene (a desktop,\n"
            "JSON), launches the whole program on it (accessibility permission as the scene says, not a\n"
-           "first launch) and plays the session script (JSON Lines) in virtual time. With no options it\n"
-           "runs the bundled sample session.\n"
+           "first launch unless asked) and plays the session script (JSON Lines) in virtual time. With no\n"
+           "options it runs the bundled sample session.\n"
            "\n"
            "  --scene FILE      the desktop (default: the bundled examples/velmar.json)\n"
            "  --script FILE     what the user does (default: the bundled examples/velmar-session.jsonl);\n"
@@ -145,7 +154,10 @@ const char* Session::usageText() {
            "  --home DIR        where the session keeps its settings and what the analytics services\n"
            "                    would send (default: a new folder under /tmp)\n"
            "  --defaults FILE   settings to start from: a JSON object of user defaults (only read)\n"
+           "  --first-launch    launch as for the first time: the onboarding window opens\n"
            "  --quiet           print nothing but problems\n"
+           "  --platform=NAME   headless (this session, the default) or x11 (your own X11 session:\n"
+           "                    see Velmar --platform=x11 --help); also VELMAR_PLATFORM\n"
            "  --help            this text\n"
            "\n"
            "Exit status: 0 when the session ran, 1 when an input could not be used or a step of the\n"
@@ -179,6 +191,12 @@ Session::Options Session::parseCommandLine(int argc, char** argv) {
             options.home = value();
         } else if (args[i] == "--defaults") {
             options.defaults = value();
+        } else if (args[i].rfind("--platform=", 0) == 0) {
+            // the desktop, chosen before (headless here)
+        } else if (args[i] == "--platform") {
+            value();
+        } else if (args[i] == "--first-launch") {
+            options.firstLaunch = true;
         } else if (args[i] == "--quiet") {
             options.quiet = true;
         } else {
@@ -258,16 +276,33 @@ std::optional<std::string> Session::prepare() {
         {{"CFBundleIdentifier", platform::Value(std::string(bundleIdentifier))},
          {"CFBundleName", platform::Value(std::string("Velmar"))},
          {"CFBundleShortVersionString", platform::Value(std::string(version))},
+         {"NSHumanReadableCopyright",
+          platform::Value(std::string("Copyright © 2026 Hestovar. All rights reserved."))},
          {"VelmarAppcastURL",
           platform::Value(platform::URL::fileURL(fs::absolute(bundledExample("appcast.json")).string())
                               .absoluteString())}});
     platform::Bundle::setMain(bundle);
+    // The libraries the program ships with, for the About window's list.
+    std::error_code copyError;
+    fs::copy_file(fs::path(VELMAR_RESOURCES_DIR) / "Libraries.plist",
+                  fs::path(bundle.resourcePath()) / "Libraries.plist", fs::copy_options::overwrite_existing,
+                  copyError);
+    if (copyError) {
+        return "cannot put the list of libraries into the application bundle: " + copyError.message();
+    }
 
     auto& defaults = platform::UserDefaults::standard();
     for (const auto& [key, value] : defaults_) {
         defaults.set(key, value);
     }
-    defaults.set(UserDefaultsFirstLaunchTracker::notFirstLaunchKey, platform::Value(true));
+    if (!options_.firstLaunch) {
+        defaults.set(UserDefaultsFirstLaunchTracker::notFirstLaunchKey, platform::Value(true));
+    }
+    // The application library's own resources: the pages of the post-onboarding window and of the
+    // end of the tutorial.
+    if (auto resources = platform::Bundle::atPath(VELMAR_APPLICATION_RESOURCES_DIR)) {
+        platform::Bundle::registerLibrary("Application", *resources);
+    }
 
     deterministic_.emplace();
     platform::render::registerImageDecoders();
@@ -408,6 +443,8 @@ std::optional<std::string> Session::runVelmarStep(AppDelegate& delegate, const S
             }
             return where + ": no window of Velmar on screen has a button \"" + step.text + "\"";
         }
+        case Kind::tapTabToTutorialTarget:
+            return tapTabToTutorialTarget(delegate, where);
         case Kind::bindHotkey: {
             auto store = delegate.assembler().resolver().resolve<hotkey::HotkeyStore>();
             hotkey::SwitcherActionHotkeyModel::Parameters parameters;
@@ -422,6 +459,37 @@ std::optional<std::string> Session::runVelmarStep(AppDelegate& delegate, const S
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Session::tapTabToTutorialTarget(AppDelegate& delegate, const std::string& where) {
+    auto tracker = std::dynamic_pointer_cast<DIWindowTrackerStarter>(
+        delegate.assembler().resolver().resolve<WindowTrackerStarter>());
+    auto tutorial =
+        tracker ? std::dynamic_pointer_cast<DITutorialStarter>(tracker->tutorialStarter()) : nullptr;
+    if (!tutorial || !tutorial->windowController || !tutorial->windowController->window()->isVisible()) {
+        return where + ": no tutorial is open";
+    }
+    auto content = std::dynamic_pointer_cast<TutorialViewController>(
+        tutorial->windowController->window()->contentViewController());
+    auto current = [&]() -> std::shared_ptr<platform::ui::ViewController> {
+        return content && !content->children().empty() ? content->children().back() : nullptr;
+    };
+    constexpr platform::events::KeyCode tab = 48;
+    auto& desktop = platform::headless::HeadlessDesktop::shared();
+    // A list longer than this is not one a person taps through.
+    for (int taps = 0; taps < 50; ++taps) {
+        if (std::dynamic_pointer_cast<ReleaseModifierKeyViewController>(current())) {
+            return std::nullopt;
+        }
+        if (!std::dynamic_pointer_cast<TapTabViewController>(current())) {
+            return where + ": the tutorial does not ask to tap Tab now (hold the modifier and tap Tab first)";
+        }
+        desktop.pressKey(tab);
+        pass(0.05);
+        desktop.releaseKey(tab);
+        pass(0.15);
+    }
+    return where + ": the window the tutorial names was never highlighted";
 }
 
 std::shared_ptr<platform::ui::Window> Session::frontWindow() const {

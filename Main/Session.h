@@ -26,7 +26,7 @@ class AppDelegate;
 // Everything the session stores (user defaults, login items, what the analytics services and the
 // update kit keep) goes to the session's home folder, never to the user's own; the user's defaults
 // file, when one is given, is only read. Its accessibility permission comes from the scene; it is
-// never the first launch.
+// the first launch only when asked (then the onboarding window opens).
 class Session {
 public:
     struct Options {
@@ -36,6 +36,7 @@ public:
         std::filesystem::path log = defaultLogFilePath;
         std::optional<std::filesystem::path> home;      // a new temporary folder when absent
         std::optional<std::filesystem::path> defaults;  // settings to start from (JSON object)
+        bool firstLaunch = false;
         bool quiet = false;
     };
 
@@ -71,6 +72,7 @@ public:
 private:
     std::optional<std::string> runVelmarStep(AppDelegate& delegate, const SessionStep& step);
     std::optional<std::string> takePicture(AppDelegate& delegate, const SessionStep& step);
+    std::optional<std::string> tapTabToTutorialTarget(AppDelegate& delegate, const std::string& where);
     std::shared_ptr<platform::ui::Window> frontWindow() const;
 
     Options options_;

@@ -13,8 +13,8 @@ namespace {
 using Json = nlohmann::json;
 using platform::headless::ScriptError;
 
-constexpr const char* velmarKeys[] = {"bindHotkey", "clickStatusItem", "chooseMenuItem", "clickButton",
-                                      "picture"};
+constexpr const char* velmarKeys[] = {"bindHotkey",  "clickStatusItem", "chooseMenuItem",
+                                      "clickButton", "picture",         "tapTabToTutorialTarget"};
 
 bool isPictureName(const std::string& name) {
     if (name.empty() || name.size() > 64) {
@@ -77,6 +77,11 @@ SessionStep parseStep(const Json& json, const std::string& where, std::size_t li
     } else if (key == "clickButton") {
         step.kind = SessionStep::Kind::clickButton;
         step.text = textOf(value, where, "clickButton");
+    } else if (key == "tapTabToTutorialTarget") {
+        if (value != true) {
+            throw ScriptError(where + ": \"tapTabToTutorialTarget\" takes true");
+        }
+        step.kind = SessionStep::Kind::tapTabToTutorialTarget;
     } else {
         step.kind = SessionStep::Kind::bindHotkey;
         if (!value.is_object() || !value.contains("action") || !value.contains("key")) {

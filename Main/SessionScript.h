@@ -18,13 +18,22 @@
 //     {"chooseMenuItem": "Quit Velmar"}      picks an item of the open status menu
 //     {"clickButton": "Quit"}                clicks a button of Velmar's frontmost window by title
 //     {"picture": "switcher-cycle"}          draws what Velmar shows now to <pictures>/switcher-cycle.png
+//     {"tapTabToTutorialTarget": true}       with the modifier held, taps Tab until the window the
+//                                            tutorial names is highlighted (the user reads the name)
 //
 // A picture's name is letters, digits, '-' and '_' only (it names a file in the pictures folder).
 // Mistakes are reported with the file and line, as the input script's are.
 namespace velmar {
 
 struct SessionStep {
-    enum class Kind { bindHotkey, clickStatusItem, chooseMenuItem, clickButton, picture };
+    enum class Kind {
+        bindHotkey,
+        clickStatusItem,
+        chooseMenuItem,
+        clickButton,
+        picture,
+        tapTabToTutorialTarget
+    };
     Kind kind = Kind::picture;
     std::size_t line = 0;
     std::string text;                            // menu item, button title, picture name, action

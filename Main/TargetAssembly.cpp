@@ -20,7 +20,7 @@
 #include "Main/StartupInitiator.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/DI/Container.h"
 #include "Support/Logging/Logger.h"
 #include "TrackingIdentifier/GetsTID.h"
@@ -103,8 +103,8 @@ void TargetAssembly::assemble(di::Container& container) {
         .registerService<updatekit::AppcastUpdater>([](Resolver& r) {
             auto bundle = platform::Bundle::atPath(platform::Bundle::main().url().path());
             if (!bundle) {
-                platform::ui::fatalError("no updater can be made: the main bundle " +
-                                         platform::Bundle::main().path() + " is not a folder");
+                base::stopOnBrokenInvariant("no updater can be made: the main bundle " +
+                                            platform::Bundle::main().path() + " is not a folder");
             }
             auto updater = updatekit::AppcastUpdater::forBundle(*bundle);
             updater->setLogger(r.resolve<logging::Logger>());

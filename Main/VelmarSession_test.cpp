@@ -28,6 +28,7 @@
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/UI/Windows/Alert.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/Window.h"
 
 // Fontconfig keeps its font caches until the process ends (see Platform/Render/TextPainter.cpp); a
 // leak checker is told so, and only that.
@@ -106,9 +107,12 @@ protected:
     const fs::path& home() const { return temporary_.path(); }
 
     // Runs a session as the executable does: prepare, compose, run, play.
-    int runSession(const fs::path& script) {
+    int runSession(const fs::path& script,
+                   const fs::path& scene = example("velmar.json"),
+                   bool firstLaunch = false) {
         Session::Options options;
-        options.scene = example("velmar.json");
+        options.scene = scene;
+        options.firstLaunch = firstLaunch;
         options.script = script;
         options.home = home() / "session";
         options.log = home() / "Velmar.log";
@@ -267,6 +271,38 @@ TEST_F(VelmarSessionTest, UpdatesAreCheckedAndFeedbackThenQuitEndsTheProcessWhen
     auto kept = updatekit::UpdateKit::shared().keptLines();
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(nlohmann::json::parse(kept.back())["kind"], "feedback");
+    expectNothingWrittenOutsideHome();
+}
+
+TEST_F(VelmarSessionTest, TheFirstLaunchRunsThroughTheOnboardingAndTheWholeTutorial) {
+    ASSERT_EQ(runSession(example("first-launch-session.jsonl"), example("first-launch.json"), true), 0);
+    auto& desktop = HeadlessDesktop::shared();
+    ASSERT_EQ(desktop.records().openedURLs.size(), 1u);
+    EXPECT_EQ(desktop.records().openedURLs[0],
+              "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    // Releasing Command on the window the lesson named switched to it.
+    EXPECT_EQ(raisedWindows().size(), 1u) << ::testing::PrintToString(raisedWindows());
+    EXPECT_FALSE(session_->quitByVelmar());
+    EXPECT_EQ(session_->picturesWritten().size(), 4u);
+    for (const auto& picture : session_->picturesWritten()) {
+        EXPECT_GT(fs::file_size(picture), 1000u) << picture;
+    }
+    std::vector<std::string> names;
+    for (const auto& event : keptEvents(usageanalytics::UsageAnalyticsManager::shared().keptLines())) {
+        names.push_back(event.name);
+    }
+    EXPECT_THAT(names,
+                ::testing::ElementsAre("application_started", "onboarding_started",
+                                       "start_tutorial_stage_hold_modifier_key_lesson",
+                                       "onboarding_preferences_set", "start_tutorial_stage_tap_tab_lesson",
+                                       "start_tutorial_stage_release_modifier_key_lesson", "open_item_window",
+                                       "start_tutorial_stage_end", "install_choice_start_at_login"))
+        << ::testing::PrintToString(names);
+    // Every window Velmar showed is closed but the status item's; the application goes on.
+    for (const auto& window : platform::ui::Application::shared()->orderedWindows()) {
+        EXPECT_FALSE(window->isVisible() && window->alphaValue() > 0 &&
+                     window->title() == "Tutorial complete!");
+    }
     expectNothingWrittenOutsideHome();
 }
 

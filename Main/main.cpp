@@ -1,12 +1,16 @@
-// The process entry of Velmar: prepares the session's desktop, then makes the shared application
+// The process entry of Velmar: on X11 (--platform=x11 or VELMAR_PLATFORM=x11) runs the program on
+// the person's own session; else prepares the session's headless desktop, then makes the shared application
 // and its one delegate with the executable's assembly, and runs the application.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "Application/AppDelegate.h"
+#include "Main/LiveRun.h"
 #include "Main/ProcessEntry.h"
 #include "Main/Session.h"
+#include "Platform/Backend/DesktopBackend.h"
 #include "Platform/UI/Windows/Application.h"
 
 namespace {
@@ -18,6 +22,20 @@ std::shared_ptr<velmar::AppDelegate> delegate;
 }  // namespace
 
 int main(int argc, char** argv) {
+    auto platformChoice = platform::backend::choose(argc, argv, std::getenv("VELMAR_PLATFORM"));
+    if (!platformChoice.error.empty()) {
+        std::fprintf(stderr, "Velmar: %s\n", platformChoice.error.c_str());
+        return 2;
+    }
+    if (platformChoice.kind == platform::backend::Kind::x11) {
+        velmar::LiveRun run(velmar::LiveRun::parseCommandLine(argc, argv));
+        int status = run.run();
+        if (run.error()) {
+            std::fprintf(stderr, "Velmar: %s\n", run.error()->c_str());
+        }
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     velmar::Session session(velmar::Session::parseCommandLine(argc, argv));
     if (auto problem = session.prepare()) {
         std::fprintf(stderr, "Velmar: %s\n", problem->c_str());

@@ -4,10 +4,12 @@
 
 namespace velmar {
 
-// The About window's assembly; it registers the window's controller once that window exists.
+// The About window's container: one window controller and one view controller per container, the
+// view model and its four retrievers, the privacy displayer, a libraries raiser over this container
+// and the libraries window's opener. The theme and the feedback window come from the root.
 class AboutAssembly final : public di::Assembly {
 public:
-    void assemble(di::Container& container) override { (void)container; }
+    void assemble(di::Container& container) override;
 };
 
 }  // namespace velmar

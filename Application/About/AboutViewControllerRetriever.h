@@ -12,8 +12,8 @@ namespace velmar {
 class AboutViewControllerRetriever {
 public:
     virtual ~AboutViewControllerRetriever() = default;
-    // None while the pane's assembly registers no view controller.
-    virtual std::shared_ptr<platform::ui::ViewController> viewController() = 0;
+    // The same About view on every call of one retriever.
+    virtual std::shared_ptr<platform::ui::ViewController> getViewController() = 0;
 };
 
 }  // namespace velmar

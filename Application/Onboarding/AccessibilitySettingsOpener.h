@@ -3,14 +3,14 @@
 namespace velmar {
 
 // Opens the accessibility privacy pane of the system settings, where the user grants the
-// permission. This system has no such pane: opening counts, so the onboarding can tell it asked.
-class AccessibilitySettingsOpener {
+// permission, and brings the settings forward when they are running already.
+class AccessibilitySettingsOpener final {
 public:
-    void open() { ++openCount_; }
-    int openCount() const { return openCount_; }
+    static constexpr const char* settingsURL =
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+    static constexpr const char* settingsBundleIdentifier = "com.apple.systempreferences";
 
-private:
-    int openCount_ = 0;
+    void open();
 };
 
 }  // namespace velmar

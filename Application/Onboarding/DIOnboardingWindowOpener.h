@@ -4,27 +4,37 @@
 
 #include "Application/Onboarding/OnboardingAssembly.h"
 #include "Application/Onboarding/OnboardingWindowOpener.h"
-#include "Application/Util/ChildWindowOpener.h"
+#include "Support/DI/Assembler.h"
+#include "Support/DI/Container.h"
 
 namespace velmar {
 
-// Builds, on first use, a child container of its parent container from a OnboardingAssembly and keeps it;
-// each open() shows the window controller that container gives.
+class OnboardingWindowController;
+
+// Builds, on first use, a child container of its parent container from the onboarding assembly and
+// resolves the window controller once; both are kept for the opener's life, also after the window
+// has closed. Each open() makes the window key, brings it to the front and activates the
+// application.
 class DIOnboardingWindowOpener final : public OnboardingWindowOpener {
 public:
     DIOnboardingWindowOpener(std::shared_ptr<di::Container> parentContainer,
-                             std::shared_ptr<OnboardingAssembly> assembly)
-        : opener_(std::move(parentContainer), std::move(assembly)) {}
+                             std::shared_ptr<OnboardingAssembly> onboardingAssembly)
+        : parentContainer(std::move(parentContainer)), onboardingAssembly(std::move(onboardingAssembly)) {}
 
-    void open() override { windowController_ = opener_.show(); }
+    void open() override;
 
-    const std::shared_ptr<di::Container>& parentContainer() const { return opener_.parentContainer; }
-    bool isAssembled() const { return opener_.isBuilt(); }
-    const std::shared_ptr<di::Assembly>& assembly() const { return opener_.assembly; }
+    bool isAssembled() const { return assembler_ != nullptr; }
+    di::Assembler* assembler() const { return assembler_.get(); }
+    const std::shared_ptr<OnboardingWindowController>& onboardingWindowController() const {
+        return onboardingWindowController_;
+    }
+
+    const std::shared_ptr<di::Container> parentContainer;
+    const std::shared_ptr<OnboardingAssembly> onboardingAssembly;
 
 private:
-    ChildWindowOpener opener_;
-    std::shared_ptr<platform::ui::WindowController> windowController_;
+    std::unique_ptr<di::Assembler> assembler_;
+    std::shared_ptr<OnboardingWindowController> onboardingWindowController_;
 };
 
 }  // namespace velmar

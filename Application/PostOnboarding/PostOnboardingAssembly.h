@@ -4,9 +4,8 @@
 
 namespace velmar {
 
-// The post-onboarding window's assembly: the install services its screen uses (whether the
-// application is installed, and the move into the Applications folder); it registers the window's
-// controller once that window exists.
+// The post-onboarding window's assembly: its window and view controllers, its model and the install
+// services its page uses. The logger, start at login and the analytics tracker come from the parents.
 class PostOnboardingAssembly final : public di::Assembly {
 public:
     void assemble(di::Container& container) override;

@@ -4,10 +4,11 @@
 
 namespace velmar {
 
-// The appearance pane's assembly; it registers the pane's view controller once the pane exists.
+// The appearance pane's container: a new AppearanceViewController for every resolution, made with
+// the eight appearance settings' getters and setters of the containers above.
 class AppearanceAssembly final : public di::Assembly {
 public:
-    void assemble(di::Container& container) override { (void)container; }
+    void assemble(di::Container& container) override;
 };
 
 }  // namespace velmar

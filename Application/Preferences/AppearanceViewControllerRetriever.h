@@ -12,8 +12,8 @@ namespace velmar {
 class AppearanceViewControllerRetriever {
 public:
     virtual ~AppearanceViewControllerRetriever() = default;
-    // None while the pane's assembly registers no view controller.
-    virtual std::shared_ptr<platform::ui::ViewController> viewController() = 0;
+    // A new pane on every call.
+    virtual std::shared_ptr<platform::ui::ViewController> getViewController() = 0;
 };
 
 }  // namespace velmar

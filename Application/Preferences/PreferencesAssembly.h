@@ -4,10 +4,11 @@
 
 namespace velmar {
 
-// The preferences window's assembly; it registers the window's controller once that window exists.
+// The preferences window's container: one window controller (made with its view controller and
+// the theme, then loaded), and the opener that carries it. Everything else comes from the root.
 class PreferencesAssembly final : public di::Assembly {
 public:
-    void assemble(di::Container& container) override { (void)container; }
+    void assemble(di::Container& container) override;
 };
 
 }  // namespace velmar

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Application/Search/SearchInvariant.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -11,18 +11,18 @@ EditDistanceMatrix EditDistanceMatrixComputer::computeMatrixRows(const EditDista
                                                                  const CharacterSequence& query,
                                                                  const CharacterSequence& attribute) const {
     if (matrix.rowCount() == 0) {
-        stopOnBrokenSearchInvariant("computeMatrixRows(_:query:attribute:): the matrix has no row");
+        base::stopOnBrokenInvariant("computeMatrixRows(_:query:attribute:): the matrix has no row");
     }
     if (matrix.columnCount() != attribute.size() + 1) {
-        stopOnBrokenSearchInvariant(
+        base::stopOnBrokenInvariant(
             "computeMatrixRows(_:query:attribute:): the matrix does not fit the attribute");
     }
     if (query.size() + 1 < matrix.rowCount()) {
-        stopOnBrokenSearchInvariant(
+        base::stopOnBrokenInvariant(
             "computeMatrixRows(_:query:attribute:): the query is shorter than the matrix");
     }
     if (query.size() > packed::maximumValue) {
-        stopOnBrokenSearchInvariant(
+        base::stopOnBrokenInvariant(
             "computeMatrixRows(_:query:attribute:): the query is too long for a matrix");
     }
     if (query.size() + 1 == matrix.rowCount()) {

@@ -1,7 +1,7 @@
 #include "Application/Search/EditDistanceMatrixSet.h"
 
 #include "Application/Search/FoldedTextCache.h"
-#include "Application/Search/SearchInvariant.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 namespace {
@@ -57,7 +57,7 @@ EditDistanceMatrixSet::EditDistanceMatrixSet(std::shared_ptr<const Layout> layou
                                              std::vector<RowBlockRef> rows)
     : layout_(std::move(layout)), rows_(std::move(rows)) {
     if (rows_.empty()) {
-        stopOnBrokenSearchInvariant("EditDistanceMatrixSet(data:): a matrix set needs its first row");
+        base::stopOnBrokenInvariant("EditDistanceMatrixSet(data:): a matrix set needs its first row");
     }
 }
 
@@ -75,7 +75,7 @@ EditDistanceMatrix EditDistanceMatrixSet::matrix(std::size_t index, const std::s
             return EditDistanceMatrix(rows_, matrix.offset, matrix.columns, matrixIndex);
         }
     }
-    stopOnBrokenSearchInvariant("EditDistanceMatrixSet: no matrix under the key " + key);
+    base::stopOnBrokenInvariant("EditDistanceMatrixSet: no matrix under the key " + key);
 }
 
 std::vector<std::pair<EditDistanceMatrixSet::SearchableRef, std::map<std::string, EditDistanceMatrix>>>

@@ -1,6 +1,6 @@
 #include "Application/Search/EditDistanceMatrixSetComputer.h"
 
-#include "Application/Search/SearchInvariant.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -8,10 +8,10 @@ std::shared_ptr<const EditDistanceMatrixSet> EditDistanceMatrixSetComputer::comp
     const EditDistanceMatrixSet& set,
     const CharacterSequence& query) const {
     if (query.size() + 1 < set.rowCount()) {
-        stopOnBrokenSearchInvariant("computeMatrixSet(_:query:): the query is shorter than the matrices");
+        base::stopOnBrokenInvariant("computeMatrixSet(_:query:): the query is shorter than the matrices");
     }
     if (query.size() > packed::maximumValue) {
-        stopOnBrokenSearchInvariant("computeMatrixSet(_:query:): the query is too long for a matrix");
+        base::stopOnBrokenInvariant("computeMatrixSet(_:query:): the query is too long for a matrix");
     }
     const auto& layout = *set.layout();
     std::vector<RowBlockRef> rows = set.rows();

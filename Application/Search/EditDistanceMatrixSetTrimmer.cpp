@@ -1,6 +1,6 @@
 #include "Application/Search/EditDistanceMatrixSetTrimmer.h"
 
-#include "Application/Search/SearchInvariant.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -8,7 +8,7 @@ std::shared_ptr<const EditDistanceMatrixSet> EditDistanceMatrixSetTrimmer::trimM
     const EditDistanceMatrixSet& set,
     std::size_t droppingRows) const {
     if (droppingRows >= set.rowCount()) {
-        stopOnBrokenSearchInvariant("trimMatrixSet(_:droppingRows:): trimming would drop the first row");
+        base::stopOnBrokenInvariant("trimMatrixSet(_:droppingRows:): trimming would drop the first row");
     }
     const auto& rows = set.rows();
     std::vector<RowBlockRef> kept(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(droppingRows));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Application/Search/SearchInvariant.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -14,7 +14,7 @@ double EditDistanceSearcherResultComputer::score(
     IndexRanges& ranges) const {
     const auto& item = set.layout()->items[index];
     if (item.attributes.empty()) {
-        stopOnBrokenSearchInvariant("computeResult(matrices:item:): a searched item has no attribute");
+        base::stopOnBrokenInvariant("computeResult(matrices:item:): a searched item has no attribute");
     }
     const double bonus = item.bonus;
     const double weight = item.weight;
@@ -65,7 +65,7 @@ double EditDistanceSearcherResultComputer::score(
                         prefix->ranges(prefix->buffers_.scores[matrixIndex]), ranges);
                 }
             } catch (MatrixMatchingIndicesComputer::Error) {
-                stopOnBrokenSearchInvariant(
+                base::stopOnBrokenInvariant(
                     "computeResult(matrices:item:): a matrix with a source in its first row or column");
             }
         }
@@ -93,7 +93,7 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
         }
     }
     if (set.layout()->matrices.size() > UINT32_MAX / 4) {
-        stopOnBrokenSearchInvariant("computeResults: more attributes than a result list counts");
+        base::stopOnBrokenInvariant("computeResults: more attributes than a result list counts");
     }
     auto buffers = EditDistanceSearcherResults::Buffers::take();
     buffers.entries.reserve(set.count());

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Application/Search/SearchInvariant.h"
 #include "Application/Switcher/MixedList/InstalledApplicationMixedListDataItem.h"
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 namespace {
@@ -56,7 +56,7 @@ MixedListDataItems SwitchableEntitySearcher::mixedListDataItems(const SearchResu
         try {
             items.push_back(mixedListDataItem(*result));
         } catch (Error) {
-            stopOnBrokenSearchInvariant(
+            base::stopOnBrokenInvariant(
                 "mixedListDataItems(from:): a search result holds an item of an unknown kind");
         }
     }

@@ -1,24 +1,19 @@
 #pragma once
 
-#include "Application/Installer/InApplicationsFolderChecker.h"
-#include "Application/Installer/MoveToApplicationsFolder.h"
 #include "Application/Onboarding/OnboardingPreferencesModel.h"
 #include "Support/DI/Assembly.h"
-#include "Support/DI/Container.h"
 
 namespace velmar {
 
-// The tutorial's assembly for one run of the tutorial: the install services of its end page; it
-// registers the tutorial's window controller once the tutorial exists.
+// The assembly of one run of the tutorial, in a child container of the window-tracker container:
+// its window, view model, stages and the observers over the switcher's shared subjects (switcher
+// opened, item highlighted, switch performed, list loaded), which it finds in that container.
 class TutorialAssembly final : public di::Assembly {
 public:
     explicit TutorialAssembly(OnboardingPreferencesModel onboardingPreferencesModel)
         : onboardingPreferencesModel(onboardingPreferencesModel) {}
 
-    void assemble(di::Container& container) override {
-        container.autoregister<ChecksIfApplicationInstalled, InApplicationsFolderChecker, logging::Logger>();
-        container.autoregister<InstallsApplication, MoveToApplicationsFolder>();
-    }
+    void assemble(di::Container& container) override;
 
     const OnboardingPreferencesModel onboardingPreferencesModel;
 };

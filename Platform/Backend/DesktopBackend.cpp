@@ -11,6 +11,7 @@ namespace {
 
 std::mutex gMutex;
 std::shared_ptr<RealDesktop> gDesktop;
+CommandKey gCommandKey = CommandKey::super;
 
 std::optional<Kind> kindNamed(std::string_view name) {
     if (name == "headless") {
@@ -52,6 +53,16 @@ Choice choose(int argc, const char* const* argv, const char* environmentValue) {
     return {};
 }
 
+std::optional<CommandKey> commandKeyNamed(std::string_view name) {
+    if (name == "super") {
+        return CommandKey::super;
+    }
+    if (name == "alt") {
+        return CommandKey::alt;
+    }
+    return std::nullopt;
+}
+
 RealDesktop* realDesktop() {
     std::lock_guard lock(gMutex);
     return gDesktop.get();
@@ -69,13 +80,20 @@ std::string start(Kind kind, StartOptions options) {
         };
     }
     std::string error;
-    auto desktop = x11::X11Desktop::connect(options.display, std::move(options.onConnectionLost), error);
+    auto desktop = x11::X11Desktop::connect(options.display, std::move(options.onConnectionLost),
+                                            options.commandKey, error);
     if (!desktop) {
         return error;
     }
     std::lock_guard lock(gMutex);
     gDesktop = std::move(desktop);
+    gCommandKey = options.commandKey;
     return {};
+}
+
+CommandKey commandKey() {
+    std::lock_guard lock(gMutex);
+    return gDesktop ? gCommandKey : CommandKey::super;
 }
 
 void stop() {

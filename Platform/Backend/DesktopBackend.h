@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Platform/Events/KeyClaims.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/Process/Pid.h"
 #include "Platform/WindowServer/WindowNumber.h"
 
@@ -51,7 +54,27 @@ public:
     // The real desktop's own number of a window of the model, and back.
     virtual std::optional<std::uint32_t> nativeWindow(WindowNumber window) const = 0;
     virtual std::optional<WindowNumber> modelWindow(std::uint32_t nativeWindow) const = 0;
+    // Claims exactly these key combinations from the real desktop (see events::claimKeys); returns
+    // those another application holds.
+    virtual std::vector<events::KeyCombination> claimKeys(const std::vector<events::KeyCombination>& keys) {
+        (void)keys;
+        return {};
+    }
+    // A picture of the window's contents as they are now, even where other windows cover it;
+    // nothing when the window is not shown or the desktop keeps no pictures.
+    virtual std::optional<Image> windowImage(WindowNumber window) {
+        (void)window;
+        return std::nullopt;
+    }
 };
+
+// The key of a real keyboard that is the platform's Command modifier; the other of the two is
+// Option. Super (the logo key) by default; Alt for keyboards or sessions where Super is taken.
+enum class CommandKey { super, alt };
+// The setting that chooses it ("super" or "alt"), read at start.
+inline constexpr const char* commandKeySetting = "x11.commandKey";
+// "super" or "alt"; nothing for another name.
+std::optional<CommandKey> commandKeyNamed(std::string_view name);
 
 // The real desktop under the platform; null on the headless desktop.
 RealDesktop* realDesktop();
@@ -62,11 +85,15 @@ struct StartOptions {
     // Called once, on the event thread or the thread that pumps, when the connection is lost.
     // The default reports it on the standard error and ends the process with status 1.
     std::function<void(const std::string& message)> onConnectionLost;
+    CommandKey commandKey = CommandKey::super;
 };
 
 // Starts the backend: for x11, connects, loads the desktop into the model (replacing what it held)
 // and makes it the real desktop. Returns an error text, empty on success.
 std::string start(Kind kind, StartOptions options = {});
+// The Command key of the real desktop started last (super on the headless desktop), for whatever
+// else maps the real keyboard's modifiers.
+CommandKey commandKey();
 // Disconnects the real desktop, if any; the model keeps what it holds.
 void stop();
 

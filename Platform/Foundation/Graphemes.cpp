@@ -4,12 +4,12 @@
 #include <unicode/locid.h>
 #include <unicode/utext.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "Platform/Foundation/TextIndex.h"
 #include "Platform/Foundation/Unicode.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace platform::text {
 namespace {
@@ -22,8 +22,8 @@ icu::BreakIterator& characterIterator() {
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status) || !made) {
             // ICU's data is part of the installation; without it no text can be handled at all.
-            std::fprintf(stderr, "ICU character break iterator unavailable: %s\n", u_errorName(status));
-            std::abort();
+            base::stopOnBrokenInvariant(std::string("ICU character break iterator unavailable: ") +
+                                        u_errorName(status));
         }
         return made;
     }();
@@ -43,8 +43,7 @@ std::vector<std::size_t> graphemeBoundariesUtf16(std::u16string_view text) {
     auto& iterator = characterIterator();
     iterator.setText(&utext, status);
     if (U_FAILURE(status)) {
-        std::fprintf(stderr, "ICU could not iterate a text: %s\n", u_errorName(status));
-        std::abort();
+        base::stopOnBrokenInvariant(std::string("ICU could not iterate a text: ") + u_errorName(status));
     }
     for (int32_t position = iterator.next(); position != icu::BreakIterator::DONE;
          position = iterator.next()) {

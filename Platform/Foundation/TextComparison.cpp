@@ -4,12 +4,12 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "Platform/Foundation/Graphemes.h"
 #include "Platform/Foundation/Unicode.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace platform::text {
 namespace {
@@ -28,8 +28,7 @@ const icu::Normalizer2& normalizer(bool composed) {
     const icu::Normalizer2* instance =
         composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status) || instance == nullptr) {
-        std::fprintf(stderr, "ICU normalizer unavailable: %s\n", u_errorName(status));
-        std::abort();
+        base::stopOnBrokenInvariant(std::string("ICU normalizer unavailable: ") + u_errorName(status));
     }
     return *instance;
 }
@@ -38,8 +37,7 @@ icu::UnicodeString normalize(const icu::UnicodeString& text, bool composed) {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString result = normalizer(composed).normalize(text, status);
     if (U_FAILURE(status)) {
-        std::fprintf(stderr, "ICU normalization failed: %s\n", u_errorName(status));
-        std::abort();
+        base::stopOnBrokenInvariant(std::string("ICU normalization failed: ") + u_errorName(status));
     }
     return result;
 }

@@ -73,7 +73,6 @@
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/Cursor.h"
 #include "Platform/UI/Windows/Event.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/ProcessInfo.h"
 #include "Platform/UI/Windows/TrackingArea.h"
 #include "Platform/UI/Windows/ViewController.h"

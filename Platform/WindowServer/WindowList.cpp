@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/WindowServer/WindowLevel.h"
 
@@ -99,6 +100,10 @@ std::optional<Image> createImage(const std::optional<Rect>& screenBounds,
     (void)imageOptions;  // the headless window server draws no shadow, so framing changes nothing
     if (screenBounds || listOptions != optionIncludingWindow) {
         return std::nullopt;
+    }
+    if (auto* real = backend::realDesktop()) {
+        // A real desktop's windows are pictured by its server.
+        return real->windowImage(window);
     }
     return headless::HeadlessDesktop::shared().read([&](const DesktopState& state) -> std::optional<Image> {
         const auto* target = state.window(window);

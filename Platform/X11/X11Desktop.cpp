@@ -44,6 +44,7 @@ struct X11Desktop::Atoms {
 
 std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display,
                                                 LostHandler onLost,
+                                                backend::CommandKey commandKey,
                                                 std::string& error) {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen);
@@ -55,24 +56,31 @@ std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display,
         error = "Cannot connect to the X server at \"" + std::string(shown ? shown : "") + "\"";
         return nullptr;
     }
-    auto desktop = std::shared_ptr<X11Desktop>(new X11Desktop(connection, screen, std::move(onLost)));
+    auto desktop =
+        std::shared_ptr<X11Desktop>(new X11Desktop(connection, screen, std::move(onLost), commandKey));
     if (!desktop->load(error)) {
         return nullptr;
     }
     return desktop;
 }
 
-X11Desktop::X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost)
+X11Desktop::X11Desktop(xcb_connection_t* connection,
+                       int screen,
+                       LostHandler onLost,
+                       backend::CommandKey commandKey)
     : connection_(connection),
       screen_(screen),
       atoms_(std::make_unique<Atoms>()),
-      onLost_(std::move(onLost)) {}
+      onLost_(std::move(onLost)),
+      commandKey_(commandKey) {}
 
 X11Desktop::~X11Desktop() {
     stopping_ = true;
     if (thread_.joinable()) {
         thread_.join();
     }
+    keyboard_.reset();
+    images_.reset();
     atoms_.reset();
     xcb_disconnect(connection_);
 }
@@ -103,6 +111,9 @@ bool X11Desktop::load(std::string& error) {
         error = "No EWMH window manager runs on the X server";
         return false;
     }
+
+    keyboard_ = std::make_unique<X11Keyboard>(connection_, root_, commandKey_);
+    images_ = std::make_unique<X11WindowImages>(connection_);
 
     const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
@@ -260,6 +271,7 @@ void X11Desktop::syncClients() {
 void X11Desktop::addClient(std::uint32_t window) {
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
+    images_->redirect(window);
 
     Client client;
     client.pid = ownerPid(window);
@@ -395,6 +407,9 @@ void X11Desktop::syncCurrentDesktop() {
 
 void X11Desktop::handle(const void* received) {
     const auto* event = static_cast<const xcb_generic_event_t*>(received);
+    if (keyboard_ && keyboard_->handle(received)) {
+        return;
+    }
     if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) {
         return;
     }
@@ -499,6 +514,21 @@ bool X11Desktop::switchSpace(int steps) {
                                             XCB_CURRENT_TIME);
     xcb_flush(connection_);
     return checkConnection();
+}
+
+std::vector<events::KeyCombination> X11Desktop::claimKeys(const std::vector<events::KeyCombination>& keys) {
+    if (!keyboard_ || !checkConnection()) {
+        return {};
+    }
+    return keyboard_->claim(keys);
+}
+
+std::optional<Image> X11Desktop::windowImage(WindowNumber window) {
+    std::optional<std::uint32_t> native = nativeWindow(window);
+    if (!native || !images_ || !checkConnection()) {
+        return std::nullopt;
+    }
+    return images_->capture(*native, "window " + std::to_string(window));
 }
 
 std::optional<std::uint32_t> X11Desktop::nativeWindow(WindowNumber window) const {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Platform/Backend/DesktopBackend.h"
+#include "Platform/X11/X11Keyboard.h"
+#include "Platform/X11/X11WindowImages.h"
 
 struct xcb_connection_t;
 
@@ -38,6 +40,10 @@ struct xcb_connection_t;
 // - Raising: a _NET_CURRENT_DESKTOP request when the window's desktop is not shown, then a
 //   _NET_ACTIVE_WINDOW request with source indication 2 (a pager), as the user's own tool asks.
 // - There is no accessibility permission on X: the process is trusted.
+// - Keys: the combinations the program claims are grabbed on the root window, and the keyboard
+//   while one is held with modifiers (X11Keyboard); their events enter the model's keyboard.
+// - Pictures of windows come from the Composite extension (X11WindowImages): every client is
+//   redirected as it is added, so an obscured window still gives its picture.
 // - A lost connection is reported once, through the handler given at connection.
 namespace platform::x11 {
 
@@ -48,6 +54,7 @@ public:
     // Connects to `display` (DISPLAY when empty) and loads the desktop into the model.
     static std::shared_ptr<X11Desktop> connect(const std::string& display,
                                                LostHandler onLost,
+                                               backend::CommandKey commandKey,
                                                std::string& error);
     ~X11Desktop() override;
 
@@ -58,6 +65,8 @@ public:
     void startEventThread() override;
     std::optional<std::uint32_t> nativeWindow(WindowNumber window) const override;
     std::optional<WindowNumber> modelWindow(std::uint32_t nativeWindow) const override;
+    std::vector<events::KeyCombination> claimKeys(const std::vector<events::KeyCombination>& keys) override;
+    std::optional<Image> windowImage(WindowNumber window) override;
 
 private:
     struct Client {
@@ -69,7 +78,7 @@ private:
     };
     struct Atoms;
 
-    X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost);
+    X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost, backend::CommandKey commandKey);
     bool load(std::string& error);
     void handle(const void* event);  // one xcb event
     bool checkConnection();
@@ -95,6 +104,9 @@ private:
     std::uint32_t root_ = 0;
     std::unique_ptr<Atoms> atoms_;
     LostHandler onLost_;
+    backend::CommandKey commandKey_;
+    std::unique_ptr<X11Keyboard> keyboard_;
+    std::unique_ptr<X11WindowImages> images_;
     std::atomic<bool> lost_{false};
     std::atomic<bool> stopping_{false};
     std::thread thread_;

@@ -1,5 +1,6 @@
 #include "Support/DI/Assembler.h"
 
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/DI/Diagnostics.h"
 
 namespace di {
@@ -11,7 +12,7 @@ Assembler::Assembler(std::vector<std::shared_ptr<Assembly>> assemblies, const As
 Assembler::Assembler(std::shared_ptr<Container> container, std::vector<std::shared_ptr<Assembly>> assemblies)
     : container_(std::move(container)) {
     if (!container_) {
-        detail::stopProcess("di: an assembler needs a container");
+        base::stopOnBrokenInvariant("di: an assembler needs a container");
     }
     apply(std::move(assemblies));
 }
@@ -19,7 +20,7 @@ Assembler::Assembler(std::shared_ptr<Container> container, std::vector<std::shar
 void Assembler::apply(std::vector<std::shared_ptr<Assembly>> assemblies) {
     for (const auto& assembly : assemblies) {
         if (!assembly) {
-            detail::stopProcess("di: an assembler was given an empty assembly");
+            base::stopOnBrokenInvariant("di: an assembler was given an empty assembly");
         }
     }
     for (const auto& assembly : assemblies) {

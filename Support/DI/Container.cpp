@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/DI/Diagnostics.h"
 #include "Support/DI/Registration.h"
 
@@ -56,8 +57,8 @@ public:
             if (requirement == Requirement::optional) {
                 return nullptr;
             }
-            detail::stopProcess("di: cannot resolve " + describeService(type, name) +
-                                ": no registration is visible from the resolving container" + path());
+            base::stopOnBrokenInvariant("di: cannot resolve " + describeService(type, name) +
+                                        ": no registration is visible from the resolving container" + path());
         }
 
         if (std::shared_ptr<void> kept = keptInstance(*registration)) {
@@ -66,14 +67,15 @@ public:
 
         for (const Active& active : active_) {
             if (active.registration == registration.get() && active.constructing) {
-                detail::stopProcess("di: dependency cycle while resolving " + describe(*registration) +
-                                    path());
+                base::stopOnBrokenInvariant("di: dependency cycle while resolving " +
+                                            describe(*registration) + path());
             }
         }
         if (active_.size() >= maxResolutionDepth) {
-            detail::stopProcess("di: resolution of " + describe(*registration) + " nested more than " +
-                                std::to_string(maxResolutionDepth) +
-                                " levels deep; post-construction steps probably form a cycle" + path());
+            base::stopOnBrokenInvariant("di: resolution of " + describe(*registration) +
+                                        " nested more than " + std::to_string(maxResolutionDepth) +
+                                        " levels deep; post-construction steps probably form a cycle" +
+                                        path());
         }
 
         active_.push_back({registration.get(), true});
@@ -87,8 +89,8 @@ public:
             if (requirement == Requirement::optional) {
                 return nullptr;
             }
-            detail::stopProcess("di: cannot resolve " + describe(*registration) +
-                                ": its factory produced no instance" + path());
+            base::stopOnBrokenInvariant("di: cannot resolve " + describe(*registration) +
+                                        ": its factory produced no instance" + path());
         }
 
         keep(registration, instance);

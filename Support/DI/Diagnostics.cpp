@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -28,13 +27,4 @@ std::string describeService(const std::type_info& type, std::string_view name) {
     return text;
 }
 
-namespace detail {
-
-void stopProcess(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-    std::abort();
-}
-
-}  // namespace detail
 }  // namespace di

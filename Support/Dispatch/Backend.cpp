@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "Support/Dispatch/BrokenInvariant.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace dispatch::detail {
 
@@ -226,7 +226,7 @@ bool Agenda::active() const {
 void Agenda::activate() {
     std::lock_guard lock(mutex_);
     if (active_) {
-        stopOnBrokenInvariant("dispatch: a DeterministicScope is already active");
+        base::stopOnBrokenInvariant("dispatch: a DeterministicScope is already active");
     }
     active_ = true;
     loopStopRequested_ = false;

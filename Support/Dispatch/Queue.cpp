@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/Dispatch/Backend.h"
-#include "Support/Dispatch/BrokenInvariant.h"
 
 namespace dispatch {
 
@@ -194,8 +194,8 @@ void Queue::sync(const Work& work, bool barrier) {
     if (barrier && kind_ == Kind::concurrent && isCurrent()) {
         // The block that asks is still running on this queue, so the barrier cannot run alone:
         // running it in place would put a writer beside readers.
-        stopOnBrokenInvariant("dispatch: a barrier sync onto \"" + label_ +
-                              "\" from inside one of its own blocks can never run alone");
+        base::stopOnBrokenInvariant("dispatch: a barrier sync onto \"" + label_ +
+                                    "\" from inside one of its own blocks can never run alone");
     }
     if (detail::Agenda::shared().active()) {
         // As with real threads: the main queue from the main thread runs in place, before the

@@ -6,8 +6,8 @@
 #include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Application.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/Dispatch/Clock.h"
 
 namespace velmar {
@@ -52,7 +52,7 @@ QuitDialogViewController::QuitDialogViewController(
 }
 
 QuitDialogViewController::QuitDialogViewController(const Coder& coder) : ViewController(coder) {
-    fatalError("init(coder:) has not been implemented");
+    base::stopOnBrokenInvariant("init(coder:) has not been implemented");
 }
 
 void QuitDialogViewController::closeWindow() {

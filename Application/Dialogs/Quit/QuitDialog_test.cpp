@@ -72,8 +72,9 @@ TEST_F(StatusMenuTest, OffersEverySixActionsSendingThemToTheMenu) {
 }
 
 TEST_F(StatusMenuTest, TheReportItemIsDisabledUntilTrackingHasStarted) {
+    desktop.setAccessibilityTrusted(false);
     compose();
-    launch();  // a first launch: onboarding, no tracking
+    launch();  // a first launch without the permission: onboarding, no tracking
     menu()->open();
     EXPECT_FALSE(item("reportExtraneousWindowSelected:")->isEnabled());
     EXPECT_TRUE(item("preferencesSelected:")->isEnabled());

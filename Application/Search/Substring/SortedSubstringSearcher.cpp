@@ -1,23 +1,23 @@
 #include "Application/Search/Substring/SortedSubstringSearcher.h"
 
-#include "Application/Search/SearchInvariant.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
 void SortedSubstringSearcher::search(const std::string&) {
-    stopOnBrokenSearchInvariant("not implemented");
+    base::stopOnBrokenInvariant("not implemented");
 }
 
 void SortedSubstringSearcher::loadData() {
-    stopOnBrokenSearchInvariant("not implemented");
+    base::stopOnBrokenInvariant("not implemented");
 }
 
 void SortedSubstringSearcher::loadData(std::vector<std::shared_ptr<const Searchable>>) {
-    stopOnBrokenSearchInvariant("not implemented");
+    base::stopOnBrokenInvariant("not implemented");
 }
 
 rx::Observable<SearchResults> SortedSubstringSearcher::results() {
-    stopOnBrokenSearchInvariant("not implemented");
+    base::stopOnBrokenInvariant("not implemented");
 }
 
 }  // namespace velmar

@@ -62,9 +62,9 @@ std::string testClientPath() {
     return VELMAR_X11_CLIENT;
 }
 
-XvfbDesktop::XvfbDesktop(int desktops) {
+XvfbDesktop::XvfbDesktop(int desktops, bool windowManager) {
     const std::string xvfb = requireProgram("Xvfb");
-    const std::string openbox = requireProgram("openbox");
+    const std::string openbox = windowManager ? requireProgram("openbox") : std::string();
     requireProgram("xdotool");
 
     char pattern[] = "/tmp/velmar-x11-XXXXXX";
@@ -146,6 +146,9 @@ XvfbDesktop::XvfbDesktop(int desktops) {
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
     xcb_flush(connection_);
+    if (!windowManager) {
+        return;
+    }
 
     spawn({openbox, "--config-file", home_ + "/openbox/rc.xml"});
     // Openbox sets these as it finishes starting; the client list last, once it manages windows.

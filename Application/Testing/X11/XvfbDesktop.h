@@ -24,13 +24,16 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::seconds startTimeout{20};
 
-    explicit XvfbDesktop(int desktops = 2);
+    // Without a window manager the server runs alone (as a session without EWMH would).
+    explicit XvfbDesktop(int desktops = 2, bool windowManager = true);
     ~XvfbDesktop();
     XvfbDesktop(const XvfbDesktop&) = delete;
     XvfbDesktop& operator=(const XvfbDesktop&) = delete;
 
     // ":N"
     const std::string& display() const { return display_; }
+    // What children see: the desktop's DISPLAY, a HOME of its own, no other display or authority.
+    const std::vector<std::string>& environmentEntries() const { return environment_; }
 
     // Starts a program in the desktop; returns its process identifier (its own process group).
     pid_t spawn(const std::vector<std::string>& arguments);

@@ -1,9 +1,11 @@
 #include "Frameworks/Hotkey/EventTap/EventTapHandler.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "Frameworks/Hotkey/Model/HotkeyKeyCodes.h"
+#include "Platform/Events/KeyClaims.h"
 #include "Support/Rx/Error.h"
 
 namespace hotkey {
@@ -46,6 +48,12 @@ EventTapHandler::EventTapHandler(std::shared_ptr<HotkeyActionRegistry> hotkeyAct
     : hotkeyActionRegistry_(std::move(hotkeyActionRegistry)),
       hotkeyEventChannel_(std::move(hotkeyEventChannel)),
       log_(std::move(log)) {}
+
+EventTapHandler::~EventTapHandler() {
+    if (followsBindings_) {
+        hotkeyActionRegistry_->setChangeHandler(nullptr);
+    }
+}
 
 std::shared_ptr<EventTapFlagsChangedListener> EventTapHandler::flagsChangedListener() const {
     std::lock_guard lock(mutex_);
@@ -94,6 +102,44 @@ bool EventTapHandler::isRecording() const {
 void EventTapHandler::startRecordListening() {
     std::lock_guard lock(mutex_);
     recordListening_ = true;
+}
+
+void EventTapHandler::claimBoundKeys() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!followsBindings_) {
+            followsBindings_ = true;
+            // The handler removes this again before it goes.
+            hotkeyActionRegistry_->setChangeHandler([this] { claim(); });
+        }
+    }
+    claim();
+}
+
+void EventTapHandler::claim() {
+    std::lock_guard claimLock(claimMutex_);
+    std::vector<platform::events::KeyCombination> keys;
+    for (const HotkeyModel& combination : hotkeyActionRegistry_->combinations()) {
+        if (combination.keycode >= 0 && combination.keycode <= 0xFFFF) {
+            keys.push_back(
+                {combination.modifierFlags(), static_cast<platform::events::KeyCode>(combination.keycode)});
+        }
+    }
+    std::vector<HotkeyModel> held;
+    for (const auto& refused : platform::events::claimKeys(keys)) {
+        HotkeyModel combination(refused.modifiers, refused.keyCode);
+        held.push_back(combination);
+        if (std::find(reportedHeld_.begin(), reportedHeld_.end(), combination) == reportedHeld_.end()) {
+            log_->error(
+                [&] {
+                    return "Hotkey " + platform::events::describe(refused) +
+                           " is held by another application; it does not work until that application lets "
+                           "it go. The other hotkeys work.";
+                },
+                "claimBoundKeys()");
+        }
+    }
+    reportedHeld_ = std::move(held);
 }
 
 std::optional<Event> EventTapHandler::handle(const Event& event) {

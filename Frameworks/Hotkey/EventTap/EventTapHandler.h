@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "Frameworks/Hotkey/EventTap/EventTapFlagsChangedListener.h"
 #include "Frameworks/Hotkey/EventTap/HotkeyEventChannel.h"
@@ -40,6 +41,9 @@ public:
     EventTapHandler(std::shared_ptr<HotkeyActionRegistry> hotkeyActionRegistry,
                     std::shared_ptr<HotkeyEventChannel> hotkeyEventChannel,
                     std::shared_ptr<logging::Logger> log);
+    ~EventTapHandler();
+    EventTapHandler(const EventTapHandler&) = delete;
+    EventTapHandler& operator=(const EventTapHandler&) = delete;
 
     // The flags-changed listener. Setting one replaces the previous one whole (null removes it); the
     // tap reads it for each event, so a change applies from the next modifier change on, and a
@@ -71,6 +75,11 @@ public:
     // Lets recordings start (the framework's record listener).
     void startRecordListening();
 
+    // Claims every bound combination from the platform now and again whenever the bindings change,
+    // so that the keys reach the tap on a desktop that hands over only claimed keys. A combination
+    // another application holds is logged once, by name, at error level; the others work.
+    void claimBoundKeys();
+
     // The event tap's callback: the event to pass on, or nothing to swallow it.
     std::optional<platform::events::Event> handle(const platform::events::Event& event);
 
@@ -90,6 +99,11 @@ private:
     ClearEndsRecording clearEndsRecording_ = ClearEndsRecording::no;
     bool recordListening_ = false;
     std::unordered_set<platform::events::KeyCode> swallowedKeyUps_;
+    std::mutex claimMutex_;  // one claim at a time, in the order of the changes
+    std::vector<HotkeyModel> reportedHeld_;
+    bool followsBindings_ = false;
+
+    void claim();
 };
 
 }  // namespace hotkey

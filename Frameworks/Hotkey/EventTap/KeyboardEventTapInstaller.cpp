@@ -28,6 +28,7 @@ void KeyboardEventTapInstaller::install() {
         return;
     }
     log_->info("Event tap installed.", "install()");
+    eventTapHandler_->claimBoundKeys();
 }
 
 bool KeyboardEventTapInstaller::isInstalled() const {

@@ -1,5 +1,6 @@
 #include "Frameworks/Hotkey/Registry/HotkeyActionRegistry.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace hotkey {
@@ -8,13 +9,19 @@ void HotkeyActionRegistry::registerAction(std::shared_ptr<HotkeyAction> action, 
     if (!action) {
         return;
     }
-    std::lock_guard lock(mutex_);
-    registered_[hotkeyModel.combination()] = Binding{hotkeyModel.combination(), std::move(action), {}};
+    {
+        std::lock_guard lock(mutex_);
+        registered_[hotkeyModel.combination()] = Binding{hotkeyModel.combination(), std::move(action), {}};
+    }
+    changed();
 }
 
 void HotkeyActionRegistry::unregister(HotkeyModel hotkeyModel) {
-    std::lock_guard lock(mutex_);
-    registered_.erase(hotkeyModel.combination());
+    {
+        std::lock_guard lock(mutex_);
+        registered_.erase(hotkeyModel.combination());
+    }
+    changed();
 }
 
 void HotkeyActionRegistry::replaceStoredBindings(std::vector<Binding> bindings) {
@@ -30,7 +37,37 @@ void HotkeyActionRegistry::replaceStoredBindings(std::vector<Binding> bindings) 
         std::lock_guard lock(mutex_);
         previous = std::exchange(stored_, std::move(replacement));
     }
+    changed();
     // The previous actions are released here, outside the lock.
+}
+
+std::vector<HotkeyModel> HotkeyActionRegistry::combinations() const {
+    std::lock_guard lock(mutex_);
+    std::vector<HotkeyModel> all;
+    for (const auto* layer : {&registered_, &stored_}) {
+        for (const auto& [combination, binding] : *layer) {
+            if (std::find(all.begin(), all.end(), combination) == all.end()) {
+                all.push_back(combination);
+            }
+        }
+    }
+    return all;
+}
+
+void HotkeyActionRegistry::setChangeHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    changeHandler_ = std::move(handler);
+}
+
+void HotkeyActionRegistry::changed() {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = changeHandler_;
+    }
+    if (handler) {
+        handler();
+    }
 }
 
 std::optional<HotkeyActionRegistry::Binding> HotkeyActionRegistry::binding(const HotkeyModel& pressed) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,11 @@ public:
     // The binding of the combination (modifier bits and key code of `pressed`), or nothing.
     std::optional<Binding> binding(const HotkeyModel& pressed) const;
 
+    // Every bound combination, once each.
+    std::vector<HotkeyModel> combinations() const;
+    // Called after every change of the bindings, on the thread that made it, outside the lock.
+    void setChangeHandler(std::function<void()> handler);
+
     std::size_t storedBindingCount() const;
     std::size_t registeredActionCount() const;
 
@@ -48,6 +54,9 @@ private:
     mutable std::mutex mutex_;
     std::unordered_map<HotkeyModel, Binding> stored_;
     std::unordered_map<HotkeyModel, Binding> registered_;
+    std::function<void()> changeHandler_;
+
+    void changed();
 };
 
 }  // namespace hotkey

@@ -5,7 +5,7 @@
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Views/ScrollView.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace platform::ui {
 
@@ -103,13 +103,14 @@ std::shared_ptr<CollectionViewItem> CollectionView::makeItem(const std::string& 
             nibName = named->second;
         }
         if (!Nib::isRegistered(nibName)) {
-            fatalError("makeItemWithIdentifier: nothing is registered for the identifier \"" + identifier +
-                       "\"");
+            base::stopOnBrokenInvariant(
+                "makeItemWithIdentifier: nothing is registered for the identifier \"" + identifier + "\"");
         }
         item = Nib::loadTopLevel<CollectionViewItem>(nibName);
     }
     if (!item) {
-        fatalError("makeItemWithIdentifier: the identifier \"" + identifier + "\" made no item");
+        base::stopOnBrokenInvariant("makeItemWithIdentifier: the identifier \"" + identifier +
+                                    "\" made no item");
     }
     item->identifier_ = identifier;
     item->view();

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace platform::ui {
 
@@ -31,8 +31,8 @@ std::shared_ptr<Object> ClassRegistry::instantiate(std::string_view name, const 
         std::lock_guard lock(mutex);
         auto found = factories().find(name);
         if (found == factories().end()) {
-            fatalError("Unknown class " + std::string(name) + " in interface file \"" + coder.nibName() +
-                       "\".");
+            base::stopOnBrokenInvariant("Unknown class " + std::string(name) + " in interface file \"" +
+                                        coder.nibName() + "\".");
         }
         factory = found->second;
     }

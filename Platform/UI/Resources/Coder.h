@@ -7,8 +7,9 @@
 // class (`View(const Coder&)`, the platform's init(coder:)) takes one. A class that is only ever
 // made in code gives its decoding constructor the body
 //
-//     MyViewController::MyViewController(const ui::Coder&) { ui::fatalError("init(coder:) has not been
-//     implemented"); }
+//     MyViewController::MyViewController(const ui::Coder&) {
+//         base::stopOnBrokenInvariant("init(coder:) has not been implemented");
+//     }
 //
 // so that an interface file that names it stops the process.
 namespace platform::ui {

@@ -35,7 +35,8 @@ void NibLoader::connect(const std::shared_ptr<Object>& object,
                         std::string_view outlet,
                         const std::shared_ptr<Object>& value) {
     if (!object) {
-        fatalError("nib \"" + nibName_ + "\" connects outlet " + std::string(outlet) + " of nothing");
+        base::stopOnBrokenInvariant("nib \"" + nibName_ + "\" connects outlet " + std::string(outlet) +
+                                    " of nothing");
     }
     object->setOutlet(outlet, value);
 }
@@ -48,8 +49,8 @@ void NibLoader::connectAction(const std::shared_ptr<Object>& sender,
                               const Selector& action,
                               const std::shared_ptr<Object>& target) {
     if (target && !target->respondsTo(action)) {
-        fatalError("-[" + target->className() + " " + action + "]: unrecognized selector (nib \"" + nibName_ +
-                   "\")");
+        base::stopOnBrokenInvariant("-[" + target->className() + " " + action +
+                                    "]: unrecognized selector (nib \"" + nibName_ + "\")");
     }
     if (auto control = std::dynamic_pointer_cast<Control>(sender)) {
         control->setTarget(target);
@@ -58,7 +59,8 @@ void NibLoader::connectAction(const std::shared_ptr<Object>& sender,
         item->setTarget(target);
         item->setAction(action);
     } else {
-        fatalError("nib \"" + nibName_ + "\" connects action " + action + " of an object that sends none");
+        base::stopOnBrokenInvariant("nib \"" + nibName_ + "\" connects action " + action +
+                                    " of an object that sends none");
     }
 }
 
@@ -92,8 +94,8 @@ std::vector<std::shared_ptr<Object>> Nib::load(std::string_view name,
         }
     }
     if (!builder) {
-        fatalError("Could not load the nib named \"" + std::string(name) + "\"" +
-                   (bundle ? " in bundle " + bundle->path() : std::string()));
+        base::stopOnBrokenInvariant("Could not load the nib named \"" + std::string(name) + "\"" +
+                                    (bundle ? " in bundle " + bundle->path() : std::string()));
     }
     NibLoader loader{std::string(name), owner};
     builder(loader);

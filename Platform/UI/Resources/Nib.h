@@ -10,7 +10,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Resources/Coder.h"
 #include "Platform/UI/Resources/Object.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 // Interface files ("nibs") are builder functions registered by name. Loading one runs its builder
 // with a NibLoader: the builder makes the objects (views with their geometry, fonts and colours,
@@ -44,7 +44,8 @@ public:
     std::shared_ptr<T> ownerAs() const {
         auto typed = std::dynamic_pointer_cast<T>(owner_);
         if (!typed) {
-            fatalError("the owner of nib \"" + nibName_ + "\" is not of the class the nib expects");
+            base::stopOnBrokenInvariant("the owner of nib \"" + nibName_ +
+                                        "\" is not of the class the nib expects");
         }
         return typed;
     }
@@ -110,7 +111,8 @@ public:
                 return typed;
             }
         }
-        fatalError("nib \"" + std::string(name) + "\" has no top-level object of the class asked for");
+        base::stopOnBrokenInvariant("nib \"" + std::string(name) +
+                                    "\" has no top-level object of the class asked for");
     }
 };
 

@@ -16,7 +16,7 @@ public:
     AboutPage() : ViewController("AboutPage") {
         addAction("librariesPressed:", [this](const std::shared_ptr<Object>&) { ++librariesPresses; });
     }
-    explicit AboutPage(const Coder&) { fatalError("init(coder:) has not been implemented"); }
+    explicit AboutPage(const Coder&) { base::stopOnBrokenInvariant("init(coder:) has not been implemented"); }
 
     void viewDidLoad() override {
         ++loads;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace platform::ui {
 
@@ -36,14 +36,15 @@ std::vector<std::string> Object::outletNames() const {
 void Object::setOutlet(std::string_view name, const std::shared_ptr<Object>& value) {
     auto found = outlets_.find(name);
     if (found == outlets_.end()) {
-        fatalError("[<" + className() +
-                   "> setValue:forUndefinedKey:]: this class is not key value coding-compliant "
-                   "for the key " +
-                   std::string(name) + ".");
+        base::stopOnBrokenInvariant(
+            "[<" + className() +
+            "> setValue:forUndefinedKey:]: this class is not key value coding-compliant "
+            "for the key " +
+            std::string(name) + ".");
     }
     if (!found->second(value)) {
-        fatalError("outlet " + std::string(name) + " of " + className() + " cannot hold " +
-                   (value ? value->className() : std::string("nil")));
+        base::stopOnBrokenInvariant("outlet " + std::string(name) + " of " + className() + " cannot hold " +
+                                    (value ? value->className() : std::string("nil")));
     }
 }
 

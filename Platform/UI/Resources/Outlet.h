@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "Platform/UI/Resources/Object.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 // An outlet: a member that an interface file connects by name. Outlets are weak unless declared
 // strong, like the platform's. Using an outlet that is not connected (or whose object is gone)
@@ -60,8 +60,9 @@ public:
     std::shared_ptr<T> get() const {
         auto value = lock();
         if (!value) {
-            fatalError("Unexpectedly found nil while implicitly unwrapping an Optional value (outlet " +
-                       name_ + " of " + owner_->className() + ")");
+            base::stopOnBrokenInvariant(
+                "Unexpectedly found nil while implicitly unwrapping an Optional value (outlet " + name_ +
+                " of " + owner_->className() + ")");
         }
         return value;
     }

@@ -8,6 +8,7 @@
 #include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Windows/Alert.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Platform/UI/Windows/WindowPresenter.h"
 #include "Platform/Workspace/NotificationCenter.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Support/Dispatch/Deterministic.h"
@@ -219,10 +220,12 @@ void Application::windowOrderedIn(const std::shared_ptr<Window>& window) {
     registerWindow(window);
     onScreen_.erase(std::remove(onScreen_.begin(), onScreen_.end(), window), onScreen_.end());
     onScreen_.push_back(window);
+    windowsDidChange();
 }
 
 void Application::windowOrderedOut(const std::shared_ptr<Window>& window) {
     onScreen_.erase(std::remove(onScreen_.begin(), onScreen_.end(), window), onScreen_.end());
+    windowsDidChange();
     if (keyWindow_.lock() == window) {
         setKeyWindow(nullptr);
     }

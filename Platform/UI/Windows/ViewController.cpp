@@ -4,8 +4,8 @@
 
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Views/View.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace platform::ui {
 
@@ -40,8 +40,9 @@ void ViewController::loadViewIfNeeded() {
     loadView();
     loading_ = false;
     if (!view_) {
-        fatalError("-[" + className() + " loadView] loaded the \"" +
-                   (nibName_.empty() ? className() : nibName_) + "\" nib but no view was set.");
+        base::stopOnBrokenInvariant("-[" + className() + " loadView] loaded the \"" +
+                                    (nibName_.empty() ? className() : nibName_) +
+                                    "\" nib but no view was set.");
     }
     if (!didLoad_) {
         didLoad_ = true;

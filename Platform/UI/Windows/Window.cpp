@@ -8,6 +8,7 @@
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/ViewController.h"
 #include "Platform/UI/Windows/WindowController.h"
+#include "Platform/UI/Windows/WindowPresenter.h"
 
 namespace platform::ui {
 
@@ -57,6 +58,16 @@ Window::Window(const Coder&) : Window(Rect(0, 0, 480, 270), defaultStyle()) {}
 
 Window::~Window() = default;
 
+void Window::setTitle(std::string title) {
+    title_ = std::move(title);
+    windowsDidChange();
+}
+
+void Window::setAlphaValue(double alpha) {
+    alpha_ = alpha;
+    windowsDidChange();
+}
+
 void Window::setStyleMask(StyleMask styleMask) {
     styleMask_ = styleMask;
     layOutContentView();
@@ -69,6 +80,7 @@ void Window::setFrame(Rect frame, bool display, bool animate) {
     frame_ = frame;
     frameChanges_.push_back(FrameChange{frame, display, animate});
     layOutContentView();
+    windowsDidChange();
     auto delegate = this->delegate();
     if (delegate && old.origin != frame.origin) {
         delegate->windowDidMove(*this);

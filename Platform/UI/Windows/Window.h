@@ -102,7 +102,7 @@ public:
     int windowNumber() const { return windowNumber_; }
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title);
     WindowLevel level() const { return level_; }
     void setLevel(WindowLevel level) { level_ = level; }
     StyleMask styleMask() const { return styleMask_; }
@@ -117,7 +117,7 @@ public:
     bool hasShadow() const { return hasShadow_; }
     void setHasShadow(bool hasShadow) { hasShadow_ = hasShadow; }
     double alphaValue() const { return alpha_; }
-    void setAlphaValue(double alpha) { alpha_ = alpha; }
+    void setAlphaValue(double alpha);
     const std::optional<Appearance>& appearance() const { return appearance_; }
     void setAppearance(std::optional<Appearance> appearance) { appearance_ = std::move(appearance); }
     const std::string& accessibilityRole() const { return accessibilityRole_; }

@@ -3,13 +3,16 @@
 // (WM_NAME, _NET_WM_NAME, WM_CLASS, _NET_WM_PID), and stays until the X server closes the
 // connection or it is killed.
 //
-//     velmar-x11-client CLASS TITLE...
+//     velmar-x11-client [--colour RRGGBB] CLASS TITLE...
+//
+// The windows are painted in the colour (hexadecimal red, green, blue), white by default.
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,8 +29,19 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::optional<std::uint32_t> colour;
+    if (argc >= 3 && std::strcmp(argv[1], "--colour") == 0) {
+        char* end = nullptr;
+        colour = static_cast<std::uint32_t>(std::strtoul(argv[2], &end, 16)) & 0xFFFFFFu;
+        if (end == argv[2] || *end != '\0') {
+            std::fprintf(stderr, "velmar-x11-client: --colour needs RRGGBB\n");
+            return 2;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: velmar-x11-client CLASS TITLE...\n");
+        std::fprintf(stderr, "usage: velmar-x11-client [--colour RRGGBB] CLASS TITLE...\n");
         return 2;
     }
     int screenNumber = 0;
@@ -49,7 +63,9 @@ int main(int argc, char** argv) {
     const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
     for (int index = 2; index < argc; ++index) {
         xcb_window_t window = xcb_generate_id(connection);
-        const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        // On the TrueColor visuals of the servers it runs on, a pixel is 0xRRGGBB.
+        const std::uint32_t values[] = {colour.value_or(screen->white_pixel),
+                                        XCB_EVENT_MASK_STRUCTURE_NOTIFY};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 20 * index, 20 * index, 320,
                           200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);

@@ -4,7 +4,7 @@
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
 #include "Platform/Foundation/URL.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -17,7 +17,8 @@ template <class Row>
 std::shared_ptr<Row> makeRow(CollectionView& collectionView, const IndexPath& indexPath) {
     auto row = std::dynamic_pointer_cast<Row>(collectionView.makeItem(Row::reuseIdentifier, indexPath));
     if (!row) {
-        platform::ui::fatalError(std::string("the row made for \"") + Row::reuseIdentifier + "\" is of another class");
+        base::stopOnBrokenInvariant(std::string("the row made for \"") + Row::reuseIdentifier +
+                                    "\" is of another class");
     }
     return row;
 }
@@ -35,8 +36,8 @@ std::shared_ptr<MixedListCollectionViewDataSource> MixedListCollectionViewDataSo
     MixedListData mixedListData) const {
     return std::make_shared<MixedListCollectionViewDataSource>(
         std::move(mixedListData), windowMixedListCollectionViewItemFactory,
-        installedApplicationMixedListCollectionViewItemFactory, tabMixedListCollectionViewItemFactory, cgImageLoader,
-        imageLoaderScheduler);
+        installedApplicationMixedListCollectionViewItemFactory, tabMixedListCollectionViewItemFactory,
+        cgImageLoader, imageLoaderScheduler);
 }
 
 MixedListCollectionViewDataSource::MixedListCollectionViewDataSource(
@@ -57,9 +58,9 @@ int MixedListCollectionViewDataSource::numberOfItemsInSection(CollectionView&, i
     return static_cast<int>(mixedListData_.data.size());
 }
 
-std::shared_ptr<platform::ui::CollectionViewItem> MixedListCollectionViewDataSource::itemForRepresentedObjectAt(
-    CollectionView& collectionView,
-    const IndexPath& indexPath) {
+std::shared_ptr<platform::ui::CollectionViewItem>
+MixedListCollectionViewDataSource::itemForRepresentedObjectAt(CollectionView& collectionView,
+                                                              const IndexPath& indexPath) {
     if (indexPath.item < 0 || static_cast<std::size_t>(indexPath.item) >= mixedListData_.data.size()) {
         return std::make_shared<platform::ui::CollectionViewItem>();
     }

@@ -5,8 +5,8 @@
 #include "Application/Switcher/MixedList/Analytics/AbandonSwitcherAnalyticsEvent.h"
 #include "Application/Switcher/MixedList/DiscoversIfSearching.h"
 #include "Platform/UI/Windows/Application.h"
-#include "Platform/UI/Windows/FatalError.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/Dispatch/Queue.h"
 
 namespace velmar {
@@ -50,7 +50,7 @@ MixedListWindowController::MixedListWindowController(std::shared_ptr<logging::Lo
 
 CycleActiveTracker& MixedListWindowController::tracker() const {
     if (!cycleActiveTracker) {
-        platform::ui::fatalError("MixedListWindowController: the composition set no CycleActiveTracker");
+        base::stopOnBrokenInvariant("MixedListWindowController: the composition set no CycleActiveTracker");
     }
     return *cycleActiveTracker;
 }
@@ -116,7 +116,7 @@ void MixedListWindowController::windowDidResignKey(platform::ui::Window& window)
                 "windowDidResignKey(_:)");
     if (!actionComplete_) {
         if (!analyticsEventTracker) {
-            platform::ui::fatalError(
+            base::stopOnBrokenInvariant(
                 "MixedListWindowController: the composition set no AnalyticsEventTracker");
         }
         std::optional<bool> isFromSearch;

@@ -4,7 +4,7 @@
 #include "Application/Switcher/MixedList/View/Immersive/TwoLinesWithAvatarIconCollectionView.h"
 #include "Platform/UI/Resources/Bindings.h"
 #include "Platform/UI/Resources/Nib.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 #include "Support/Rx/MainScheduler.h"
 
 namespace velmar {
@@ -65,7 +65,8 @@ TwoLinesWithAvatarIconCollectionViewItem::Factory::makeItem(CollectionView& coll
     auto item = std::dynamic_pointer_cast<TwoLinesWithAvatarIconCollectionViewItem>(
         collectionView.makeItem(reuseIdentifier, indexPath));
     if (!item) {
-        fatalError("the item made for \"" + std::string(reuseIdentifier) + "\" is of another class");
+        base::stopOnBrokenInvariant("the item made for \"" + std::string(reuseIdentifier) +
+                                    "\" is of another class");
     }
     item->primaryTextAttributer = attributer(*this, 0.87);
     item->secondaryTextAttributer = attributer(*this, 0.54);

@@ -3,7 +3,7 @@
 #include "Application/Switcher/MixedList/View/Preview/InstalledApplicationMixedListPreview.h"
 #include "Application/Switcher/MixedList/View/Preview/TabMixedListPreview.h"
 #include "Application/Switcher/MixedList/View/Preview/WindowMixedListPreview.h"
-#include "Platform/UI/Windows/FatalError.h"
+#include "Support/Base/BrokenInvariant.h"
 
 namespace velmar {
 
@@ -13,14 +13,15 @@ template <class Preview>
 std::shared_ptr<Preview> registered(const MixedListPreviewRegistry& registry) {
     auto preview = registry.preview<Preview>();
     if (!preview) {
-        platform::ui::fatalError("the preview registry holds no preview of the kind asked for");
+        base::stopOnBrokenInvariant("the preview registry holds no preview of the kind asked for");
     }
     return preview;
 }
 
 }  // namespace
 
-std::shared_ptr<MixedListPreview> MixedListPreviewDataSource::preview(const MixedListDataItemRef& forDataItem) const {
+std::shared_ptr<MixedListPreview> MixedListPreviewDataSource::preview(
+    const MixedListDataItemRef& forDataItem) const {
     if (auto item = std::dynamic_pointer_cast<const WindowMixedListDataItem>(forDataItem)) {
         auto preview = registered<WindowMixedListPreview>(*mixedListPreviewPool);
         preview->setDataItem(item);

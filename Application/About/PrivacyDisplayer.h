@@ -1,0 +1,12 @@
+#pragma once
+
+namespace velmar {
+
+// Opens the privacy policy.
+class PrivacyDisplayer {
+public:
+    virtual ~PrivacyDisplayer() = default;
+    virtual void display() = 0;
+};
+
+}  // namespace velmar

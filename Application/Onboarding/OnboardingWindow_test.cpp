@@ -1,0 +1,225 @@
+// The onboarding window on the composed application: how it opens, the permission poll that moves
+// it on, the accessibility settings, the choice on the granted page handed on once, and closing it
+// by hand, which ends the application.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+#include "Application/Onboarding/DIOnboardingWindowOpener.h"
+#include "Application/Onboarding/OnboardingPreferencesSetAnalyticsEvent.h"
+#include "Application/Onboarding/OnboardingWindowController.h"
+#include "Application/PostOnboarding/DIPostOnboardingOpener.h"
+#include "Application/Testing/ShellTest.h"
+#include "Application/Tutorial/DITutorialStarter.h"
+#include "Application/Util/DIWindowTrackerStarter.h"
+#include "Platform/UI/Windows/Window.h"
+#include "Platform/WindowServer/WindowLevel.h"
+
+namespace velmar {
+namespace {
+
+using platform::ui::Application;
+namespace ui = platform::ui;
+
+class OnboardingWindowTest : public testing::ShellTest {
+protected:
+    // A first launch without the permission: the onboarding window opens.
+    void launchFirstTime(bool trusted = false) {
+        desktop.setAccessibilityTrusted(trusted);
+        compose();
+        launch();
+        opener = std::dynamic_pointer_cast<DIOnboardingWindowOpener>(
+            delegate->assembler().resolver().resolve<OnboardingWindowOpener>());
+        ASSERT_NE(opener, nullptr);
+        controller = opener->onboardingWindowController();
+        ASSERT_NE(controller, nullptr);
+        window = controller->window();
+        page = controller->onboardingViewController;
+    }
+    std::shared_ptr<DIWindowTrackerStarter> trackerStarter() {
+        return std::dynamic_pointer_cast<DIWindowTrackerStarter>(
+            delegate->assembler().resolver().resolve<WindowTrackerStarter>());
+    }
+    bool showsGrantedPage() {
+        return page->tabView->selectedTabViewItem() == page->permissionGrantedTabViewItem();
+    }
+    long eventCount(const std::string& name) {
+        auto names = target->analytics->names();
+        return std::count(names.begin(), names.end(), name);
+    }
+    void grantAndPoll() {
+        desktop.grantAccessibility();
+        advance(1.0);
+        settle();
+    }
+
+    std::shared_ptr<DIOnboardingWindowOpener> opener;
+    std::shared_ptr<OnboardingWindowController> controller;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<OnboardingViewController> page;
+};
+
+TEST_F(OnboardingWindowTest, OpensKeyFloatingOnEverySpaceTitledAndClosableOnTheFirstPage) {
+    launchFirstTime();
+    EXPECT_EQ(window->title(), "Get started with Velmar");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Application::shared()->keyWindow(), window);
+    EXPECT_TRUE(Application::shared()->isActive());
+    EXPECT_EQ(window->level(),
+              platform::windowserver::windowLevelForKey(platform::windowserver::WindowLevelKey::floating));
+    EXPECT_EQ(window->collectionBehavior(), ui::collection::canJoinAllSpaces);
+    EXPECT_EQ(window->styleMask(), ui::style::titled | ui::style::closable);
+    EXPECT_EQ(page->tabView->selectedTabViewItem(), page->permissionTabViewItem());
+    ASSERT_EQ(page->progressViewContainer->subviews().size(), 1u);
+    EXPECT_EQ(page->progressViewContainer->subviews().front(), page->progressViewController->view());
+    EXPECT_EQ(page->progressViewContainer->constraints().size(), 4u);
+    EXPECT_EQ(page->progressViewController->progressView->progressModel()->completed, 1);
+    EXPECT_EQ(eventCount("onboarding_started"), 1);
+}
+
+TEST_F(OnboardingWindowTest, OpeningAgainShowsTheSameWindowWithoutBuildingAgain) {
+    launchFirstTime();
+    auto* assembler = opener->assembler();
+    window->orderOut();
+    opener->open();
+    EXPECT_EQ(opener->assembler(), assembler);
+    EXPECT_EQ(opener->onboardingWindowController(), controller);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(OnboardingWindowTest, PollsEverySecondAndMovesOnWithinASecondOfTheGrant) {
+    launchFirstTime();
+    auto starter = trackerStarter();
+    // The window opened at launch, 2.5 s ago; checks run at whole seconds from then.
+    advance(3.4);
+    settle();
+    EXPECT_FALSE(showsGrantedPage());
+    EXPECT_FALSE(starter->isAssembled()) << "nothing is tracked before the permission";
+    desktop.grantAccessibility();
+    advance(0.05);
+    settle();
+    EXPECT_FALSE(showsGrantedPage()) << "the next check is due at 6 s";
+    advance(0.1);
+    settle();
+    EXPECT_TRUE(showsGrantedPage());
+    EXPECT_TRUE(starter->isAssembled());
+    EXPECT_GT(desktop.liveEventTapCount(), 0u) << "tracking and the hotkeys started";
+    EXPECT_EQ(page->progressViewController->progressView->progressModel()->completed, 2);
+    EXPECT_FALSE(page->permissionViewController()->isAppeared());
+}
+
+TEST_F(OnboardingWindowTest, APermissionGrantedBeforehandShowsTheGrantedPageAtOnce) {
+    launchFirstTime(true);
+    EXPECT_TRUE(showsGrantedPage());
+    EXPECT_TRUE(trackerStarter()->isAssembled());
+}
+
+TEST_F(OnboardingWindowTest, TheSettingsButtonOpensThePaneEachTimeAndMovesTheWindowToTheCorner) {
+    launchFirstTime();
+    auto settings = page->permissionViewController();
+    settings->perform("onAccessibilitySettingsClick:", nullptr);
+    settings->perform("onAccessibilitySettingsClick:", nullptr);
+    auto urls = desktop.records().openedURLs;
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[0], "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    const auto size = window->frame().size;
+    EXPECT_EQ(window->frame().origin.x, 1440 - size.width - 20);
+    EXPECT_EQ(window->frame().origin.y, 900 - size.height - 30);
+    grantAndPoll();
+    EXPECT_EQ(window->frame().origin.x, 720 - size.width / 2) << "the granted page centres the window";
+}
+
+struct ClosedByHandCase {
+    std::string name;
+    bool granted;
+
+    friend void PrintTo(const ClosedByHandCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OnboardingClosedByHandTest : public OnboardingWindowTest,
+                                   public ::testing::WithParamInterface<ClosedByHandCase> {};
+
+TEST_P(OnboardingClosedByHandTest, EndsTheApplicationAndStopsThePoll) {
+    launchFirstTime();
+    if (GetParam().granted) {
+        grantAndPoll();
+        ASSERT_TRUE(showsGrantedPage());
+    }
+    EXPECT_TRUE(window->performClose());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Application::shared()->terminationCount(), 1);
+    auto disposable = page->permissionViewController()->timedPermissionCheckerDisposable();
+    ASSERT_TRUE(disposable.has_value());
+    EXPECT_TRUE(disposable->isDisposed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         OnboardingClosedByHandTest,
+                         ::testing::Values(ClosedByHandCase{"OnThePermissionPage", false},
+                                           ClosedByHandCase{"OnTheGrantedPage", true}),
+                         [](const ::testing::TestParamInfo<ClosedByHandCase>& info) {
+                             return info.param.name;
+                         });
+
+struct ChoiceCase {
+    std::string name;
+    std::vector<const char*> presses;
+    bool tutorial;
+
+    friend void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OnboardingChoiceTest : public OnboardingWindowTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(OnboardingChoiceTest, OnlyTheFirstPressClosesTheWindowBindsTheHotkeysGoesOnAndIsSent) {
+    const auto& c = GetParam();
+    launchFirstTime();
+    grantAndPoll();
+    auto granted = page->permissionGrantedViewController();
+    for (const char* action : c.presses) {
+        granted->perform(action, nullptr);
+        settle();
+    }
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->closeCount(), 1);
+    EXPECT_EQ(Application::shared()->terminationCount(), 0) << "closed by code, the application goes on";
+    auto starter = trackerStarter();
+    auto tutorial = std::dynamic_pointer_cast<DITutorialStarter>(starter->tutorialStarter());
+    auto post = std::dynamic_pointer_cast<DIPostOnboardingOpener>(starter->postOnboardingOpener());
+    if (c.tutorial) {
+        ASSERT_NE(tutorial, nullptr);
+        EXPECT_EQ(tutorial->startCount(), 1);
+        EXPECT_EQ(tutorial->tutorialAssembly->onboardingPreferencesModel,
+                  (OnboardingPreferencesModel{true, false, false, false, false}));
+        EXPECT_EQ(post, nullptr);
+    } else {
+        ASSERT_NE(post, nullptr);
+        EXPECT_EQ(post->openCount(), 1);
+        EXPECT_EQ(tutorial, nullptr);
+    }
+    auto sent = target->analytics->eventsOfType<OnboardingPreferencesSetAnalyticsEvent>();
+    ASSERT_EQ(sent.size(), 1u);
+    auto attributes = sent.front()->attributes();
+    EXPECT_EQ(attributes.name, "onboarding_preferences_set");
+    const analytics::AnalyticsEventsAttributes::CustomAttributes expected{
+        {"cycle_enabled", "true"},
+        {"search_enabled", "false"},
+        {"one_shortcut_recorder_enabled", "false"},
+        {"tabs_enabled", "false"},
+        {"applications_enabled", "false"}};
+    EXPECT_EQ(attributes.customAttributes, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    OnboardingChoiceTest,
+    ::testing::Values(ChoiceCase{"StartTutorial", {"onStartTutorialClick:"}, true},
+                      ChoiceCase{"SkipTutorial", {"onSkipTutorialClick:"}, false},
+                      ChoiceCase{"StartTwice", {"onStartTutorialClick:", "onStartTutorialClick:"}, true},
+                      ChoiceCase{"SkipThenStart", {"onSkipTutorialClick:", "onStartTutorialClick:"}, false}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace velmar

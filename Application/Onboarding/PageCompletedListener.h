@@ -1,0 +1,12 @@
+#pragma once
+
+namespace velmar {
+
+// Told when a page of the onboarding has done its work.
+class PageCompletedListener {
+public:
+    virtual ~PageCompletedListener() = default;
+    virtual void pageCompleted() = 0;
+};
+
+}  // namespace velmar

@@ -1,0 +1,44 @@
+#include "Application/PostOnboarding/InstallChoiceView.h"
+
+namespace velmar::installchoiceview {
+
+using platform::Rect;
+using namespace platform::ui;
+
+void buildNib(NibLoader& nib, const char* startButtonTitle) {
+    auto root = nib.make<View>(Rect(0, 0, 480, 300));
+    auto text = nib.make<TextField>(Rect(30, 110, 420, 170));
+    text->setEditable(false);
+    text->setSelectable(false);
+    text->setBordered(false);
+    text->setDrawsBackground(false);
+    auto install =
+        Button::checkbox("Move Velmar to Applications and start it when I log in", Rect(30, 76, 420, 20));
+    auto startAtLogin = Button::checkbox("Start Velmar when I log in", Rect(30, 76, 420, 20));
+    auto start = Button::pushButton(startButtonTitle, Rect(330, 20, 120, 32));
+    start->setKeyEquivalent("\r");
+    for (const auto& view :
+         std::initializer_list<std::shared_ptr<View>>{text, install, startAtLogin, start}) {
+        root->addSubview(view);
+    }
+    nib.connectOwner("view", root);
+    nib.connectOwner("mainTextField", text);
+    nib.connectOwner("intallAndStartAtLoginCheckbox", install);
+    nib.connectOwner("startAtLoginCheckbox", startAtLogin);
+    nib.connectOwner("startButton", start);
+}
+
+rx::Observable<bool> checkedStates(const std::shared_ptr<Button>& checkbox) {
+    return checkbox->rxState().map([](ControlStateValue state) { return state == controlstate::on; });
+}
+
+void setCheckboxes(bool isApplicationInstalled,
+                   const std::shared_ptr<Button>& intallAndStartAtLoginCheckbox,
+                   const std::shared_ptr<Button>& startAtLoginCheckbox) {
+    intallAndStartAtLoginCheckbox->setState(isApplicationInstalled ? controlstate::off : controlstate::on);
+    intallAndStartAtLoginCheckbox->setHidden(isApplicationInstalled);
+    startAtLoginCheckbox->setState(isApplicationInstalled ? controlstate::on : controlstate::off);
+    startAtLoginCheckbox->setHidden(!isApplicationInstalled);
+}
+
+}  // namespace velmar::installchoiceview

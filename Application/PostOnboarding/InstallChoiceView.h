@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Platform/Foundation/AttributedString.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Resources/Nib.h"
+#include "Platform/UI/Text/TextField.h"
+#include "Support/Rx/DisposeBag.h"
+#include "Support/Rx/Observable.h"
+#include "Support/Rx/Unit.h"
+
+namespace velmar {
+
+// What the post-onboarding window and the end of the tutorial share of their page: the styled text,
+// the two checkboxes of which exactly one shows (checked), and the start button.
+namespace installchoiceview {
+
+// The page's layout: a text, the two checkboxes and the start button, connected to the owner's
+// outlets "mainTextField", "intallAndStartAtLoginCheckbox", "startAtLoginCheckbox" and
+// "startButton"; the button sends no action (it is read as a stream).
+void buildNib(platform::ui::NibLoader& nib, const char* startButtonTitle);
+
+// A checkbox counts as checked in the on state only (mixed counts as unchecked).
+rx::Observable<bool> checkedStates(const std::shared_ptr<platform::ui::Button>& checkbox);
+
+// Shows the install checkbox (checked) when the application is not installed, else the start at
+// login one (checked); the other is unchecked and hidden.
+void setCheckboxes(bool isApplicationInstalled,
+                   const std::shared_ptr<platform::ui::Button>& intallAndStartAtLoginCheckbox,
+                   const std::shared_ptr<platform::ui::Button>& startAtLoginCheckbox);
+
+}  // namespace installchoiceview
+}  // namespace velmar

@@ -1,0 +1,67 @@
+#include "Application/Tutorial/Stages/EndOfTutorialStage.h"
+
+#include "Application/PostOnboarding/ContentsOfResource.h"
+#include "Application/PostOnboarding/InstallChoice.h"
+
+namespace velmar {
+
+const char* DefaultEndOfTutorialHTMLGetter::pageName(bool isApplicationInstalled, bool isTutorialComplete) {
+    if (isTutorialComplete) {
+        return isApplicationInstalled ? "EndOfTutorialInstalled" : "EndOfTutorialNotInstalled";
+    }
+    return isApplicationInstalled ? "AbandonTutorialInstalled" : "AbandonTutorialNotInstalled";
+}
+
+std::optional<std::string> DefaultEndOfTutorialHTMLGetter::getEndOfTutorialHTML(bool isApplicationInstalled,
+                                                                                bool isTutorialComplete) {
+    return contentsOfResource(pageName(isApplicationInstalled, isTutorialComplete), ".html",
+                              applicationLibraryBundle());
+}
+
+EndOfTutorialStage::EndOfTutorialStage(
+    std::shared_ptr<logging::Logger> log,
+    std::shared_ptr<ChecksIfApplicationInstalled> checksIfApplicationInstalled,
+    std::shared_ptr<InstallsApplication> installsApplication,
+    std::shared_ptr<StartupManager> startupManager,
+    std::shared_ptr<analytics::AnalyticsEventTracker> analyticsEventTracker,
+    bool isTutorialComplete,
+    std::shared_ptr<GetsEndOfTutorialHTML> getsEndOfTutorialHTML)
+    : log(std::move(log)),
+      checksIfApplicationInstalled(std::move(checksIfApplicationInstalled)),
+      installsApplication(std::move(installsApplication)),
+      startupManager(std::move(startupManager)),
+      analyticsEventTracker(std::move(analyticsEventTracker)),
+      isTutorialComplete(isTutorialComplete),
+      getsEndOfTutorialHTML(std::move(getsEndOfTutorialHTML)) {}
+
+bool EndOfTutorialStage::isApplicationInstalled() {
+    if (!isApplicationInstalled_) {
+        isApplicationInstalled_ = checksIfApplicationInstalled->isInstalled();
+        log->debug(
+            [&] {
+                return std::string("isApplicationInstalled=") + (*isApplicationInstalled_ ? "true" : "false");
+            },
+            "isApplicationInstalled");
+    }
+    return *isApplicationInstalled_;
+}
+
+void EndOfTutorialStage::bind(const EventProvider& eventProvider) {
+    rx::DisposeBag bag;
+    eventProvider.installAndStartAtLoginChecked
+        .subscribe([this](bool checked) { installAndStartAtLoginCheckedVar = checked; })
+        .disposed(bag);
+    eventProvider.startAtLoginChecked.subscribe([this](bool checked) { startAtLoginCheckedVar = checked; })
+        .disposed(bag);
+    eventProvider.startButtonPressed
+        .subscribe([this](const rx::Unit&) {
+            InstallChoice::apply({log, installsApplication, startupManager, analyticsEventTracker},
+                                 installAndStartAtLoginCheckedVar, startAtLoginCheckedVar);
+            completeSubject.onNext(rx::unit);
+        })
+        .disposed(bag);
+    disposeBag_.reset();
+    disposeBag_.emplace(std::move(bag));
+}
+
+}  // namespace velmar

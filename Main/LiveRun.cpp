@@ -1,0 +1,144 @@
+#include "Main/LiveRun.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "Main/ProcessEntry.h"
+#include "Platform/Backend/DesktopBackend.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/Windows/Application.h"
+#include "Support/Dispatch/Queue.h"
+#include "Support/Dispatch/RunLoop.h"
+
+namespace velmar {
+namespace {
+
+constexpr const char* bundleIdentifier = "com.hestovar.Velmar";
+
+[[noreturn]] void usage(const std::string& problem) {
+    std::fprintf(stderr, "Velmar: %s\n%s", problem.c_str(), LiveRun::usageText());
+    std::exit(2);
+}
+
+std::atomic<bool> gLost{false};
+
+}  // namespace
+
+const char* LiveRun::usageText() {
+    return "usage: Velmar --platform=x11 [--display DISPLAY] [--log FILE]\n"
+           "\n"
+           "Runs Velmar, the keyboard window switcher, on your X11 session: it follows the windows of\n"
+           "the X server's window manager (EWMH) and takes its hotkeys from every application. Wayland\n"
+           "sessions are not supported. It runs until it quits or is ended (Control-C, SIGTERM).\n"
+           "\n"
+           "  --platform=x11    run on the X11 session (or set VELMAR_PLATFORM=x11)\n"
+           "  --display NAME    the X display (default: the environment's DISPLAY)\n"
+           "  --log FILE        the log file (default: /tmp/Velmar.log; its level is the setting\n"
+           "                    \"log.level\")\n"
+           "  --help            this text\n"
+           "\n"
+           "The hotkeys' Command key is the Super (logo) key; the setting \"x11.commandKey\" set to\n"
+           "\"alt\" makes it Alt.\n"
+           "\n"
+           "Exit status: 0 when Velmar quit or was ended, 1 when it could not start on the display or\n"
+           "lost the X server, 2 for a mistake on the command line.\n";
+}
+
+LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+                usage(args[i] + " needs a value");
+            }
+            return args[++i];
+        };
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::fputs(usageText(), stdout);
+            std::exit(0);
+        } else if (args[i].rfind("--platform=", 0) == 0) {
+            // chosen already
+        } else if (args[i] == "--platform") {
+            value();
+        } else if (args[i] == "--display") {
+            options.display = value();
+        } else if (args[i] == "--log") {
+            options.log = value();
+        } else {
+            usage("unknown option " + args[i] + " for a run on X11");
+        }
+    }
+    return options;
+}
+
+std::optional<std::string> LiveRun::connect() {
+    const char* environment = std::getenv("DISPLAY");
+    if (options_.display.empty() && (environment == nullptr || *environment == '\0')) {
+        return std::string("no X display: DISPLAY is not set (Velmar runs on an X11 session)");
+    }
+    // The user's settings are only read here: nothing is stored before the desktop is there.
+    platform::UserDefaults::setStandardSuiteName(bundleIdentifier);
+    auto commandKey = platform::backend::CommandKey::super;
+    if (auto value = platform::UserDefaults::standard().objectForKey(platform::backend::commandKeySetting)) {
+        const std::string* name = value->asText();
+        auto chosen = name ? platform::backend::commandKeyNamed(*name) : std::nullopt;
+        if (!chosen) {
+            return std::string("the setting \"") + platform::backend::commandKeySetting +
+                   "\" must be \"super\" or \"alt\"";
+        }
+        commandKey = *chosen;
+    }
+    platform::backend::StartOptions start;
+    start.display = options_.display;
+    start.commandKey = commandKey;
+    start.onConnectionLost = [](const std::string& message) {
+        // Reported once (the desktop calls this once); the main run loop then ends.
+        gLost = true;
+        std::fprintf(stderr, "Velmar: %s\n", message.c_str());
+        dispatch::RunLoop::main().stop();
+    };
+    std::string problem = platform::backend::start(platform::backend::Kind::x11, std::move(start));
+    if (!problem.empty()) {
+        return problem;
+    }
+    return std::nullopt;
+}
+
+int LiveRun::run() {
+    // SIGINT and SIGTERM end the program through its own quitting, on the main thread; every
+    // thread started from here on keeps them blocked.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+
+    if (auto problem = connect()) {
+        error_ = problem;
+        return 1;
+    }
+    ApplicationAssembly::Settings settings;
+    settings.logFilePath = options_.log.string();
+    auto application = platform::ui::Application::shared();
+    auto delegate = composeProgram(settings);
+
+    std::thread([endSignals] {
+        int received = 0;
+        if (sigwait(&endSignals, &received) == 0) {
+            dispatch::Queue::main()->async([] { platform::ui::Application::shared()->terminate(); });
+        }
+    }).detach();
+
+    platform::backend::realDesktop()->startEventThread();
+    application->run();
+    // A lost connection has been reported already.
+    return gLost ? 1 : 0;
+}
+
+}  // namespace velmar

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Application/Util/MakeLogger.h"
+
+namespace velmar {
+
+// Velmar on the person's own X11 session (`Velmar --platform=x11`, or VELMAR_PLATFORM=x11): the
+// composed program over the X11 desktop, on the real main run loop, until it quits, the process is
+// asked to end (SIGINT, SIGTERM), or the connection to the X server is lost.
+//
+// Before anything is stored it checks that it can run at all: a display is named (DISPLAY or
+// --display), the X server accepts the connection and an EWMH window manager runs on it; each
+// problem is one message and a non-zero exit. The Command key of the hotkeys is the setting
+// "x11.commandKey" ("super", the default, or "alt"), read from the user's settings.
+class LiveRun {
+public:
+    struct Options {
+        std::filesystem::path log = defaultLogFilePath;
+        std::string display;  // the environment's DISPLAY when empty
+    };
+
+    // The command line of a run on X11 (--platform, --display, --log); prints the usage and exits
+    // for --help (0) or a mistake (2).
+    static Options parseCommandLine(int argc, char** argv);
+    static const char* usageText();
+
+    explicit LiveRun(Options options) : options_(std::move(options)) {}
+
+    // Runs the program; returns the exit status: 0 when it quit or was asked to end, 1 when it
+    // could not start (the message is in `error()`) or lost the X server (reported as it happened).
+    int run();
+
+    const std::optional<std::string>& error() const { return error_; }
+
+private:
+    std::optional<std::string> connect();
+
+    Options options_;
+    std::optional<std::string> error_;
+};
+
+}  // namespace velmar

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+// Where the application's windows are shown when the platform runs on a real display. On the
+// headless desktop there is none: windows exist only in the model (and in pictures). A backend that
+// shows windows installs one at start; the kit tells it when what it must show may have changed (a
+// window ordered in or out, moved, resized, made transparent or opaque), and the presenter reads the
+// windows back from the application (Application::windows) when it next presents. Everything here
+// runs on the main thread.
+namespace platform::ui {
+
+class WindowPresenter {
+public:
+    virtual ~WindowPresenter() = default;
+    // Something about the application's windows changed; the presenter brings the display in line
+    // later on the main run loop, once for any number of calls in between.
+    virtual void windowsDidChange() = 0;
+};
+
+// The presenter of the process, or null; installing null removes it.
+void setWindowPresenter(std::shared_ptr<WindowPresenter> presenter);
+std::shared_ptr<WindowPresenter> windowPresenter();
+// Tells the presenter, if there is one.
+void windowsDidChange();
+
+}  // namespace platform::ui

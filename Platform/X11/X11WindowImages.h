@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Platform/Graphics/Image.h"
+
+struct xcb_connection_t;
+
+namespace platform::x11 {
+
+// Pictures of client windows through the Composite extension. Each client window is redirected
+// (automatically: the server still shows it as before) so that its contents are kept in a pixmap of
+// its own, whole even where other windows cover it; a picture is read from that pixmap. A window
+// that is not shown (minimised, on another desktop) has no pixmap and gives no picture.
+//
+// Pictures are made at most `maxSide` pixels on their longer side (scaled down, proportions kept):
+// the previews show them far smaller than a window, and a full-size copy of every window would cost
+// megabytes each.
+class X11WindowImages {
+public:
+    static constexpr int maxSide = 800;
+
+    explicit X11WindowImages(xcb_connection_t* connection);
+
+    // Whether the server offers Composite; without it there are no pictures.
+    bool available() const { return available_; }
+    // Keeps the window's contents from now on.
+    void redirect(std::uint32_t window);
+    // The window's picture now; nothing when it has none.
+    std::optional<Image> capture(std::uint32_t window, const std::string& name);
+
+private:
+    xcb_connection_t* connection_;
+    bool available_ = false;
+};
+
+// Scales ARGB pixels down (area average) so that neither side exceeds `maxSide`; smaller pictures
+// are kept as they are.
+Image scaledDown(int width, int height, const std::uint32_t* pixels, int maxSide, std::string name);
+
+}  // namespace platform::x11

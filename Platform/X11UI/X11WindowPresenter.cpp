@@ -1,0 +1,786 @@
+#include "Platform/X11UI/X11WindowPresenter.h"
+
+#include <cairo-xcb.h>
+#include <cairo.h>
+#include <poll.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <set>
+
+#include "Platform/Events/KeyCodes.h"
+#include "Platform/Render/CairoImage.h"
+#include "Platform/Render/WindowRenderer.h"
+#include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/Event.h"
+#include "Platform/UI/Windows/Window.h"
+#include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/X11UI/KeysymText.h"
+#include "Support/Dispatch/Queue.h"
+#include "Support/Dispatch/RunLoop.h"
+
+namespace platform::x11ui {
+
+namespace {
+
+// A second press within this time (X server milliseconds) and distance (pixels) counts on.
+constexpr std::uint32_t kDoubleClickTime = 400;
+constexpr int kDoubleClickDistance = 4;
+// X windows hold at most this many pixels a side.
+constexpr double kMaximumSide = 32767;
+// The core protocol's state bit of the first mouse button.
+constexpr std::uint16_t kButton1 = 1 << 8;
+
+xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
+    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+xcb_visualtype_t* visualOf(xcb_screen_t* screen, xcb_visualid_t id) {
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == id) {
+                return visuals.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+xcb_screen_t* screenOf(xcb_connection_t* connection, int number) {
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
+        if (i == number) {
+            return it.data;
+        }
+    }
+    return nullptr;
+}
+
+// A kit window the window manager must leave alone: no title bar, above the normal windows.
+bool isOverrideRedirect(const ui::Window& window) {
+    return (window.styleMask() & ui::style::titled) == 0 &&
+           window.level() > windowserver::windowLevelForKey(windowserver::WindowLevelKey::normal);
+}
+
+bool isShown(const ui::Window& window) {
+    return window.isVisible() && window.alphaValue() > 0;
+}
+
+int clampPixels(double value) {
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    return static_cast<int>(std::lround(std::clamp(value, -kMaximumSide, kMaximumSide)));
+}
+
+}  // namespace
+
+struct X11WindowPresenter::Atoms {
+    xcb_atom_t utf8String = XCB_ATOM_NONE;
+    xcb_atom_t netWmName = XCB_ATOM_NONE;
+    xcb_atom_t wmProtocols = XCB_ATOM_NONE;
+    xcb_atom_t wmDeleteWindow = XCB_ATOM_NONE;
+    xcb_atom_t netWmPid = XCB_ATOM_NONE;
+    xcb_atom_t netWmState = XCB_ATOM_NONE;
+    xcb_atom_t netWmStateAbove = XCB_ATOM_NONE;
+    xcb_atom_t netWmWindowType = XCB_ATOM_NONE;
+    xcb_atom_t netWmWindowTypeNormal = XCB_ATOM_NONE;
+    xcb_atom_t netWmWindowTypeDialog = XCB_ATOM_NONE;
+    xcb_atom_t wakeUp = XCB_ATOM_NONE;
+};
+
+std::shared_ptr<X11WindowPresenter> X11WindowPresenter::connect(PresenterOptions options,
+                                                                std::string& error) {
+    int screen = 0;
+    xcb_connection_t* connection =
+        xcb_connect(options.display.empty() ? nullptr : options.display.c_str(), &screen);
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+        if (connection != nullptr) {
+            xcb_disconnect(connection);
+        }
+        const char* shown = options.display.empty() ? std::getenv("DISPLAY") : options.display.c_str();
+        error = "Cannot connect to the X server at \"" + std::string(shown ? shown : "") +
+                "\" to show the windows";
+        return nullptr;
+    }
+    if (screenOf(connection, screen) == nullptr) {
+        xcb_disconnect(connection);
+        error = "The X server has no screen " + std::to_string(screen);
+        return nullptr;
+    }
+    return std::shared_ptr<X11WindowPresenter>(
+        new X11WindowPresenter(connection, screen, std::move(options)));
+}
+
+X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen, PresenterOptions options)
+    : connection_(connection),
+      screen_(screen),
+      options_(std::move(options)),
+      atoms_(std::make_unique<Atoms>()) {
+    xcb_screen_t* root = screenOf(connection_, screen_);
+    root_ = root->root;
+    rootVisual_ = root->root_visual;
+    rootHeight_ = root->height_in_pixels;
+    atoms_->utf8String = intern(connection_, "UTF8_STRING");
+    atoms_->netWmName = intern(connection_, "_NET_WM_NAME");
+    atoms_->wmProtocols = intern(connection_, "WM_PROTOCOLS");
+    atoms_->wmDeleteWindow = intern(connection_, "WM_DELETE_WINDOW");
+    atoms_->netWmPid = intern(connection_, "_NET_WM_PID");
+    atoms_->netWmState = intern(connection_, "_NET_WM_STATE");
+    atoms_->netWmStateAbove = intern(connection_, "_NET_WM_STATE_ABOVE");
+    atoms_->netWmWindowType = intern(connection_, "_NET_WM_WINDOW_TYPE");
+    atoms_->netWmWindowTypeNormal = intern(connection_, "_NET_WM_WINDOW_TYPE_NORMAL");
+    atoms_->netWmWindowTypeDialog = intern(connection_, "_NET_WM_WINDOW_TYPE_DIALOG");
+    atoms_->wakeUp = intern(connection_, "_VELMAR_PRESENTER_WAKE_UP");
+    keySymbols_ = xcb_key_symbols_alloc(connection_);
+    // cairo's image pixels (native-endian 32-bit words, 0xXXRRGGBB) are the X server's own when it
+    // keeps 24 or 32-bit pixels in 32 bits in the same byte order: then they go as they are.
+    rootDepth_ = root->root_depth;
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const std::uint16_t probe = 1;
+    const bool littleEndian = *reinterpret_cast<const std::uint8_t*>(&probe) == 1;
+    const bool sameOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndian;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if (formats.data->depth == rootDepth_ && formats.data->bits_per_pixel == 32 && sameOrder &&
+            (rootDepth_ == 24 || rootDepth_ == 32)) {
+            putsPixelsDirectly_ = true;
+        }
+    }
+    gc_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, gc_, root_, 0, nullptr);
+
+    leader_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, leader_, root_, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(connection_);
+}
+
+X11WindowPresenter::~X11WindowPresenter() {
+    stopping_ = true;
+    if (thread_.joinable()) {
+        // Wakes the reader, which waits for the next event.
+        xcb_client_message_event_t wake{};
+        wake.response_type = XCB_CLIENT_MESSAGE;
+        wake.format = 32;
+        wake.window = leader_;
+        wake.type = atoms_->wakeUp;
+        xcb_send_event(connection_, 0, leader_, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&wake));
+        xcb_flush(connection_);
+        thread_.join();
+    }
+    if (source_) {
+        dispatch::RunLoop::main().removeSource(source_);
+    }
+    for (auto& [number, surface] : surfaces_) {
+        if (surface.target != nullptr) {
+            cairo_surface_destroy(surface.target);
+        }
+    }
+    if (keySymbols_ != nullptr) {
+        xcb_key_symbols_free(keySymbols_);
+    }
+    xcb_free_gc(connection_, gc_);
+    if (device_ != nullptr) {
+        cairo_device_finish(device_);
+        cairo_device_destroy(device_);
+    }
+    xcb_disconnect(connection_);
+}
+
+void X11WindowPresenter::log(const std::string& message) const {
+    if (options_.log) {
+        options_.log(message);
+    } else {
+        std::cerr << "Velmar: " << message << "\n";
+    }
+}
+
+bool X11WindowPresenter::checkConnection() {
+    if (lost_) {
+        return false;
+    }
+    if (xcb_connection_has_error(connection_) != 0) {
+        lost_ = true;
+        log("The connection to the X server that shows the windows was lost; they are no longer shown");
+        return false;
+    }
+    return true;
+}
+
+// ---- Looking at the kit's windows
+
+void X11WindowPresenter::windowsDidChange() {
+    scheduleLook(std::chrono::milliseconds(0));
+}
+
+void X11WindowPresenter::scheduleLook(std::chrono::milliseconds delay) {
+    bool& scheduled = delay.count() == 0 ? lookScheduled_ : tickScheduled_;
+    if (scheduled || lost_) {
+        return;
+    }
+    scheduled = true;
+    std::weak_ptr<X11WindowPresenter> weak = weak_from_this();
+    auto look = [weak, immediate = delay.count() == 0] {
+        if (auto self = weak.lock()) {
+            (immediate ? self->lookScheduled_ : self->tickScheduled_) = false;
+            self->present();
+        }
+    };
+    if (delay.count() == 0) {
+        dispatch::Queue::main()->async(look);
+    } else {
+        dispatch::Queue::main()->asyncAfter(delay, look);
+    }
+}
+
+void X11WindowPresenter::present() {
+    if (!checkConnection()) {
+        return;
+    }
+    auto app = ui::Application::shared();
+    std::set<int> alive;
+    bool anyShown = false;
+    for (const auto& window : app->windows()) {
+        alive.insert(window->windowNumber());
+        auto found = surfaces_.find(window->windowNumber());
+        if (!isShown(*window)) {
+            if (found != surfaces_.end() && found->second.mapped) {
+                xcb_unmap_window(connection_, found->second.id);
+                found->second.mapped = false;
+                found->second.viewable = false;
+                found->second.focused = false;
+            }
+            continue;
+        }
+        anyShown = true;
+        Surface& surface = surfaceFor(window);
+        place(surface, *window);
+        if (!surface.mapped) {
+            xcb_map_window(connection_, surface.id);
+            surface.mapped = true;
+            surface.damaged = true;
+        }
+        if (surface.overrideRedirect) {
+            if (window->isKeyWindow() && surface.viewable && !surface.focused) {
+                xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, surface.id, XCB_CURRENT_TIME);
+                surface.focused = true;
+            } else if (!window->isKeyWindow()) {
+                surface.focused = false;
+            }
+        }
+        paint(surface, *window);
+    }
+    for (auto it = surfaces_.begin(); it != surfaces_.end();) {
+        if (alive.count(it->first) == 0 || it->second.window.expired()) {
+            destroy(it->second);
+            it = surfaces_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    xcb_flush(connection_);
+    if (anyShown) {
+        scheduleLook(options_.frameInterval);
+    }
+}
+
+X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_ptr<ui::Window>& window) {
+    const bool overrideRedirect = isOverrideRedirect(*window);
+    auto found = surfaces_.find(window->windowNumber());
+    if (found != surfaces_.end() && found->second.overrideRedirect == overrideRedirect) {
+        return found->second;
+    }
+    if (found != surfaces_.end()) {
+        // A window that changed kind is made again: the window manager takes a window on or off
+        // only when it is mapped, and only the override-redirect flag decides.
+        destroy(found->second);
+        surfaces_.erase(found);
+    }
+    Surface& surface = surfaces_[window->windowNumber()];
+    surface.window = window;
+    surface.overrideRedirect = overrideRedirect;
+    surface.id = xcb_generate_id(connection_);
+    const std::uint32_t mask =
+        XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    const std::uint32_t values[] = {
+        0,  // black until the first picture
+        0,
+        overrideRedirect ? 1u : 0u,
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+            XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE,
+    };
+    surface.width = 1;
+    surface.height = 1;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, surface.id, root_, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, rootVisual_, mask, values);
+
+    static const char wmClass[] = "velmar\0Velmar";
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof(wmClass), wmClass);
+    const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmPid, XCB_ATOM_CARDINAL,
+                        32, 1, &pid);
+    xcb_icccm_wm_hints_t hints{};
+    xcb_icccm_wm_hints_set_input(&hints, 1);
+    xcb_icccm_wm_hints_set_window_group(&hints, leader_);
+    xcb_icccm_set_wm_hints(connection_, surface.id, &hints);
+    if (!overrideRedirect) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->wmProtocols,
+                            XCB_ATOM_ATOM, 32, 1, &atoms_->wmDeleteWindow);
+        const xcb_atom_t type = window->accessibilitySubrole() == "AXDialog" ? atoms_->netWmWindowTypeDialog
+                                                                             : atoms_->netWmWindowTypeNormal;
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmWindowType,
+                            XCB_ATOM_ATOM, 32, 1, &type);
+        if (window->level() > windowserver::windowLevelForKey(windowserver::WindowLevelKey::normal)) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmState,
+                                XCB_ATOM_ATOM, 32, 1, &atoms_->netWmStateAbove);
+        }
+    }
+    surface.title.clear();
+    setTitle(surface, window->title());
+    return surface;
+}
+
+void X11WindowPresenter::setTitle(Surface& surface, const std::string& title) {
+    if (surface.title == title && surface.paints > 0) {
+        return;
+    }
+    surface.title = title;
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmName, atoms_->utf8String,
+                        8, static_cast<std::uint32_t>(title.size()), title.data());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
+}
+
+void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
+    const double scale =
+        render::isDrawableScale(window.backingScaleFactor()) ? window.backingScaleFactor() : 1.0;
+    const Rect frame = window.frame();
+    // A managed window's title bar is the window manager's: the X window is the content area.
+    const Rect content = window.contentRectInScreen();
+    const Rect shown = surface.overrideRedirect
+                           ? Rect(0, 0, frame.width(), frame.height())
+                           : Rect(content.minX() - frame.minX(), content.minY() - frame.minY(),
+                                  content.width(), content.height());
+    const int width = std::max(1, clampPixels(shown.width() * scale));
+    const int height = std::max(1, clampPixels(shown.height() * scale));
+    const int x = clampPixels((frame.minX() + shown.minX()) * scale);
+    const int y = clampPixels(rootHeight_ - (frame.minY() + shown.maxY()) * scale);
+    if (surface.title != window.title()) {
+        setTitle(surface, window.title());
+    }
+    surface.shown = shown;
+    if (x == surface.x && y == surface.y && width == surface.width && height == surface.height &&
+        scale == surface.scale && surface.paints > 0) {
+        return;
+    }
+    const bool resized = width != surface.width || height != surface.height;
+    surface.x = x;
+    surface.y = y;
+    surface.width = width;
+    surface.height = height;
+    surface.scale = scale;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                    static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    xcb_configure_window(
+        connection_, surface.id,
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+        values);
+    if (!surface.overrideRedirect) {
+        // Where the kit put it, not where the window manager would.
+        xcb_size_hints_t sizeHints{};
+        xcb_icccm_size_hints_set_position(&sizeHints, 1, x, y);
+        xcb_icccm_size_hints_set_size(&sizeHints, 1, width, height);
+        xcb_icccm_set_wm_normal_hints(connection_, surface.id, &sizeHints);
+    }
+    if (resized) {
+        if (surface.target != nullptr) {
+            cairo_xcb_surface_set_size(surface.target, width, height);
+        }
+        surface.lastPicture.clear();
+        surface.damaged = true;
+    }
+}
+
+void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
+    if (surface.target == nullptr) {
+        xcb_visualtype_t* visual = visualOf(screenOf(connection_, screen_), rootVisual_);
+        if (visual == nullptr) {
+            return;
+        }
+        surface.target =
+            cairo_xcb_surface_create(connection_, surface.id, visual, surface.width, surface.height);
+    }
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface.width, surface.height);
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(picture);
+        return;
+    }
+    cairo_t* cr = cairo_create(picture);
+    // What the kit leaves transparent shows black: the X window has no alpha of its own.
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    const Rect frame = window.frame();
+    const Point topLeft(-surface.shown.minX() * surface.scale,
+                        -(frame.height() - surface.shown.maxY()) * surface.scale);
+    render::WindowRenderer(render::RenderOptions{surface.scale}).draw(cr, window, topLeft, surface.scale);
+    cairo_destroy(cr);
+    cairo_surface_flush(picture);
+
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const std::size_t size = static_cast<std::size_t>(cairo_image_surface_get_stride(picture)) *
+                             static_cast<std::size_t>(surface.height);
+    const bool same =
+        surface.lastPicture.size() == size && std::memcmp(surface.lastPicture.data(), data, size) == 0;
+    if (!same || surface.damaged) {
+        if (putsPixelsDirectly_) {
+            putPixels(surface.id, data, cairo_image_surface_get_stride(picture), surface.width,
+                      surface.height);
+        } else {
+            if (surface.target == nullptr) {
+                surface.target = createSurface(surface.id, surface.width, surface.height);
+            }
+            if (surface.target == nullptr) {
+                cairo_surface_destroy(picture);
+                return;
+            }
+            cairo_t* screen = cairo_create(surface.target);
+            cairo_set_operator(screen, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(screen, picture, 0, 0);
+            cairo_paint(screen);
+            cairo_destroy(screen);
+            cairo_surface_flush(surface.target);
+        }
+        surface.lastPicture.assign(data, data + size);
+        surface.damaged = false;
+        ++surface.paints;
+    }
+    cairo_surface_destroy(picture);
+}
+
+void X11WindowPresenter::putPixels(std::uint32_t window,
+                                   const unsigned char* data,
+                                   int stride,
+                                   int width,
+                                   int height) {
+    // In bands of rows that fit one request.
+    const std::uint32_t maximumBytes = xcb_get_maximum_request_length(connection_) * 4;
+    const std::uint32_t rowBytes = static_cast<std::uint32_t>(width) * 4;
+    const int rowsPerRequest =
+        std::max<int>(1, static_cast<int>((maximumBytes - 64) / std::max<std::uint32_t>(rowBytes, 1)));
+    std::vector<unsigned char> band;
+    for (int top = 0; top < height; top += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, height - top);
+        band.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row) {
+            std::memcpy(band.data() + static_cast<std::size_t>(row) * rowBytes,
+                        data + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(stride),
+                        rowBytes);
+        }
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, rootDepth_,
+                      static_cast<std::uint32_t>(band.size()), band.data());
+    }
+}
+
+cairo_surface_t* X11WindowPresenter::createSurface(std::uint32_t window, int width, int height) {
+    xcb_visualtype_t* visual = visualOf(screenOf(connection_, screen_), rootVisual_);
+    if (visual == nullptr) {
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_xcb_surface_create(connection_, window, visual, width, height);
+    if (device_ == nullptr && cairo_surface_get_device(surface) != nullptr) {
+        device_ = cairo_device_reference(cairo_surface_get_device(surface));
+    }
+    return surface;
+}
+
+void X11WindowPresenter::destroy(Surface& surface) {
+    if (surface.target != nullptr) {
+        cairo_surface_finish(surface.target);
+        cairo_surface_destroy(surface.target);
+        surface.target = nullptr;
+    }
+    xcb_destroy_window(connection_, surface.id);
+}
+
+X11WindowPresenter::Surface* X11WindowPresenter::surfaceOfNative(std::uint32_t id) {
+    for (auto& [number, surface] : surfaces_) {
+        if (surface.id == id) {
+            return &surface;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::uint32_t> X11WindowPresenter::nativeWindow(int windowNumber) const {
+    auto found = surfaces_.find(windowNumber);
+    if (found == surfaces_.end()) {
+        return std::nullopt;
+    }
+    return found->second.id;
+}
+
+int X11WindowPresenter::paintCount(int windowNumber) const {
+    auto found = surfaces_.find(windowNumber);
+    return found == surfaces_.end() ? 0 : found->second.paints;
+}
+
+std::optional<Rect> X11WindowPresenter::nativeFrame(int windowNumber) const {
+    auto found = surfaces_.find(windowNumber);
+    if (found == surfaces_.end()) {
+        return std::nullopt;
+    }
+    const Surface& s = found->second;
+    return Rect(s.x, s.y, s.width, s.height);
+}
+
+Point X11WindowPresenter::locationInWindow(const Surface& surface, int x, int y) const {
+    return Point(surface.shown.minX() + x / surface.scale, surface.shown.maxY() - y / surface.scale);
+}
+
+// ---- Events
+
+bool X11WindowPresenter::processEvents(std::chrono::milliseconds wait) {
+    if (!checkConnection()) {
+        return false;
+    }
+    xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+    if (event == nullptr && wait.count() > 0) {
+        pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        ::poll(&descriptor, 1, static_cast<int>(wait.count()));
+        event = xcb_poll_for_event(connection_);
+    }
+    while (event != nullptr) {
+        handle(event);
+        std::free(event);
+        event = xcb_poll_for_event(connection_);
+    }
+    return checkConnection();
+}
+
+void X11WindowPresenter::startEventThread() {
+    if (thread_.joinable()) {
+        return;
+    }
+    source_ = dispatch::RunLoopSource::make();
+    dispatch::RunLoop::main().addSource(source_);
+    std::weak_ptr<X11WindowPresenter> weak = weak_from_this();
+    auto source = source_;
+    thread_ = std::thread([this, weak, source] {
+        while (!stopping_) {
+            xcb_generic_event_t* raw = xcb_wait_for_event(connection_);
+            if (raw == nullptr) {
+                source->signal([weak] {
+                    if (auto self = weak.lock()) {
+                        self->checkConnection();
+                    }
+                });
+                return;
+            }
+            std::shared_ptr<xcb_generic_event_t> event(raw, std::free);
+            source->signal([weak, event] {
+                if (auto self = weak.lock()) {
+                    self->handle(event.get());
+                }
+            });
+        }
+    });
+}
+
+void X11WindowPresenter::handle(const void* raw) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    if (filter_ && filter_(raw)) {
+        return;
+    }
+    switch (event->response_type & ~0x80) {
+        case XCB_EXPOSE: {
+            const auto* expose = static_cast<const xcb_expose_event_t*>(raw);
+            if (Surface* surface = surfaceOfNative(expose->window)) {
+                surface->damaged = true;
+                windowsDidChange();
+            }
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* map = static_cast<const xcb_map_notify_event_t*>(raw);
+            if (Surface* surface = surfaceOfNative(map->window)) {
+                surface->viewable = true;
+                windowsDidChange();
+            }
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* unmap = static_cast<const xcb_unmap_notify_event_t*>(raw);
+            if (Surface* surface = surfaceOfNative(unmap->window)) {
+                surface->viewable = false;
+                surface->focused = false;
+            }
+            break;
+        }
+        case XCB_KEY_PRESS:
+            handleKey(raw, true);
+            break;
+        case XCB_KEY_RELEASE:
+            handleKey(raw, false);
+            break;
+        case XCB_BUTTON_PRESS:
+            handleButton(raw, true);
+            break;
+        case XCB_BUTTON_RELEASE:
+            handleButton(raw, false);
+            break;
+        case XCB_MOTION_NOTIFY:
+            handleMotion(raw);
+            break;
+        case XCB_LEAVE_NOTIFY: {
+            const auto* leave = static_cast<const xcb_leave_notify_event_t*>(raw);
+            if (Surface* surface = surfaceOfNative(leave->event)) {
+                if (auto window = surface->window.lock()) {
+                    window->mouseExited();
+                    windowsDidChange();
+                }
+            }
+            break;
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto* message = static_cast<const xcb_client_message_event_t*>(raw);
+            if (message->type == atoms_->wmProtocols && message->data.data32[0] == atoms_->wmDeleteWindow) {
+                if (Surface* surface = surfaceOfNative(message->window)) {
+                    if (auto window = surface->window.lock()) {
+                        window->performClose();
+                        windowsDidChange();
+                    }
+                }
+            }
+            break;
+        }
+        case 0: {
+            const auto* error = static_cast<const xcb_generic_error_t*>(raw);
+            log("The X server refused a request of the window presenter (error " +
+                std::to_string(error->error_code) + ", request " + std::to_string(error->major_code) + ")");
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void X11WindowPresenter::handleKey(const void* raw, bool down) {
+    const auto* key = static_cast<const xcb_key_press_event_t*>(raw);
+    Surface* surface = surfaceOfNative(key->event);
+    if (surface == nullptr || keySymbols_ == nullptr) {
+        return;
+    }
+    auto window = surface->window.lock();
+    if (!window) {
+        return;
+    }
+    const std::uint32_t plain = xcb_key_symbols_get_keysym(keySymbols_, key->detail, 0);
+    const std::uint32_t shifted = xcb_key_symbols_get_keysym(keySymbols_, key->detail, 1);
+    auto code = keyMap_.keyCode(plain);
+    if (!code) {
+        return;
+    }
+    ui::ModifierFlags flags = keyMap_.flags(key->state);
+    auto app = ui::Application::shared();
+    if (!app->isActive()) {
+        app->activate(false);
+    }
+    if (const events::EventFlags modifier = events::modifierFlagOfKey(*code); modifier != 0) {
+        // The state is the one before the key: the key's own flag changes with it.
+        flags = down ? (flags | modifier) : (flags & ~modifier);
+        app->sendEvent(ui::Event::keyEvent(ui::EventType::flagsChanged, *code, {}, flags, window));
+    } else {
+        const bool useShifted = (key->state & x11::masks::shift) != 0 && shifted != 0;
+        const std::string text = textForKeysym(useShifted ? shifted : plain);
+        app->sendEvent(ui::Event::keyEvent(down ? ui::EventType::keyDown : ui::EventType::keyUp, *code, text,
+                                           flags, window));
+    }
+    windowsDidChange();
+}
+
+void X11WindowPresenter::handleButton(const void* raw, bool down) {
+    const auto* button = static_cast<const xcb_button_press_event_t*>(raw);
+    Surface* surface = surfaceOfNative(button->event);
+    if (surface == nullptr) {
+        return;
+    }
+    auto window = surface->window.lock();
+    if (!window) {
+        return;
+    }
+    auto app = ui::Application::shared();
+    const Point location = locationInWindow(*surface, button->event_x, button->event_y);
+    const ui::ModifierFlags flags = keyMap_.flags(button->state);
+    if (button->detail == 4 || button->detail == 5) {
+        if (down) {
+            app->sendEvent(ui::Event::scrollEvent(location, 0, button->detail == 4 ? 1 : -1, window));
+        }
+        windowsDidChange();
+        return;
+    }
+    if (button->detail != 1 && button->detail != 3) {
+        return;
+    }
+    if (down) {
+        const bool continues = lastClick_.window == button->event && lastClick_.button == button->detail &&
+                               button->time - lastClick_.time <= kDoubleClickTime &&
+                               std::abs(button->event_x - lastClick_.x) <= kDoubleClickDistance &&
+                               std::abs(button->event_y - lastClick_.y) <= kDoubleClickDistance;
+        lastClick_ = Click{button->event,
+                           button->time,
+                           button->event_x,
+                           button->event_y,
+                           continues ? lastClick_.count + 1 : 1,
+                           button->detail};
+        if (!app->isActive()) {
+            app->activate(false);
+        }
+    }
+    const int count = lastClick_.count > 0 ? lastClick_.count : 1;
+    ui::EventType type;
+    if (button->detail == 1) {
+        type = down ? ui::EventType::leftMouseDown : ui::EventType::leftMouseUp;
+    } else {
+        type = down ? ui::EventType::rightMouseDown : ui::EventType::rightMouseUp;
+    }
+    app->sendEvent(ui::Event::mouseEvent(type, location, count, window, flags));
+    windowsDidChange();
+}
+
+void X11WindowPresenter::handleMotion(const void* raw) {
+    const auto* motion = static_cast<const xcb_motion_notify_event_t*>(raw);
+    Surface* surface = surfaceOfNative(motion->event);
+    if (surface == nullptr) {
+        return;
+    }
+    auto window = surface->window.lock();
+    if (!window) {
+        return;
+    }
+    const Point location = locationInWindow(*surface, motion->event_x, motion->event_y);
+    if ((motion->state & kButton1) != 0) {
+        ui::Application::shared()->sendEvent(ui::Event::mouseEvent(ui::EventType::leftMouseDragged, location,
+                                                                   1, window, keyMap_.flags(motion->state)));
+    } else {
+        window->mouseMovedTo(location);
+    }
+    windowsDidChange();
+}
+
+}  // namespace platform::x11ui

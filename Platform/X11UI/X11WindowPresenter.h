@@ -1,0 +1,190 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Backend/DesktopBackend.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/UI/Windows/WindowPresenter.h"
+#include "Platform/X11/X11KeyMap.h"
+
+struct xcb_connection_t;
+typedef struct _XCBKeySymbols xcb_key_symbols_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_device cairo_device_t;
+
+namespace dispatch {
+class RunLoopSource;
+}
+
+namespace platform::ui {
+class Window;
+}
+
+// Shows the UI kit's windows on an X display, as the program's own windows on a real desktop.
+//
+// - Each window the kit has on screen (ordered in, alpha above 0) is an X window of its own, mapped
+//   while it is shown, unmapped when it is ordered out or made transparent, destroyed when the kit's
+//   window goes away.
+// - A borderless window above the normal level (the switcher, the shortcut recorder) is an
+//   override-redirect window: the window manager leaves it alone, so it is above every client and
+//   on every desktop, where the kit put it. It takes the keyboard focus while it is the kit's key
+//   window. Every other window is an ordinary managed window: the window manager frames it and
+//   draws its title bar, so the X window is the kit window's content area; its title is
+//   _NET_WM_NAME and WM_NAME, its class "velmar", "Velmar", and a window above the normal level
+//   asks to be kept above (_NET_WM_STATE_ABOVE). The window manager's close button closes it as
+//   the user's close (performClose).
+// - Pictures come from the renderer that writes the PNGs, drawn by cairo into an image and put on
+//   the X window as they are when the server keeps its pixels as cairo does (24 or 32-bit depth
+//   in 32-bit words), else through cairo's xcb surface, at the window's backing scale factor
+//   (points × scale = pixels; screen coordinates are turned over from the kit's bottom-left origin
+//   to X's top left of the root window). The kit's views record what is set and signal nothing, so the presenter
+//   looks again at the pace of a display while a window is shown (one frame interval) and
+//   whenever the kit reports a change or input arrives; each look draws the picture again and
+//   puts it on screen only when it differs from the last one shown, or the server lost it
+//   (Expose). Any number of changes in one turn of the main run loop make one look.
+// - Key and mouse events of those windows go to the kit as its events: keys by their unshifted
+//   keysym (the global keys' map, x11::X11KeyMap) with the text of the level in use, modifier keys as
+//   flags-changed events, pointer motion for hover and tracking areas, clicks with their count (a second
+//   press within the double-click time and a few pixels is a double click), dragging, the wheel.
+//
+// Everything runs on the main thread; events are read on a thread of the presenter's own
+// (startEventThread) and handled on the main run loop, or by processEvents on the caller's thread
+// (tests, which pump themselves).
+namespace platform::x11ui {
+
+struct PresenterOptions {
+    // The X display; DISPLAY when empty.
+    std::string display;
+    // Which key is the platform's Command key (the global keys' setting).
+    backend::CommandKey commandKey = backend::CommandKey::super;
+    // How often a shown window is looked at again.
+    std::chrono::milliseconds frameInterval{33};
+    // Where the presenter's messages go; standard error when unset.
+    std::function<void(const std::string& message)> log;
+};
+
+class X11WindowPresenter final : public ui::WindowPresenter,
+                                 public std::enable_shared_from_this<X11WindowPresenter> {
+public:
+    // Connects; null with the reason in `error` when the display cannot be opened.
+    static std::shared_ptr<X11WindowPresenter> connect(PresenterOptions options, std::string& error);
+    ~X11WindowPresenter() override;
+    X11WindowPresenter(const X11WindowPresenter&) = delete;
+    X11WindowPresenter& operator=(const X11WindowPresenter&) = delete;
+
+    void windowsDidChange() override;
+
+    // Brings the X windows in line with the kit's windows and puts changed pictures on screen.
+    void present();
+    // Handles what the X server reported, waiting up to `wait` for the first report. False once
+    // the connection is lost.
+    bool processEvents(std::chrono::milliseconds wait);
+    // Reads the X server's reports on a thread of its own and handles them on the main run loop.
+    void startEventThread();
+
+    // The X window showing a kit window (by its window number), while there is one.
+    std::optional<std::uint32_t> nativeWindow(int windowNumber) const;
+    // How many times a kit window's picture was put on its X window.
+    int paintCount(int windowNumber) const;
+    // The X window's place and size on the root window, in pixels, as last asked of the server.
+    std::optional<Rect> nativeFrame(int windowNumber) const;
+
+    // Another part of the display's UI (the tray icon) sees every event first and keeps those of
+    // its own windows by returning true.
+    using EventFilter = std::function<bool(const void* event)>;
+    void setEventFilter(EventFilter filter) { filter_ = std::move(filter); }
+
+    xcb_connection_t* connection() const { return connection_; }
+    std::uint32_t rootWindow() const { return root_; }
+    std::uint32_t rootVisual() const { return rootVisual_; }
+    // A cairo surface on one of this connection's windows (the caller destroys it). cairo keeps one
+    // device per connection, which the presenter finishes before it disconnects: a later
+    // connection at the same address must not find it.
+    cairo_surface_t* createSurface(std::uint32_t window, int width, int height);
+    int screenNumber() const { return screen_; }
+    void log(const std::string& message) const;
+
+private:
+    struct Atoms;
+    struct Surface {
+        std::weak_ptr<ui::Window> window;
+        std::uint32_t id = 0;
+        bool overrideRedirect = false;
+        bool mapped = false;
+        bool viewable = false;  // the server reported it mapped
+        bool focused = false;
+        bool damaged = true;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        double scale = 1;
+        Rect shown;  // the part of the kit window's frame it shows, in window coordinates
+        std::string title;
+        cairo_surface_t* target = nullptr;
+        std::vector<unsigned char> lastPicture;
+        int paints = 0;
+    };
+
+    X11WindowPresenter(xcb_connection_t* connection, int screen, PresenterOptions options);
+    void scheduleLook(std::chrono::milliseconds delay);
+    void handle(const void* event);
+    void handleKey(const void* event, bool down);
+    void handleButton(const void* event, bool down);
+    void handleMotion(const void* event);
+
+    Surface& surfaceFor(const std::shared_ptr<ui::Window>& window);
+    void place(Surface& surface, ui::Window& window);
+    void setTitle(Surface& surface, const std::string& title);
+    void paint(Surface& surface, ui::Window& window);
+    void destroy(Surface& surface);
+    void putPixels(std::uint32_t window, const unsigned char* data, int stride, int width, int height);
+    Surface* surfaceOfNative(std::uint32_t id);
+    // A point of an X window (pixels from its top left) in its kit window's coordinates.
+    Point locationInWindow(const Surface& surface, int x, int y) const;
+    bool checkConnection();
+
+    xcb_connection_t* connection_;
+    int screen_;
+    PresenterOptions options_;
+    std::uint32_t root_ = 0;
+    std::uint32_t rootVisual_ = 0;
+    int rootHeight_ = 0;
+    std::uint32_t leader_ = 0;  // an unmapped window: the group leader, and the wake-up target
+    std::unique_ptr<Atoms> atoms_;
+    xcb_key_symbols_t* keySymbols_ = nullptr;
+    cairo_device_t* device_ = nullptr;
+    std::uint8_t rootDepth_ = 24;
+    bool putsPixelsDirectly_ = false;
+    std::uint32_t gc_ = 0;
+    x11::X11KeyMap keyMap_;
+    std::map<int, Surface> surfaces_;  // by kit window number
+    EventFilter filter_;
+    bool lookScheduled_ = false;
+    bool tickScheduled_ = false;
+    bool lost_ = false;
+
+    struct Click {
+        std::uint32_t window = 0;
+        std::uint32_t time = 0;
+        int x = 0;
+        int y = 0;
+        int count = 0;
+        std::uint8_t button = 0;
+    } lastClick_;
+
+    std::shared_ptr<dispatch::RunLoopSource> source_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+}  // namespace platform::x11ui
