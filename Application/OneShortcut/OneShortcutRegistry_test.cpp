@@ -38,15 +38,15 @@ const hotkey::HotkeyModel kControlOptionJ(events::maskControl | events::maskAlte
 const hotkey::HotkeyModel kControlOptionKWithCapsLock(events::maskControl | events::maskAlternate | 0x10000,
                                                       40);
 
-struct Step {
+struct RegistryStep {
     hotkey::HotkeyModel hotkeyModel;
     WindowID windowID;
 };
 struct RegistryCase {
     std::string name;
-    std::vector<Step> steps;
+    std::vector<RegistryStep> steps;
     // Window number by combination afterwards: the entries, and the window each bound combination raises.
-    std::vector<Step> expected;
+    std::vector<RegistryStep> expected;
     std::vector<hotkey::HotkeyModel> unbound;
 
     friend void PrintTo(const RegistryCase& c, std::ostream* os) { *os << c.name; }

@@ -73,7 +73,7 @@ TEST_P(InstallChoiceTest, AppliesTheChoiceAndReportsIt) {
     }
 }
 
-using R = InstallsApplicationResult;
+using InstallResult = InstallsApplicationResult;
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     InstallChoiceTest,
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true,
                    false,
-                   R::success,
+                   InstallResult::success,
                    0,
                    {"install_choice_start_at_login"},
                    true,
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true,
                    true,
-                   R::success,
+                   InstallResult::success,
                    0,
                    {"install_choice_start_at_login"},
                    true,
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    false,
                    true,
-                   R::success,
+                   InstallResult::success,
                    0,
                    {"install_choice_skip"},
                    false,
@@ -109,15 +109,31 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    false,
                    false,
-                   R::success,
+                   InstallResult::success,
                    0,
                    {"install_choice_skip"},
                    false,
                    false},
-        ChoiceCase{"InstallHandsOverToTheMovedCopy", true, false, false, R::success, 1, {}, false, false},
+        ChoiceCase{"InstallHandsOverToTheMovedCopy",
+                   true,
+                   false,
+                   false,
+                   InstallResult::success,
+                   1,
+                   {},
+                   false,
+                   false},
         // The faults: a failed install was silent and the chosen start at login was lost.
-        ChoiceCase{"InstallCancelled", true, false, false, R::userAuthorizationCanceled, 1, {}, true, true},
-        ChoiceCase{"InstallFailed", true, false, false, R::unknownError, 1, {}, true, true}),
+        ChoiceCase{"InstallCancelled",
+                   true,
+                   false,
+                   false,
+                   InstallResult::userAuthorizationCanceled,
+                   1,
+                   {},
+                   true,
+                   true},
+        ChoiceCase{"InstallFailed", true, false, false, InstallResult::unknownError, 1, {}, true, true}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -34,8 +34,7 @@ public:
         container.registerService<logging::Logger>([log = log_](di::Resolver&) { return log; });
         container.registerService<analytics::AnalyticsEventTracker>(
             [analytics = analytics_](di::Resolver&) { return analytics; });
-        container.registerService<WindowTrackerStarter>(
-            [starter = starter_](di::Resolver&) { return starter; });
+        container.registerService<WindowTrackerStarter>([starter = starter_](di::Resolver&) { return starter; });
     }
 
 private:
@@ -77,17 +76,13 @@ void SwitcherHarness::start() {
     channel->startServerReceiver();
     channel->startClientReceiver();
     channel->dispatchAll();
-    r.resolve<HotkeyConfigurator>()
-        ->configure()
-        .subscribe([this] { configured = true; })
-        .disposed(disposeBag_);
+    r.resolve<HotkeyConfigurator>()->configure().subscribe([this] { configured = true; }).disposed(disposeBag_);
 }
 
 std::shared_ptr<MixedListWindowController> SwitcherHarness::windowController() const {
     auto configurator = resolver().resolve<HotkeyConfigurator>();
     auto opening = std::dynamic_pointer_cast<ShowMixedListSwitcherAction>(
-        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory
-            ->showWindowSwitcherAction);
+        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory->showWindowSwitcherAction);
     if (!opening || !opening->immersiveSwitcherAssembler()) {
         return nullptr;
     }
@@ -98,13 +93,11 @@ std::vector<std::string> SwitcherHarness::shownTitles() const {
     std::vector<std::string> titles;
     auto configurator = resolver().resolve<HotkeyConfigurator>();
     auto opening = std::dynamic_pointer_cast<ShowMixedListSwitcherAction>(
-        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory
-            ->showWindowSwitcherAction);
+        configurator->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory->showWindowSwitcherAction);
     if (!opening || !opening->immersiveSwitcherAssembler()) {
         return titles;
     }
-    auto viewController =
-        opening->immersiveSwitcherAssembler()->resolver().resolve<ImmersiveViewController>();
+    auto viewController = opening->immersiveSwitcherAssembler()->resolver().resolve<ImmersiveViewController>();
     if (auto dataSource = viewController->dataSource()) {
         for (const auto& item : dataSource->mixedListData().data) {
             titles.push_back(item->title());

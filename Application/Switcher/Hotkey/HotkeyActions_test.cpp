@@ -29,13 +29,11 @@ public:
     std::vector<std::string> moves;
 };
 
-hotkey::SwitcherActionHotkeyModel switcherModel(
-    hotkey::SwitcherActionHotkeyModel::EnabledItems enabledItems,
-    hotkey::SwitcherActionHotkeyModel::Filters filters,
-    hotkey::SwitcherActionHotkeyModel::PreviewViewEnabled preview) {
-    return hotkey::SwitcherActionHotkeyModel("hotkey", std::nullopt, hotkey::HotkeyModel(kCommand, 48),
-                                             "switcherCycle", {}, std::move(enabledItems), std::move(filters),
-                                             std::move(preview));
+hotkey::SwitcherActionHotkeyModel switcherModel(hotkey::SwitcherActionHotkeyModel::EnabledItems enabledItems,
+                                                hotkey::SwitcherActionHotkeyModel::Filters filters,
+                                                hotkey::SwitcherActionHotkeyModel::PreviewViewEnabled preview) {
+    return hotkey::SwitcherActionHotkeyModel("hotkey", std::nullopt, hotkey::HotkeyModel(kCommand, 48), "switcherCycle",
+                                             {}, std::move(enabledItems), std::move(filters), std::move(preview));
 }
 
 class HotkeyActionsTest : public ::testing::Test {
@@ -49,27 +47,21 @@ protected:
     std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
     std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics =
         std::make_shared<analytics::RecordingAnalyticsEventTracker>();
-    std::shared_ptr<EnabledItemsToItemTypesMapper> itemsMapper =
-        std::make_shared<EnabledItemsToItemTypesMapper>();
-    std::shared_ptr<HotkeyFiltersToItemFiltersMapper> filtersMapper =
-        std::make_shared<HotkeyFiltersToItemFiltersMapper>();
+    std::shared_ptr<EnabledItemsToItemTypesMapper> itemsMapper = std::make_shared<EnabledItemsToItemTypesMapper>();
+    std::shared_ptr<HotkeyFiltersToItemFiltersMapper> filtersMapper = std::make_shared<HotkeyFiltersToItemFiltersMapper>();
     std::shared_ptr<CycleHotkeyActionFactory> cycleActions =
         std::make_shared<CycleHotkeyActionFactory>(opener, cycleActiveTracker, analytics, wrapper, log);
     SwitcherCycleHotkeyActionFactory forward{cycleActions, CycleDirection::next, itemsMapper, filtersMapper};
-    SwitcherCycleHotkeyActionFactory reverse{cycleActions, CycleDirection::previous, itemsMapper,
-                                             filtersMapper};
+    SwitcherCycleHotkeyActionFactory reverse{cycleActions, CycleDirection::previous, itemsMapper, filtersMapper};
     SwitcherPanelHotkeyActionFactory panel{
-        std::make_shared<ShowSwitcherHotkeyActionFactory>(opener, analytics, log), itemsMapper,
-        filtersMapper};
+        std::make_shared<ShowSwitcherHotkeyActionFactory>(opener, analytics, log), itemsMapper, filtersMapper};
 };
 
 TEST_F(HotkeyActionsTest, TheMappersTurnFlagsIntoKindsAndFilters) {
-    EXPECT_EQ(itemsMapper->map({true, true, true}),
-              (ItemTypes{ItemType::window, ItemType::tab, ItemType::application}));
+    EXPECT_EQ(itemsMapper->map({true, true, true}), (ItemTypes{ItemType::window, ItemType::tab, ItemType::application}));
     EXPECT_EQ(itemsMapper->map({false, false, false}), ItemTypes{});
     EXPECT_EQ(itemsMapper->map({false, true, false}), ItemTypes{ItemType::tab});
-    EXPECT_EQ(filtersMapper->map({true, true}),
-              (ItemFilters{ItemFilter::activeApplication(), ItemFilter::activeWorkspaces()}));
+    EXPECT_EQ(filtersMapper->map({true, true}), (ItemFilters{ItemFilter::activeApplication(), ItemFilter::activeWorkspaces()}));
     EXPECT_EQ(filtersMapper->map({false, true}), ItemFilters{ItemFilter::activeWorkspaces()});
 }
 
@@ -109,19 +101,16 @@ TEST_F(HotkeyActionsTest, EachFactoryReadsItsOwnViewTypesAndRefusesAModelThatIsN
     EXPECT_EQ(cycleCall.drillDownTypes, ItemTypes{ItemType::tab});
     EXPECT_EQ(cycleCall.initialViewType, SwitcherViewTypeName::cycle);
     EXPECT_FALSE(cycleCall.previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::panel));
-    EXPECT_FALSE(
-        cycleCall.previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::search));
+    EXPECT_FALSE(cycleCall.previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::search));
     EXPECT_TRUE(cycleCall.previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::cycle));
 
     // Only the cycle view has a preview: the panel factory gives no preview anywhere.
-    panel.createAction(switcherModel({}, {}, {{SwitcherViewTypeName::cycle, true}}))
-        ->performAction(kCommand, 49);
+    panel.createAction(switcherModel({}, {}, {{SwitcherViewTypeName::cycle, true}}))->performAction(kCommand, 49);
     for (auto viewType : hotkey::allSwitcherViewTypeNames) {
         EXPECT_FALSE(opener->calls.back().previewViewEnabledConfiguration.isPreviewViewEnabled(viewType));
     }
 
-    const hotkey::ActionHotkeyModel plain("hotkey", std::nullopt, hotkey::HotkeyModel(kCommand, 48),
-                                          "switcherCycle", {});
+    const hotkey::ActionHotkeyModel plain("hotkey", std::nullopt, hotkey::HotkeyModel(kCommand, 48), "switcherCycle", {});
     EXPECT_THROW(panel.createAction(plain), SwitcherPanelHotkeyActionFactory::Error);
     EXPECT_THROW(forward.createAction(plain), SwitcherCycleHotkeyActionFactory::Error);
 }
@@ -161,9 +150,7 @@ TEST_F(HotkeyActionsTest, APanelPressOpensOnTheMainThreadFromAnyThreadIncludingT
     auto action = panel.createAction(switcherModel({}, {}, {}));
     cycleActiveTracker->cycleActive = true;  // a panel does not look at the cycle flag
 
-    dispatch::Queue::serial("com.hestovar.velmar.hotkey.events")->async([&] {
-        action->performAction(kCommand, 49);
-    });
+    dispatch::Queue::serial("com.hestovar.velmar.hotkey.events")->async([&] { action->performAction(kCommand, 49); });
     dispatch::runUntilIdle();
     // Already on the main thread: inline, without waiting for the main queue.
     EXPECT_TRUE(action->performAction(kCommand, 49));

@@ -41,20 +41,18 @@ protected:
         configurator.hotkeyStore = store;
         configurator.storedHotkeyRegistry = factories;
         configurator.switcherPanelHotkeyActionFactory = std::make_shared<SwitcherPanelHotkeyActionFactory>(
-            std::make_shared<ShowSwitcherHotkeyActionFactory>(opener, analytics, log), itemsMapper,
-            filtersMapper);
+            std::make_shared<ShowSwitcherHotkeyActionFactory>(opener, analytics, log), itemsMapper, filtersMapper);
         configurator.switcherCycleHotkeyActionFactory = std::make_shared<SwitcherCycleHotkeyActionFactory>(
             cycleActions, CycleDirection::next, itemsMapper, filtersMapper);
-        configurator.reverseSwitcherCycleHotkeyActionFactory =
-            std::make_shared<SwitcherCycleHotkeyActionFactory>(cycleActions, CycleDirection::previous,
-                                                               itemsMapper, filtersMapper);
+        configurator.reverseSwitcherCycleHotkeyActionFactory = std::make_shared<SwitcherCycleHotkeyActionFactory>(
+            cycleActions, CycleDirection::previous, itemsMapper, filtersMapper);
         configurator.registerHotkeysFromStore = binder;
         configurator.dispatchesHotkeyEnabledSnapshotEvents = snapshots;
         configurator.shouldRegisterHotkeyDefaultsPredicate = defaultsRegistration;
         configurator.setsHotkeyDefaultsRegistered = defaultsRegistration;
         configurator.registersHotkeysForOnboardingPreferencesModel =
-            std::make_shared<RegistersHotkeysForOnboardingPreferencesModel>(store, defaultsRegistration,
-                                                                            binder, snapshots);
+            std::make_shared<RegistersHotkeysForOnboardingPreferencesModel>(store, defaultsRegistration, binder,
+                                                                            snapshots);
         configurator.hotkeyStoreV2NeedsCreating = std::make_shared<hotkey::HotkeyStoreCreationChecker>(store);
         configurator.log = log;
     }
@@ -63,9 +61,10 @@ protected:
     std::optional<HotkeyConfigurator::Error> configure() {
         std::optional<HotkeyConfigurator::Error> failure;
         bool completed = false;
-        configurator.configure().subscribe(
-            [&] { completed = true; },
-            [&](const rx::Error& error) { failure = rx::errorCase<HotkeyConfigurator::Error>(error); });
+        configurator.configure().subscribe([&] { completed = true; },
+                                           [&](const rx::Error& error) {
+                                               failure = rx::errorCase<HotkeyConfigurator::Error>(error);
+                                           });
         EXPECT_TRUE(completed || failure);
         return failure;
     }
@@ -79,10 +78,8 @@ protected:
     platform::PreferencesStore preferences{std::nullopt};
     platform::UserDefaults defaults{"com.hestovar.velmar", preferences};
     std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
-    std::shared_ptr<hotkey::UserDefaultsHotkeyStore> store =
-        std::make_shared<hotkey::UserDefaultsHotkeyStore>(log, defaults);
-    std::shared_ptr<hotkey::StoredHotkeyRegistry> factories =
-        std::make_shared<hotkey::StoredHotkeyRegistry>();
+    std::shared_ptr<hotkey::UserDefaultsHotkeyStore> store = std::make_shared<hotkey::UserDefaultsHotkeyStore>(log, defaults);
+    std::shared_ptr<hotkey::StoredHotkeyRegistry> factories = std::make_shared<hotkey::StoredHotkeyRegistry>();
     std::shared_ptr<hotkey::HotkeyActionRegistry> actions = std::make_shared<hotkey::HotkeyActionRegistry>();
     std::shared_ptr<hotkey::StoredHotkeyBinder> binder =
         std::make_shared<hotkey::StoredHotkeyBinder>(store, factories, actions, log);
@@ -94,10 +91,8 @@ protected:
         std::make_shared<testing::RecordingShowWindowSwitcherAction>();
     std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics =
         std::make_shared<analytics::RecordingAnalyticsEventTracker>();
-    std::shared_ptr<EnabledItemsToItemTypesMapper> itemsMapper =
-        std::make_shared<EnabledItemsToItemTypesMapper>();
-    std::shared_ptr<HotkeyFiltersToItemFiltersMapper> filtersMapper =
-        std::make_shared<HotkeyFiltersToItemFiltersMapper>();
+    std::shared_ptr<EnabledItemsToItemTypesMapper> itemsMapper = std::make_shared<EnabledItemsToItemTypesMapper>();
+    std::shared_ptr<HotkeyFiltersToItemFiltersMapper> filtersMapper = std::make_shared<HotkeyFiltersToItemFiltersMapper>();
     HotkeyConfigurator configurator;
     int snapshotCount = 0;
 };
@@ -123,10 +118,8 @@ TEST_F(HotkeyConfiguratorTest, TheFirstStartBindsCommandTabAndItsReverseChildToT
     EXPECT_EQ(opener->calls[0].rootTypes, ItemTypes{ItemType::window});
     EXPECT_EQ(opener->calls[0].drillDownTypes, ItemTypes{ItemType::window});
     EXPECT_TRUE(opener->calls[0].rootFilters.empty());
-    EXPECT_TRUE(
-        opener->calls[0].previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::cycle));
-    EXPECT_TRUE(opener->calls[0].previewViewEnabledConfiguration.isPreviewViewEnabled(
-        SwitcherViewTypeName::drillDown));
+    EXPECT_TRUE(opener->calls[0].previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::cycle));
+    EXPECT_TRUE(opener->calls[0].previewViewEnabledConfiguration.isPreviewViewEnabled(SwitcherViewTypeName::drillDown));
 }
 
 TEST_F(HotkeyConfiguratorTest, ALaterStartKeepsTheUsersCombinationAndConfiguringAgainBindsOnce) {

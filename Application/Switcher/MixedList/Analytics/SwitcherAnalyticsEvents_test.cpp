@@ -43,8 +43,7 @@ TEST(SwitcherAnalyticsEvents, OpenItemEventsCarryTheirNameAttributesAndMeasureme
         const auto attributes = c.event.attributes();
         EXPECT_EQ(attributes.name, c.expected.name);
         EXPECT_EQ(attributes.customAttributes, c.expected.customAttributes) << c.expected.name;
-        ASSERT_EQ(attributes.customMeasurements.size(), c.expected.customMeasurements.size())
-            << c.expected.name;
+        ASSERT_EQ(attributes.customMeasurements.size(), c.expected.customMeasurements.size()) << c.expected.name;
         for (const auto& [key, value] : c.expected.customMeasurements) {
             EXPECT_DOUBLE_EQ(attributes.customMeasurements.at(key), value) << key;
         }
@@ -55,8 +54,7 @@ TEST(SwitcherAnalyticsEvents, AnAbandonEventNamesOnlyWhatIsKnown) {
     EXPECT_EQ(AbandonSwitcherAnalyticsEvent(std::nullopt, std::nullopt, std::nullopt).attributes(),
               Attributes("abandon_switcher", {}, {}));
     const auto full = AbandonSwitcherAnalyticsEvent(SwitcherType::panel(), true, 2.25).attributes();
-    EXPECT_EQ(full.customAttributes,
-              (Attributes::CustomAttributes{{"is_from_search", "true"}, {"type", "panel"}}));
+    EXPECT_EQ(full.customAttributes, (Attributes::CustomAttributes{{"is_from_search", "true"}, {"type", "panel"}}));
     EXPECT_DOUBLE_EQ(full.customMeasurements.at("open_duration_ms"), 2250.0);
 }
 
