@@ -8,12 +8,17 @@
 #include <thread>
 #include <vector>
 
+#include "Application/AppDelegate.h"
 #include "Main/ProcessEntry.h"
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/WindowPresenter.h"
+#include "Platform/X11UI/X11StatusTray.h"
+#include "Platform/X11UI/X11WindowPresenter.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
+#include "Support/Logging/Logger.h"
 
 namespace velmar {
 namespace {
@@ -107,6 +112,17 @@ std::optional<std::string> LiveRun::connect() {
     if (!problem.empty()) {
         return problem;
     }
+    // The program's own windows on the same display.
+    platform::x11ui::PresenterOptions shown;
+    shown.display = options_.display;
+    shown.commandKey = commandKey;
+    // Into the program's log once it has one; a lost connection is the desktop's to report.
+    shown.log = [](const std::string&) {};
+    presenter_ = platform::x11ui::X11WindowPresenter::connect(shown, problem);
+    if (!presenter_) {
+        platform::backend::stop();
+        return problem;
+    }
     return std::nullopt;
 }
 
@@ -136,7 +152,17 @@ int LiveRun::run() {
     }).detach();
 
     platform::backend::realDesktop()->startEventThread();
+    platform::ui::setWindowPresenter(presenter_);
+    presenter_->startEventThread();
+    // The status item is made when launching finishes, at the start of the run.
+    auto tray = platform::x11ui::X11StatusTray::make(presenter_);
+    dispatch::Queue::main()->async([tray, presenter = presenter_, delegate] {
+        auto log = delegate->assembler().resolver().resolve<logging::Logger>();
+        presenter->setLog([log](const std::string& message) { log->warning(message, "X11 display"); });
+        tray->dock();
+    });
     application->run();
+    platform::ui::setWindowPresenter(nullptr);
     // A lost connection has been reported already.
     return gLost ? 1 : 0;
 }

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Application/Util/MakeLogger.h"
+
+namespace platform::x11ui {
+class X11WindowPresenter;
+}
 
 namespace velmar {
 
@@ -41,6 +46,8 @@ private:
 
     Options options_;
     std::optional<std::string> error_;
+    // Shows the program's windows, its status item in the tray, and hands their input back.
+    std::shared_ptr<platform::x11ui::X11WindowPresenter> presenter_;
 };
 
 }  // namespace velmar

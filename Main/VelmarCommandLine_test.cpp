@@ -148,6 +148,19 @@ TEST_F(VelmarCommandLineTest, AStepThatCannotBeCarriedOutStopsTheSessionWithItsL
     EXPECT_THAT(outcome.output, HasSubstr("menu.jsonl:1: the status menu is not open"));
 }
 
+TEST_F(VelmarCommandLineTest, TappingToTheTutorialsWindowWithoutATutorialStopsTheSession) {
+    writeFile(folder() / "tutorial.jsonl", "{\"tapTabToTutorialTarget\": true}\n");
+    writeFile(folder() / "wrong.jsonl", "{\"wait\": 0.1}\n{\"tapTabToTutorialTarget\": \"yes\"}\n");
+    auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/tutorial.jsonl", "--home",
+                        "{folder}/home", "--log", "{folder}/velmar.log"});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("tutorial.jsonl:1: no tutorial is open"));
+    outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/wrong.jsonl", "--home",
+                   "{folder}/home", "--log", "{folder}/velmar.log"});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("wrong.jsonl:2: \"tapTabToTutorialTarget\" takes true"));
+}
+
 TEST_F(VelmarCommandLineTest, AHomeWithDamagedSettingsIsLeftAsItIs) {
     const auto stored = folder() / "home" / ".config" / "velmar" / "defaults" / "com.hestovar.Velmar.json";
     writeFile(stored, "{\"NotFirstLaunch\": tru");

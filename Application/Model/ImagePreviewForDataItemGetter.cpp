@@ -7,7 +7,7 @@ namespace velmar {
 std::optional<rx::Observable<WindowImage>> ImagePreviewForDataItemGetter::getImagePreview(
     const MixedListDataItem& forDataItem) {
     if (const auto* windowItem = dynamic_cast<const WindowMixedListDataItem*>(&forDataItem)) {
-        return windowImageStore_->image(windowItem->window);
+        return windowImageStore_->image(*windowItem->window);
     }
     return std::nullopt;
 }

@@ -38,6 +38,20 @@ public:
         return true;
     }
 
+    // Inserts just before the entry of `before`, or at the back when no entry has that key; an entry
+    // whose key is present already changes nothing. True when inserted.
+    bool insertBefore(const Key& before, Entry entry) {
+        Key key = KeyOf()(entry);
+        if (index_.contains(key)) {
+            return false;
+        }
+        auto next = index_.find(before);
+        auto position =
+            entries_.insert(next == index_.end() ? entries_.end() : next->second, std::move(entry));
+        index_.emplace(std::move(key), position);
+        return true;
+    }
+
     const Entry* find(const Key& key) const {
         auto found = index_.find(key);
         return found == index_.end() ? nullptr : &*found->second;

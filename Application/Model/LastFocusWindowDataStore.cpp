@@ -16,9 +16,39 @@ void LastFocusWindowDataStore::write(F change) {
         /*barrier=*/true);
 }
 
+void LastFocusWindowDataStore::RankedPlaces::insert(SortedSet& order,
+                                                    SortedRef entry,
+                                                    std::optional<std::size_t> rank) {
+    const WindowID windowID = entry->id;
+    if (!rank) {
+        order.insertFront(std::move(entry));
+        return;
+    }
+    if (order.contains(windowID)) {
+        return;
+    }
+    // Before the ranked window that follows it, or last when none does.
+    auto next = byRank.upper_bound(*rank);
+    if (next == byRank.end()) {
+        order.insertBefore(windowID, std::move(entry));  // no entry has its own key yet: at the back
+    } else {
+        order.insertBefore(next->second, std::move(entry));
+    }
+    byRank.emplace(*rank, windowID);
+    rankOf.emplace(windowID, *rank);
+}
+
+void LastFocusWindowDataStore::RankedPlaces::forget(WindowID windowID) {
+    auto found = rankOf.find(windowID);
+    if (found != rankOf.end()) {
+        byRank.erase(found->second);
+        rankOf.erase(found);
+    }
+}
+
 void LastFocusWindowDataStore::add(ProcessRef process) {
     write([process = std::move(process)](LastFocusWindowDataStore& self) {
-        self.processes_.insertFront(SortedProcess{process->pid, process, {}});
+        self.processes_.insertFront(SortedProcess{process->pid, process, {}, {}});
     });
 }
 
@@ -28,9 +58,30 @@ void LastFocusWindowDataStore::add(WindowRef window, ProcessRef toProcess) {
         if (entry == nullptr) {
             return;
         }
-        auto sorted = std::make_shared<const Sorted>(Sorted{window->windowID, window, toProcess});
-        entry->windows.insertFront(sorted);
-        self.windows_.insertFront(std::move(sorted));
+        const WindowID windowID = window->windowID;
+        std::optional<std::size_t> rank;
+        if (!self.windows_.contains(windowID)) {
+            if (auto found = self.startRanks_.find(windowID); found != self.startRanks_.end()) {
+                rank = found->second;
+                self.startRanks_.erase(found);
+            }
+        }
+        auto sorted = std::make_shared<const Sorted>(Sorted{windowID, window, toProcess});
+        entry->ranked.insert(entry->windows, sorted, rank);
+        self.ranked_.insert(self.windows_, std::move(sorted), rank);
+    });
+}
+
+void LastFocusWindowDataStore::rankWindowsOpenAtStart(std::vector<WindowID> frontToBack) {
+    write([frontToBack = std::move(frontToBack)](LastFocusWindowDataStore& self) {
+        self.startRanks_.clear();
+        // Ranks go on from those already given, so a later start ranks its windows behind them.
+        std::size_t rank = self.ranked_.byRank.empty() ? 0 : self.ranked_.byRank.rbegin()->first + 1;
+        for (WindowID windowID : frontToBack) {
+            if (!self.windows_.contains(windowID)) {
+                self.startRanks_.emplace(windowID, rank++);
+            }
+        }
     });
 }
 
@@ -57,7 +108,9 @@ void LastFocusWindowDataStore::remove(WindowID windowID, Pid pid) {
             return;
         }
         entry->windows.remove(windowID);
+        entry->ranked.forget(windowID);
         self.windows_.remove(windowID);
+        self.ranked_.forget(windowID);
     });
 }
 
@@ -69,6 +122,7 @@ void LastFocusWindowDataStore::remove(Pid processWithPid) {
         }
         for (const SortedRef& window : entry->windows) {
             self.windows_.remove(window->id);
+            self.ranked_.forget(window->id);
         }
         self.processes_.remove(processWithPid);
     });
@@ -82,8 +136,10 @@ void LastFocusWindowDataStore::windowFocused(WindowID windowID, Pid pid) {
     write([windowID, pid](LastFocusWindowDataStore& self) {
         if (SortedProcess* entry = self.processes_.find(pid)) {
             entry->windows.moveToFront(windowID);
+            entry->ranked.forget(windowID);
         }
         self.windows_.moveToFront(windowID);
+        self.ranked_.forget(windowID);
     });
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,14 @@ public:
     // the application has no entry; the application order stays.
     void windowFocused(WindowID windowID, Pid pid);
 
+    // The window server's order, front to back, of the windows open when tracking starts. The order
+    // of use before the start is unknown, and the screen's order is its best record: each of these
+    // windows, when it is added, takes its place among the others of the list instead of the front,
+    // behind every window opened or focused since (those stay in front, as always). Without it the
+    // order would start as the reverse of the order in which tracking happens to find the windows.
+    // Focusing such a window ends its ranking: it moves to the front like any other.
+    void rankWindowsOpenAtStart(std::vector<WindowID> frontToBack);
+
     // The application order, most recently focused first (for diagnostics and tests).
     std::vector<Pid> sortedProcessIdentifiers();
 
@@ -61,10 +72,22 @@ private:
     };
     using SortedSet = KeyedOrderedSet<WindowID, SortedRef, SortedKey>;
 
+    // The windows of one order that were placed by their rank at start and not focused since: they
+    // are the order's last entries, in rank order, behind every other window.
+    struct RankedPlaces {
+        std::map<std::size_t, WindowID> byRank;
+        std::unordered_map<WindowID, std::size_t> rankOf;
+
+        // Inserts the entry among the ranked ones by `rank`, or at the front without a rank.
+        void insert(SortedSet& order, SortedRef entry, std::optional<std::size_t> rank);
+        void forget(WindowID windowID);
+    };
+
     struct SortedProcess {
         Pid pid = 0;
         ProcessRef process;
         SortedSet windows;
+        RankedPlaces ranked;
     };
     struct SortedProcessKey {
         Pid operator()(const SortedProcess& entry) const { return entry.pid; }
@@ -76,6 +99,9 @@ private:
 
     KeyedOrderedSet<Pid, SortedProcess, SortedProcessKey> processes_;
     SortedSet windows_;
+    RankedPlaces ranked_;
+    // Ranks of the windows open at start that have not been added yet.
+    std::unordered_map<WindowID, std::size_t> startRanks_;
     dispatch::QueueRef queue_;
 };
 

@@ -154,5 +154,48 @@ TEST_F(LastFocusWindowDataStoreTest, RecordFocusMovesApplicationThenWindow) {
     EXPECT_EQ(store->sortedProcessIdentifiers().front(), 10);
 }
 
+// The windows open at start take the window server's order, front to back, whatever the order in
+// which tracking finds them; windows opened or focused since stay in front of them, and focusing
+// one of them moves it to the front like any window.
+TEST_F(LastFocusWindowDataStoreTest, WindowsOpenAtStartTakeTheWindowServersOrderBehindEverythingUsedSince) {
+    // On screen, front to back: 3 (application 20), 1, 2 (application 10), 4 (application 20).
+    store->rankWindowsOpenAtStart({3, 1, 2, 4});
+    ProcessRef first = shared(makeProcess(10));
+    ProcessRef second = shared(makeProcess(20));
+    store->add(first);
+    store->add(second);
+    // Found application by application, each one's windows front to back, and 4 only later.
+    store->add(shared(makeWindow(10, 1, "A")), first);
+    store->add(shared(makeWindow(10, 2, "B")), first);
+    store->add(shared(makeWindow(20, 3, "C")), second);
+    EXPECT_EQ(order(), (std::vector<std::string>{"20:3:C", "10:1:A", "10:2:B"}));
+
+    store->add(shared(makeWindow(20, 9, "New")), second);  // opened since the start: in front
+    EXPECT_EQ(order(), (std::vector<std::string>{"20:9:New", "20:3:C", "10:1:A", "10:2:B"}));
+
+    store->windowFocused(2, 10);
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:2:B", "20:9:New", "20:3:C", "10:1:A"}));
+
+    store->add(shared(makeWindow(20, 4, "D")), second);  // found late, still in its place on screen
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:2:B", "20:9:New", "20:3:C", "10:1:A", "20:4:D"}));
+
+    // Removing a ranked window, or its application, leaves the others in their places.
+    store->remove(3, 20);
+    store->add(shared(makeWindow(10, 5, "E")), first);
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:5:E", "10:2:B", "20:9:New", "10:1:A", "20:4:D"}));
+    store->remove(20);
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:5:E", "10:2:B", "10:1:A"}));
+
+    // A window that comes back under a number of the start list is new by then.
+    store->add(shared(makeWindow(10, 3, "C again")), first);
+    EXPECT_EQ(order().front(), "10:3:C again");
+}
+
+TEST_F(LastFocusWindowDataStoreTest, WithoutAStartListEveryAddedWindowComesFirst) {
+    store->rankWindowsOpenAtStart({});
+    addThreeWindows();
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:3:C", "10:2:B", "10:1:A"}));
+}
+
 }  // namespace
 }  // namespace velmar

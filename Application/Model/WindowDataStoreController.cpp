@@ -11,6 +11,7 @@
 #include "Application/Observer/CurrentWindowObserver.h"
 #include "Application/Util/PlatformWrappers.h"
 #include "Platform/Accessibility/Accessibility.h"
+#include "Platform/WindowServer/WindowList.h"
 
 namespace velmar {
 
@@ -81,9 +82,38 @@ void WindowDataStoreController::onQueue(F work) {
 
 // ---- Intake
 
+namespace {
+
+// The window numbers of every window, front to back, as the window server lists them; nothing when
+// it lists nothing readable.
+std::vector<WindowID> windowServerOrder() {
+    std::vector<WindowID> numbers;
+    auto info = platform::windowserver::copyWindowInfo(
+        platform::windowserver::optionAll | platform::windowserver::optionExcludeDesktopElements, 0);
+    const platform::Value::List* list = info ? info->asList() : nullptr;
+    if (!list) {
+        return numbers;
+    }
+    numbers.reserve(list->size());
+    for (const auto& window : *list) {
+        const platform::Value* number = window.find(platform::windowserver::keys::number);
+        if (auto value = number ? number->numberAs<WindowID>() : std::nullopt; value && *value != 0) {
+            numbers.push_back(*value);
+        }
+    }
+    return numbers;
+}
+
+}  // namespace
+
 void WindowDataStoreController::start() {
     if (newProcessObserverData_) {
         renewObservers();
+    } else {
+        // At the first start, before anything is found: the windows open now take their places in
+        // the window server's order, front to back, as the store adds them. (A restart, after the
+        // permission came back, finds the windows used meanwhile as new ones, in front.)
+        lastFocusWindowDataStore_->rankWindowsOpenAtStart(windowServerOrder());
     }
 
     Observer intake;

@@ -75,7 +75,9 @@ public:
     // Starts the process and window intake; returns at once. A later call (tracking restarted after
     // the accessibility permission came back) replaces the intake of the earlier one and renews every
     // application's and window's observers, dropping the windows that vanished in the meantime, so
-    // that tracking goes on as after a single start.
+    // that tracking goes on as after a single start. The first call also hands the window server's
+    // front-to-back order to the most-recently-used store, which lists the windows open at that
+    // moment in that order.
     void start();
     // Reads every running application's windows again at each change of the active space, and drops
     // the stored windows that no longer exist. A later call replaces the earlier subscription.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Application/Testing/WindowTrackingTest.h"
 #include "Platform/Headless/AccessibilityFaults.h"
+#include "Platform/Headless/Scene.h"
 #include "Platform/Workspace/NotificationCenter.h"
 
 namespace velmar {
@@ -141,10 +144,14 @@ TEST_F(WindowDataStoreControllerTest, AWindowThatClosesWhileBeingAddedIsRemovedW
 TEST_F(WindowDataStoreControllerTest, ADestroyedWindowLeavesWithItsLatestTitleAndItsObservers) {
     auto app = launchApp("Editor", {"Doc", "Other"});
     startTracking();
+    auto before = order();
+    const auto place = std::find(before.begin(), before.end(), entry(app.windows[0], "Doc")) - before.begin();
+    ASSERT_LT(place, 2);
     desktop.retitleWindow(app.windows[0], "Doc (edited)");
     settle();
     EXPECT_EQ(stored(app.pid).front(), entry(app.windows[0], "Doc (edited)"));
-    EXPECT_EQ(order().back(), entry(app.windows[0], "Doc (edited)"));
+    EXPECT_EQ(order().at(static_cast<std::size_t>(place)), entry(app.windows[0], "Doc (edited)"))
+        << "a new title keeps the window's place";
 
     desktop.closeWindow(app.windows[0]);
     settle();
@@ -297,6 +304,35 @@ TEST_F(WindowDataStoreControllerTest, LogLinesOfAnAddedWindowNameTheOperation) {
         "Adding new process if not exists Process(pid: " + std::to_string(app.pid)));
     EXPECT_TRUE(
         tracking.log->containsFrom("setupObservers(forProcess:withPid:)", " pid=" + std::to_string(app.pid)));
+}
+
+// The windows open at start are listed in the order the screen shows them, front to back: the
+// frontmost application's front window first, not last (tracking finds them application by
+// application, and each window it adds would otherwise go in front of those found before).
+TEST_F(WindowDataStoreControllerTest, TheOrderAtStartIsTheWindowServersFrontToBack) {
+    platform::headless::Scene::parse(R"({
+      "frontmost": "Safari",
+      "applications": [
+        {"name": "Safari", "windows": [{"title": "Documentation"}, {"title": "News"}]},
+        {"name": "Mail", "windows": [{"title": "Inbox"}]},
+        {"name": "Notes", "windows": [{"title": "Ideas", "label": "ideas"}]},
+        {"name": "Terminal", "windows": [{"title": "build"}]},
+        {"name": "Velmar", "bundleIdentifier": "com.hestovar.velmar", "current": true}
+      ]})")
+        .applyTo(desktop);
+    settle();
+    startTracking();
+
+    std::vector<std::string> titles;
+    for (const auto& [process, window] : tracking.lastFocusWindowDataStore->sortedWindows()) {
+        titles.push_back(window->title);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Documentation", "News", "Inbox", "Ideas", "build"}));
+
+    // What is used from then on comes first, as always.
+    desktop.focusWindow(desktop.windowLabelled("ideas"));
+    settle();
+    EXPECT_EQ(tracking.lastFocusWindowDataStore->sortedWindows().front().second->title, "Ideas");
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ TEST_F(WindowTrackingCompositionTest, SharedServicesAreSharedAndRaisersAreMadePe
 TEST_F(WindowTrackingCompositionTest, RecordedFocusReachesTheOrderThatTheSwitcherReads) {
     auto editor = launchApp("Editor", {"A", "B"});
     startTracking();
-    ASSERT_EQ(order().front(), entry(editor.windows[1], "B")) << "the window added last";
+    ASSERT_EQ(order().back(), entry(editor.windows[1], "B")) << "the window behind on screen";
     auto records = tracking.resolver().resolve<RecordsWindowFocus>();
-    records->recordFocus(tracking.windowDataStore->latestWindow(editor.pid, editor.windows[0]).value());
-    EXPECT_EQ(order().front(), entry(editor.windows[0], "A"));
+    records->recordFocus(tracking.windowDataStore->latestWindow(editor.pid, editor.windows[1]).value());
+    EXPECT_EQ(order().front(), entry(editor.windows[1], "B"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Application/Util/DIWindowTrackerStarter.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/Workspace/Workspace.h"
 
 namespace velmar {
 namespace {
@@ -129,6 +130,24 @@ TEST_F(OnboardingWindowTest, TheSettingsButtonOpensThePaneEachTimeAndMovesTheWin
     EXPECT_EQ(window->frame().origin.y, 900 - size.height - 30);
     grantAndPoll();
     EXPECT_EQ(window->frame().origin.x, 720 - size.width / 2) << "the granted page centres the window";
+}
+
+TEST_F(OnboardingWindowTest, TheSettingsButtonBringsRunningSettingsForwardWithAllTheirWindows) {
+    launchFirstTime();
+    platform::headless::ApplicationSpec settings;
+    settings.name = "System Preferences";
+    settings.bundleIdentifier = "com.apple.systempreferences";
+    settings.activate = false;
+    platform::headless::WindowSpec pane;
+    pane.title = "Security & Privacy";
+    settings.windows.push_back(pane);
+    const auto pid = desktop.launch(settings);
+    settle();
+    page->permissionViewController()->perform("onAccessibilitySettingsClick:", nullptr);
+    settle();
+    auto front = platform::workspace::frontmostApplication();
+    ASSERT_TRUE(front.has_value());
+    EXPECT_EQ(front->processIdentifier(), pid);
 }
 
 struct ClosedByHandCase {

@@ -16,7 +16,7 @@ namespace {
 [[maybe_unused]] const bool permissionViewControllerNibRegistered = [] {
     Nib::registerNib(PermissionViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 400, 260));
-        auto title = TextField::label("Give Velmar the accessibility permission", Rect(20, 200, 360, 28));
+        auto title = TextField::label("Turn on accessibility for Velmar", Rect(20, 200, 360, 28));
         title->setFont(platform::Font::boldSystemFont(17));
         auto text = TextField::label(
             "Velmar reads the windows of your applications through the accessibility interface. Open the "

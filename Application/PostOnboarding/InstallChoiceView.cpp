@@ -5,17 +5,18 @@ namespace velmar::installchoiceview {
 using platform::Rect;
 using namespace platform::ui;
 
-void buildNib(NibLoader& nib, const char* startButtonTitle) {
-    auto root = nib.make<View>(Rect(0, 0, 480, 300));
-    auto text = nib.make<TextField>(Rect(30, 110, 420, 170));
+void buildNib(NibLoader& nib, const char* startButtonTitle, platform::Size size) {
+    const double width = size.width - 60;
+    auto root = nib.make<View>(Rect(0, 0, size.width, size.height));
+    auto text = nib.make<TextField>(Rect(30, 100, width, size.height - 120));
     text->setEditable(false);
     text->setSelectable(false);
     text->setBordered(false);
     text->setDrawsBackground(false);
     auto install =
-        Button::checkbox("Move Velmar to Applications and start it when I log in", Rect(30, 76, 420, 20));
-    auto startAtLogin = Button::checkbox("Start Velmar when I log in", Rect(30, 76, 420, 20));
-    auto start = Button::pushButton(startButtonTitle, Rect(330, 20, 120, 32));
+        Button::checkbox("Move Velmar to Applications and start it when I log in", Rect(30, 66, width, 20));
+    auto startAtLogin = Button::checkbox("Start Velmar when I log in", Rect(30, 66, width, 20));
+    auto start = Button::pushButton(startButtonTitle, Rect(size.width - 150, 16, 120, 32));
     start->setKeyEquivalent("\r");
     for (const auto& view :
          std::initializer_list<std::shared_ptr<View>>{text, install, startAtLogin, start}) {

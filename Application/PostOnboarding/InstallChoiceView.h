@@ -19,8 +19,9 @@ namespace installchoiceview {
 
 // The page's layout: a text, the two checkboxes and the start button, connected to the owner's
 // outlets "mainTextField", "intallAndStartAtLoginCheckbox", "startAtLoginCheckbox" and
-// "startButton"; the button sends no action (it is read as a stream).
-void buildNib(platform::ui::NibLoader& nib, const char* startButtonTitle);
+// "startButton", laid out in a view of `size`; the button sends no action (it is read as a
+// stream).
+void buildNib(platform::ui::NibLoader& nib, const char* startButtonTitle, platform::Size size);
 
 // A checkbox counts as checked in the on state only (mixed counts as unchecked).
 rx::Observable<bool> checkedStates(const std::shared_ptr<platform::ui::Button>& checkbox);

@@ -13,8 +13,9 @@ using namespace platform::ui;
 namespace {
 
 [[maybe_unused]] const bool postOnboardingViewControllerNibRegistered = [] {
-    Nib::registerNib(PostOnboardingViewController::nibName,
-                     [](NibLoader& nib) { installchoiceview::buildNib(nib, "Start Velmar"); });
+    Nib::registerNib(PostOnboardingViewController::nibName, [](NibLoader& nib) {
+        installchoiceview::buildNib(nib, "Start Velmar", platform::Size{480, 300});
+    });
     return true;
 }();
 

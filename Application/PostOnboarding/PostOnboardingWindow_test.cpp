@@ -67,7 +67,9 @@ protected:
 
 TEST_P(PostOnboardingWindowTest, ShowsThePageForWhereTheApplicationLivesOrTheFallback) {
     const auto& c = GetParam();
-    if (c.pageFile) {
+    if (c.pageFile && c.pageContents == "folder") {
+        std::filesystem::create_directories(resources.path() / *c.pageFile / "inside");
+    } else if (c.pageFile) {
         platform::testing::writeFile(resources.path() / *c.pageFile, c.pageContents);
     }
     platform::Bundle::registerLibrary("Application", *platform::Bundle::atPath(resources.path().string()));
@@ -84,15 +86,21 @@ TEST_P(PostOnboardingWindowTest, ShowsThePageForWhereTheApplicationLivesOrTheFal
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     PostOnboardingWindowTest,
-    ::testing::Values(PageCase{"Installed", true, "PostOnboardingInstalled.html",
-                               "<h1>Ready</h1><p>Start at login?</p>", "Ready\nStart at login?"},
-                      PageCase{"NotInstalled", false, "PostOnboardingNotInstalled.html", "<h1>Move</h1>",
-                               "Move"},
-                      PageCase{"NoPage", true, std::nullopt, "", "Start Velmar when you log in?"},
-                      PageCase{"TheOtherPageOnly", true, "PostOnboardingNotInstalled.html", "<h1>Move</h1>",
-                               "Start Velmar when you log in?"},
-                      PageCase{"NotUtf8", true, "PostOnboardingInstalled.html", "<h1>\xff\xfe</h1>",
-                               "Start Velmar when you log in?"}),
+    ::testing::Values(
+        PageCase{"Installed", true, "PostOnboardingInstalled.html", "<h1>Ready</h1><p>Start at login?</p>",
+                 "Ready\nStart at login?"},
+        PageCase{"NotInstalled", false, "PostOnboardingNotInstalled.html", "<h1>Move</h1>", "Move"},
+        PageCase{"NoPage", true, std::nullopt, "", "Start Velmar when you log in?"},
+        PageCase{"TheOtherPageOnly", true, "PostOnboardingNotInstalled.html", "<h1>Move</h1>",
+                 "Start Velmar when you log in?"},
+        PageCase{"NotUtf8", true, "PostOnboardingInstalled.html", "<h1>\xff\xfe</h1>",
+                 "Start Velmar when you log in?"},
+        PageCase{"AFolderWhereThePageShouldBe", true, "PostOnboardingInstalled.html", "folder",
+                 "Start Velmar when you log in?"},
+        PageCase{"FarTooLargeForAPage", true, "PostOnboardingInstalled.html",
+                 "<p>" + std::string(2 * 1024 * 1024, 'x') + "</p>", "Start Velmar when you log in?"},
+        PageCase{"ManyUnclosedTags", true, "PostOnboardingInstalled.html", std::string(20000, '<') + "p>x",
+                 "x"}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 class PostOnboardingOpenTest : public PostOnboardingWindowTest {};

@@ -62,6 +62,12 @@ void buildAppearanceViewControllerNib(NibLoader& nib) {
         y -= rowHeight + 4;
         return at;
     };
+    // The size rows come first: the theme, match-style and opacity rows below them are hidden.
+    auto sizeMode = makeRow(
+        nib, "Switcher size:", next(),
+        makePopup(nib, {{"Full screen", "fullscreenSizeAction:"}, {"Relative", "relativeSizeAction:"}}));
+    auto widthRow = makeRow(nib, "Width (%):", next(), makeSlider(nib, 10, "relativeSizeWidthAction:"));
+    auto heightRow = makeRow(nib, "Height (%):", next(), makeSlider(nib, 10, "relativeSizeHeightAction:"));
     auto theme = makeRow(nib, "Theme:", next(),
                          makePopup(nib, {{"Light", "lightThemeAction:"}, {"Dark", "darkThemeAction:"}}));
     auto matchStyle =
@@ -69,11 +75,6 @@ void buildAppearanceViewControllerNib(NibLoader& nib) {
                 makePopup(nib, {{"Underline matches", "underlineMatchingSearchMatchStyleAction:"},
                                 {"No underline", "noneSearchMatchStyleAction:"}}));
     auto opacity = makeRow(nib, "Opacity:", next(), makeSlider(nib, 0, "opacityAction:"));
-    auto sizeMode = makeRow(
-        nib, "Switcher size:", next(),
-        makePopup(nib, {{"Full screen", "fullscreenSizeAction:"}, {"Relative", "relativeSizeAction:"}}));
-    auto widthRow = makeRow(nib, "Width (%):", next(), makeSlider(nib, 10, "relativeSizeWidthAction:"));
-    auto heightRow = makeRow(nib, "Height (%):", next(), makeSlider(nib, 10, "relativeSizeHeightAction:"));
     for (const auto& row : {theme, matchStyle, opacity, sizeMode, widthRow, heightRow}) {
         root->addSubview(row.view);
     }

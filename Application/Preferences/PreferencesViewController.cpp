@@ -29,9 +29,8 @@ std::shared_ptr<View> buildAdvancedView(NibLoader& nib) {
     auto reverseRecorder = nib.make<hotkey::HotkeyRecorderView>(Rect(200, top - 84, 260, 26));
     auto checkbox = Button::checkbox("Start Velmar at login", Rect(20, top - 130, 300, 22));
     auto request = nib.make<View>(Rect(20, 20, preferencesWidth - 80, 70));
-    auto question =
-        TextField::label("Why did you turn start at login off? Tell us, it helps us improve Velmar.",
-                         Rect(0, 40, preferencesWidth - 80, 20));
+    auto question = TextField::label("Turned start at login off? Tell us why, it helps us improve Velmar.",
+                                     Rect(0, 40, preferencesWidth - 80, 20));
     auto feedback = Button::pushButton("Give Feedback", Rect(0, 4, 140, 30));
     request->addSubview(question);
     request->addSubview(feedback);

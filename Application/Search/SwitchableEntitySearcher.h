@@ -22,8 +22,9 @@ public:
     // Error::unexpectedSearchableItem for an item of none of the switcher's kinds.
     MixedListDataItemRef mixedListDataItem(const SearchResult& from) const;
 
-    // Every result mapped in order. An item of an unknown kind stops the program: every searcher
-    // holds switcher items only.
+    // Every result mapped in order. The mapped items share the records of the searched ones, and
+    // the items of one list are made in one allocation (a list is mapped at every keystroke). An
+    // item of an unknown kind stops the program: every searcher holds switcher items only.
     MixedListDataItems mixedListDataItems(const SearchResults& from) const;
 
     std::shared_ptr<ReactiveSearcher> searcher;

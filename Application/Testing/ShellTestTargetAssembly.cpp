@@ -137,6 +137,7 @@ void ShellTestTargetAssembly::assemble(di::Container& container) {
                 return std::make_shared<JournalingTracker>(journal, analytics);
             })
         .inObjectScope(di::Scope::container);
+    container.registerService<analytics::ErrorEventTracker>([errors = errors](Resolver&) { return errors; });
     container.registerService<ChecksForUpdates>(
         [count = updateChecks_](Resolver&) { return std::make_shared<CountingUpdateChecker>(count); });
     if (options_.withFeedbackDisplayer) {

@@ -9,6 +9,7 @@
 #include "Application/Util/Initiator.h"
 #include "Frameworks/Analytics/AnalyticsEventTracker.h"
 #include "Frameworks/Analytics/Testing/RecordingAnalyticsEventTracker.h"
+#include "Frameworks/Analytics/Testing/RecordingErrorEventTracker.h"
 #include "Support/DI/Assembly.h"
 
 namespace velmar::testing {
@@ -32,7 +33,7 @@ public:
 
 // The executable's services as a test supplies them, first in the root assembler: a journaling
 // initiator, update checker and feedback displayer (unless left out), and an analytics tracker that
-// records and journals each event by name.
+// records and journals each event by name, and an error tracker that records each error event.
 //
 // With `replaceStartUpServices`, its load step (which runs after every assembly has registered)
 // replaces the services the start-up calls with journaling doubles: the hotkey framework's four
@@ -53,6 +54,8 @@ public:
     const std::shared_ptr<ShellJournal> journal = std::make_shared<ShellJournal>();
     const std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics =
         std::make_shared<analytics::RecordingAnalyticsEventTracker>();
+    const std::shared_ptr<analytics::RecordingErrorEventTracker> errors =
+        std::make_shared<analytics::RecordingErrorEventTracker>();
     const std::shared_ptr<TestFeedbackDisplayer> feedbackDisplayer =
         std::make_shared<TestFeedbackDisplayer>();
     int updateChecks() const { return *updateChecks_; }

@@ -3,7 +3,6 @@
 #include <random>
 
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
-#include "Platform/Foundation/TextComparison.h"
 
 namespace velmar {
 
@@ -50,25 +49,6 @@ std::string MixedListDataCandidateFinder::pickCandidateTitle(const MixedListData
         return from[picksIndex(from.size())]->title();
     }
     return "Safari";
-}
-
-rx::Observable<MixedListDataItemRef> SubjectItemWithoutTitleHighlightedObserver::observeHighlight(
-    const std::string& ofItemWithoutTitle) const {
-    return highlightedItem
-        .filter([title = ofItemWithoutTitle](const ItemHighlightedSubject::HighlightEvent& event) {
-            return event.item && !platform::text::canonicallyEqual(event.item->title(), title);
-        })
-        .map([](const ItemHighlightedSubject::HighlightEvent& event) { return event.item; });
-}
-
-rx::Observable<MixedListDataItemRef> SubjectItemWithTitleChosenObserver::observeChoice(
-    const std::string& ofItemWithTitle) const {
-    return performedAction
-        .filter([title = ofItemWithTitle](const ActionPerformedSubject::Action& action) {
-            return action.type == ActionPerformedSubject::Action::Type::switch_ && action.onItem &&
-                   platform::text::canonicallyEqual(action.onItem->title(), title);
-        })
-        .map([](const ActionPerformedSubject::Action& action) { return action.onItem; });
 }
 
 }  // namespace velmar

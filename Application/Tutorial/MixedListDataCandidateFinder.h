@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Application/Switcher/MixedList/DiscoverableDataSubject.h"
-#include "Application/Tutorial/TutorialObservers.h"
+#include "Application/Tutorial/FindSearchItemCandidate.h"
 
 namespace velmar {
 
@@ -29,29 +29,6 @@ struct MixedListDataCandidateFinder final : FindSearchItemCandidate {
 
     rx::Observable<MixedListData> mixedListData;
     PicksIndex picksIndex;
-};
-
-// The highlights of the switcher whose item title differs from a given one (exact comparison).
-struct SubjectItemWithoutTitleHighlightedObserver final : ItemWithoutTitleHighlightedObserver {
-    explicit SubjectItemWithoutTitleHighlightedObserver(
-        rx::Observable<ItemHighlightedSubject::HighlightEvent> highlightedItem)
-        : highlightedItem(std::move(highlightedItem)) {}
-
-    rx::Observable<MixedListDataItemRef> observeHighlight(
-        const std::string& ofItemWithoutTitle) const override;
-
-    rx::Observable<ItemHighlightedSubject::HighlightEvent> highlightedItem;
-};
-
-// The switches of the switcher to an item with a given title (exact comparison).
-struct SubjectItemWithTitleChosenObserver final : ItemWithTitleChosenObserver {
-    explicit SubjectItemWithTitleChosenObserver(
-        rx::Observable<ActionPerformedSubject::Action> performedAction)
-        : performedAction(std::move(performedAction)) {}
-
-    rx::Observable<MixedListDataItemRef> observeChoice(const std::string& ofItemWithTitle) const override;
-
-    rx::Observable<ActionPerformedSubject::Action> performedAction;
 };
 
 }  // namespace velmar

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Application/Onboarding/OnboardingPreferencesModel.h"
+#include "Application/Tutorial/ProvidesInitialTutorialStage.h"
 #include "Application/Tutorial/Stages/CommandTab/CommandTabFirstTutorialStageProvider.h"
 #include "Application/Tutorial/Stages/EndOfTutorialStage.h"
 

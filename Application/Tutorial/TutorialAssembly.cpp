@@ -8,6 +8,8 @@
 #include "Application/Switcher/MixedList/ItemWithTitleHighlightedObserver.h"
 #include "Application/Switcher/MixedList/PanelOpenObserver.h"
 #include "Application/Switcher/MixedList/SwitcherOpenSubject.h"
+#include "Application/Tutorial/ItemWithTitleChosenObserver.h"
+#include "Application/Tutorial/ItemWithoutTitleHighlightedObserver.h"
 #include "Application/Tutorial/MixedListDataCandidateFinder.h"
 #include "Application/Tutorial/OnboardingPreferencesTutorialStageProvider.h"
 #include "Application/Tutorial/View/TutorialWindowController.h"

@@ -3,7 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "Application/Tutorial/BaseTutorialStage.h"
+#include "Application/Tutorial/ProvidesInitialTutorialStage.h"
+#include "Application/Tutorial/TutorialStage.h"
 #include "Support/Rx/Observable.h"
 #include "Support/Rx/Unit.h"
 
@@ -25,6 +26,13 @@ struct TutorialStageRunner {
     std::function<TutorialStageRef()> abandonStageFactory;
 
     rx::Observable<TutorialStageRef> run(const rx::Observable<rx::Unit>& abandon) const;
+};
+
+// What a tutorial's runner is made from: the provider of its first stage and the maker of its
+// abandon stage.
+struct TutorialStageRunnerFactory {
+    std::shared_ptr<ProvidesInitialTutorialStage> providesInitialTutorialStage;
+    std::function<TutorialStageRef()> abandonTutorialStageFactory;
 };
 
 }  // namespace velmar

@@ -1,5 +1,6 @@
 #include "Application/Tutorial/TutorialViewModel.h"
 
+#include "Application/Tutorial/TutorialStageAnalyticsEvent.h"
 #include "Support/Rx/MainScheduler.h"
 
 namespace velmar {

@@ -4,23 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "Application/Tutorial/BaseTutorialStage.h"
+#include "Application/Tutorial/ProvidesInitialTutorialStage.h"
 #include "Application/Tutorial/Stages/EndOfTutorialStage.h"
 #include "Application/Tutorial/TutorialStageRunner.h"
-#include "Frameworks/Analytics/AnalyticsEvent.h"
 #include "Frameworks/Analytics/AnalyticsEventTracker.h"
 #include "Support/Rx/Driver.h"
 #include "Support/Rx/PublishSubject.h"
 
 namespace velmar {
-
-// The event sent when a stage starts: the stage's analytics name, nothing else.
-class TutorialStageAnalyticsEvent final : public analytics::AnalyticsEvent {
-public:
-    explicit TutorialStageAnalyticsEvent(std::string name) : name(std::move(name)) {}
-    analytics::AnalyticsEventsAttributes attributes() const override { return {name, {}}; }
-    const std::string name;
-};
 
 // What the tutorial view binds to: the current stage (each tracked once as it passes; a failing
 // stage stream shows the end page of a completed tutorial, untracked), and whether the abandon
@@ -51,11 +42,6 @@ private:
 };
 
 // Makes the view model of one tutorial from its first stage.
-struct TutorialStageRunnerFactory {
-    std::shared_ptr<ProvidesInitialTutorialStage> providesInitialTutorialStage;
-    std::function<TutorialStageRef()> abandonTutorialStageFactory;
-};
-
 struct TutorialViewModelFactory {
     std::shared_ptr<TutorialStageRunnerFactory> tutorialStageRunnerFactory;
     std::shared_ptr<EndOfTutorialStageFactory> endOfTutorialStageFactory;

@@ -46,11 +46,11 @@ class Window;
 //   the X window as they are when the server keeps its pixels as cairo does (24 or 32-bit depth
 //   in 32-bit words), else through cairo's xcb surface, at the window's backing scale factor
 //   (points × scale = pixels; screen coordinates are turned over from the kit's bottom-left origin
-//   to X's top left of the root window). The kit's views record what is set and signal nothing, so the presenter
-//   looks again at the pace of a display while a window is shown (one frame interval) and
-//   whenever the kit reports a change or input arrives; each look draws the picture again and
-//   puts it on screen only when it differs from the last one shown, or the server lost it
-//   (Expose). Any number of changes in one turn of the main run loop make one look.
+//   to X's top left of the root window). The kit's views record what is set and signal nothing, so the
+//   presenter looks again at the pace of a display while a window is shown (one frame interval) and whenever
+//   the kit reports a change or input arrives; each look draws the picture again and puts it on screen only
+//   when it differs from the last one shown, or the server lost it (Expose). Any number of changes in one
+//   turn of the main run loop make one look.
 // - Key and mouse events of those windows go to the kit as its events: keys by their unshifted
 //   keysym (the global keys' map, x11::X11KeyMap) with the text of the level in use, modifier keys as
 //   flags-changed events, pointer motion for hover and tracking areas, clicks with their count (a second
@@ -112,6 +112,8 @@ public:
     cairo_surface_t* createSurface(std::uint32_t window, int width, int height);
     int screenNumber() const { return screen_; }
     void log(const std::string& message) const;
+    // Where the presenter's messages go from now on (main thread).
+    void setLog(std::function<void(const std::string& message)> log) { options_.log = std::move(log); }
 
 private:
     struct Atoms;

@@ -11,16 +11,4 @@ std::shared_ptr<ConcurrentDispatchQueueScheduler> ConcurrentDispatchQueueSchedul
     return std::make_shared<ConcurrentDispatchQueueScheduler>(std::move(queue));
 }
 
-Disposable ConcurrentDispatchQueueScheduler::schedule(Action action) {
-    auto scheduled = detail::ScheduledAction::make(std::move(action));
-    queue_->async([scheduled] { scheduled->run(); });
-    return Disposable(scheduled);
-}
-
-Disposable ConcurrentDispatchQueueScheduler::scheduleAt(dispatch::TimePoint deadline, Action action) {
-    auto scheduled = detail::ScheduledAction::make(std::move(action));
-    queue_->asyncAfter(deadline, [scheduled] { scheduled->run(); });
-    return Disposable(scheduled);
-}
-
 }  // namespace rx

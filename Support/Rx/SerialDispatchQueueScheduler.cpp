@@ -14,16 +14,4 @@ std::shared_ptr<SerialDispatchQueueScheduler> SerialDispatchQueueScheduler::make
     return std::make_shared<SerialDispatchQueueScheduler>(std::move(queue));
 }
 
-Disposable SerialDispatchQueueScheduler::schedule(Action action) {
-    auto scheduled = detail::ScheduledAction::make(std::move(action));
-    queue_->async([scheduled] { scheduled->run(); });
-    return Disposable(scheduled);
-}
-
-Disposable SerialDispatchQueueScheduler::scheduleAt(dispatch::TimePoint deadline, Action action) {
-    auto scheduled = detail::ScheduledAction::make(std::move(action));
-    queue_->asyncAfter(deadline, [scheduled] { scheduled->run(); });
-    return Disposable(scheduled);
-}
-
 }  // namespace rx

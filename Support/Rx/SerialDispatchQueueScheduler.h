@@ -3,13 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "Support/Dispatch/Queue.h"
-#include "Support/Rx/Scheduler.h"
+#include "Support/Rx/DispatchQueueScheduler.h"
 
 namespace rx {
 
 // Runs work one action at a time, in order, on a serial dispatch queue. Never runs inline.
-class SerialDispatchQueueScheduler : public Scheduler {
+class SerialDispatchQueueScheduler final : public DispatchQueueScheduler {
 public:
     // A new serial queue with this label and quality of service.
     static std::shared_ptr<SerialDispatchQueueScheduler> make(std::string label,
@@ -18,15 +17,8 @@ public:
     // of the same label and quality of service, so that actions still run one at a time.
     static std::shared_ptr<SerialDispatchQueueScheduler> make(dispatch::QueueRef queue);
 
-    explicit SerialDispatchQueueScheduler(dispatch::QueueRef queue) : queue_(std::move(queue)) {}
-
-    Disposable schedule(Action action) override;
-    Disposable scheduleAt(dispatch::TimePoint deadline, Action action) override;
-
-    const dispatch::QueueRef& queue() const { return queue_; }
-
-private:
-    dispatch::QueueRef queue_;
+    explicit SerialDispatchQueueScheduler(dispatch::QueueRef queue)
+        : DispatchQueueScheduler(std::move(queue)) {}
 };
 
 }  // namespace rx

@@ -54,7 +54,7 @@ struct Desktop {
         for (const auto& searchable : makeWindowCorpus(count, seed)) {
             const auto& item = dynamic_cast<const WindowMixedListDataItem&>(*searchable);
             store->add(item.process);
-            store->add(std::make_shared<const Window>(item.window), item.process);
+            store->add(item.window, item.process);
         }
         auto spaces = std::make_shared<NoSpaces>();
         retriever = std::make_shared<FilteredMixedListDataItemsRetriever>(

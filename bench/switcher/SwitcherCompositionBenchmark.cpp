@@ -51,7 +51,7 @@ struct ComposedSwitcher {
         for (const auto& searchable : makeWindowCorpus(count, corpusSeed)) {
             const auto& item = dynamic_cast<const WindowMixedListDataItem&>(*searchable);
             harness->lastFocusWindowDataStore->add(item.process);
-            harness->lastFocusWindowDataStore->add(std::make_shared<const Window>(item.window), item.process);
+            harness->lastFocusWindowDataStore->add(item.window, item.process);
         }
         dispatch::runUntilIdle();
         auto configurator = harness->resolver().resolve<HotkeyConfigurator>();

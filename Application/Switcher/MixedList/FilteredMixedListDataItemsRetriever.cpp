@@ -23,13 +23,13 @@ std::optional<std::string> standardizedPath(const std::string& urlText) {
 // matches.
 bool isShownAsTabs(const WindowMixedListDataItem& item,
                    const std::vector<std::pair<Window, std::vector<TabMixedListDataItem>>>& tabs) {
-    if (!item.window.element) {
+    if (!item.window->element) {
         return false;
     }
     for (const auto& [window, tabItems] : tabs) {
         for (const auto& tabItem : tabItems) {
-            if (item.window.windowID == tabItem.window.windowID ||
-                (tabItem.window.element && *tabItem.window.element == *item.window.element)) {
+            if (item.window->windowID == tabItem.window.windowID ||
+                (tabItem.window.element && *tabItem.window.element == *item.window->element)) {
                 return true;
             }
         }
@@ -72,8 +72,8 @@ MixedListDataItems FilteredMixedListDataItemsRetriever::retrieve(const ItemTypes
     if (types.contains(ItemType::window)) {
         windowItems = windowMixedListDataItemRetriever->retrieve(pids, spaces);
         for (auto& item : windowItems) {
-            if (item->window.title.empty()) {
-                item->window = copy(item->window, item->process->name);
+            if (item->window->title.empty()) {
+                item->window = std::make_shared<const Window>(copy(*item->window, item->process->name));
             }
         }
     }

@@ -66,8 +66,8 @@ TEST_F(FilteredRetrievalTest, ListsEveryWindowMostRecentFirstWithTheProcessNameF
     const auto* untitled = dynamic_cast<const WindowMixedListDataItem*>(items[2].get());
     ASSERT_NE(untitled, nullptr);
     EXPECT_EQ(untitled->searchableAttributes().at("windowTitle").text().string(), "Safari");
-    EXPECT_EQ(untitled->window.windowID, 12u);
-    EXPECT_TRUE(untitled->window.element.has_value());
+    EXPECT_EQ(untitled->window->windowID, 12u);
+    EXPECT_TRUE(untitled->window->element.has_value());
     EXPECT_EQ(activeSpaces->questions, 0);
 }
 

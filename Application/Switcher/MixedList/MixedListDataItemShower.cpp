@@ -17,8 +17,8 @@ void MixedListDataItemShower::show(const MixedListDataItemRef& item,
     cancelledListener->switcherShouldClose(true);
 
     if (const auto* windowItem = dynamic_cast<const WindowMixedListDataItem*>(item.get())) {
-        windowRaiser->raise(windowItem->window);
-        recordsWindowFocus->recordFocus(windowItem->window);
+        windowRaiser->raise(*windowItem->window);
+        recordsWindowFocus->recordFocus(*windowItem->window);
         track(OpenItemAnalyticsEvent::ItemType::window, source, isFromSearch, openTime, control);
         return;
     }

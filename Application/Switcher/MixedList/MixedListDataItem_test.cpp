@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Application/Model/WindowBuilder.h"
 #include "Application/Switcher/MixedList/InstalledApplicationMixedListDataItem.h"
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
 #include "Application/Switcher/MixedList/Testing/MixedListFakes.h"
@@ -27,11 +28,17 @@ TEST(WindowMixedListDataItem, SearchesTheProcessNameAndTheTitleAsShownAndFolded)
     EXPECT_FALSE(item.windowTitleMatchingIndices.has_value());
 }
 
-TEST(WindowMixedListDataItem, IsAValue) {
+// Copies share the window and application records instead of copying them; a retitled window is a
+// new record, so an item made before keeps the old title.
+TEST(WindowMixedListDataItem, SharesItsRecordsAndKeepsTheTitleItWasMadeWith) {
     WindowMixedListDataItem item(process(10, "Notes"), window(10, 5, "Before"));
-    WindowMixedListDataItem copy = item;
-    item.window.title = "After";
-    EXPECT_EQ(copy.title(), "Before");
+    const WindowMixedListDataItem earlier = item;
+    EXPECT_EQ(earlier.window.get(), item.window.get());
+    EXPECT_EQ(earlier.process.get(), item.process.get());
+
+    item.window = std::make_shared<const Window>(copy(*item.window, "After"));
+    EXPECT_EQ(earlier.title(), "Before");
+    EXPECT_EQ(item.title(), "After");
 }
 
 TEST(TabMixedListDataItem, SearchesTheProcessNameAndTheTabTitle) {

@@ -15,7 +15,7 @@ std::string_view WindowMixedListDataItem::name(SearchableAttributeKey key) {
 SearchableAttributes WindowMixedListDataItem::searchableAttributes() const {
     SearchableAttributes attributes;
     attributes.emplace(name(SearchableAttributeKey::processName), SearchableAttribute(process->name));
-    attributes.emplace(name(SearchableAttributeKey::windowTitle), SearchableAttribute(window.title));
+    attributes.emplace(name(SearchableAttributeKey::windowTitle), SearchableAttribute(window->title));
     return attributes;
 }
 

@@ -23,7 +23,7 @@ std::vector<std::shared_ptr<WindowMixedListDataItem>> WindowMixedListDataItemRet
                 continue;
             }
         }
-        items.push_back(std::make_shared<WindowMixedListDataItem>(std::move(process), *window));
+        items.push_back(std::make_shared<WindowMixedListDataItem>(std::move(process), std::move(window)));
     }
     return items;
 }

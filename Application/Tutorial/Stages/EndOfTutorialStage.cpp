@@ -1,22 +1,8 @@
 #include "Application/Tutorial/Stages/EndOfTutorialStage.h"
 
-#include "Application/PostOnboarding/ContentsOfResource.h"
 #include "Application/PostOnboarding/InstallChoice.h"
 
 namespace velmar {
-
-const char* DefaultEndOfTutorialHTMLGetter::pageName(bool isApplicationInstalled, bool isTutorialComplete) {
-    if (isTutorialComplete) {
-        return isApplicationInstalled ? "EndOfTutorialInstalled" : "EndOfTutorialNotInstalled";
-    }
-    return isApplicationInstalled ? "AbandonTutorialInstalled" : "AbandonTutorialNotInstalled";
-}
-
-std::optional<std::string> DefaultEndOfTutorialHTMLGetter::getEndOfTutorialHTML(bool isApplicationInstalled,
-                                                                                bool isTutorialComplete) {
-    return contentsOfResource(pageName(isApplicationInstalled, isTutorialComplete), ".html",
-                              applicationLibraryBundle());
-}
 
 EndOfTutorialStage::EndOfTutorialStage(
     std::shared_ptr<logging::Logger> log,

@@ -7,6 +7,7 @@
 #include "Application/Installer/ChecksIfApplicationInstalled.h"
 #include "Application/Installer/InstallsApplication.h"
 #include "Application/Tutorial/BaseTutorialStage.h"
+#include "Application/Tutorial/Stages/GetsEndOfTutorialHTML.h"
 #include "Application/Util/StartupManager.h"
 #include "Frameworks/Analytics/AnalyticsEventTracker.h"
 #include "Support/Logging/Logger.h"
@@ -16,24 +17,6 @@
 #include "Support/Rx/Unit.h"
 
 namespace velmar {
-
-// The page text of the end of the tutorial, by whether the tutorial was completed and whether the
-// application is installed; nothing when the page cannot be read.
-class GetsEndOfTutorialHTML {
-public:
-    virtual ~GetsEndOfTutorialHTML() = default;
-    virtual std::optional<std::string> getEndOfTutorialHTML(bool isApplicationInstalled,
-                                                            bool isTutorialComplete) = 0;
-};
-
-// Reads "EndOfTutorialInstalled", "EndOfTutorialNotInstalled", "AbandonTutorialInstalled" or
-// "AbandonTutorialNotInstalled" (".html") from the application library's bundle.
-class DefaultEndOfTutorialHTMLGetter final : public GetsEndOfTutorialHTML {
-public:
-    static const char* pageName(bool isApplicationInstalled, bool isTutorialComplete);
-    std::optional<std::string> getEndOfTutorialHTML(bool isApplicationInstalled,
-                                                    bool isTutorialComplete) override;
-};
 
 // The last stage of a completed or abandoned tutorial: its page offers the install choice of the
 // post-onboarding window, applied on each press of the start button, after which `completeSubject`

@@ -13,6 +13,8 @@
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
 #include "Application/Testing/RecordBuilders.h"
+#include "Application/Tutorial/ItemWithTitleChosenObserver.h"
+#include "Application/Tutorial/ItemWithoutTitleHighlightedObserver.h"
 #include "Application/Tutorial/MixedListDataCandidateFinder.h"
 #include "Application/Tutorial/Stages/CommandTab/CommandTabFirstTutorialStageProvider.h"
 

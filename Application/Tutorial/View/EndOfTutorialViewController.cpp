@@ -14,8 +14,9 @@ using namespace platform::ui;
 namespace {
 
 [[maybe_unused]] const bool endOfTutorialViewControllerNibRegistered = [] {
-    Nib::registerNib(EndOfTutorialViewController::nibName,
-                     [](NibLoader& nib) { installchoiceview::buildNib(nib, "Start Velmar"); });
+    Nib::registerNib(EndOfTutorialViewController::nibName, [](NibLoader& nib) {
+        installchoiceview::buildNib(nib, "Start Velmar", platform::Size{460, 254});
+    });
     return true;
 }();
 

@@ -14,10 +14,10 @@ namespace {
 
 [[maybe_unused]] const bool tutorialViewControllerNibRegistered = [] {
     Nib::registerNib(TutorialViewController::nibName, [](NibLoader& nib) {
-        auto root = nib.make<View>(Rect(0, 0, 380, 210));
+        auto root = nib.make<View>(Rect(0, 0, 480, 320));
         root->setWantsLayer(true);
-        auto frame = nib.make<View>(Rect(10, 50, 360, 150));
-        auto abandon = Button::pushButton("Skip Tutorial", Rect(250, 12, 120, 28));
+        auto frame = nib.make<View>(Rect(10, 56, 460, 254));
+        auto abandon = Button::pushButton("Skip Tutorial", Rect(340, 14, 120, 30));
         root->addSubview(frame);
         root->addSubview(abandon);
         nib.connectOwner("view", root);

@@ -16,7 +16,9 @@
 #include "Application/Search/EditDistanceSearcherResultComputer.h"
 #include "Application/Search/MatrixMatchingIndicesComputer.h"
 #include "Application/Search/MixedListEditDistanceSearcherFactory.h"
+#include "Application/Search/OrlundFuzzySearcher.h"
 #include "Application/Search/ReactiveSearcher.h"
+#include "Application/Search/StringAttributer.h"
 #include "Application/Search/SwitchableEntitySearcher.h"
 #include "Application/Switcher/Hotkey/Cycle/MixedListCycleLifecycleManager.h"
 #include "Application/Switcher/Hotkey/CycleActiveTracker.h"
@@ -148,6 +150,13 @@ void ImmersiveSwitcherPreloadedAssembly::assemble(di::Container& container) {
                                                           dispatch::QoS::userInteractive);
         },
         editDistanceSearcherSchedulerName);
+    // The fuzzy searcher's factory, with a serial scheduler of its own, for the fuzzy searcher that
+    // every switcher registers but none uses; and the range mapper, which nothing resolves.
+    container.registerService<OrlundFuzzySearcher::Factory>([](Resolver&) {
+        return std::make_shared<OrlundFuzzySearcher::Factory>(
+            rx::SerialDispatchQueueScheduler::make(orlundFuzzySearcherSchedulerLabel, dispatch::QoS::userInitiated));
+    });
+    container.registerService<RangeMapper>([](Resolver&) { return std::make_shared<RangeMapper>(); });
     // 18. The lifecycle manager of the switcher the resolution began in.
     container.forward<CycleLifecycleManager, MixedListCycleLifecycleManager>();
     // 19 to 25. The item retrieval.

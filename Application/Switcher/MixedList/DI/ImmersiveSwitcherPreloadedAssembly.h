@@ -14,6 +14,7 @@ class ImmersiveSwitcherPreloadedAssembly final : public di::Assembly {
 public:
     // The names of the two schedulers registered here.
     static constexpr const char* imageLoaderSchedulerName = "imageLoaderScheduler";
+    static constexpr const char* orlundFuzzySearcherSchedulerLabel = "MixedListSwitcher.orlundFuzzySearcher";
 
     void assemble(di::Container& container) override;
     void loaded(di::Resolver& resolver) override;

@@ -2,11 +2,13 @@
 
 #include "Application/Model/TabsUpdateRequestObserver.h"
 #include "Application/Search/MixedListEditDistanceSortedSearcher.h"
+#include "Application/Search/MixedListOrlundFuzzySearcher.h"
 #include "Application/Switcher/Hotkey/Cycle/MixedListCycleLifecycleManager.h"
 #include "Application/Switcher/MixedList/MixedListSwitcherShouldCloseListener.h"
 #include "Application/Switcher/MixedList/View/Immersive/ImmersiveOpener.h"
 #include "Application/Switcher/MixedList/View/Immersive/ImmersiveViewController.h"
 #include "Application/Switcher/MixedList/View/Immersive/ScreenRetriever.h"
+#include "Application/Switcher/MixedList/View/MixedListOpener.h"
 #include "Application/Switcher/MixedList/View/MixedListViewModel.h"
 #include "Application/Switcher/MixedList/View/MixedListWindowController.h"
 #include "Support/DI/Container.h"
@@ -34,10 +36,26 @@ void MixedListSwitcherAssembly::assemble(di::Container& container) {
                 resolver.resolve<MixedListEditDistanceSearcherFactory>(), searchTypes, searchFilters);
         })
         .inObjectScope(di::Scope::container);
+    // The fuzzy searcher, over the same kinds and filters, for a composition that chooses it; the
+    // switcher's own `ReactiveSearcher` stays the edit-distance one.
+    container
+        .registerService<MixedListOrlundFuzzySearcher>([this](di::Resolver& resolver) {
+            return std::make_shared<MixedListOrlundFuzzySearcher>(resolver.resolve<OrlundFuzzySearcher::Factory>(),
+                                                                  resolver.resolve<FilteredMixedListDataItemsRetriever>(),
+                                                                  searchTypes, searchFilters);
+        })
+        .inObjectScope(di::Scope::container);
     container.registerService<ImmersiveOpener>([](di::Resolver& resolver) {
         return std::make_shared<ImmersiveOpener>(ImmersiveOpener{
             resolver.resolve<MixedListWindowController>(), resolver.resolve<ScreenRetriever>(),
             resolver.resolve<ImmersiveViewController>(), resolver.resolve<TabsUpdateRequestObserver>(),
+            resolver.resolve<ActiveApplicationRetriever>(), resolver.resolve<logging::Logger>()});
+    });
+    // The list-style view's opener; resolvable only where the list view is provided too.
+    container.registerService<MixedListOpener>([](di::Resolver& resolver) {
+        return std::make_shared<MixedListOpener>(MixedListOpener{
+            resolver.resolve<MixedListWindowController>(), resolver.resolve<ScreenRetriever>(),
+            resolver.resolve<MixedListViewController>(), resolver.resolve<TabsUpdateRequestObserver>(),
             resolver.resolve<ActiveApplicationRetriever>(), resolver.resolve<logging::Logger>()});
     });
     container

@@ -3,11 +3,16 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Search/MixedListEditDistanceSortedSearcher.h"
+#include "Application/Search/MixedListOrlundFuzzySearcher.h"
+#include "Application/Search/SwitchableEntitySearcher.h"
 #include "Application/Switcher/Hotkey/Cycle/CycleLifecycleManagerOptionalWrapper.h"
 #include "Application/Switcher/Hotkey/Cycle/MixedListCycleLifecycleManager.h"
 #include "Application/Switcher/MixedList/DI/ShowMixedListSwitcherAction.h"
 #include "Application/Switcher/MixedList/MixedListSwitcherShouldCloseListener.h"
 #include "Application/Switcher/MixedList/View/Immersive/ImmersiveViewController.h"
+#include "Application/Switcher/MixedList/View/MixedListOpener.h"
+#include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
 #include "Application/Switcher/MixedList/View/SwitcherView.h"
 #include "Application/Switcher/MixedList/View/WindowSwitcherWindow.h"
 #include "Application/Switcher/MixedList/View/WindowSwitcherWindowTextView.h"
@@ -133,6 +138,57 @@ TEST_F(SwitcherAssembliesTest, TheSwitcherWindowKeepsItsOneFieldEditorAndTakesTh
     // The search field's editor never resigns; the list still counts as first responder.
     ASSERT_TRUE(window->isKeyWindow());
     EXPECT_TRUE(window->makeFirstResponder(viewController->mixedListCollectionView.lock()));
+}
+
+// Beside the edit-distance searcher that the switcher uses, each switcher's container holds a fuzzy
+// searcher over the same kinds of items; it is not the switcher's searcher, but it works when asked.
+TEST_F(SwitcherAssembliesTest, EachSwitcherAlsoHoldsAWorkingFuzzySearcherThatItDoesNotUse) {
+    open(SwitcherType::panel());
+    auto fuzzy = current().resolve<MixedListOrlundFuzzySearcher>();
+    ASSERT_NE(fuzzy, nullptr);
+    EXPECT_EQ(current().resolve<MixedListOrlundFuzzySearcher>(), fuzzy) << "one per switcher";
+    EXPECT_EQ(fuzzy->types, ItemTypes{ItemType::window});
+    EXPECT_EQ(fuzzy->searcher, nullptr) << "nothing loaded until asked";
+    EXPECT_NE(std::dynamic_pointer_cast<MixedListEditDistanceSortedSearcher>(current().resolve<ReactiveSearcher>()),
+              nullptr);
+    EXPECT_EQ(current().resolve<MixedListViewModel>()->searcher()->searcher, current().resolve<ReactiveSearcher>());
+
+    SwitchableEntitySearcher searcher(fuzzy);
+    searcher.searcher->loadData();
+    std::vector<std::string> titles;
+    searcher.searcher->results().subscribe([&](const SearchResults& results) {
+        for (const auto& item : searcher.mixedListDataItems(results)) {
+            titles.push_back(item->title());
+        }
+    });
+    searcher.searcher->search("plan");
+    settle();
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front(), "Plan");
+
+    // A second switcher gets a fuzzy searcher of its own.
+    open(SwitcherType::panel());
+    EXPECT_NE(current().resolve<MixedListOrlundFuzzySearcher>(), fuzzy);
+}
+
+// The list-style view's opener is registered with every switcher; it resolves where a composition
+// provides the list view, and then holds the switcher's shared window controller and retrievers.
+TEST_F(SwitcherAssembliesTest, TheListViewOpenerResolvesWhereTheListViewIsProvided) {
+    open(SwitcherType::panel());
+    auto composition = di::Container::create(action->immersiveSwitcherAssembler()->container());
+    auto listView = std::make_shared<MixedListViewController>();
+    composition->registerService<MixedListViewController>([listView](di::Resolver&) { return listView; });
+
+    auto opener = composition->resolve<MixedListOpener>();
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->viewController, listView);
+    EXPECT_EQ(opener->windowController, current().resolve<MixedListWindowController>());
+    EXPECT_EQ(opener->activeApplicationRetriever, current().resolve<ActiveApplicationRetriever>());
+    EXPECT_NE(opener->screenRetriever, nullptr);
+    EXPECT_NE(opener->tabsUpdateRequestObserver, nullptr);
+    EXPECT_NE(opener->log, nullptr);
+    EXPECT_FALSE(action->immersiveSwitcherAssembler()->container()->hasRegistration<MixedListViewController>())
+        << "the switcher itself shows the immersive view only";
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ MixedListCollectionViewDataSource::itemForRepresentedObjectAt(CollectionView& co
         row->nsImageStore = windowFactory_.nsImageStore;
         row->delegate = mixedListCollectionViewItemDelegate;
         row->setProcessIcon(item->process->icon);
-        row->setWindowTitle(HighlightedString{item->window.title, item->windowTitleMatchingIndices});
+        row->setWindowTitle(HighlightedString{item->window->title, item->windowTitleMatchingIndices});
         row->setProcessName(HighlightedString{item->process->name, item->processNameMatchingIndices});
         return row;
     }

@@ -1,5 +1,8 @@
 #include "Application/Switcher/MixedList/View/MixedListCollectionViewLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/UI/CollectionViews/CollectionView.h"
 
 namespace velmar {
@@ -8,25 +11,21 @@ using platform::Rect;
 using platform::ui::IndexPath;
 
 void MixedListCollectionViewLayout::prepareLayout() {
-    attributes_.emplace();
-    itemAttributesIndex_.emplace();
+    made_.clear();
+    prepared_.emplace();
     auto collectionView = this->collectionView();
     if (!collectionView) {
         return;
     }
-    double y = 0;
+    prepared_->width = collectionView->bounds().width();
+    prepared_->itemHeight = itemHeight;
+    long long rows = 0;
     int sections = collectionView->numberOfSections();
     for (int section = 0; section < sections; ++section) {
-        int items = collectionView->numberOfItemsInSection(section);
-        attributes_->reserve(attributes_->size() + static_cast<std::size_t>(std::max(items, 0)));
-        for (int item = 0; item < items; ++item) {
-            auto indexPath = IndexPath::forItem(item, section);
-            auto attributes = platform::ui::CollectionViewLayoutAttributes::forItem(indexPath);
-            attributes->setFrame(Rect(0, y, collectionView->bounds().width(), itemHeight));
-            attributes_->push_back(attributes);
-            itemAttributesIndex_->emplace_hint(itemAttributesIndex_->end(), indexPath, attributes);
-            y += itemHeight;
-        }
+        int items = std::max(collectionView->numberOfItemsInSection(section), 0);
+        prepared_->counts.push_back(items);
+        prepared_->firstRows.push_back(rows);
+        rows += items;
     }
 }
 
@@ -39,14 +38,48 @@ platform::Size MixedListCollectionViewLayout::collectionViewContentSize() const 
     return {collectionView->frame().width(), itemHeight * items};
 }
 
+std::shared_ptr<platform::ui::CollectionViewLayoutAttributes> MixedListCollectionViewLayout::attributesFor(
+    int section,
+    int item) const {
+    const auto indexPath = IndexPath::forItem(item, section);
+    auto found = made_.find(indexPath);
+    if (found != made_.end()) {
+        return found->second;
+    }
+    const double row = static_cast<double>(prepared_->firstRows[static_cast<std::size_t>(section)] + item);
+    auto attributes = platform::ui::CollectionViewLayoutAttributes::forItem(indexPath);
+    attributes->setFrame(Rect(0, row * prepared_->itemHeight, prepared_->width, prepared_->itemHeight));
+    made_.emplace(indexPath, attributes);
+    return attributes;
+}
+
 platform::ui::LayoutAttributesList MixedListCollectionViewLayout::layoutAttributesForElementsInRect(Rect rect) const {
     platform::ui::LayoutAttributesList result;
-    if (!attributes_) {
+    // Rows without height or width intersect nothing.
+    if (!prepared_ || !(prepared_->itemHeight > 0) || !(prepared_->width > 0) || rect.isEmpty()) {
         return result;
     }
-    for (const auto& attributes : *attributes_) {
-        if (attributes->frame().intersects(rect)) {
-            result.push_back(attributes);
+    const double height = prepared_->itemHeight;
+    for (std::size_t section = 0; section < prepared_->counts.size(); ++section) {
+        const int count = prepared_->counts[section];
+        if (count == 0) {
+            continue;
+        }
+        // The rows from the one that holds the rectangle's top to the one that holds its bottom,
+        // bounds included; the exact intersection test below drops those that only touch it.
+        const double top = static_cast<double>(prepared_->firstRows[section]) * height;
+        const double first = std::floor((rect.minY() - top) / height);
+        const double last = std::floor((rect.maxY() - top) / height);
+        if (!(last >= 0) || !(first < count)) {
+            continue;
+        }
+        const int from = first <= 0 ? 0 : static_cast<int>(first);
+        const int to = last >= count - 1 ? count - 1 : static_cast<int>(last);
+        for (int item = from; item <= to; ++item) {
+            auto attributes = attributesFor(static_cast<int>(section), item);
+            if (attributes->frame().intersects(rect)) {
+                result.push_back(std::move(attributes));
+            }
         }
     }
     return result;
@@ -54,11 +87,11 @@ platform::ui::LayoutAttributesList MixedListCollectionViewLayout::layoutAttribut
 
 std::shared_ptr<platform::ui::CollectionViewLayoutAttributes> MixedListCollectionViewLayout::layoutAttributesForItemAt(
     const IndexPath& indexPath) const {
-    if (!itemAttributesIndex_) {
+    if (!prepared_ || indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= prepared_->counts.size() ||
+        indexPath.item < 0 || indexPath.item >= prepared_->counts[static_cast<std::size_t>(indexPath.section)]) {
         return nullptr;
     }
-    auto found = itemAttributesIndex_->find(indexPath);
-    return found == itemAttributesIndex_->end() ? nullptr : found->second;
+    return attributesFor(indexPath.section, indexPath.item);
 }
 
 }  // namespace velmar

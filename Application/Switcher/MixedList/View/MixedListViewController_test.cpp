@@ -160,7 +160,7 @@ TEST_F(ListViewTest, PreviewsEmbedOneControllerPerKindAndAnEmptyListOnlyLogsTheF
     EXPECT_EQ(list->mixedListPreview, first) << "the next window row reuses the embedded controller";
     auto preview = std::dynamic_pointer_cast<WindowMixedListPreview>(first);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->dataItem()->window.title, "Window 1");
+    EXPECT_EQ(preview->dataItem()->window->title, "Window 1");
 }
 
 TEST_F(ListViewTest, AppearingAppliesThemeOpacityAndSizeAndDisappearingDropsTheSwitcher) {

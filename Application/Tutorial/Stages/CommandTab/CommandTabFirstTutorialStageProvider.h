@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Application/Switcher/MixedList/PanelOpenObserver.h"
-#include "Application/Tutorial/BaseTutorialStage.h"
+#include "Application/Tutorial/ProvidesIntermediateTutorialStage.h"
 #include "Application/Tutorial/Stages/CommandTab/ReleaseModifierKeyLessonStage.h"
 #include "Application/Tutorial/Stages/CommandTab/TapTabLessonStage.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Application/Switcher/MixedList/PanelOpenObserver.h"
-#include "Application/Tutorial/BaseTutorialStage.h"
+#include "Application/Tutorial/TutorialStage.h"
 
 namespace velmar {
 

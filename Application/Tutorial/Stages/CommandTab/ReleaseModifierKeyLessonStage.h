@@ -4,8 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "Application/Tutorial/BaseTutorialStage.h"
-#include "Application/Tutorial/TutorialObservers.h"
+#include "Application/Tutorial/ItemWithTitleChosenObserver.h"
+#include "Application/Tutorial/ItemWithoutTitleHighlightedObserver.h"
+#include "Application/Tutorial/TutorialStage.h"
 
 namespace velmar {
 

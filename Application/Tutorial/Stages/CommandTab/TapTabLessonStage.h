@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Application/Switcher/MixedList/ItemWithTitleHighlightedObserver.h"
-#include "Application/Tutorial/BaseTutorialStage.h"
-#include "Application/Tutorial/TutorialObservers.h"
+#include "Application/Tutorial/FindSearchItemCandidate.h"
+#include "Application/Tutorial/TutorialStage.h"
 #include "Support/Rx/Driver.h"
 
 namespace velmar {

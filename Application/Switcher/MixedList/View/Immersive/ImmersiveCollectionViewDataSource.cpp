@@ -47,7 +47,7 @@ std::shared_ptr<platform::ui::CollectionViewItem> ImmersiveCollectionViewDataSou
     double scale = window ? window->backingScaleFactor() : 1.0;
 
     if (auto item = std::dynamic_pointer_cast<const WindowMixedListDataItem>(dataItem)) {
-        cell->setPrimaryText(HighlightedString{item->window.title, item->windowTitleMatchingIndices});
+        cell->setPrimaryText(HighlightedString{item->window->title, item->windowTitleMatchingIndices});
         cell->setSecondaryText(HighlightedString{item->process->name, item->processNameMatchingIndices});
         if (item->process->icon) {
             cell->setAvatar(nsImageStore_->image(*item->process->icon, windowAvatarPoints * scale,

@@ -241,7 +241,7 @@ TEST_F(SwitcherPicturesTest, TheCycleSwitcherAndThePanelWithATypedQuery) {
     EXPECT_LT(right - left, nameRect.width() / 2) << "and not the rest of the name";
 
     Rect preview = inPicture(*view.imagePreviewView);
-    EXPECT_TRUE(near(pixel(panelPicture, preview.midX(), preview.midY()), windowColour(first->window.title)))
+    EXPECT_TRUE(near(pixel(panelPicture, preview.midX(), preview.midY()), windowColour(first->window->title)))
         << "the preview shows the highlighted window: " << hex(pixel(panelPicture, preview.midX(), preview.midY()));
 
     // The cycle switcher: after two taps the third window of the most-recently-used order was

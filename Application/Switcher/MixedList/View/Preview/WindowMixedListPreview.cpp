@@ -42,15 +42,15 @@ void WindowMixedListPreview::updateFromDataItem(const std::shared_ptr<const Wind
     Theme theme = getsTheme_->getTheme();
     setCentred(*titleTextField,
                stringAttributer_.attributedString(
-                   HighlightedString{dataItem_->window.title, dataItem_->windowTitleMatchingIndices}),
+                   HighlightedString{dataItem_->window->title, dataItem_->windowTitleMatchingIndices}),
                theme);
     auto layer = imageLayer->layer();
-    if (layer && (!oldValue || oldValue->window.windowID != dataItem_->window.windowID)) {
+    if (layer && (!oldValue || oldValue->window->windowID != dataItem_->window->windowID)) {
         layer->setContents(std::nullopt);
     }
     disposeBag_.emplace();
     std::weak_ptr<WindowMixedListPreview> weakSelf = self<WindowMixedListPreview>();
-    windowImageStore_->image(dataItem_->window)
+    windowImageStore_->image(*dataItem_->window)
         .observeOn(rx::MainScheduler::instance())
         .subscribe(
             [weakSelf](const WindowImage& image) {

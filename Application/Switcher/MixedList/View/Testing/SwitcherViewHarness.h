@@ -92,7 +92,7 @@ public:
         if (!window) {
             return std::nullopt;
         }
-        WindowID id = window->window.windowID;
+        WindowID id = window->window->windowID;
         auto& subject = subjectFor(id);
         auto counts = subscriptions;
         return rx::Observable<WindowImage>::create([subject, counts, id](const rx::Observer<WindowImage>& observer) {

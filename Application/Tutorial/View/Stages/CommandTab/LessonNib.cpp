@@ -29,12 +29,12 @@ void registerLessonNib(const char* name,
                        const char* hint,
                        bool withTarget) {
     Nib::registerNib(name, [=](NibLoader& nib) {
-        auto root = nib.make<View>(Rect(0, 0, 360, 150));
-        root->addSubview(lessonLabel(nib, step, Rect(20, 118, 320, 18), 12, false));
-        root->addSubview(lessonLabel(nib, title, Rect(20, 84, 320, 28), 20, true));
-        root->addSubview(lessonLabel(nib, hint, Rect(20, withTarget ? 46 : 20, 320, 40), 13, false));
+        auto root = nib.make<View>(Rect(0, 0, 460, 254));
+        root->addSubview(lessonLabel(nib, step, Rect(20, 210, 420, 20), 13, false));
+        root->addSubview(lessonLabel(nib, title, Rect(20, 168, 420, 32), 22, true));
+        root->addSubview(lessonLabel(nib, hint, Rect(20, 110, 420, 48), 15, false));
         if (withTarget) {
-            auto target = lessonLabel(nib, "", Rect(20, 14, 320, 26), 17, true);
+            auto target = lessonLabel(nib, "", Rect(20, 70, 420, 30), 18, true);
             root->addSubview(target);
             nib.connectOwner("searchTargetTextField", target);
         }
