@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Frameworks/Analytics/AnalyticsEvent.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "TrackingIdentifier/ParvaneFactory.h"
 #include "TrackingIdentifier/Testing/TemporaryHome.h"
 
@@ -68,9 +69,6 @@ public:
 class WendrelAnalyticsEventTrackerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wendrel-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         manager_ = std::make_unique<usageanalytics::UsageAnalyticsManager>(
             usageanalytics::UsageAnalyticsManager::Options{root_, 1024 * 1024});
         manager_->configure("0123456789abcdef0123456789abcdef");
@@ -78,7 +76,6 @@ protected:
         tracker_ = std::make_shared<WendrelAnalyticsEventTracker>(
             "ostrel", std::make_shared<WendrelAnalyticsEventMapper>(), getsTID_, *manager_);
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
     // The events the client received, without its start line.
     std::vector<Json> sentEvents() const {
@@ -92,7 +89,8 @@ protected:
         return events;
     }
 
-    std::filesystem::path root_;
+    base::testing::TemporaryFolder folder_;  // removed after the client, which writes in it
+    std::filesystem::path root_ = folder_.path();
     std::unique_ptr<usageanalytics::UsageAnalyticsManager> manager_;
     std::shared_ptr<FakeGetsTID> getsTID_ = std::make_shared<FakeGetsTID>();
     std::shared_ptr<WendrelAnalyticsEventTracker> tracker_;
@@ -194,9 +192,8 @@ TEST_F(WendrelAnalyticsEventTrackerTest, TheDownloadsValuesComeFromTheTrackingId
 }
 
 TEST(WendrelAnalyticsEventTrackerThreads, EachEventReachesTheClientOnItsSendersThreadBeforeTrackReturns) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wendrel-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path root = pattern;
+    const base::testing::TemporaryFolder folder;
+    const std::filesystem::path& root = folder.path();
     {
         usageanalytics::UsageAnalyticsManager manager({root, 1024 * 1024});
         manager.configure("0123456789abcdef0123456789abcdef");
@@ -227,7 +224,6 @@ TEST(WendrelAnalyticsEventTrackerThreads, EachEventReachesTheClientOnItsSendersT
         EXPECT_EQ(seenBeforeReturn, 100);
         EXPECT_EQ(manager.keptLines().size(), 101u);  // with the start line
     }
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "Frameworks/UsageAnalyticsClient/UsageAnalyticsManager.h"
 #include "Main/StartupInitiator.h"
 #include "Main/TargetAssembly.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 TEST(StartupInitiatorTest, StartsWendrelThenLorvexThenTheUsageReportThenTheIssueReporter) {
     dispatch::DeterministicScope deterministic;
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
     platform::UserDefaults::resetStandardForTesting(std::nullopt);
     TargetAssembly::registerDefaults(platform::UserDefaults::standard());
     auto log = std::make_shared<logging::RecordingLogger>();

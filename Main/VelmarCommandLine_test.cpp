@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::testing::readFile;
-using platform::testing::TemporaryFolder;
-using platform::testing::writeFile;
+using base::testing::readFile;
+using base::testing::TemporaryFolder;
+using base::testing::writeFile;
 using ::testing::HasSubstr;
 
 struct BadInput {

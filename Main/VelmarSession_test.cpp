@@ -24,11 +24,11 @@
 #include "Main/Session.h"
 #include "Platform/Accessibility/Names.h"
 #include "Platform/Foundation/PreferencesStore.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/UI/Windows/Alert.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 // Fontconfig keeps its font caches until the process ends (see Platform/Render/TextPainter.cpp); a
 // leak checker is told so, and only that.
@@ -40,9 +40,9 @@ namespace velmar {
 namespace {
 
 namespace fs = std::filesystem;
+using base::testing::TemporaryFolder;
+using base::testing::writeFile;
 using platform::headless::HeadlessDesktop;
-using platform::testing::TemporaryFolder;
-using platform::testing::writeFile;
 
 fs::path example(const char* name) {
     return fs::path(VELMAR_SOURCE_DIR) / "examples" / name;

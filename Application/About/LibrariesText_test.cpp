@@ -13,7 +13,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Font.h"
 #include "Platform/Foundation/PropertyList.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace velmar {
@@ -102,7 +102,7 @@ protected:
     std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
 
 private:
-    platform::testing::TemporaryFolder folder_;
+    base::testing::TemporaryFolder folder_;
     platform::Bundle previous_;
     std::optional<platform::Bundle> bundle_;
 };

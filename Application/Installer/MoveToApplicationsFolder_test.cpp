@@ -12,7 +12,6 @@
 #include "Platform/Files/FileOperations.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/SystemLog.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Platform/Installation/ApplicationFolders.h"
 #include "Platform/Installation/DiskImages.h"
@@ -20,6 +19,7 @@
 #include "Platform/Process/Tool.h"
 #include "Platform/Security/Authorization.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace velmar {
@@ -74,10 +74,10 @@ protected:
                            const std::string& identifier = kIdentifier,
                            const std::string& build = "new") {
         platform::Bundle::create(path.string(), {{"CFBundleIdentifier", platform::Value(identifier)}});
-        platform::testing::writeFile(path / "Contents" / "MacOS" / path.stem(), build);
+        base::testing::writeFile(path / "Contents" / "MacOS" / path.stem(), build);
     }
     static std::string build(const fs::path& bundle) {
-        return platform::testing::readFile(bundle / "Contents" / "MacOS" / bundle.stem());
+        return base::testing::readFile(bundle / "Contents" / "MacOS" / bundle.stem());
     }
     // Runs the application from `bundle`.
     void runFrom(const fs::path& bundle) {
@@ -119,7 +119,7 @@ protected:
             std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
-    platform::testing::TemporaryFolder tree;
+    base::testing::TemporaryFolder tree;
     std::vector<std::pair<std::string, std::vector<std::string>>> opened;
     std::vector<int> exits;
 

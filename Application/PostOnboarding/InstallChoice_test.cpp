@@ -9,10 +9,10 @@
 #include "Application/PostOnboarding/InstallChoice.h"
 #include "Application/Tutorial/Testing/EndStageServices.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/LoginItems/LoginItems.h"
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Windows/Alert.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace velmar {
 namespace {
@@ -41,7 +41,7 @@ protected:
         platform::loginitems::SharedFileList::setFileForTesting(std::nullopt);
         platform::ui::Alert::resetAnswers();
     }
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
     // The application runs from a Downloads folder.
     testing::EndStageServices services{
         platform::Bundle::create((folder.path() / "Downloads" / "Velmar.app").string(), {}).url()};

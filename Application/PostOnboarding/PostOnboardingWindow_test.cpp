@@ -11,9 +11,9 @@
 #include "Application/PostOnboarding/PostOnboardingWindowController.h"
 #include "Application/Testing/ShellTest.h"
 #include "Application/Util/DIWindowTrackerStarter.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace velmar {
 namespace {
@@ -59,7 +59,7 @@ protected:
         ASSERT_NE(page, nullptr);
     }
 
-    platform::testing::TemporaryFolder resources;
+    base::testing::TemporaryFolder resources;
     std::shared_ptr<DIPostOnboardingOpener> opener;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<PostOnboardingViewController> page;
@@ -70,7 +70,7 @@ TEST_P(PostOnboardingWindowTest, ShowsThePageForWhereTheApplicationLivesOrTheFal
     if (c.pageFile && c.pageContents == "folder") {
         std::filesystem::create_directories(resources.path() / *c.pageFile / "inside");
     } else if (c.pageFile) {
-        platform::testing::writeFile(resources.path() / *c.pageFile, c.pageContents);
+        base::testing::writeFile(resources.path() / *c.pageFile, c.pageContents);
     }
     platform::Bundle::registerLibrary("Application", *platform::Bundle::atPath(resources.path().string()));
     skipTutorial(c.installed);

@@ -1,6 +1,8 @@
 #include "Application/Search/EditDistanceSearcherResult.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -43,8 +45,9 @@ void EditDistanceSearcherResults::Buffers::releaseKept() {
 
 EditDistanceSearcherResults::EditDistanceSearcherResults(
     std::shared_ptr<const EditDistanceMatrixSet::Layout> layout,
-    Buffers buffers)
-    : layout_(std::move(layout)), buffers_(std::move(buffers)) {
+    Buffers buffers,
+    Sources sources)
+    : layout_(std::move(layout)), sources_(std::move(sources)), buffers_(std::move(buffers)) {
     buffers_.results.clear();
     buffers_.results.reserve(buffers_.entries.size());
     for (std::size_t entry = 0; entry < buffers_.entries.size(); ++entry) {
@@ -65,22 +68,65 @@ EditDistanceSearcherResults::~EditDistanceSearcherResults() {
     }
 }
 
+namespace {
+
+// A key whose unsigned order is the order of the scores: the sign bit set for positive numbers,
+// every bit flipped for negative ones. Both zeros are one score, and so one key.
+std::uint64_t orderedKey(double score) {
+    if (score == 0) {
+        score = 0;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &score, sizeof bits);
+    return (bits & (1ull << 63)) != 0 ? ~bits : bits | (1ull << 63);
+}
+
+}  // namespace
+
 const std::vector<std::size_t>& EditDistanceSearcherResults::orderByTotalScore() const {
     std::call_once(ordered_, [this] {
-        // Scores beside their positions, so the sort reads contiguous memory. Ordering by score,
-        // then by position, orders equal scores as they come, as a stable sort would.
-        // The scratch stays with the thread for its next sort (one search scheduler sorts them all).
-        thread_local std::vector<std::pair<double, std::size_t>> scores;
-        scores.clear();
-        scores.reserve(buffers_.entries.size());
-        for (std::size_t entry = 0; entry < buffers_.entries.size(); ++entry) {
-            scores.emplace_back(buffers_.entries[entry].totalScore, entry);
+        // A least-significant-digit radix sort, a byte at a time: each pass is stable, so the
+        // entries, taken in order, end ordered by score and then by position, without a single
+        // comparison (a comparison sort of ten thousand scores costs more than the keystroke's
+        // scoring). Bytes that every key shares are skipped. The scratch stays with the thread for
+        // its next sort (one search scheduler sorts them all).
+        struct Keyed {
+            std::uint64_t key;
+            std::uint32_t entry;
+        };
+        thread_local std::vector<Keyed> keyed;
+        thread_local std::vector<Keyed> scratch;
+        const std::size_t count = buffers_.entries.size();
+        keyed.resize(count);
+        scratch.resize(count);
+        std::array<std::array<std::uint32_t, 256>, 8> histograms{};
+        for (std::size_t entry = 0; entry < count; ++entry) {
+            const std::uint64_t key = orderedKey(buffers_.entries[entry].totalScore);
+            keyed[entry] = {key, static_cast<std::uint32_t>(entry)};
+            for (std::size_t byte = 0; byte < 8; ++byte) {
+                ++histograms[byte][(key >> (8 * byte)) & 0xFF];
+            }
         }
-        std::sort(scores.begin(), scores.end());
+        for (std::size_t byte = 0; byte < 8; ++byte) {
+            auto& histogram = histograms[byte];
+            if (count == 0 || histogram[(keyed[0].key >> (8 * byte)) & 0xFF] == count) {
+                continue;  // every key has this byte
+            }
+            std::uint32_t position = 0;
+            for (auto& bucket : histogram) {
+                const std::uint32_t size = bucket;
+                bucket = position;
+                position += size;
+            }
+            for (const auto& item : keyed) {
+                scratch[histogram[(item.key >> (8 * byte)) & 0xFF]++] = item;
+            }
+            keyed.swap(scratch);
+        }
         buffers_.order.clear();
-        buffers_.order.reserve(scores.size());
-        for (const auto& [score, entry] : scores) {
-            buffers_.order.push_back(entry);
+        buffers_.order.reserve(count);
+        for (const auto& item : keyed) {
+            buffers_.order.push_back(item.entry);
         }
     });
     return buffers_.order;

@@ -52,12 +52,17 @@ private:
 //
 // A list's memory is kept for the next list when it goes (a list at 10,000 items is over a
 // megabyte, made at every keystroke: memory handed back to the system would be faulted in again).
-class EditDistanceSearcherResults {
+class EditDistanceSearcherResults : public std::enable_shared_from_this<EditDistanceSearcherResults> {
 public:
+    // An attribute's ranges lie in this list or, when they are those of a prefix's result (the
+    // last query character does not occur in the text), in the list that first found them: lists
+    // share unchanged ranges instead of copying them at every keystroke.
     struct AttributeScore {
         double distance = 0;
-        std::uint32_t rangesBegin = 0;  // into the list's ranges
+        double gapRatio = 0;
+        std::uint32_t rangesBegin = 0;  // into the ranges of the list that holds them
         std::uint32_t rangesEnd = 0;
+        std::uint32_t rangesList = 0;  // that list: 0 for this one, k for sources()[k - 1]
     };
 
     // One scored item: its place in the layout, where its attributes' scores begin, its total.
@@ -81,9 +86,13 @@ public:
         static void releaseKept();
     };
 
+    using Sources = std::vector<std::shared_ptr<const EditDistanceSearcherResults>>;
+
     // Made by the result computer: `buffers.scores` holds the attribute scores of every entry in
-    // turn.
-    EditDistanceSearcherResults(std::shared_ptr<const EditDistanceMatrixSet::Layout> layout, Buffers buffers);
+    // turn; `sources` the earlier lists whose ranges some of them share (kept while this one lives).
+    EditDistanceSearcherResults(std::shared_ptr<const EditDistanceMatrixSet::Layout> layout,
+                                Buffers buffers,
+                                Sources sources = {});
     ~EditDistanceSearcherResults();
     EditDistanceSearcherResults(const EditDistanceSearcherResults&) = delete;
     EditDistanceSearcherResults& operator=(const EditDistanceSearcherResults&) = delete;
@@ -92,6 +101,8 @@ public:
     // The positions of the results ordered by total score, ascending; equal scores keep their
     // order. Made on first use and kept.
     const std::vector<std::size_t>& orderByTotalScore() const;
+    // The lists whose ranges this one's scores may share: rangesList k > 0 is sources_[k - 1].
+    const Sources& sources() const { return sources_; }
     bool empty() const { return buffers_.results.empty(); }
     const EditDistanceSearcherResult& operator[](std::size_t index) const { return buffers_.results[index]; }
     auto begin() const { return buffers_.results.begin(); }
@@ -113,11 +124,13 @@ private:
         return buffers_.scores[buffers_.entries[entry].scoresBegin + attribute];
     }
     std::span<const IndexRange> ranges(const AttributeScore& score) const {
-        return std::span<const IndexRange>(buffers_.ranges)
+        const auto& holder = score.rangesList == 0 ? *this : *sources_[score.rangesList - 1];
+        return std::span<const IndexRange>(holder.buffers_.ranges)
             .subspan(score.rangesBegin, score.rangesEnd - score.rangesBegin);
     }
 
     std::shared_ptr<const EditDistanceMatrixSet::Layout> layout_;
+    Sources sources_;
     mutable Buffers buffers_;  // `order` filled on first use, under `ordered_`
     mutable std::once_flag ordered_;
 };

@@ -10,6 +10,7 @@ double EditDistanceSearcherResultComputer::score(
     const EditDistanceMatrixSet& set,
     std::size_t index,
     std::span<const EditDistanceSearcherResults* const> prefixes,
+    std::uint32_t previousList,
     std::vector<EditDistanceSearcherResults::AttributeScore>& scores,
     IndexRanges& ranges) const {
     const auto& item = set.layout()->items[index];
@@ -30,13 +31,18 @@ double EditDistanceSearcherResultComputer::score(
         const auto begin = static_cast<std::uint32_t>(ranges.size());
         if (previous != nullptr && !end.hasEqualCharacter) {
             // The last character does not occur in this text: same walk, same ranges, one more
-            // missing character.
-            const auto before = previous->ranges(previous->buffers_.scores[matrixIndex]);
-            ranges.insert(ranges.end(), before.begin(), before.end());
-            const auto rangesEnd = static_cast<std::uint32_t>(ranges.size());
-            const double gapRatio = EditDistanceSearcherResults::gapRatio(before);
-            double distance = (static_cast<double>(end.minimum) - bonus + gapRatio) / weight;
-            scores.push_back({distance, begin, rangesEnd});
+            // missing character. The ranges stay where they are when this list may refer to them.
+            const auto& before = previous->buffers_.scores[matrixIndex];
+            const double distance = (static_cast<double>(end.minimum) - bonus + before.gapRatio) / weight;
+            if (previousList != 0) {
+                scores.push_back({distance, before.gapRatio, before.rangesBegin, before.rangesEnd,
+                                  before.rangesList == 0 ? previousList : before.rangesList});
+            } else {
+                const auto known = previous->ranges(before);
+                ranges.insert(ranges.end(), known.begin(), known.end());
+                scores.push_back(
+                    {distance, before.gapRatio, begin, static_cast<std::uint32_t>(ranges.size()), 0});
+            }
             total = attribute == 0 ? distance : std::min(total, distance);
             continue;
         }
@@ -60,9 +66,9 @@ double EditDistanceSearcherResultComputer::score(
                     matrix, lastRow, end.column, ranges, knownColumn);
                 if (join) {
                     const auto* prefix = prefixes[join->row];
-                    MatrixMatchingIndicesComputer::join(
-                        *join, packed::isMatch(matrix.cell(join->row, join->column)),
-                        prefix->ranges(prefix->buffers_.scores[matrixIndex]), ranges);
+                    MatrixMatchingIndicesComputer::join(*join, matrix.end(join->row).isMatch,
+                                                        prefix->ranges(prefix->buffers_.scores[matrixIndex]),
+                                                        ranges);
                 }
             } catch (MatrixMatchingIndicesComputer::Error) {
                 base::stopOnBrokenInvariant(
@@ -73,7 +79,7 @@ double EditDistanceSearcherResultComputer::score(
         const double gapRatio =
             EditDistanceSearcherResults::gapRatio(std::span<const IndexRange>(ranges).subspan(begin));
         double distance = (static_cast<double>(end.minimum) - bonus + gapRatio) / weight;
-        scores.push_back({distance, begin, rangesEnd});
+        scores.push_back({distance, gapRatio, begin, rangesEnd, 0});
         total = attribute == 0 ? distance : std::min(total, distance);
     }
     return total;
@@ -95,16 +101,29 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
     if (set.layout()->matrices.size() > UINT32_MAX / 4) {
         base::stopOnBrokenInvariant("computeResults: more attributes than a result list counts");
     }
+    // The ranges that the query one character shorter found, or took from its own sources, are
+    // shared rather than copied. Sharing makes a chain of lists as long as the query (each keeps
+    // its sources alive); beyond this length the ranges are copied again, starting a new chain.
+    constexpr std::size_t longestChain = 64;
+    EditDistanceSearcherResults::Sources sources;
+    std::uint32_t previousList = 0;
+    const auto* previous = set.rowCount() > 1 ? usable[set.rowCount() - 2] : nullptr;
+    if (previous != nullptr && previous->sources().size() < longestChain) {
+        sources = previous->sources();
+        sources.push_back(previous->shared_from_this());
+        previousList = static_cast<std::uint32_t>(sources.size());
+    }
     auto buffers = EditDistanceSearcherResults::Buffers::take();
     buffers.entries.reserve(set.count());
     buffers.scores.reserve(set.layout()->matrices.size());
     buffers.ranges.reserve(set.layout()->matrices.size() * 2);
     for (std::size_t index = 0; index < set.count(); ++index) {
         const auto scoresBegin = static_cast<std::uint32_t>(buffers.scores.size());
-        double total = score(set, index, usable, buffers.scores, buffers.ranges);
+        double total = score(set, index, usable, previousList, buffers.scores, buffers.ranges);
         buffers.entries.push_back({static_cast<std::uint32_t>(index), scoresBegin, total});
     }
-    return std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers));
+    return std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers),
+                                                               std::move(sources));
 }
 
 std::shared_ptr<const EditDistanceSearcherResult> EditDistanceSearcherResultComputer::computeResult(
@@ -112,7 +131,7 @@ std::shared_ptr<const EditDistanceSearcherResult> EditDistanceSearcherResultComp
     std::size_t index) const {
     EditDistanceSearcherResults::Buffers buffers;
     std::vector<const EditDistanceSearcherResults*> none(set.rowCount(), nullptr);
-    double total = score(set, index, none, buffers.scores, buffers.ranges);
+    double total = score(set, index, none, 0, buffers.scores, buffers.ranges);
     buffers.entries.push_back({static_cast<std::uint32_t>(index), 0, total});
     auto list = std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers));
     return std::shared_ptr<const EditDistanceSearcherResult>(list, &(*list)[0]);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -124,6 +125,27 @@ TEST_F(EditDistanceSearcherTest, ExtendsTrimsOrRecomputesOnlyWhatTheQueryChanged
     EXPECT_EQ(scored(searcher->results(abAgain)), fromScratch(items, "ab"));
     EXPECT_EQ(scored(searcher->results(ax)), fromScratch(items, "ax"));
     EXPECT_EQ(scored(searcher->results(axCapital)), scored(searcher->results(ax)));
+}
+
+// A list shares the ranges of attributes that the last character left unchanged with the lists of
+// the shorter queries: it must keep them, and read them right, after every earlier state is gone.
+TEST_F(EditDistanceSearcherTest, AListKeepsTheRangesItSharesWithTheShorterQueries) {
+    auto items = std::vector<std::shared_ptr<const Searchable>>{windowLike("Terminal", "quarterly report"),
+                                                                windowLike("Mail", "Quarter notes"),
+                                                                windowLike("Notes", "zsh")};
+    auto searcher = makeSearcher(items);
+    EditDistanceSearcher::Results last;
+    {
+        std::optional<SearchData> previous;
+        for (const std::string query : {"q", "qu", "qua", "quar", "quarx", "quarxz"}) {
+            previous = searcher->searchData(previous, query);
+        }
+        last = searcher->results(*previous);
+        // x and z occur in no text: every range of the last list lies in earlier lists.
+        ASSERT_FALSE(last->sources().empty());
+    }
+    EXPECT_EQ(scored(last), fromScratch(items, "quarxz"));
+    EXPECT_EQ(last->begin()->ranges(1).size(), 1u);
 }
 
 // Typing can change the last character of the folded query without changing its length: a Hangul

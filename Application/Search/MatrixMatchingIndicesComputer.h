@@ -39,7 +39,9 @@ public:
 
     // The same walk, appending to `ranges`, but it stops on arriving at a cell of an earlier row
     // whose column is `knownColumn(row)`: the walk from there on is the walk from that cell, which
-    // the caller already has. Returns where it stopped, or nothing when it walked to the end.
+    // the caller already has. Returns where it stopped, or nothing when it walked to the end. It
+    // also stops where nothing further can match. Only for matrices made by the matrix computer:
+    // it does not look for sources in the first row or column beyond the cells it reads.
     // (The walks from the ends of the earlier rows are the answers to the query's prefixes, so a
     // walk that meets one of them, as most do, costs a few steps whatever the query's length.)
     template <typename KnownColumn>
@@ -96,7 +98,6 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
     if (packed::source(cell) == packed::noSource) {
         return std::nullopt;
     }
-    const std::size_t startRow = row;
     std::size_t known = SIZE_MAX;  // the known column of the current row, when below the start
     MatchRun run;
     while (true) {
@@ -106,14 +107,13 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
         if (column == 0) {
             throw Error::sourceInFirstColumn;
         }
-        if (row != startRow && column == known) {
-            Join stop{row, column, std::nullopt};
-            if (run.open) {
-                stop.openRun = IndexRange{run.lower, run.upper + 1};
-            }
-            return stop;
-        }
         run.step(cell, column, ranges);
+        // A cell whose value is its row has no common character with the query above and to the
+        // left of it (the value counts the query characters without a partner): nothing the walk
+        // meets from here on is a match, and the walk would only cross to the first row or column.
+        if (packed::value(cell) == row) {
+            break;
+        }
         switch (packed::source(cell)) {
             case packed::fromPreviousColumn:
                 --column;
@@ -127,6 +127,14 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
                 --row;
                 known = knownColumn(row);
                 break;
+        }
+        if (column == known) {
+            // The walk from here is known: the cell need not be read.
+            Join stop{row, column, std::nullopt};
+            if (run.open) {
+                stop.openRun = IndexRange{run.lower, run.upper + 1};
+            }
+            return stop;
         }
         cell = matrix.cell(row, column);
         if (packed::source(cell) == packed::noSource) {

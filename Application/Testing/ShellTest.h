@@ -10,13 +10,13 @@
 #include "Application/AppDelegate.h"
 #include "Application/Testing/ShellTestTargetAssembly.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Platform/Headless/Scene.h"
 #include "Platform/LoginItems/LoginItems.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/ProcessInfo.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace velmar::testing {
 
@@ -98,7 +98,7 @@ private:
         environment_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
 
-    platform::testing::TemporaryFolder home_;
+    base::testing::TemporaryFolder home_;
     platform::Bundle previousMain_;
     std::optional<platform::Bundle> bundle_;
     std::vector<std::pair<std::string, std::optional<std::string>>> environment_;

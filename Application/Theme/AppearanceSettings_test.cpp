@@ -13,7 +13,7 @@
 #include "Application/Theme/SizeModeController.h"
 #include "Application/Theme/ThemeController.h"
 #include "Platform/Foundation/PreferencesStore.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Rx/DisposeBag.h"
 
@@ -142,7 +142,7 @@ TEST_F(AppearanceSettingsTest, AnObserverHearsTheCurrentThemeThenEverySet) {
 }
 
 TEST(AppearanceSettings, TheOpacitySurvivesARestart) {
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
     {
         platform::PreferencesStore store(folder.path());
         platform::UserDefaults defaults("com.hestovar.velmar.tests", store);

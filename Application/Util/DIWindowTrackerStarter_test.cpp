@@ -19,8 +19,8 @@
 #include "Application/Util/WindowTrackerStarterPostAction.h"
 #include "Frameworks/Hotkey/Registry/HotkeyActionRegistry.h"
 #include "Frameworks/Hotkey/Store/RegisterHotkeysFromStore.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Workspace/NotificationCenter.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/DI/Container.h"
 #include "Support/Rx/Error.h"
 
@@ -87,7 +87,7 @@ TEST_F(DIWindowTrackerStarterTest, AFailedHotkeyConfigurationIsLogged) {
     root->registerService<hotkey::RegisterHotkeysFromStore>(
         [](di::Resolver&) { return std::make_shared<FailingBinder>(); });
     launch();
-    auto lines = platform::testing::readFile(logFile());
+    auto lines = base::testing::readFile(logFile());
     EXPECT_NE(lines.find("Hotkey configuration failed"), std::string::npos) << lines;
 }
 

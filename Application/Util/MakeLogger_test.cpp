@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/DestinationLogger.h"
 
 namespace velmar {
@@ -69,7 +69,7 @@ protected:
         logger->error("error line " + std::to_string(launch), "launch()");
     }
 
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
 };
 
 TEST_F(MakeLoggerTest, TwoDestinationsInOrderAtTheStoredLevel) {
@@ -87,7 +87,7 @@ TEST_F(MakeLoggerTest, ALaterLaunchAppendsAndTheLevelIsReadWhenTheLoggerIsMade) 
     logEachLevel(1);
     platform::UserDefaults::standard().set(logLevelKey, platform::Value(std::string("debug")));
     logEachLevel(2);
-    auto contents = platform::testing::readFile(path());
+    auto contents = base::testing::readFile(path());
     EXPECT_EQ(contents.find("debug line 1"), std::string::npos);
     auto info1 = contents.find("info line 1");
     auto error1 = contents.find("error line 1");
@@ -101,15 +101,15 @@ TEST_F(MakeLoggerTest, ALaterLaunchAppendsAndTheLevelIsReadWhenTheLoggerIsMade) 
 TEST_F(MakeLoggerTest, NoneWritesNothing) {
     platform::UserDefaults::standard().set(logLevelKey, platform::Value(std::string("none")));
     logEachLevel(1);
-    EXPECT_EQ(platform::testing::readFile(path()), "");
+    EXPECT_EQ(base::testing::readFile(path()), "");
 }
 
 TEST_F(MakeLoggerTest, ALogPathThatIsASymbolicLinkIsNotFollowed) {
     auto victim = folder.path() / "victim";
-    platform::testing::writeFile(victim, "keep\n");
+    base::testing::writeFile(victim, "keep\n");
     std::filesystem::create_symlink(victim, path());
     logEachLevel(1);
-    EXPECT_EQ(platform::testing::readFile(victim), "keep\n");
+    EXPECT_EQ(base::testing::readFile(victim), "keep\n");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace velmar {
@@ -44,10 +44,10 @@ protected:
         for (const auto& line : lines) {
             contents += line + "\n";
         }
-        platform::testing::writeFile(folder.path() / "config" / "login-items", contents);
+        base::testing::writeFile(folder.path() / "config" / "login-items", contents);
     }
 
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
     std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
     StartupManager manager{url("Velmar.app"), log};
 };
@@ -87,7 +87,7 @@ TEST_F(StartupManagerTest, AChangeThatCannotBeWrittenIsLoggedAndNotClaimed) {
     if (::geteuid() == 0) {
         // The superuser writes through folder permissions; make the list's folder a file instead.
         std::filesystem::remove_all(folder.path() / "config");
-        platform::testing::writeFile(folder.path() / "config", "not a folder");
+        base::testing::writeFile(folder.path() / "config", "not a folder");
     } else {
         std::filesystem::create_directories(folder.path() / "config");
         ::chmod((folder.path() / "config").c_str(), 0500);

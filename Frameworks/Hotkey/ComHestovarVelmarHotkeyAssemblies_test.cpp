@@ -30,9 +30,9 @@
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyActionFactory.h"
 #include "Frameworks/Hotkey/Text/KeyCodeStringMapper.h"
 #include "Platform/Events/KeyCodes.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/DI/Assembler.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
@@ -99,7 +99,7 @@ protected:
         snapshot->dispatchHotkeyEnabledSnapshotEvents();
     }
 
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
     std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
     std::shared_ptr<RecordingHotkeyActionFactory> panel = std::make_shared<RecordingHotkeyActionFactory>();
     std::shared_ptr<RecordingHotkeyActionFactory> cycle = std::make_shared<RecordingHotkeyActionFactory>();

@@ -11,7 +11,7 @@
 #include "Frameworks/Lorvex/LorvexAnalyticsEventTracker.h"
 #include "Frameworks/Lorvex/LorvexErrorEventTracker.h"
 #include "Frameworks/Lorvex/LorvexInitiator.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Dispatch/Deterministic.h"
 
 namespace lorvex {
@@ -53,7 +53,7 @@ protected:
     }
 
     dispatch::DeterministicScope deterministic;
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
     LorvexService service;
 };
 

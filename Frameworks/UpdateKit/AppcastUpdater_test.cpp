@@ -7,16 +7,16 @@
 #include <filesystem>
 
 #include "Frameworks/UpdateKit/AppcastUpdater.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Windows/Alert.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace updatekit {
 namespace {
 
 using Outcome = AppcastUpdater::Outcome;
-using platform::testing::writeFile;
+using base::testing::writeFile;
 
 TEST(VersionTest, ComparesPartByPart) {
     struct Case {
@@ -69,7 +69,7 @@ protected:
                 platform::URL::fileURL((folder.path() / "appcast.json").string()).absoluteString()));
     }
 
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
 };
 
 TEST_F(AppcastUpdaterTest, SaysUpToDateOrThatANewerVersionIsAvailable) {

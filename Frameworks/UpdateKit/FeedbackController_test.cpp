@@ -7,10 +7,10 @@
 
 #include "Frameworks/UpdateKit/FeedbackController.h"
 #include "Frameworks/UpdateKit/UpdateKit.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/UI/Text/TextView.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Dispatch/Queue.h"
 
@@ -33,7 +33,7 @@ protected:
     }
 
     dispatch::DeterministicScope deterministic;
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
     std::shared_ptr<FeedbackController> controller = std::make_shared<FeedbackController>();
     std::vector<bool> results;
     std::vector<bool> onMain;

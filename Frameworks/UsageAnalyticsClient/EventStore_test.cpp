@@ -1,4 +1,5 @@
 #include "Frameworks/UsageAnalyticsClient/EventStore.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,14 +13,8 @@ namespace {
 
 class EventStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "eventstore-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
-    std::filesystem::path root_;
+    base::testing::TemporaryFolder folder_;
+    std::filesystem::path root_ = folder_.path();
 };
 
 TEST_F(EventStoreTest, AppendsLinesInOrderIntoAPrivateFolderAndFile) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace usageanalytics {
@@ -20,14 +21,10 @@ using Json = nlohmann::json;
 class UsageAnalyticsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "usageanalytics-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         manager_ =
             std::make_unique<UsageAnalyticsManager>(UsageAnalyticsManager::Options{root_, 1024 * 1024});
         manager_->setLogger(logger_);
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
     std::vector<Json> keptJson() const {
         std::vector<Json> result;
@@ -37,7 +34,8 @@ protected:
         return result;
     }
 
-    std::filesystem::path root_;
+    base::testing::TemporaryFolder folder_;  // removed after the client, which writes in it
+    std::filesystem::path root_ = folder_.path();
     std::shared_ptr<logging::RecordingLogger> logger_ = std::make_shared<logging::RecordingLogger>();
     std::unique_ptr<UsageAnalyticsManager> manager_;
 };
@@ -119,9 +117,8 @@ TEST_F(UsageAnalyticsManagerTest, StandardOptionsUseTheUserDataFolder) {
 }
 
 TEST(UsageAnalyticsManagerThreads, EventsFromManyThreadsAreEachKeptWhole) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "usageanalytics-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path root = pattern;
+    const base::testing::TemporaryFolder folder;
+    const std::filesystem::path& root = folder.path();
     {
         UsageAnalyticsManager manager(UsageAnalyticsManager::Options{root, 1024 * 1024});
         manager.configure("id");
@@ -143,7 +140,6 @@ TEST(UsageAnalyticsManagerThreads, EventsFromManyThreadsAreEachKeptWhole) {
             EXPECT_TRUE(Json::accept(line)) << line;
         }
     }
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace platform::preferences {
 namespace {
@@ -62,7 +62,7 @@ TEST(ApplicationPreferences, ValuesKeepTheirKindSoThatReadersCanCheckIt) {
 }
 
 TEST(ApplicationPreferences, SynchronizeMakesAnotherProcessesValuesVisible) {
-    testing::TemporaryFolder temporary;
+    base::testing::TemporaryFolder temporary;
     PreferencesStore ours(temporary.path());
     PreferencesStore theirs(temporary.path());
     EXPECT_FALSE(getAppBooleanValue("tid_checked", kApp, nullptr, ours));

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/Bundle.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,13 @@ namespace fs = std::filesystem;
 
 class BundleTest : public ::testing::Test {
 protected:
-    BundleTest() {
-        root = fs::temp_directory_path() / ("velmar-bundle-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-    }
-    ~BundleTest() override {
-        Bundle::unregisterLibrary("Application");
-        fs::remove_all(root);
-    }
+    ~BundleTest() override { Bundle::unregisterLibrary("Application"); }
     void write(const fs::path& path, const std::string& contents) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << contents;
+        base::testing::writeFile(path, contents);
     }
-    fs::path root;
+
+    base::testing::TemporaryFolder folder;
+    fs::path root = folder.path();
 };
 
 TEST_F(BundleTest, ReadsTheInformationDictionaryAndFindsResourcesByNameAndExtension) {

@@ -14,15 +14,15 @@
 #include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/JsonNesting.h"
 #include "Platform/Foundation/SystemLog.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace platform {
 namespace {
 
+using base::testing::readFile;
+using base::testing::TemporaryFolder;
+using base::testing::writeFile;
 using ::testing::HasSubstr;
-using testing::readFile;
-using testing::TemporaryFolder;
-using testing::writeFile;
 
 constexpr std::string_view kDomain = "com.example.Notes";
 

@@ -7,12 +7,12 @@
 
 #include "Platform/Foundation/ApplicationPreferences.h"
 #include "Platform/Foundation/SystemLog.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace platform {
 namespace {
 
-using testing::TemporaryFolder;
+using base::testing::TemporaryFolder;
 
 class UserDefaultsTest : public ::testing::Test {
 protected:
@@ -148,7 +148,7 @@ TEST_F(UserDefaultsTest, StringArraysHoldOnlyTexts) {
 
 TEST_F(UserDefaultsTest, ADamagedFileIsReportedAndTheDefaultsStartEmpty) {
     const auto file = temporary.path() / "com.example.Switcher.json";
-    testing::writeFile(file, "{\"log.level\": \"deb");
+    base::testing::writeFile(file, "{\"log.level\": \"deb");
     relaunch();
 
     auto& defaults = UserDefaults::standard();
@@ -161,7 +161,7 @@ TEST_F(UserDefaultsTest, ADamagedFileIsReportedAndTheDefaultsStartEmpty) {
     defaults.set("NotFirstLaunch", true);
     relaunch();
     EXPECT_TRUE(defaults.boolForKey("NotFirstLaunch"));
-    EXPECT_EQ(testing::readFile(temporary.path() / "com.example.Switcher.json.damaged"),
+    EXPECT_EQ(base::testing::readFile(temporary.path() / "com.example.Switcher.json.damaged"),
               "{\"log.level\": \"deb");
 }
 

@@ -9,13 +9,13 @@
 
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Foundation/AtomicFile.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Platform/Headless/InputScript.h"
 #include "Platform/Screen/Screen.h"
 #include "Platform/WindowServer/Spaces.h"
 #include "Platform/WindowServer/WindowList.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace platform::headless {
 namespace {
@@ -31,7 +31,8 @@ class SceneTest : public HeadlessDesktopTest {
 protected:
     std::vector<std::string> accessibleTitles(Pid pid) {
         std::vector<std::string> titles;
-        auto windows = ax::copyAttributeValue(ax::createApplication(pid), "AXWindows").value->asListOf<ax::Element>();
+        auto windows =
+            ax::copyAttributeValue(ax::createApplication(pid), "AXWindows").value->asListOf<ax::Element>();
         for (const auto& element : *windows) {
             titles.push_back(*ax::copyAttributeValue(element, "AXTitle").value->asText());
         }
@@ -223,7 +224,7 @@ void PrintTo(const UnreadableDocument& c, std::ostream* os) {
 class UnreadableDocuments : public ::testing::TestWithParam<UnreadableDocument> {};
 
 TEST_P(UnreadableDocuments, AreRefusedWithTheirPath) {
-    testing::TemporaryFolder temporary;
+    base::testing::TemporaryFolder temporary;
     const auto path = GetParam().make(temporary.path());
     auto messageOf = [](auto load) {
         try {
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableDocument{"TooLarge",
                                          [](const auto& folder) {
                                              auto path = folder / "huge.json";
-                                             testing::writeFile(path, "{}");
+                                             base::testing::writeFile(path, "{}");
                                              std::filesystem::resize_file(path, maximumReadFileSize + 1);
                                              return path;
                                          },

@@ -11,6 +11,7 @@
 #include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace platform::render {
 namespace {
@@ -154,9 +155,8 @@ TEST_P(UndrawableWindowTest, IsRefusedWithAReasonAndNoPictureIsWritten) {
     EXPECT_FALSE(renderWindow(*window, RenderOptions{GetParam().scale}, &error));
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
 
-    auto path =
-        std::filesystem::temp_directory_path() / ("velmar-undrawable-" + std::to_string(::getpid()) + ".png");
-    std::filesystem::remove(path);
+    const base::testing::TemporaryFolder folder;
+    const auto path = folder.path() / "undrawable.png";
     error.clear();
     EXPECT_FALSE(writeWindowPNG(*window, path.string(), RenderOptions{GetParam().scale}, &error));
     EXPECT_FALSE(error.empty());
@@ -189,8 +189,8 @@ TEST_F(WindowRendererTest, TheLargestPictureThatFitsIsDrawn) {
 }
 
 TEST_F(WindowRendererTest, APictureTooLargeForAPngIsNotWritten) {
-    auto path =
-        std::filesystem::temp_directory_path() / ("velmar-large-" + std::to_string(::getpid()) + ".png");
+    const base::testing::TemporaryFolder folder;
+    const auto path = folder.path() / "large.png";
     std::string error;
     EXPECT_FALSE(writePNG(Image(40000, 10, red), path.string(), &error));
     EXPECT_NE(error.find("larger than 32767 pixels a side"), std::string::npos) << error;
@@ -200,8 +200,8 @@ TEST_F(WindowRendererTest, APictureTooLargeForAPngIsNotWritten) {
 }
 
 TEST_F(WindowRendererTest, APngWrittenReadsBackWithTheSamePixels) {
-    auto path =
-        std::filesystem::temp_directory_path() / ("velmar-render-" + std::to_string(::getpid()) + ".png");
+    const base::testing::TemporaryFolder folder;
+    const auto path = folder.path() / "render.png";
     std::string error;
     ASSERT_TRUE(writeWindowPNG(*window, path.string(), RenderOptions{1.0}, &error)) << error;
     auto read = readPNG(path.string());
@@ -215,7 +215,6 @@ TEST_F(WindowRendererTest, APngWrittenReadsBackWithTheSamePixels) {
     auto image = ui::Image::byReferencingFile(path.string());
     ASSERT_TRUE(image->bitmap());
     EXPECT_EQ(image->size(), Size(3, 2));
-    std::filesystem::remove(path);
 }
 
 }  // namespace

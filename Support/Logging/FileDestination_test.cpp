@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/DestinationLogger.h"
 #include "Support/Logging/Testing/MemoryDestination.h"
 
@@ -91,14 +92,7 @@ bool isSymlink(const std::string& path) {
 // stands for the system log: the one where the file destination reports its trouble.
 class FileDestinationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/velmar-logging-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        directory_ = name;
-        filePath = directory_ + "/app.log";
-    }
-
-    void TearDown() override { fs::remove_all(directory_); }
+    void SetUp() override { filePath = directory_ + "/app.log"; }
 
     std::string inDirectory(const std::string& name) const { return directory_ + "/" + name; }
 
@@ -113,7 +107,8 @@ protected:
     // The lines the file destination reported on the other destination.
     std::vector<LogEntry> reports() const { return other->entries(Level::error); }
 
-    std::string directory_;
+    base::testing::TemporaryFolder folder_;  // removed after the logger, which writes in it
+    std::string directory_ = folder_.path().string();
     std::string filePath;
     std::shared_ptr<DestinationLogger> logger;
     std::shared_ptr<MemoryDestination> other;

@@ -11,6 +11,7 @@
 
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 // Test kit: a home folder of its own for one test, with the user's quarantine-events database
 // built on demand by SQLite, and the process's preferences pointed at a folder inside it. Restores
@@ -26,11 +27,6 @@ struct QuarantineEvent {
 class TemporaryHome {
 public:
     TemporaryHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "parvane-home-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        root_ = pattern;
         if (const char* home = std::getenv("HOME")) {
             savedHome_ = home;
         }
@@ -40,8 +36,6 @@ public:
     ~TemporaryHome() {
         platform::UserDefaults::resetStandardForTesting(std::nullopt);
         savedHome_ ? ::setenv("HOME", savedHome_->c_str(), 1) : ::unsetenv("HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
     TemporaryHome(const TemporaryHome&) = delete;
     TemporaryHome& operator=(const TemporaryHome&) = delete;
@@ -145,7 +139,8 @@ private:
         return database;
     }
 
-    std::filesystem::path root_;
+    base::testing::TemporaryFolder folder_;
+    std::filesystem::path root_ = folder_.path();
     std::optional<std::string> savedHome_;
 };
 

@@ -67,11 +67,6 @@ XvfbDesktop::XvfbDesktop(int desktops, bool windowManager) {
     const std::string openbox = windowManager ? requireProgram("openbox") : std::string();
     requireProgram("xdotool");
 
-    char pattern[] = "/tmp/velmar-x11-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder for the X desktop");
-    }
-    home_ = pattern;
     std::filesystem::create_directories(home_ + "/openbox");
     {
         std::string rc = home_ + "/openbox/rc.xml";
@@ -184,8 +179,6 @@ XvfbDesktop::~XvfbDesktop() {
     if (connection_ != nullptr) {
         xcb_disconnect(connection_);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(home_, ignored);
 }
 
 std::vector<char*> XvfbDesktop::environment() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Support/Base/Testing/TemporaryFolder.h"
+
 struct xcb_connection_t;
 
 namespace velmar::testing {
@@ -70,7 +72,8 @@ private:
     std::uint32_t atom(const char* name);
     std::vector<char*> environment();
 
-    std::string home_;
+    base::testing::TemporaryFolder homeFolder_;  // removed after the children are gone
+    std::string home_ = homeFolder_.path().string();
     std::string display_;
     std::vector<std::string> environment_;
     std::vector<pid_t> children_;

@@ -14,7 +14,7 @@
 #include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
 #include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Platform/Foundation/PreferencesStore.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace hotkey {
@@ -43,7 +43,7 @@ protected:
         return *value->asText();
     }
 
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
     std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
     std::unique_ptr<platform::PreferencesStore> preferences =
         std::make_unique<platform::PreferencesStore>(folder.path());
@@ -203,33 +203,29 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedStoreCase{"AList", Value("[]")},
         DamagedStoreCase{"LaterVersion", Value("{\"version\": 3, \"hotkeys\": []}")},
         // Nested far enough to exhaust the stack of a recursive walk.
-        DamagedStoreCase{
-            "DeepActionParams",
-            Value("{\"version\":2,\"hotkeys\":[{\"name\":\"a\",\"flags\":0,\"keycode\":1,"
-                          "\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
-                          "\"actionParams\":{\"filters\":" +
-                          std::string(20000, '[') + std::string(20000, ']') + "},\"children\":[]}]}")},
+        DamagedStoreCase{"DeepActionParams",
+                         Value("{\"version\":2,\"hotkeys\":[{\"name\":\"a\",\"flags\":0,\"keycode\":1,"
+                               "\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
+                               "\"actionParams\":{\"filters\":" +
+                               std::string(20000, '[') + std::string(20000, ']') + "},\"children\":[]}]}")},
         DamagedStoreCase{"DeepVersion", Value("{\"version\":" + std::string(20000, '[') +
-                                                      std::string(20000, ']') + ",\"hotkeys\":[]}")},
-        DamagedStoreCase{
-            "KeyCodeAsText",
-            Value("{\"version\":2,\"hotkeys\":[{\"name\":\"nextCycle\",\"flags\":1048576,"
-                          "\"keycode\":\"48\",\"enabled\":true,\"userModified\":false,"
-                          "\"actionName\":\"switcherCycle\",\"actionParams\":{},\"children\":[]}]}")},
-        DamagedStoreCase{
-            "NameTwice",
-            Value("{\"version\":2,\"hotkeys\":[{\"name\":\"a\",\"flags\":0,\"keycode\":1,"
-                          "\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
-                          "\"actionParams\":{},\"children\":[]},{\"name\":\"a\",\"flags\":0,"
-                          "\"keycode\":2,\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
-                          "\"actionParams\":{},\"children\":[]}]}")}),
+                                              std::string(20000, ']') + ",\"hotkeys\":[]}")},
+        DamagedStoreCase{"KeyCodeAsText",
+                         Value("{\"version\":2,\"hotkeys\":[{\"name\":\"nextCycle\",\"flags\":1048576,"
+                               "\"keycode\":\"48\",\"enabled\":true,\"userModified\":false,"
+                               "\"actionName\":\"switcherCycle\",\"actionParams\":{},\"children\":[]}]}")},
+        DamagedStoreCase{"NameTwice",
+                         Value("{\"version\":2,\"hotkeys\":[{\"name\":\"a\",\"flags\":0,\"keycode\":1,"
+                               "\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
+                               "\"actionParams\":{},\"children\":[]},{\"name\":\"a\",\"flags\":0,"
+                               "\"keycode\":2,\"enabled\":true,\"userModified\":false,\"actionName\":\"x\","
+                               "\"actionParams\":{},\"children\":[]}]}")}),
     [](const ::testing::TestParamInfo<DamagedStoreCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UserDefaultsHotkeyStoreTest, AStoreWrittenByThisVersionReadsBackExactly) {
     testing::bindDefaultCycleHotkey(*store);
     store->bindDefault("recorder", 0x140000, 31, "oneShortcutRecorder",
-                       {{"nested", Value::Dictionary{{"n", std::int64_t{7}}, {"x", 0.5}}}}, false,
-                       {});
+                       {{"nested", Value::Dictionary{{"n", std::int64_t{7}}, {"x", 0.5}}}}, false, {});
     const auto written = store->storedHotkeys();
 
     relaunch();

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace {
 
-using platform::testing::readFile;
-using platform::testing::TemporaryFolder;
-using platform::testing::writeFile;
+using base::testing::readFile;
+using base::testing::TemporaryFolder;
+using base::testing::writeFile;
 using ::testing::HasSubstr;
 
 struct ToolCase {

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
 #include "Platform/UI/Images/BitmapContext.h"
 #include "Platform/UI/Images/GraphicsContext.h"
 #include "Platform/UI/Images/ImageDecoders.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace platform::ui {
 namespace {
@@ -31,14 +31,14 @@ TEST(Image, AFileThatCannotBeReadGivesNoPixels) {
     EXPECT_FALSE(missing->cgImage(Rect(0, 0, 40, 40)));
     EXPECT_EQ(missing->size(), Size());
 
-    auto path = std::filesystem::temp_directory_path() / "velmar-garbage.pam";
-    std::ofstream(path) << "P7\nWIDTH 9\nHEIGHT 9\nENDHDR\n";
+    const base::testing::TemporaryFolder folder;
+    const auto path = folder.path() / "garbage.pam";
+    base::testing::writeFile(path, "P7\nWIDTH 9\nHEIGHT 9\nENDHDR\n");
     EXPECT_FALSE(Image::byReferencingFile(path.string())->bitmap());
-    std::filesystem::remove(path);
 }
 
 TEST(Image, BundleResourcesAreFoundByNameAndReadOnlyWhenNeeded) {
-    platform::testing::TemporaryFolder root;
+    base::testing::TemporaryFolder root;
     auto bundle = Bundle::create((root.path() / "Velmar.app").string(), {});
     platform::Image pixels = platform::Image::fromPixels(2, 1, {0xFFFF0000, 0x800000FF});
     ASSERT_TRUE(writePAMFile(pixels, (root.path() / "Velmar.app/Contents/Resources/menubar.pam").string()));

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 
 #include "Application/Switcher/MixedList/View/Image/FixedSizeLocalImageStore.h"
 #include "Application/Switcher/MixedList/View/Image/FixedSizeNSImageStore.h"
-#include "Platform/Foundation/TemporaryFolderForTests.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Rx/SerialDispatchQueueScheduler.h"
 
@@ -83,7 +83,7 @@ TEST_F(ImageStoreTest, KeysOfZeroAndMinusZeroAreEqualAndHashAlike) {
 }
 
 TEST_F(ImageStoreTest, AnUnreadableFileGivesNoImageAndIsTriedAgain) {
-    platform::testing::TemporaryFolder folder;
+    base::testing::TemporaryFolder folder;
     auto path = folder.path() / "icon.png";
     auto url = platform::URL::fileURL(path.string());
     EXPECT_FALSE(take(files.image(url, 40, 40)).has_value()) << "no file yet";
