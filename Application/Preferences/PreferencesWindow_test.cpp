@@ -18,6 +18,7 @@
 #include "Application/Theme/SetsTheme.h"
 #include "Application/Theme/SizeModeController.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Views/TabView.h"
@@ -33,8 +34,8 @@ using platform::ui::Application;
 namespace controlstate = platform::ui::controlstate;
 namespace keys = platform::events::keys;
 
-constexpr hotkey::EventFlags kCommand = 0x100000;
-constexpr hotkey::EventFlags kOption = 0x80000;
+using hotkey::testing::kCommand;
+using hotkey::testing::kOption;
 
 class PreferencesWindowTest : public testing::ShellTest {
 protected:
