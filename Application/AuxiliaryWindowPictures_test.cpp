@@ -186,7 +186,7 @@ TEST_F(AuxiliaryWindowPicturesTest, TheReporterHighlightsTheChosenWindowAndPrevi
     int inbox = -1;
     const auto& data = reporter.dataSource()->data;
     for (std::size_t row = 0; row < data.size(); ++row) {
-        if (data[row]->window.title == "Inbox") {
+        if (data[row]->window->title == "Inbox") {
             inbox = static_cast<int>(row);
         }
     }

@@ -93,15 +93,16 @@ TEST_F(ParvaneFactoryTest, AnUnreadableDatabaseStoresNothingAndTheNextLaunchLook
         const char* name;
         std::function<void()> breakDatabase;
         int code;
+        logging::Level level;  // no database is the normal case off the platform that keeps one
     };
     const std::vector<Case> cases = {
-        {"no database file", [&] { home_.removeDatabase(); }, SQLITE_CANTOPEN},
+        {"no database file", [&] { home_.removeDatabase(); }, SQLITE_CANTOPEN, logging::Level::info},
         {"no events table",
          [&] {
              home_.removeDatabase();
              home_.execute("create table Other (x);");
          },
-         SQLITE_ERROR},
+         SQLITE_ERROR, logging::Level::warning},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -115,7 +116,8 @@ TEST_F(ParvaneFactoryTest, AnUnreadableDatabaseStoresNothingAndTheNextLaunchLook
         ASSERT_TRUE(failed.error);
         EXPECT_EQ(failed.error->code(), testCase.code);
         EXPECT_FALSE(preference("tid_checked"));
-        EXPECT_EQ(logger_->count(logging::Level::warning), 1u);
+        EXPECT_EQ(logger_->count(testCase.level), 1u);
+        EXPECT_EQ(logger_->count(), 1u);
 
         home_.relaunch();
         home_.writeDatabase({{"a", 1, downloadURL + "?tid=T1"}});
@@ -176,13 +178,34 @@ TEST_F(ParvaneFactoryTest, ValuesFromTheURLAreKeptAsText) {
     EXPECT_TRUE(preference("tid_campaign")->asText());
 }
 
+TEST_F(ParvaneFactoryTest, WithoutADatabaseEveryAskLooksUpButTheFailureIsLoggedOnce) {
+    home_.removeDatabase();
+    auto getsTID = launch();
+    // Each analytics event asks once per tracker.
+    for (int ask = 0; ask < 6; ++ask) {
+        EXPECT_EQ(getTID(*getsTID).error, QuarantineQueryItemsGetterError::SQLError(SQLITE_CANTOPEN));
+    }
+    EXPECT_EQ(logger_->count(), 1u);
+    EXPECT_TRUE(logger_->contains(logging::Level::info, "SQLError(code: 14)"));
+
+    // A database that appears and is then locked is news: its failure is logged.
+    home_.writeDatabase({});
+    {
+        TemporaryHome::ExclusiveLock lock(home_);
+        EXPECT_TRUE(getTID(*getsTID).error);
+        EXPECT_TRUE(getTID(*getsTID).error);
+    }
+    EXPECT_EQ(logger_->count(), 2u);
+    EXPECT_TRUE(logger_->contains(logging::Level::warning, "SQLError(code: 5)"));
+}
+
 TEST_F(ParvaneFactoryTest, WithoutALoggerAFailureGoesToTheSystemLog) {
     platform::clearRecentSystemLogEntries();
     auto getsTID = ParvaneFactory::create("hestovar.com", kApplicationID);
     EXPECT_TRUE(getTID(*getsTID).error);
     const auto entries = platform::recentSystemLogEntries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].level, platform::SystemLogLevel::warning);
+    EXPECT_EQ(entries[0].level, platform::SystemLogLevel::info);  // no database: the normal case
     EXPECT_NE(entries[0].message.find("SQLError(code: 14)"), std::string::npos);
 }
 

@@ -1,28 +1,61 @@
 #include "TrackingIdentifier/QueryTIDGetterAndStorer.h"
 
+#include <sqlite3.h>
+
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "Platform/Foundation/SystemLog.h"
+#include "TrackingIdentifier/QuarantineQueryItemsGetterError.h"
 #include "TrackingIdentifier/TIDDataFromQueryItems.h"
 
 namespace parvane {
 
-namespace {
+// Without a quarantine database (the normal case on a desktop that keeps none) every lookup fails
+// alike, and every analytics event asks for the values: a failure is said once, and again only when
+// it changes, so the log shows what happened without a line per event.
+class QueryTIDGetterAndStorer::FailureLog {
+public:
+    explicit FailureLog(std::shared_ptr<logging::Logger> logger) : logger_(std::move(logger)) {}
 
-void logLookupFailure(const std::shared_ptr<logging::Logger>& logger, const rx::Error& error) {
-    const auto message = [&] {
-        return "Tracking values not stored because the quarantine lookup failed; it runs again next time. "
-               "error=" +
-               rx::describe(error);
-    };
-    if (logger) {
-        logger->warning(message, "getAndStoreTID()");
-    } else {
-        platform::systemLog(platform::SystemLogLevel::warning, message());
+    void failed(const rx::Error& error) {
+        const std::string description = rx::describe(error);
+        {
+            std::lock_guard lock(mutex_);
+            if (lastSaid_ == description) {
+                return;
+            }
+            lastSaid_ = description;
+        }
+        const auto lookupError = rx::errorCase<QuarantineQueryItemsGetterError>(error);
+        const bool noDatabase = lookupError && lookupError->code() == SQLITE_CANTOPEN;
+        const auto message = [&] {
+            return "Tracking values not stored because the quarantine lookup failed; it runs again next "
+                   "time. "
+                   "error=" +
+                   description;
+        };
+        const auto level = noDatabase ? logging::Level::info : logging::Level::warning;
+        if (logger_) {
+            logger_->log(level, message, "getAndStoreTID()");
+        } else {
+            platform::systemLog(
+                noDatabase ? platform::SystemLogLevel::info : platform::SystemLogLevel::warning, message());
+        }
     }
-}
 
-}  // namespace
+    // After an answer, the next failure is news again.
+    void answered() {
+        std::lock_guard lock(mutex_);
+        lastSaid_.reset();
+    }
+
+private:
+    std::shared_ptr<logging::Logger> logger_;
+    std::mutex mutex_;
+    std::optional<std::string> lastSaid_;
+};
 
 QueryTIDGetterAndStorer::QueryTIDGetterAndStorer(
     std::shared_ptr<GetsDownloadQueryItems> getsDownloadQueryItems,
@@ -30,7 +63,7 @@ QueryTIDGetterAndStorer::QueryTIDGetterAndStorer(
     std::shared_ptr<logging::Logger> logger)
     : getsDownloadQueryItems_(std::move(getsDownloadQueryItems)),
       persistsTID_(std::move(persistsTID)),
-      logger_(std::move(logger)) {}
+      failureLog_(std::make_shared<FailureLog>(std::move(logger))) {}
 
 rx::Single<TIDData> QueryTIDGetterAndStorer::getAndStoreTID() {
     std::lock_guard lock(mutex_);
@@ -48,11 +81,14 @@ rx::Single<TIDData> QueryTIDGetterAndStorer::makeGetAndStoreTIDFromQueryItems() 
     }
     // The chain owns the persister and the lookup, and neither refers back to it.
     auto persistsTID = persistsTID_;
-    auto logger = logger_;
+    auto failureLog = failureLog_;
     return getsDownloadQueryItems_->getDownloadQueryItems()
         .flatMap([](const std::vector<platform::QueryItem>& queryItems) { return tidData(queryItems); })
-        .doOnSuccess([persistsTID](const TIDData& data) { persistsTID->persist(data); })
-        .doOnError([logger](const rx::Error& error) { logLookupFailure(logger, error); })
+        .doOnSuccess([persistsTID, failureLog](const TIDData& data) {
+            persistsTID->persist(data);
+            failureLog->answered();
+        })
+        .doOnError([failureLog](const rx::Error& error) { failureLog->failed(error); })
         .share();
 }
 

@@ -7,6 +7,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -131,7 +132,7 @@ TEST_F(QueryTIDGetterAndStorerTest, AFailedLookupStoresNothingIsLoggedAndRunsAga
     EXPECT_TRUE(persister_->persisted.empty());
     EXPECT_FALSE(persister_->stored);
     EXPECT_TRUE(logger_->containsFrom("getAndStoreTID()", "SQLError(code: 14)"));
-    EXPECT_EQ(logger_->count(logging::Level::warning), 1u);
+    EXPECT_EQ(logger_->count(), 1u);
 
     // Later in the same process, and on the next launch, the lookup runs again.
     lookup_->answer = QueryItems{{"tid", "T1"}};
@@ -141,6 +142,31 @@ TEST_F(QueryTIDGetterAndStorerTest, AFailedLookupStoresNothingIsLoggedAndRunsAga
     QueryTIDGetterAndStorer nextLaunch(lookup_, persister_, logger_);
     EXPECT_EQ(subscribe(nextLaunch.getAndStoreTID()).value, (TIDData{"T1", std::nullopt, std::nullopt}));
     EXPECT_EQ(lookup_->runs, 2);  // stored now: no third run
+}
+
+TEST_F(QueryTIDGetterAndStorerTest, AFailureIsLoggedOnceUntilItChangesOrAnAnswerComes) {
+    using Answer = std::variant<QueryItems, QuarantineQueryItemsGetterError>;
+    const auto noDatabase = QuarantineQueryItemsGetterError::SQLError(14);
+    const auto busy = QuarantineQueryItemsGetterError::SQLError(5);
+    struct Step {
+        Answer answer;
+        std::size_t infoLines;  // after the step, in all
+        std::size_t warningLines;
+    };
+    const std::vector<Step> steps = {
+        {noDatabase, 1, 0},   {noDatabase, 1, 0}, {noDatabase, 1, 0},  // the normal case, said once
+        {busy, 1, 1},         {busy, 1, 1},                            // a change is said, at warning
+        {noDatabase, 2, 1},                                            // and a change back
+        {QueryItems{}, 2, 1}, {noDatabase, 3, 1},                      // after an answer, news again
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        lookup_->answer = steps[i].answer;
+        subscribe(storer_.getAndStoreTID());
+        EXPECT_EQ(logger_->count(logging::Level::info), steps[i].infoLines);
+        EXPECT_EQ(logger_->count(logging::Level::warning), steps[i].warningLines);
+    }
+    EXPECT_EQ(lookup_->runs, static_cast<int>(steps.size()));  // every ask still looks up
 }
 
 TEST_F(QueryTIDGetterAndStorerTest, TheBranchIsChosenOnceSoEachLaterSubscriptionLooksUpAgain) {

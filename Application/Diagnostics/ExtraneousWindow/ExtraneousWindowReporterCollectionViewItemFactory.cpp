@@ -29,7 +29,7 @@ ExtraneousWindowReporterCollectionViewItemFactory::makeItem(platform::ui::Collec
         box->setBorderWidth(0);
     }
     row->setProcessIcon(item.process->icon);
-    row->setWindowTitle(HighlightedString{item.window.title, item.windowTitleMatchingIndices});
+    row->setWindowTitle(HighlightedString{item.window->title, item.windowTitleMatchingIndices});
     row->setProcessName(HighlightedString{item.process->name, item.processNameMatchingIndices});
     return row;
 }

@@ -174,7 +174,7 @@ void ExtraneousWindowReporterViewController::showPreview(const IndexPath& indexP
 std::string ExtraneousWindowReporterViewController::thankYouText(const WindowMixedListDataItem& item) {
     std::string text(thankYouInformativeText);
     text.append("\n\nSent: the window ");
-    text.append(UserReportedExtraneousWindowErrorEvent::quoted(item.window.title));
+    text.append(UserReportedExtraneousWindowErrorEvent::quoted(item.window->title));
     text.append(" of ");
     text.append(UserReportedExtraneousWindowErrorEvent::quoted(item.process->name));
     text.append(

@@ -67,7 +67,7 @@ protected:
     std::vector<std::string> listedTitles() {
         std::vector<std::string> titles;
         for (const auto& item : reporter().dataSource()->data) {
-            titles.push_back(item->window.title);
+            titles.push_back(item->window->title);
         }
         return titles;
     }
@@ -136,13 +136,13 @@ TEST_F(ExtraneousWindowReporterTest, ChoosingARowHighlightsItAndShowsItsLivePrev
     auto preview = std::dynamic_pointer_cast<WindowMixedListPreview>(reporter().mixedListPreview());
     ASSERT_NE(preview, nullptr);
     ASSERT_NE(preview->dataItem(), nullptr);
-    EXPECT_EQ(preview->dataItem()->window.title, "Inbox");
+    EXPECT_EQ(preview->dataItem()->window->title, "Inbox");
     EXPECT_EQ(reporter().previewContainer->documentView(), preview->view());
 
     select("Plan");
     EXPECT_FALSE(row->isHighlighted()) << "the row left is no longer highlighted";
     EXPECT_EQ(reporter().mixedListPreview(), preview) << "one preview follows the choice";
-    EXPECT_EQ(preview->dataItem()->window.title, "Plan");
+    EXPECT_EQ(preview->dataItem()->window->title, "Plan");
 }
 
 TEST_F(ExtraneousWindowReporterTest, TheReportCarriesOnlyTheChosenWindowAndItsApplication) {
@@ -242,7 +242,7 @@ TEST_F(ExtraneousWindowReporterTest, ARowBeyondTheCurrentListIsIgnored) {
     view.didSelectItemsAt(*view.collectionView, {IndexPath::forItem(7)});
     view.willDisplayItem(*view.collectionView, nullptr, IndexPath::forItem(-1));
     EXPECT_EQ(reporter().mixedListPreview(), preview);
-    EXPECT_EQ(std::dynamic_pointer_cast<WindowMixedListPreview>(preview)->dataItem()->window.title, "Inbox");
+    EXPECT_EQ(std::dynamic_pointer_cast<WindowMixedListPreview>(preview)->dataItem()->window->title, "Inbox");
 
     // A theme change rebuilds a shorter list while the last row stayed chosen.
     select(listedTitles().back());

@@ -68,16 +68,16 @@ ErrorUserInfoValue::Array windowInfoOfProcess(Pid pid) {
 std::shared_ptr<const UserReportedExtraneousWindowErrorEvent>
 UserReportedExtraneousWindowErrorEventFactory::makeErrorEvent(const WindowMixedListDataItem& item) const {
     ErrorUserInfoValue::Dictionary attributes;
-    if (item.window.element) {
-        if (auto read = accessibilityAPI->allAttributes(*item.window.element)) {
+    if (item.window->element) {
+        if (auto read = accessibilityAPI->allAttributes(*item.window->element)) {
             for (const auto& [name, value] : *read) {
                 attributes.emplace(name, value ? errorUserInfoValue(*value) : ErrorUserInfoValue());
             }
         }
     }
     return std::make_shared<const UserReportedExtraneousWindowErrorEvent>(
-        item.window.title, std::move(attributes), windowInfoOfProcess(item.process->pid),
-        item.window.windowID, static_cast<std::int32_t>(item.process->pid), item.process->name);
+        item.window->title, std::move(attributes), windowInfoOfProcess(item.process->pid),
+        item.window->windowID, static_cast<std::int32_t>(item.process->pid), item.process->name);
 }
 
 }  // namespace velmar
