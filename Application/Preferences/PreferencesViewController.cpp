@@ -131,19 +131,22 @@ void PreferencesViewController::viewDidAppear() {
 }
 
 void PreferencesViewController::startAtLoginCheckboxAction(const std::shared_ptr<Object>&) {
-    if (startAtLoginCheckbox->state() == controlstate::on) {
+    const bool requested = startAtLoginCheckbox->state() == controlstate::on;
+    if (requested) {
         startupManager_->setStartAtLogin(true);
-        startAtLoginEnabledSubject_.onNext(true);
-        analyticsEventTracker_->track(std::make_shared<PreferencesStartAtLoginAnalyticsEvent>(
-            PreferencesStartAtLoginAnalyticsEvent::Case::enabled));
-    } else {
-        if (auto item = startupManager_->loginItem(startupManager_->loginItemsSnapshot())) {
-            startupManager_->removeLoginItem(*item);
-        }
-        startAtLoginEnabledSubject_.onNext(false);
-        analyticsEventTracker_->track(std::make_shared<PreferencesStartAtLoginAnalyticsEvent>(
-            PreferencesStartAtLoginAnalyticsEvent::Case::disabled));
+    } else if (auto item = startupManager_->loginItem(startupManager_->loginItemsSnapshot())) {
+        startupManager_->removeLoginItem(*item);
     }
+    // The login items may refuse the change (logged by the startup manager): show what they hold,
+    // so the window never claims a start at login that will not happen.
+    const bool enabled = startupManager_->loginItem(startupManager_->loginItemsSnapshot()).has_value();
+    if (enabled != requested) {
+        startAtLoginCheckbox->setState(enabled ? controlstate::on : controlstate::off);
+    }
+    startAtLoginEnabledSubject_.onNext(enabled);
+    analyticsEventTracker_->track(std::make_shared<PreferencesStartAtLoginAnalyticsEvent>(
+        requested ? PreferencesStartAtLoginAnalyticsEvent::Case::enabled
+                  : PreferencesStartAtLoginAnalyticsEvent::Case::disabled));
 }
 
 void PreferencesViewController::startAtLoginDisabledFeedbackAction(const std::shared_ptr<Object>&) {
