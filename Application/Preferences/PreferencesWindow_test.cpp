@@ -21,6 +21,7 @@
 #include "Application/Theme/SizeModeController.h"
 #include "Application/Util/DIWindowTrackerStarter.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Views/TabView.h"
@@ -36,8 +37,8 @@ using platform::ui::Application;
 namespace controlstate = platform::ui::controlstate;
 namespace keys = platform::events::keys;
 
-constexpr hotkey::EventFlags kCommand = 0x100000;
-constexpr hotkey::EventFlags kOption = 0x80000;
+using hotkey::testing::kCommand;
+using hotkey::testing::kOption;
 
 class PreferencesWindowTest : public testing::ShellTest {
 protected:
