@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Application/About/LibrariesViewController.h"
 #include "Application/Util/PlatformWrappers.h"
 #include "Frameworks/Lorvex/LorvexService.h"
 #include "Frameworks/UpdateKit/UpdateKit.h"
@@ -304,6 +305,40 @@ TEST_F(VelmarSessionTest, TheFirstLaunchRunsThroughTheOnboardingAndTheWholeTutor
                      window->title() == "Tutorial complete!");
     }
     expectNothingWrittenOutsideHome();
+}
+
+TEST_F(VelmarSessionTest,
+       TheAboutWindowListsTheLibrariesTheProgramShipsWithAndTheReporterSendsNothingUnchosen) {
+    writeFile(home() / "about.jsonl", R"({"wait": 0.5}
+{"clickStatusItem": true}
+{"chooseMenuItem": "About Velmar"}
+{"wait": 0.2}
+{"picture": "about"}
+{"clickButton": "Libraries"}
+{"wait": 0.2}
+{"clickStatusItem": true}
+{"chooseMenuItem": "Report a Window That Should Not Be Listed…"}
+{"wait": 0.2}
+{"clickButton": "Report"}
+{"wait": 0.5}
+)");
+    ASSERT_EQ(runSession(home() / "about.jsonl"), 0);
+    EXPECT_EQ(session_->picturesWritten().size(), 1u);
+    std::string libraries;
+    for (const auto& window : platform::ui::Application::shared()->windows()) {
+        if (window->title() == "Libraries") {
+            libraries = dynamic_cast<LibrariesViewController&>(*window->contentViewController())
+                            .librariesTextView->string();
+        }
+    }
+    for (const char* library :
+         {"spdlog - https://", "{fmt} - https://", "JSON for Modern C++", "SQLite - https://",
+          "ICU - https://", "cairo - https://", "libpng - http://", "Pango - https://", "GLib - https://",
+          "HarfBuzz - https://", "Fontconfig - https://", "FreeType - https://", "XCB - https://"}) {
+        EXPECT_NE(libraries.find(library), std::string::npos) << library;
+    }
+    EXPECT_NE(libraries.find("Copyright"), std::string::npos) << "with their licences";
+    EXPECT_TRUE(platform::ui::Alert::presented().empty()) << "no window chosen: no report, no thanks";
 }
 
 }  // namespace

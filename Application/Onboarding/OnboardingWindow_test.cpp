@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 #include "Application/Onboarding/DIOnboardingWindowOpener.h"
@@ -14,6 +16,8 @@
 #include "Application/Testing/ShellTest.h"
 #include "Application/Tutorial/DITutorialStarter.h"
 #include "Application/Util/DIWindowTrackerStarter.h"
+#include "Platform/Render/PNG.h"
+#include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Platform/Workspace/Workspace.h"
@@ -148,6 +152,56 @@ TEST_F(OnboardingWindowTest, TheSettingsButtonBringsRunningSettingsForwardWithAl
     auto front = platform::workspace::frontmostApplication();
     ASSERT_TRUE(front.has_value());
     EXPECT_EQ(front->processIdentifier(), pid);
+}
+
+// The header as the user sees it: each step's circle in its colour, before and after the grant.
+TEST_F(OnboardingWindowTest, PicturesShowTheHeaderOfEachPage) {
+    launchFirstTime();
+    auto picture = [&] {
+        std::string error;
+        auto image = platform::render::renderWindow(*window, {1.0}, &error);
+        EXPECT_TRUE(image.has_value()) << error;
+        return image ? *image : platform::Image(1, 1);
+    };
+    auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The centre of step i's circle in the picture (origin top left).
+    auto centre = [&](int i) {
+        auto view = page->progressViewController->progressView.get();
+        platform::Rect inWindow = view->convertRectToWindow(view->bounds());
+        const double step = inWindow.height() / 4.0;
+        return std::pair<int, int>(
+            static_cast<int>(inWindow.minX() + 10),
+            static_cast<int>(window->frame().height() - (inWindow.minY() + (3 - i) * step)));
+    };
+    auto colourOf = [&](const platform::Image& image, int i) {
+        auto [x, y] = centre(i);
+        return image.pixel(x, y);
+    };
+    constexpr std::uint32_t green = 0xFF008E00, white = 0xFFFFFFFF, grey = 0xFF808080;
+    auto before = picture();
+    grantAndPoll();
+    auto after = picture();
+    if (const char* folder = std::getenv("VELMAR_PICTURES_DIR"); folder && *folder) {
+        std::filesystem::create_directories(folder);
+        platform::render::writePNG(
+            before, (std::filesystem::path(folder) / "onboarding-permission.png").string(), nullptr);
+        platform::render::writePNG(after, (std::filesystem::path(folder) / "onboarding-granted.png").string(),
+                                   nullptr);
+    }
+    const std::uint32_t expectedBefore[] = {green, white, grey};
+    const std::uint32_t expectedAfter[] = {green, green, white};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(near(colourOf(before, i), expectedBefore[i])) << std::hex << colourOf(before, i);
+        EXPECT_TRUE(near(colourOf(after, i), expectedAfter[i])) << std::hex << colourOf(after, i);
+    }
 }
 
 struct ClosedByHandCase {

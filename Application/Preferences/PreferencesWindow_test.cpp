@@ -14,9 +14,11 @@
 #include "Application/Preferences/PreferencesViewController.h"
 #include "Application/Preferences/PreferencesWindowController.h"
 #include "Application/StatusMenu.h"
+#include "Application/Switcher/MixedList/SwitcherOpenSubject.h"
 #include "Application/Testing/ShellTest.h"
 #include "Application/Theme/SetsTheme.h"
 #include "Application/Theme/SizeModeController.h"
+#include "Application/Util/DIWindowTrackerStarter.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/UI/Controls/MenuItem.h"
@@ -314,6 +316,28 @@ TEST_F(PreferencesWindowTest, AUserChangesTheCycleHotkeysTheSizeAndStartAtLoginF
     launchTracking();
     auto store = delegate->assembler().resolver().resolve<hotkey::HotkeyStore>();
     ASSERT_TRUE(store->enabledHotkeyModel("nextCycle", std::nullopt)) << "the cycle hotkey is bound";
+    auto starter = std::dynamic_pointer_cast<DIWindowTrackerStarter>(
+        delegate->assembler().resolver().resolve<WindowTrackerStarter>());
+    ASSERT_NE(starter, nullptr);
+    int openings = 0;
+    auto subscription = starter->assembler()
+                            .resolver()
+                            .resolve<SwitcherOpenSubject>()
+                            ->publishSubject.asObservable()
+                            .subscribe([&openings](const SwitcherOpenSubject::Options&) { ++openings; });
+    auto cycleWith = [this](hotkey::EventFlags modifiers, std::vector<platform::events::KeyCode> held) {
+        for (auto key : held) {
+            desktop.pressKey(key);
+        }
+        desktop.tapKey(keys::tab, modifiers);
+        settle();
+        for (auto key : held) {
+            desktop.releaseKey(key);
+        }
+        settleFully();
+    };
+    cycleWith(kCommand, {keys::command});
+    ASSERT_EQ(openings, 1) << "Command-Tab opens the switcher before the change";
     choosePreferences();
     showTab(preferences().advancedTabViewItem.get());
     auto& cycle = *preferences().hotkeyRecorderView;
@@ -331,6 +355,15 @@ TEST_F(PreferencesWindowTest, AUserChangesTheCycleHotkeysTheSizeAndStartAtLoginF
               hotkey::HotkeyModel(kCommand | kOption, 48));
     EXPECT_EQ(cycle.displayedText(), "⌥⌘ Tab");
     EXPECT_EQ(reverse.displayedText(), "⇧⌘ Tab") << "the reverse is its own hotkey";
+
+    // The new combination opens the switcher, the old one no longer does.
+    cycleWith(kCommand, {keys::command});
+    EXPECT_EQ(openings, 1) << "Command-Tab is no longer the cycle hotkey";
+    cycleWith(kCommand | kOption, {keys::command, keys::option});
+    EXPECT_EQ(openings, 2) << "Option-Command-Tab opens the switcher";
+    subscription.dispose();
+    choosePreferences();
+    showTab(preferences().advancedTabViewItem.get());
 
     // A recording of the reverse, abandoned by a click on an empty part of the window.
     reverse.recordButton->performClick();
