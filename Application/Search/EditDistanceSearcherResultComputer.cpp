@@ -137,7 +137,10 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
     auto buffers = EditDistanceSearcherResults::Buffers::take();
     buffers.entries.reserve(set.count());
     buffers.scores.reserve(set.layout()->matrices.size());
-    buffers.ranges.reserve(set.layout()->matrices.size() * 2);
+    // Most attributes share their ranges with a shorter query's list once a query is typed on:
+    // a list holds far fewer ranges of its own than it has attributes.
+    buffers.ranges.reserve(previous != nullptr ? set.layout()->matrices.size() / 2
+                                               : set.layout()->matrices.size() * 2);
     for (std::size_t index = 0; index < set.count(); ++index) {
         const auto scoresBegin = static_cast<std::uint32_t>(buffers.scores.size());
         double total = score(set, index, usable, sourceOfRow, buffers.scores, buffers.ranges);
