@@ -15,7 +15,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool statusMenuNibRegistered = [] {
     Nib::registerNib(StatusMenu::nibName, [](NibLoader& nib) {
         auto menu = nib.instantiate<StatusMenu>();
         auto add = [&](std::string title, Selector action) {

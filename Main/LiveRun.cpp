@@ -23,9 +23,9 @@
 namespace velmar {
 namespace {
 
-constexpr const char* bundleIdentifier = "com.hestovar.Velmar";
+constexpr const char* liveBundleIdentifier = "com.hestovar.Velmar";
 
-[[noreturn]] void usage(const std::string& problem) {
+[[noreturn]] void liveRunUsage(const std::string& problem) {
     std::fprintf(stderr, "Velmar: %s\n%s", problem.c_str(), LiveRun::usageText());
     std::exit(2);
 }
@@ -60,7 +60,7 @@ LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         auto value = [&]() -> std::string {
             if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
-                usage(args[i] + " needs a value");
+                liveRunUsage(args[i] + " needs a value");
             }
             return args[++i];
         };
@@ -76,7 +76,7 @@ LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
         } else if (args[i] == "--log") {
             options.log = value();
         } else {
-            usage("unknown option " + args[i] + " for a run on X11");
+            liveRunUsage("unknown option " + args[i] + " for a run on X11");
         }
     }
     return options;
@@ -88,7 +88,7 @@ std::optional<std::string> LiveRun::connect() {
         return std::string("no X display: DISPLAY is not set (Velmar runs on an X11 session)");
     }
     // The user's settings are only read here: nothing is stored before the desktop is there.
-    platform::UserDefaults::setStandardSuiteName(bundleIdentifier);
+    platform::UserDefaults::setStandardSuiteName(liveBundleIdentifier);
     auto commandKey = platform::backend::CommandKey::super;
     if (auto value = platform::UserDefaults::standard().objectForKey(platform::backend::commandKeySetting)) {
         const std::string* name = value->asText();

@@ -13,15 +13,15 @@ namespace {
 
 using platform::Value;
 
-constexpr const char* applicationID = "com.hestovar.Velmar";
+constexpr const char* kPersistedApplicationID = "com.hestovar.Velmar";
 
 class CFPreferencesTIDPersisterTest : public ::testing::Test {
 protected:
     std::optional<Value> stored(const char* key) {
-        return platform::preferences::copyAppValue(key, applicationID, store_);
+        return platform::preferences::copyAppValue(key, kPersistedApplicationID, store_);
     }
     void storeValue(const char* key, Value value) {
-        platform::preferences::setValue(key, std::move(value), applicationID, store_);
+        platform::preferences::setValue(key, std::move(value), kPersistedApplicationID, store_);
     }
     // A store on the same files, as the next launch (or another process) sees them.
     std::unique_ptr<platform::PreferencesStore> reopened() {
@@ -30,7 +30,7 @@ protected:
 
     testing::TemporaryHome home_;
     platform::PreferencesStore store_{home_.preferencesFolder()};
-    CFPreferencesTIDPersister persister_{applicationID, store_};
+    CFPreferencesTIDPersister persister_{kPersistedApplicationID, store_};
 };
 
 TEST_F(CFPreferencesTIDPersisterTest, FreshPreferencesAreNotYetSet) {
@@ -39,13 +39,14 @@ TEST_F(CFPreferencesTIDPersisterTest, FreshPreferencesAreNotYetSet) {
 
 TEST_F(CFPreferencesTIDPersisterTest, PersistingNoValuesWritesOnlyTheMark) {
     persister_.persist(TIDData{});
-    EXPECT_EQ(platform::preferences::copyAppValue("tid_checked", applicationID, store_), Value(true));
+    EXPECT_EQ(platform::preferences::copyAppValue("tid_checked", kPersistedApplicationID, store_),
+              Value(true));
     EXPECT_FALSE(stored("tid_value"));
     EXPECT_FALSE(stored("tid_campaign"));
     EXPECT_FALSE(stored("tid_mode"));
 
     auto nextLaunch = reopened();
-    EXPECT_EQ(CFPreferencesTIDPersister(applicationID, *nextLaunch).persistedTID(),
+    EXPECT_EQ(CFPreferencesTIDPersister(kPersistedApplicationID, *nextLaunch).persistedTID(),
               PersistsTIDResult::tidSet(TIDData{}));
 }
 
@@ -56,7 +57,7 @@ TEST_F(CFPreferencesTIDPersisterTest, PresentValuesAreWrittenAsTextAndReadBackOn
     EXPECT_FALSE(stored("tid_campaign"));
 
     auto nextLaunch = reopened();
-    EXPECT_EQ(CFPreferencesTIDPersister(applicationID, *nextLaunch).persistedTID(),
+    EXPECT_EQ(CFPreferencesTIDPersister(kPersistedApplicationID, *nextLaunch).persistedTID(),
               PersistsTIDResult::tidSet(TIDData{"T1", std::nullopt, "M1"}));
 }
 
@@ -86,7 +87,7 @@ TEST_F(CFPreferencesTIDPersisterTest, ValuesWrittenByAnotherProcessAreSeen) {
     EXPECT_EQ(persister_.persistedTID(), PersistsTIDResult::tidNotYetSet());  // domain now loaded here
 
     auto otherProcess = reopened();
-    CFPreferencesTIDPersister(applicationID, *otherProcess)
+    CFPreferencesTIDPersister(kPersistedApplicationID, *otherProcess)
         .persist(TIDData{"T9", std::nullopt, std::nullopt});
 
     EXPECT_EQ(persister_.persistedTID(),
@@ -97,7 +98,7 @@ TEST_F(CFPreferencesTIDPersisterTest, UntrustedTextIsStoredAsTheSameText) {
     const std::string hostile = "\"}; rm -rf ~; {\"a\": 1, '--\n\xe2\x82\xac";
     persister_.persist(TIDData{hostile, hostile, hostile});
     auto nextLaunch = reopened();
-    EXPECT_EQ(CFPreferencesTIDPersister(applicationID, *nextLaunch).persistedTID(),
+    EXPECT_EQ(CFPreferencesTIDPersister(kPersistedApplicationID, *nextLaunch).persistedTID(),
               PersistsTIDResult::tidSet(TIDData{hostile, hostile, hostile}));
 }
 

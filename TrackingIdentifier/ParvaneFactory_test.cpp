@@ -20,17 +20,17 @@ namespace {
 using platform::Value;
 using testing::TemporaryHome;
 
-constexpr const char* applicationID = "com.hestovar.Velmar";
+constexpr const char* kApplicationID = "com.hestovar.Velmar";
 const std::string downloadURL = "https://hestovar.com/download/com.hestovar.Velmar.dmg";
 
-struct Delivery {
+struct TIDDelivery {
     std::optional<TIDData> value;
     std::optional<QuarantineQueryItemsGetterError> error;
     int count = 0;
 };
 
-Delivery getTID(GetsTID& getsTID) {
-    Delivery delivery;
+TIDDelivery getTID(GetsTID& getsTID) {
+    TIDDelivery delivery;
     getsTID.getTID().subscribe(
         [&](const TIDData& data) {
             delivery.value = data;
@@ -46,10 +46,10 @@ Delivery getTID(GetsTID& getsTID) {
 class ParvaneFactoryTest : public ::testing::Test {
 protected:
     std::shared_ptr<GetsTID> launch() {
-        return ParvaneFactory::create("hestovar.com", applicationID, logger_);
+        return ParvaneFactory::create("hestovar.com", kApplicationID, logger_);
     }
     std::optional<Value> preference(const char* key) {
-        return platform::preferences::copyAppValue(key, applicationID);
+        return platform::preferences::copyAppValue(key, kApplicationID);
     }
 
     TemporaryHome home_;
@@ -107,7 +107,7 @@ TEST_F(ParvaneFactoryTest, AnUnreadableDatabaseStoresNothingAndTheNextLaunchLook
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         home_.relaunch();
-        platform::preferences::setValue("tid_checked", std::nullopt, applicationID);
+        platform::preferences::setValue("tid_checked", std::nullopt, kApplicationID);
         logger_->clear();
 
         testCase.breakDatabase();
@@ -201,7 +201,7 @@ TEST_F(ParvaneFactoryTest, WithoutADatabaseEveryAskLooksUpButTheFailureIsLoggedO
 
 TEST_F(ParvaneFactoryTest, WithoutALoggerAFailureGoesToTheSystemLog) {
     platform::clearRecentSystemLogEntries();
-    auto getsTID = ParvaneFactory::create("hestovar.com", applicationID);
+    auto getsTID = ParvaneFactory::create("hestovar.com", kApplicationID);
     EXPECT_TRUE(getTID(*getsTID).error);
     const auto entries = platform::recentSystemLogEntries();
     ASSERT_EQ(entries.size(), 1u);

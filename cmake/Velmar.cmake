@@ -32,6 +32,21 @@ endif()
 # After the options above: the precompiled headers must be built with the flags of every target.
 include(VelmarPrecompiledHeaders)
 
+# Unity builds: the sources of a target are compiled a batch at a time, each batch as one
+# translation unit, so the standard library, GoogleTest and the reactive templates are parsed and
+# instantiated once per batch instead of once per file (the larger part of a cold build). The
+# files of a batch share one translation unit: names in anonymous namespaces must differ between
+# the files of one folder, and a `using namespace` at file scope reaches the files after it.
+# VELMAR_UNITY_BUILD=OFF compiles every file on its own (quicker to rebuild after editing one file,
+# and it shows a missing #include).
+option(VELMAR_UNITY_BUILD "Compile the sources of a target in batches (unity build)" ON)
+set(VELMAR_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per translation unit of a unity build")
+
+function(velmar_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VELMAR_UNITY_BUILD}
+                                             UNITY_BUILD_BATCH_SIZE ${VELMAR_UNITY_BATCH_SIZE})
+endfunction()
+
 function(velmar_library name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
@@ -65,6 +80,7 @@ function(velmar_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   velmar_warnings(${name})
   velmar_library_pch(${name})
+  velmar_unity(${name})
 
   # The test kit: static, linked into tests (and benchmarks) only.
   if(testing)
@@ -72,6 +88,7 @@ function(velmar_library name)
     target_link_libraries(${name}Testing PUBLIC ${name} GTest::gmock Threads::Threads)
     velmar_warnings(${name}Testing)
     velmar_test_pch(${name}Testing)
+    velmar_unity(${name}Testing)
     set(scope PUBLIC)
   else()
     add_library(${name}Testing INTERFACE)
@@ -90,6 +107,7 @@ function(velmar_library name)
       GTest::gmock_main GTest::gmock GTest::gtest Threads::Threads)
     velmar_warnings(${name}_tests)
     velmar_test_pch(${name}_tests)
+    velmar_unity(${name}_tests)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30)
     set_property(GLOBAL APPEND PROPERTY VELMAR_TEST_PROGRAMS $<TARGET_FILE:${name}_tests>)
   endif()

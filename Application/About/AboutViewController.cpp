@@ -11,7 +11,7 @@ using namespace platform::ui;
 
 namespace {
 
-void buildNib(NibLoader& nib) {
+void buildAboutViewControllerNib(NibLoader& nib) {
     constexpr double width = 380;
     auto root = nib.make<View>(Rect(0, 0, width, 300));
     auto icon = nib.make<ImageView>(Rect((width - 96) / 2, 184, 96, 96));
@@ -46,8 +46,8 @@ void buildNib(NibLoader& nib) {
     nib.connectAction(privacy, "privacyPressed:", nib.owner());
 }
 
-[[maybe_unused]] const bool nibRegistered = [] {
-    Nib::registerNib(AboutViewController::nibName, buildNib);
+[[maybe_unused]] const bool aboutViewControllerNibRegistered = [] {
+    Nib::registerNib(AboutViewController::nibName, buildAboutViewControllerNib);
     return true;
 }();
 

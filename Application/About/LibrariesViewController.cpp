@@ -12,7 +12,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool librariesViewControllerNibRegistered = [] {
     Nib::registerNib(LibrariesViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 560, 420));
         auto scroll = nib.make<ScrollView>(Rect(0, 0, 560, 420));

@@ -12,7 +12,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool onboardingViewControllerNibRegistered = [] {
     Nib::registerNib(OnboardingViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 640, 300));
         auto header = nib.make<View>(Rect(20, 152, 200, 128));

@@ -13,7 +13,7 @@ struct OnboardingWindowController::Parts {
     std::shared_ptr<OnboardingWindowDelegate> delegate;
     std::shared_ptr<OnboardingWindowMover> mover;
     std::shared_ptr<TrackerStartingOnboardingResultListener> resultListener;
-    std::shared_ptr<Window> window;
+    std::shared_ptr<platform::ui::Window> window;
 };
 
 std::shared_ptr<OnboardingWindowController> OnboardingWindowController::make(
@@ -21,7 +21,7 @@ std::shared_ptr<OnboardingWindowController> OnboardingWindowController::make(
     std::shared_ptr<OnboardingWindowDelegate> onboardingWindowDelegate,
     std::shared_ptr<OnboardingWindowMover> onboardingWindowMover,
     std::shared_ptr<TrackerStartingOnboardingResultListener> onboardingResultListener) {
-    auto window = Window::withContentViewController(onboardingViewController);
+    auto window = platform::ui::Window::withContentViewController(onboardingViewController);
     if (!window) {
         base::stopOnBrokenInvariant("the onboarding window could not be made");
     }

@@ -11,7 +11,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool permissionGrantedViewControllerNibRegistered = [] {
     Nib::registerNib(PermissionGrantedViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 400, 260));
         auto title = TextField::label("Velmar is ready", Rect(20, 200, 360, 28));

@@ -13,7 +13,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool permissionViewControllerNibRegistered = [] {
     Nib::registerNib(PermissionViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 400, 260));
         auto title = TextField::label("Turn on accessibility for Velmar", Rect(20, 200, 360, 28));

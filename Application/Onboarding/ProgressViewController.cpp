@@ -10,7 +10,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool progressViewControllerNibRegistered = [] {
     Nib::registerNib(ProgressViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 220, 128));
         auto progress = nib.make<ProgressView>(Rect(0, 0, 220, 128));

@@ -18,6 +18,7 @@
 #include "Frameworks/Hotkey/Registry/HotkeyActionRegistry.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
 #include "Frameworks/Hotkey/Store/RegisterHotkeysFromStore.h"
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/Headless/AccessibilityFaults.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
@@ -26,9 +27,7 @@ namespace velmar {
 namespace {
 
 namespace events = platform::events;
-constexpr events::KeyCode kR = 15;
-constexpr events::KeyCode kK = 40;
-constexpr events::KeyCode kJ = 38;
+namespace keys = platform::events::keys;
 constexpr events::EventFlags kControlOption = events::maskControl | events::maskAlternate;
 
 class OneShortcutTest : public testing::ShellTest {
@@ -43,7 +42,7 @@ protected:
         // The program binds nothing to the recorder: the user's own binding, Control-Option-R.
         auto store = root->resolve<hotkey::HotkeyStore>();
         const std::string name(hotkey::rawValue(hotkey::HotkeyActionName::oneShortcutRecorder));
-        store->bindDefault(name, kControlOption, kR, name, {}, true, {});
+        store->bindDefault(name, kControlOption, keys::r, name, {}, true, {});
         root->resolve<hotkey::RegisterHotkeysFromStore>()->registerStoredHotkeys();
         settleFully();
         registry = starter->assembler().resolver().resolve<OneShortcutRegistry>();
@@ -67,7 +66,7 @@ protected:
         return found;
     }
     std::shared_ptr<OneShortcutRecorderViewController> openRecorder() {
-        press(kR, kControlOption);
+        press(keys::r, kControlOption);
         auto windows = recorderWindows();
         if (windows.size() != 1) {
             ADD_FAILURE() << windows.size() << " recorder windows";
@@ -116,7 +115,7 @@ TEST_F(OneShortcutTest, ARecordedCombinationRaisesItsWindowFromAnywhereUntilTheW
     EXPECT_TRUE(recorder->currentShortcutTextField->isHidden());
     EXPECT_TRUE(recorder->currentShortcutWarningTextField->isHidden());
 
-    press(kK, kControlOption);
+    press(keys::k, kControlOption);
     EXPECT_TRUE(recorderWindows().empty()) << "a recorded combination closes the recorder";
     ASSERT_EQ(registry->windowEntries().count(notes), 1u);
 
@@ -124,7 +123,7 @@ TEST_F(OneShortcutTest, ARecordedCombinationRaisesItsWindowFromAnywhereUntilTheW
     desktop.focusWindow(windowNamed("Inbox"));
     settleFully();
     ASSERT_NE(focusedWindow(), std::optional(notes));
-    press(kK, kControlOption);
+    press(keys::k, kControlOption);
     EXPECT_EQ(focusedWindow(), std::optional(notes));
     EXPECT_EQ(desktop.frontmostPid(), std::optional<platform::Pid>(401));
 
@@ -141,7 +140,7 @@ TEST_F(OneShortcutTest, ARecordedCombinationRaisesItsWindowFromAnywhereUntilTheW
     desktop.closeWindow(notes);
     settleFully();
     EXPECT_TRUE(registry->windowEntries().empty());
-    EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, kK)).has_value())
+    EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, keys::k)).has_value())
         << "the combination of a closed window stays bound";
 }
 
@@ -150,14 +149,14 @@ TEST_F(OneShortcutTest, BackspaceClearsTheShortcutAndClosesTheRecorder) {
     desktop.focusWindow(notes);
     settleFully();
     ASSERT_NE(openRecorder(), nullptr);
-    press(kK, kControlOption);
+    press(keys::k, kControlOption);
     ASSERT_EQ(registry->windowEntries().count(notes), 1u);
 
     ASSERT_NE(openRecorder(), nullptr);
     press(hotkey::keycodes::deleteBackward);
     EXPECT_TRUE(recorderWindows().empty()) << "a clear leaves the recorder showing the removed shortcut";
     EXPECT_TRUE(registry->windowEntries().empty());
-    EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, kK)).has_value());
+    EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, keys::k)).has_value());
 
     // The keys are the focused application's again, and a new recording starts from nothing.
     auto recorder = openRecorder();
@@ -171,18 +170,18 @@ TEST_F(OneShortcutTest, ACombinationGivenToASecondWindowMovesToIt) {
     desktop.focusWindow(notes);
     settleFully();
     ASSERT_NE(openRecorder(), nullptr);
-    press(kK, kControlOption);
+    press(keys::k, kControlOption);
     desktop.focusWindow(inbox);
     settleFully();
     ASSERT_NE(openRecorder(), nullptr);
-    press(kK, kControlOption);
+    press(keys::k, kControlOption);
 
     EXPECT_EQ(registry->windowEntries().count(notes), 0u)
         << "an entry is left whose combination raises another window";
     ASSERT_EQ(registry->windowEntries().count(inbox), 1u);
     desktop.focusWindow(notes);
     settleFully();
-    press(kK, kControlOption);
+    press(keys::k, kControlOption);
     EXPECT_EQ(focusedWindow(), std::optional(inbox));
 
     // The first window's recorder shows no shortcut.
@@ -195,7 +194,7 @@ TEST_F(OneShortcutTest, ACombinationGivenToASecondWindowMovesToIt) {
     press(hotkey::keycodes::escape);
     desktop.closeWindow(notes);
     settleFully();
-    EXPECT_TRUE(actions->binding(hotkey::HotkeyModel(kControlOption, kK)).has_value());
+    EXPECT_TRUE(actions->binding(hotkey::HotkeyModel(kControlOption, keys::k)).has_value());
 }
 
 TEST_F(OneShortcutTest, ANewCombinationForAWindowUnbindsItsOldOne) {
@@ -203,15 +202,15 @@ TEST_F(OneShortcutTest, ANewCombinationForAWindowUnbindsItsOldOne) {
     desktop.focusWindow(notes);
     settleFully();
     ASSERT_NE(openRecorder(), nullptr);
-    press(kK, kControlOption);
+    press(keys::k, kControlOption);
     ASSERT_NE(openRecorder(), nullptr);
-    press(kJ, kControlOption);
+    press(keys::j, kControlOption);
 
     ASSERT_EQ(registry->windowEntries().count(notes), 1u);
-    EXPECT_EQ(registry->windowEntries().at(notes).hotkeyModel.keycode, kJ);
-    EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, kK)).has_value())
+    EXPECT_EQ(registry->windowEntries().at(notes).hotkeyModel.keycode, keys::j);
+    EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, keys::k)).has_value())
         << "the old combination stays live with nothing to clear it";
-    EXPECT_TRUE(actions->binding(hotkey::HotkeyModel(kControlOption, kJ)).has_value());
+    EXPECT_TRUE(actions->binding(hotkey::HotkeyModel(kControlOption, keys::j)).has_value());
 }
 
 TEST_F(OneShortcutTest, AWindowWhoseNumberCannotBeReadIsToldItGetsNoShortcut) {
@@ -229,10 +228,10 @@ TEST_F(OneShortcutTest, AWindowWhoseNumberCannotBeReadIsToldItGetsNoShortcut) {
               OneShortcutRecorderViewModel::cannotBindText);
     EXPECT_TRUE(recorder->currentShortcutTextField->isHidden());
 
-    press(kK, kControlOption);
+    press(keys::k, kControlOption);
     EXPECT_TRUE(recorderWindows().empty());
     EXPECT_TRUE(registry->windowEntries().empty());
-    EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, kK)).has_value());
+    EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, keys::k)).has_value());
 }
 
 TEST_F(OneShortcutTest, NoFrontmostWindowOpensNothing) {
@@ -242,7 +241,7 @@ TEST_F(OneShortcutTest, NoFrontmostWindowOpensNothing) {
     desktop.closeWindow(plan);
     desktop.activate(401);
     settleFully();
-    press(kR, kControlOption);
+    press(keys::r, kControlOption);
     EXPECT_TRUE(recorderWindows().empty());
 }
 

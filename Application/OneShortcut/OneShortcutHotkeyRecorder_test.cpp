@@ -13,6 +13,7 @@
 #include "Application/OneShortcut/HotkeyOneShortcutUnregisterAction.h"
 #include "Frameworks/Hotkey/EventTap/KeyboardEventTapInstaller.h"
 #include "Frameworks/Hotkey/Model/HotkeyKeyCodes.h"
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 #include "Support/Rx/DisposeBag.h"
@@ -21,9 +22,8 @@ namespace velmar {
 namespace {
 
 namespace events = platform::events;
-constexpr events::EventFlags kControlOption = events::maskControl | events::maskAlternate;
-constexpr events::KeyCode kK = 40;
-constexpr events::KeyCode kJ = 38;
+namespace keys = platform::events::keys;
+constexpr events::EventFlags kRecorderModifiers = events::maskControl | events::maskAlternate;
 
 class NoAction final : public OneShortcutHotkeyActionFactory {
 public:
@@ -84,7 +84,7 @@ class RecorderResultTest : public OneShortcutHotkeyRecorderTest,
 
 TEST_P(RecorderResultTest, EachResultChangesTheRegistryAsTheUserAskedAndEndsTheRecording) {
     if (GetParam().windowHasShortcut) {
-        registry->registerHotkey(hotkey::HotkeyModel(kControlOption, kK), notes);
+        registry->registerHotkey(hotkey::HotkeyModel(kRecorderModifiers, keys::k), notes);
     }
     std::vector<OneShortcutHotkeyRecordingResult> published;
     rx::DisposeBag bag;
@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases,
     RecorderResultTest,
     ::testing::Values(
-        RecorderCase{"RecordedForAWindowWithout", false, {kK, kControlOption}, {R::set}, kK},
-        RecorderCase{"RecordedReplacesTheOld", true, {kJ, kControlOption}, {R::set}, kJ},
-        RecorderCase{"EscapeKeepsTheShortcut", true, {hotkey::keycodes::escape, 0}, {R::cancelled}, kK},
+        RecorderCase{"RecordedForAWindowWithout", false, {keys::k, kRecorderModifiers}, {R::set}, keys::k},
+        RecorderCase{"RecordedReplacesTheOld", true, {keys::j, kRecorderModifiers}, {R::set}, keys::j},
+        RecorderCase{"EscapeKeepsTheShortcut", true, {hotkey::keycodes::escape, 0}, {R::cancelled}, keys::k},
         RecorderCase{"EscapeWithout", false, {hotkey::keycodes::escape, 0}, {R::cancelled}, std::nullopt},
         RecorderCase{"BackspaceClears",
                      true,
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OneShortcutHotkeyRecorderTest, AResultForARecorderThatIsGoneChangesNothing) {
     recorder->startRecording(notes, std::nullopt);
-    desktop.tapKey(kK, kControlOption);
+    desktop.tapKey(keys::k, kRecorderModifiers);
     recorder.reset();
     settle();
     EXPECT_TRUE(registry->windowEntries().empty());
@@ -145,7 +145,7 @@ TEST_F(OneShortcutHotkeyRecorderTest, AWindowWithoutNumberGetsNoShortcutAndTheRe
         .subscribe([&](OneShortcutHotkeyRecordingResult result) { published.push_back(result); })
         .disposed(bag);
     recorder->startRecording(unnumbered, std::nullopt);
-    desktop.tapKey(kK, kControlOption);
+    desktop.tapKey(keys::k, kRecorderModifiers);
     settle();
     EXPECT_EQ(published, std::vector<OneShortcutHotkeyRecordingResult>{R::cancelled});
     EXPECT_TRUE(registry->windowEntries().empty());

@@ -14,7 +14,7 @@ using platform::Rect;
 using platform::ui::NibLoader;
 using platform::ui::TextField;
 
-void buildNib(NibLoader& nib) {
+void buildOneShortcutRecorderViewControllerNib(NibLoader& nib) {
     auto root = nib.make<platform::ui::View>(Rect(0, 0, 420, 150));
     auto prompt = nib.make<TextField>(Rect(20, 116, 380, 20));
     prompt->setStringValue("Type the shortcut for this window");
@@ -39,8 +39,9 @@ void buildNib(NibLoader& nib) {
     nib.connectOwner("currentShortcutTextField", shortcut);
 }
 
-[[maybe_unused]] const bool nibRegistered = [] {
-    platform::ui::Nib::registerNib(OneShortcutRecorderViewController::nibName, buildNib);
+[[maybe_unused]] const bool oneShortcutRecorderViewControllerNibRegistered = [] {
+    platform::ui::Nib::registerNib(OneShortcutRecorderViewController::nibName,
+                                   buildOneShortcutRecorderViewControllerNib);
     return true;
 }();
 

@@ -32,20 +32,21 @@ public:
     }
 };
 
-const hotkey::HotkeyModel kK(events::maskControl | events::maskAlternate, 40);
-const hotkey::HotkeyModel kJ(events::maskControl | events::maskAlternate, 38);
-// The same combination as kK with a bit that is no modifier (Caps Lock).
-const hotkey::HotkeyModel kKWithCapsLock(events::maskControl | events::maskAlternate | 0x10000, 40);
+const hotkey::HotkeyModel kControlOptionK(events::maskControl | events::maskAlternate, 40);
+const hotkey::HotkeyModel kControlOptionJ(events::maskControl | events::maskAlternate, 38);
+// The same combination as kControlOptionK with a bit that is no modifier (Caps Lock).
+const hotkey::HotkeyModel kControlOptionKWithCapsLock(events::maskControl | events::maskAlternate | 0x10000,
+                                                      40);
 
-struct Step {
+struct RegistryStep {
     hotkey::HotkeyModel hotkeyModel;
     WindowID windowID;
 };
 struct RegistryCase {
     std::string name;
-    std::vector<Step> steps;
+    std::vector<RegistryStep> steps;
     // Window number by combination afterwards: the entries, and the window each bound combination raises.
-    std::vector<Step> expected;
+    std::vector<RegistryStep> expected;
     std::vector<hotkey::HotkeyModel> unbound;
 
     friend void PrintTo(const RegistryCase& c, std::ostream* os) { *os << c.name; }
@@ -95,27 +96,42 @@ INSTANTIATE_TEST_SUITE_P(
     Cases,
     OneShortcutRegistryTest,
     ::testing::Values(
-        RegistryCase{"OneWindow", {{kK, 7}}, {{kK, 7}}, {kJ}},
-        RegistryCase{"TwoWindowsTwoCombinations", {{kK, 7}, {kJ, 8}}, {{kK, 7}, {kJ, 8}}, {}},
-        RegistryCase{"ANewCombinationUnbindsTheOld", {{kK, 7}, {kJ, 7}}, {{kJ, 7}}, {kK}},
-        RegistryCase{"TheSameCombinationAgain", {{kK, 7}, {kK, 7}}, {{kK, 7}}, {}},
-        RegistryCase{"ACombinationMovesToTheSecondWindow", {{kK, 7}, {kK, 8}}, {{kK, 8}}, {}},
-        RegistryCase{"OtherFlagBitsAreTheSameCombination",
-                     {{kK, 7}, {kKWithCapsLock, 8}},
-                     {{kKWithCapsLock, 8}},
+        RegistryCase{"OneWindow", {{kControlOptionK, 7}}, {{kControlOptionK, 7}}, {kControlOptionJ}},
+        RegistryCase{"TwoWindowsTwoCombinations",
+                     {{kControlOptionK, 7}, {kControlOptionJ, 8}},
+                     {{kControlOptionK, 7}, {kControlOptionJ, 8}},
                      {}},
-        RegistryCase{"AWindowWithoutNumberGetsNone", {{kK, 0}}, {}, {kK}},
-        RegistryCase{"AWindowWithoutNumberTakesNothingAway", {{kK, 7}, {kK, 0}}, {{kK, 7}}, {}}),
+        RegistryCase{"ANewCombinationUnbindsTheOld",
+                     {{kControlOptionK, 7}, {kControlOptionJ, 7}},
+                     {{kControlOptionJ, 7}},
+                     {kControlOptionK}},
+        RegistryCase{"TheSameCombinationAgain",
+                     {{kControlOptionK, 7}, {kControlOptionK, 7}},
+                     {{kControlOptionK, 7}},
+                     {}},
+        RegistryCase{"ACombinationMovesToTheSecondWindow",
+                     {{kControlOptionK, 7}, {kControlOptionK, 8}},
+                     {{kControlOptionK, 8}},
+                     {}},
+        RegistryCase{"OtherFlagBitsAreTheSameCombination",
+                     {{kControlOptionK, 7}, {kControlOptionKWithCapsLock, 8}},
+                     {{kControlOptionKWithCapsLock, 8}},
+                     {}},
+        RegistryCase{"AWindowWithoutNumberGetsNone", {{kControlOptionK, 0}}, {}, {kControlOptionK}},
+        RegistryCase{"AWindowWithoutNumberTakesNothingAway",
+                     {{kControlOptionK, 7}, {kControlOptionK, 0}},
+                     {{kControlOptionK, 7}},
+                     {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(OneShortcutRegistryTest, RemovingAnEntryUnbindsItsCombinationOnce) {
-    registry.registerHotkey(kK, window(7));
-    registry.registerHotkey(kJ, window(8));
+    registry.registerHotkey(kControlOptionK, window(7));
+    registry.registerHotkey(kControlOptionJ, window(8));
     EXPECT_TRUE(registry.removeEntry(7).has_value());
     EXPECT_FALSE(registry.removeEntry(7).has_value()) << "a second removal finds an entry";
     EXPECT_FALSE(registry.removeEntry(9).has_value());
-    EXPECT_EQ(raised(kK), std::nullopt);
-    EXPECT_EQ(raised(kJ), std::optional<WindowID>(8));
+    EXPECT_EQ(raised(kControlOptionK), std::nullopt);
+    EXPECT_EQ(raised(kControlOptionJ), std::optional<WindowID>(8));
     EXPECT_FALSE(registry.oneShortcutEntry(window(7)).has_value());
     EXPECT_EQ(registry.oneShortcutEntry(window(8))->window.title, "Window 8");
 }

@@ -17,7 +17,7 @@
 namespace velmar {
 namespace {
 
-struct ChoiceCase {
+struct InstallChoiceCase {
     std::string name;
     bool installChecked;
     bool startAtLoginChecked;
@@ -28,10 +28,11 @@ struct ChoiceCase {
     bool loginItemAfter;
     bool userTold;
 
-    friend void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const InstallChoiceCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class InstallChoiceTest : public platform::ui::UIKitTest, public ::testing::WithParamInterface<ChoiceCase> {
+class InstallChoiceTest : public platform::ui::UIKitTest,
+                          public ::testing::WithParamInterface<InstallChoiceCase> {
 protected:
     InstallChoiceTest() {
         platform::loginitems::SharedFileList::setFileForTesting(folder.path() / "login-items");
@@ -73,52 +74,75 @@ TEST_P(InstallChoiceTest, AppliesTheChoiceAndReportsIt) {
     }
 }
 
-using R = InstallsApplicationResult;
+using InstallResult = InstallsApplicationResult;
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     InstallChoiceTest,
-    ::testing::Values(
-        ChoiceCase{"StartAtLogin",
-                   false,
-                   true,
-                   false,
-                   R::success,
-                   0,
-                   {"install_choice_start_at_login"},
-                   true,
-                   false},
-        ChoiceCase{"StartAtLoginAlreadyThere",
-                   false,
-                   true,
-                   true,
-                   R::success,
-                   0,
-                   {"install_choice_start_at_login"},
-                   true,
-                   false},
-        ChoiceCase{"SkipRemovesTheItem",
-                   false,
-                   false,
-                   true,
-                   R::success,
-                   0,
-                   {"install_choice_skip"},
-                   false,
-                   false},
-        ChoiceCase{"SkipWithoutAnItem",
-                   false,
-                   false,
-                   false,
-                   R::success,
-                   0,
-                   {"install_choice_skip"},
-                   false,
-                   false},
-        ChoiceCase{"InstallHandsOverToTheMovedCopy", true, false, false, R::success, 1, {}, false, false},
-        // The faults: a failed install was silent and the chosen start at login was lost.
-        ChoiceCase{"InstallCancelled", true, false, false, R::userAuthorizationCanceled, 1, {}, true, true},
-        ChoiceCase{"InstallFailed", true, false, false, R::unknownError, 1, {}, true, true}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+    ::testing::Values(InstallChoiceCase{"StartAtLogin",
+                                        false,
+                                        true,
+                                        false,
+                                        InstallResult::success,
+                                        0,
+                                        {"install_choice_start_at_login"},
+                                        true,
+                                        false},
+                      InstallChoiceCase{"StartAtLoginAlreadyThere",
+                                        false,
+                                        true,
+                                        true,
+                                        InstallResult::success,
+                                        0,
+                                        {"install_choice_start_at_login"},
+                                        true,
+                                        false},
+                      InstallChoiceCase{"SkipRemovesTheItem",
+                                        false,
+                                        false,
+                                        true,
+                                        InstallResult::success,
+                                        0,
+                                        {"install_choice_skip"},
+                                        false,
+                                        false},
+                      InstallChoiceCase{"SkipWithoutAnItem",
+                                        false,
+                                        false,
+                                        false,
+                                        InstallResult::success,
+                                        0,
+                                        {"install_choice_skip"},
+                                        false,
+                                        false},
+                      InstallChoiceCase{"InstallHandsOverToTheMovedCopy",
+                                        true,
+                                        false,
+                                        false,
+                                        InstallResult::success,
+                                        1,
+                                        {},
+                                        false,
+                                        false},
+                      // The faults: a failed install was silent and the chosen start at login was lost.
+                      InstallChoiceCase{"InstallCancelled",
+                                        true,
+                                        false,
+                                        false,
+                                        InstallResult::userAuthorizationCanceled,
+                                        1,
+                                        {},
+                                        true,
+                                        true},
+                      InstallChoiceCase{"InstallFailed",
+                                        true,
+                                        false,
+                                        false,
+                                        InstallResult::unknownError,
+                                        1,
+                                        {},
+                                        true,
+                                        true}),
+    [](const ::testing::TestParamInfo<InstallChoiceCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velmar

@@ -12,7 +12,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool postOnboardingViewControllerNibRegistered = [] {
     Nib::registerNib(PostOnboardingViewController::nibName, [](NibLoader& nib) {
         installchoiceview::buildNib(nib, "Start Velmar", platform::Size{480, 300});
     });

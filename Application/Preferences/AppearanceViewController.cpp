@@ -54,7 +54,7 @@ std::shared_ptr<Slider> makeSlider(NibLoader& nib, double minValue, const Select
     return slider;
 }
 
-void buildNib(NibLoader& nib) {
+void buildAppearanceViewControllerNib(NibLoader& nib) {
     auto root = nib.make<View>(Rect(0, 0, width, 250));
     double y = 250 - 20 - rowHeight;
     auto next = [&y] {
@@ -92,8 +92,8 @@ void buildNib(NibLoader& nib) {
     nib.connectOwner("relativeHeightSlider", heightRow.control);
 }
 
-[[maybe_unused]] const bool nibRegistered = [] {
-    Nib::registerNib(AppearanceViewController::nibName, buildNib);
+[[maybe_unused]] const bool appearanceViewControllerNibRegistered = [] {
+    Nib::registerNib(AppearanceViewController::nibName, buildAppearanceViewControllerNib);
     return true;
 }();
 

@@ -17,20 +17,20 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr double width = 520;
+constexpr double preferencesWidth = 520;
 constexpr double height = 340;
 
 std::shared_ptr<View> buildAdvancedView(NibLoader& nib) {
-    auto advanced = nib.make<View>(Rect(0, 0, width - 40, height - 70));
+    auto advanced = nib.make<View>(Rect(0, 0, preferencesWidth - 40, height - 70));
     double top = height - 70;
     auto cycleLabel = TextField::label("Cycle through windows:", Rect(20, top - 44, 170, 20));
     auto cycleRecorder = nib.make<hotkey::HotkeyRecorderView>(Rect(200, top - 48, 260, 26));
     auto reverseLabel = TextField::label("Cycle backwards:", Rect(20, top - 80, 170, 20));
     auto reverseRecorder = nib.make<hotkey::HotkeyRecorderView>(Rect(200, top - 84, 260, 26));
     auto checkbox = Button::checkbox("Start Velmar at login", Rect(20, top - 130, 300, 22));
-    auto request = nib.make<View>(Rect(20, 20, width - 80, 70));
+    auto request = nib.make<View>(Rect(20, 20, preferencesWidth - 80, 70));
     auto question = TextField::label("Turned start at login off? Tell us why, it helps us improve Velmar.",
-                                     Rect(0, 40, width - 80, 20));
+                                     Rect(0, 40, preferencesWidth - 80, 20));
     auto feedback = Button::pushButton("Give Feedback", Rect(0, 4, 140, 30));
     request->addSubview(question);
     request->addSubview(feedback);
@@ -47,9 +47,9 @@ std::shared_ptr<View> buildAdvancedView(NibLoader& nib) {
     return advanced;
 }
 
-void buildNib(NibLoader& nib) {
-    auto root = nib.make<View>(Rect(0, 0, width, height));
-    auto tabs = nib.make<TabView>(Rect(12, 12, width - 24, height - 24));
+void buildPreferencesViewControllerNib(NibLoader& nib) {
+    auto root = nib.make<View>(Rect(0, 0, preferencesWidth, height));
+    auto tabs = nib.make<TabView>(Rect(12, 12, preferencesWidth - 24, height - 24));
     root->addSubview(tabs);
     auto about = nib.make<TabViewItem>("about");
     about->setLabel("About");
@@ -69,8 +69,8 @@ void buildNib(NibLoader& nib) {
     nib.connectOwner("advancedTabViewItem", advanced);
 }
 
-[[maybe_unused]] const bool nibRegistered = [] {
-    Nib::registerNib(PreferencesViewController::nibName, buildNib);
+[[maybe_unused]] const bool preferencesViewControllerNibRegistered = [] {
+    Nib::registerNib(PreferencesViewController::nibName, buildPreferencesViewControllerNib);
     return true;
 }();
 
@@ -131,19 +131,22 @@ void PreferencesViewController::viewDidAppear() {
 }
 
 void PreferencesViewController::startAtLoginCheckboxAction(const std::shared_ptr<Object>&) {
-    if (startAtLoginCheckbox->state() == controlstate::on) {
+    const bool requested = startAtLoginCheckbox->state() == controlstate::on;
+    if (requested) {
         startupManager_->setStartAtLogin(true);
-        startAtLoginEnabledSubject_.onNext(true);
-        analyticsEventTracker_->track(std::make_shared<PreferencesStartAtLoginAnalyticsEvent>(
-            PreferencesStartAtLoginAnalyticsEvent::Case::enabled));
-    } else {
-        if (auto item = startupManager_->loginItem(startupManager_->loginItemsSnapshot())) {
-            startupManager_->removeLoginItem(*item);
-        }
-        startAtLoginEnabledSubject_.onNext(false);
-        analyticsEventTracker_->track(std::make_shared<PreferencesStartAtLoginAnalyticsEvent>(
-            PreferencesStartAtLoginAnalyticsEvent::Case::disabled));
+    } else if (auto item = startupManager_->loginItem(startupManager_->loginItemsSnapshot())) {
+        startupManager_->removeLoginItem(*item);
     }
+    // The login items may refuse the change (logged by the startup manager): show what they hold,
+    // so the window never claims a start at login that will not happen.
+    const bool enabled = startupManager_->loginItem(startupManager_->loginItemsSnapshot()).has_value();
+    if (enabled != requested) {
+        startAtLoginCheckbox->setState(enabled ? controlstate::on : controlstate::off);
+    }
+    startAtLoginEnabledSubject_.onNext(enabled);
+    analyticsEventTracker_->track(std::make_shared<PreferencesStartAtLoginAnalyticsEvent>(
+        requested ? PreferencesStartAtLoginAnalyticsEvent::Case::enabled
+                  : PreferencesStartAtLoginAnalyticsEvent::Case::disabled));
 }
 
 void PreferencesViewController::startAtLoginDisabledFeedbackAction(const std::shared_ptr<Object>&) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -20,6 +21,7 @@
 #include "Application/Theme/SizeModeController.h"
 #include "Application/Util/DIWindowTrackerStarter.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Views/TabView.h"
@@ -35,8 +37,8 @@ using platform::ui::Application;
 namespace controlstate = platform::ui::controlstate;
 namespace keys = platform::events::keys;
 
-constexpr hotkey::EventFlags kCommand = 0x100000;
-constexpr hotkey::EventFlags kOption = 0x80000;
+using hotkey::testing::kCommand;
+using hotkey::testing::kOption;
 
 class PreferencesWindowTest : public testing::ShellTest {
 protected:
@@ -202,6 +204,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckboxCase{"OffWhenAlreadyGone", false, false,
                                    "preferences_disabled_start_at_login"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(PreferencesWindowTest, ALoginItemsListThatRefusesTheChangeIsShownAsItIs) {
+    launchTracking();
+    choosePreferences();
+    showTab(preferences().advancedTabViewItem.get());
+    // A folder where the list should be: it cannot be opened, so nothing can be added.
+    auto list = platform::loginitems::SharedFileList::file();
+    ASSERT_TRUE(list);
+    std::filesystem::remove(*list);
+    std::filesystem::create_directories(*list);
+    preferences().startAtLoginCheckbox->performClick();
+    settle();
+    EXPECT_FALSE(inLoginItems());
+    EXPECT_EQ(preferences().startAtLoginCheckbox->state(), controlstate::off)
+        << "not shown on when it is not";
+    EXPECT_TRUE(requestShown());
+    EXPECT_EQ(eventCount("preferences_enabled_start_at_login"), 1) << "the user's choice is reported";
+}
 
 TEST_F(PreferencesWindowTest, TheFeedbackRequestReportsItselfAndOpensTheFeedbackWindowWithoutCompletion) {
     launchTracking();

@@ -10,7 +10,7 @@ double EditDistanceSearcherResultComputer::score(
     const EditDistanceMatrixSet& set,
     std::size_t index,
     std::span<const EditDistanceSearcherResults* const> prefixes,
-    std::uint32_t previousList,
+    std::span<const std::uint32_t> sourceOfRow,
     std::vector<EditDistanceSearcherResults::AttributeScore>& scores,
     IndexRanges& ranges) const {
     const auto& item = set.layout()->items[index];
@@ -29,31 +29,39 @@ double EditDistanceSearcherResultComputer::score(
         const auto matrix = set.view(matrixIndex);
         const RowEnd end = matrix.end(lastRow);
         const auto begin = static_cast<std::uint32_t>(ranges.size());
-        if (previous != nullptr && !end.hasEqualCharacter) {
-            // The last character does not occur in this text: same walk, same ranges, one more
-            // missing character. The ranges stay where they are when this list may refer to them.
-            const auto& before = previous->buffers_.scores[matrixIndex];
-            const double distance = (static_cast<double>(end.minimum) - bonus + before.gapRatio) / weight;
-            if (previousList != 0) {
-                scores.push_back({distance, before.gapRatio, before.rangesBegin, before.rangesEnd,
-                                  before.rangesList == 0 ? previousList : before.rangesList});
+        // This attribute's ranges are exactly those of the prefix of `row` characters: refer to them
+        // where they lie when the new list shares that list's ranges, copy them otherwise.
+        const auto takeRanges = [&](std::size_t row) {
+            const auto* prefix = prefixes[row];
+            const auto& known = prefix->buffers_.scores[matrixIndex];
+            const double distance = (static_cast<double>(end.minimum) - bonus + known.gapRatio) / weight;
+            if (const std::uint32_t source = sourceOfRow[row]; source != 0) {
+                // The prefix's own sources are the first of the new list's sources.
+                scores.push_back({distance, known.gapRatio, known.rangesBegin, known.rangesEnd,
+                                  known.rangesList == 0 ? source : known.rangesList});
             } else {
-                const auto known = previous->ranges(before);
-                ranges.insert(ranges.end(), known.begin(), known.end());
+                const auto same = prefix->ranges(known);
+                ranges.insert(ranges.end(), same.begin(), same.end());
                 scores.push_back(
-                    {distance, before.gapRatio, begin, static_cast<std::uint32_t>(ranges.size()), 0});
+                    {distance, known.gapRatio, begin, static_cast<std::uint32_t>(ranges.size()), 0});
             }
             total = attribute == 0 ? distance : std::min(total, distance);
+        };
+        if (previous != nullptr && !end.hasEqualCharacter) {
+            // The last character does not occur in this text: same walk, same ranges, one more
+            // missing character.
+            takeRanges(lastRow - 1);
             continue;
         }
         if (previous != nullptr && end.stepsOntoPreviousEnd) {
             // The walk steps from the end cell onto the previous row's end cell, whose walk the
             // query one character shorter has made: no cell needs reading.
-            MatrixMatchingIndicesComputer::Join join{lastRow - 1, matrix.end(lastRow - 1).column,
-                                                     std::nullopt};
-            if (end.isMatch) {
-                join.openRun = IndexRange{end.column - 1, end.column};
+            if (!end.isMatch) {
+                takeRanges(lastRow - 1);  // nothing added before the known walk
+                continue;
             }
+            MatrixMatchingIndicesComputer::Join join{lastRow - 1, matrix.end(lastRow - 1).column,
+                                                     IndexRange{end.column - 1, end.column}};
             MatrixMatchingIndicesComputer::join(join, end.previousEndIsMatch,
                                                 previous->ranges(previous->buffers_.scores[matrixIndex]),
                                                 ranges);
@@ -64,6 +72,10 @@ double EditDistanceSearcherResultComputer::score(
                 };
                 auto join = matrixMatchingIndicesComputer_->computeMatchingIndices(
                     matrix, lastRow, end.column, ranges, knownColumn);
+                if (join && !join->openRun && ranges.size() == begin) {
+                    takeRanges(join->row);  // the walk found nothing before the known cell
+                    continue;
+                }
                 if (join) {
                     const auto* prefix = prefixes[join->row];
                     MatrixMatchingIndicesComputer::join(*join, matrix.end(join->row).isMatch,
@@ -105,21 +117,33 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
     // shared rather than copied. Sharing makes a chain of lists as long as the query (each keeps
     // its sources alive); beyond this length the ranges are copied again, starting a new chain.
     constexpr std::size_t longestChain = 64;
+    // A list's sources are its previous list's sources and that list, so the sources of each
+    // source are the ones before it: a prefix list among them refers to ranges by the same places.
     EditDistanceSearcherResults::Sources sources;
-    std::uint32_t previousList = 0;
     const auto* previous = set.rowCount() > 1 ? usable[set.rowCount() - 2] : nullptr;
     if (previous != nullptr && previous->sources().size() < longestChain) {
         sources = previous->sources();
         sources.push_back(previous->shared_from_this());
-        previousList = static_cast<std::uint32_t>(sources.size());
+    }
+    // Where each usable prefix list is among the sources (0 where it is not).
+    std::vector<std::uint32_t> sourceOfRow(set.rowCount(), 0);
+    for (std::size_t row = 0; row < usable.size(); ++row) {
+        for (std::size_t source = 0; usable[row] != nullptr && source < sources.size(); ++source) {
+            if (sources[source].get() == usable[row]) {
+                sourceOfRow[row] = static_cast<std::uint32_t>(source + 1);
+            }
+        }
     }
     auto buffers = EditDistanceSearcherResults::Buffers::take();
     buffers.entries.reserve(set.count());
     buffers.scores.reserve(set.layout()->matrices.size());
-    buffers.ranges.reserve(set.layout()->matrices.size() * 2);
+    // Most attributes share their ranges with a shorter query's list once a query is typed on:
+    // a list holds far fewer ranges of its own than it has attributes.
+    buffers.ranges.reserve(previous != nullptr ? set.layout()->matrices.size() / 2
+                                               : set.layout()->matrices.size() * 2);
     for (std::size_t index = 0; index < set.count(); ++index) {
         const auto scoresBegin = static_cast<std::uint32_t>(buffers.scores.size());
-        double total = score(set, index, usable, previousList, buffers.scores, buffers.ranges);
+        double total = score(set, index, usable, sourceOfRow, buffers.scores, buffers.ranges);
         buffers.entries.push_back({static_cast<std::uint32_t>(index), scoresBegin, total});
     }
     return std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers),
@@ -131,7 +155,8 @@ std::shared_ptr<const EditDistanceSearcherResult> EditDistanceSearcherResultComp
     std::size_t index) const {
     EditDistanceSearcherResults::Buffers buffers;
     std::vector<const EditDistanceSearcherResults*> none(set.rowCount(), nullptr);
-    double total = score(set, index, none, 0, buffers.scores, buffers.ranges);
+    std::vector<std::uint32_t> noSources(set.rowCount(), 0);
+    double total = score(set, index, none, noSources, buffers.scores, buffers.ranges);
     buffers.entries.push_back({static_cast<std::uint32_t>(index), 0, total});
     auto list = std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers));
     return std::shared_ptr<const EditDistanceSearcherResult>(list, &(*list)[0]);

@@ -40,12 +40,12 @@ public:
 
 private:
     // Scores the item's attributes into `scores`, their ranges into `ranges`; returns the total.
-    // `previousList` is the place of the list of the query one character shorter among the new
-    // list's sources, whose ranges the new list shares; 0 to copy them instead.
+    // `sourceOfRow[k]` is the place of prefixes[k] among the new list's sources, whose ranges the
+    // new list shares (0 where it is not one: its ranges are copied instead).
     double score(const EditDistanceMatrixSet& set,
                  std::size_t index,
                  std::span<const EditDistanceSearcherResults* const> prefixes,
-                 std::uint32_t previousList,
+                 std::span<const std::uint32_t> sourceOfRow,
                  std::vector<EditDistanceSearcherResults::AttributeScore>& scores,
                  IndexRanges& ranges) const;
 

@@ -23,11 +23,11 @@ namespace velmar::testing {
 
 namespace {
 
-class HarnessServices final : public di::Assembly {
+class SwitcherHarnessServices final : public di::Assembly {
 public:
-    HarnessServices(std::shared_ptr<logging::RecordingLogger> log,
-                    std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics,
-                    std::shared_ptr<TestWindowTrackerStarter> starter)
+    SwitcherHarnessServices(std::shared_ptr<logging::RecordingLogger> log,
+                            std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics,
+                            std::shared_ptr<TestWindowTrackerStarter> starter)
         : log_(std::move(log)), analytics_(std::move(analytics)), starter_(std::move(starter)) {}
 
     void assemble(di::Container& container) override {
@@ -50,9 +50,11 @@ SwitcherHarness::SwitcherHarness(logging::Level logLevel)
       analytics(std::make_shared<analytics::RecordingAnalyticsEventTracker>()),
       starter(std::make_shared<TestWindowTrackerStarter>()) {
     assembler_ = std::make_unique<di::Assembler>(std::vector<std::shared_ptr<di::Assembly>>{
-        std::make_shared<WindowTrackingTestAssembly>(), std::make_shared<hotkey::ComHestovarVelmarHotkeyServerAssembly>(),
-        std::make_shared<hotkey::ComHestovarVelmarHotkeyClientAssembly>(), std::make_shared<SwitcherTestAssembly>(),
-        std::make_shared<HarnessServices>(log, analytics, starter)});
+        std::make_shared<WindowTrackingTestAssembly>(),
+        std::make_shared<hotkey::ComHestovarVelmarHotkeyServerAssembly>(),
+        std::make_shared<hotkey::ComHestovarVelmarHotkeyClientAssembly>(),
+        std::make_shared<SwitcherTestAssembly>(),
+        std::make_shared<SwitcherHarnessServices>(log, analytics, starter)});
     auto& r = resolver();
     lastFocusWindowDataStore = r.resolve<LastFocusWindowDataStore>();
     cycleActiveTracker = r.resolve<CycleActiveTracker>();

@@ -9,11 +9,11 @@ namespace velmar::testing {
 namespace {
 
 // Replaces the recording defaults with the harness's own instances.
-class HarnessServices final : public di::Assembly {
+class WindowTrackingHarnessServices final : public di::Assembly {
 public:
-    HarnessServices(std::shared_ptr<logging::RecordingLogger> log,
-                    std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics,
-                    std::shared_ptr<TestWindowTrackerStarter> starter)
+    WindowTrackingHarnessServices(std::shared_ptr<logging::RecordingLogger> log,
+                                  std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics,
+                                  std::shared_ptr<TestWindowTrackerStarter> starter)
         : log_(std::move(log)), analytics_(std::move(analytics)), starter_(std::move(starter)) {}
 
     void assemble(di::Container& container) override {
@@ -38,7 +38,7 @@ WindowTrackingHarness::WindowTrackingHarness(logging::Level logLevel)
       starter(std::make_shared<TestWindowTrackerStarter>()) {
     assembler_ = std::make_unique<di::Assembler>(std::vector<std::shared_ptr<di::Assembly>>{
         std::make_shared<WindowTrackingTestAssembly>(),
-        std::make_shared<HarnessServices>(log, analytics, starter)});
+        std::make_shared<WindowTrackingHarnessServices>(log, analytics, starter)});
     di::Resolver& r = assembler_->resolver();
     controller = r.resolve<WindowDataStoreController>();
     windowDataStore = r.resolve<WindowDataStore>();

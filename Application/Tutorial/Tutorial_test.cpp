@@ -25,7 +25,7 @@ namespace {
 
 using platform::ui::Application;
 namespace ui = platform::ui;
-constexpr platform::events::KeyCode kTab = 48;
+constexpr platform::events::KeyCode kTutorialTab = 48;
 
 class TutorialTest : public testing::ShellTest {
 protected:
@@ -65,8 +65,8 @@ protected:
         settle();
     }
     void tapTab() {
-        desktop.pressKey(kTab);
-        desktop.releaseKey(kTab);
+        desktop.pressKey(kTutorialTab);
+        desktop.releaseKey(kTutorialTab);
         settle();
     }
     void releaseCommand() {

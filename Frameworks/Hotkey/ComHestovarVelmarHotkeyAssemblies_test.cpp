@@ -26,6 +26,7 @@
 #include "Frameworks/Hotkey/Store/ShouldRegisterHotkeyDefaultsPredicate.h"
 #include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
 #include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyActionFactory.h"
 #include "Frameworks/Hotkey/Text/KeyCodeStringMapper.h"
 #include "Platform/Events/KeyCodes.h"
@@ -41,8 +42,8 @@ namespace {
 using ::testing::ElementsAre;
 namespace keys = platform::events::keys;
 
-constexpr EventFlags kCommand = 0x100000;
-constexpr EventFlags kShift = 0x20000;
+using testing::kCommand;
+using testing::kShift;
 
 // The program's root assembly, as far as the framework needs it: the logger.
 class ProgramAssembly final : public di::Assembly {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Events/KeyClaims.h"
+#include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Process/Pid.h"
 #include "Platform/WindowServer/WindowNumber.h"
@@ -66,6 +67,8 @@ public:
         (void)window;
         return std::nullopt;
     }
+    // Where the pointer is now, in screen coordinates.
+    virtual std::optional<Point> pointerLocation() { return std::nullopt; }
 };
 
 // The key of a real keyboard that is the platform's Command modifier; the other of the two is

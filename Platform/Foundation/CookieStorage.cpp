@@ -8,13 +8,13 @@ namespace platform {
 
 namespace {
 
-struct Registry {
+struct CookieRegistry {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<CookieStorage>, std::less<>> storages;
 };
 
-Registry& registry() {
-    static auto* instance = new Registry();  // never destroyed: storages may be used during exit
+CookieRegistry& cookieRegistry() {
+    static auto* instance = new CookieRegistry();  // never destroyed: storages may be used during exit
     return *instance;
 }
 
@@ -26,7 +26,7 @@ bool sameCookie(const Cookie& a, const Cookie& b) {
 
 std::shared_ptr<CookieStorage> CookieStorage::sharedCookieStorageForGroupContainerIdentifier(
     std::string_view identifier) {
-    auto& shared = registry();
+    auto& shared = cookieRegistry();
     std::lock_guard lock(shared.mutex);
     auto found = shared.storages.find(identifier);
     if (found == shared.storages.end()) {
@@ -62,7 +62,7 @@ void CookieStorage::deleteCookie(const Cookie& cookie) {
 }
 
 void CookieStorage::resetAllForTesting() {
-    auto& shared = registry();
+    auto& shared = cookieRegistry();
     std::lock_guard lock(shared.mutex);
     shared.storages.clear();
 }

@@ -5,7 +5,7 @@
 namespace platform {
 namespace {
 
-void appendNumber(std::string& out, double value) {
+void appendFontNumber(std::string& out, double value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
@@ -15,9 +15,9 @@ void appendNumber(std::string& out, double value) {
 
 std::string Font::description() const {
     std::string out = family_ + " ";
-    appendNumber(out, size_);
+    appendFontNumber(out, size_);
     out += " weight ";
-    appendNumber(out, weight_);
+    appendFontNumber(out, weight_);
     return out;
 }
 

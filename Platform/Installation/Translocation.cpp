@@ -6,26 +6,26 @@ namespace platform::installation {
 
 namespace {
 
-struct State {
+struct TranslocationState {
     std::mutex mutex;
     std::map<std::filesystem::path, std::filesystem::path> translocations;
 };
-State& state() {
-    static auto* s = new State;
+TranslocationState& translocationState() {
+    static auto* s = new TranslocationState;
     return *s;
 }
 
 }  // namespace
 
 std::optional<bool> isTranslocated(const std::filesystem::path& bundlePath) {
-    std::lock_guard lock(state().mutex);
-    return state().translocations.count(bundlePath.lexically_normal()) > 0;
+    std::lock_guard lock(translocationState().mutex);
+    return translocationState().translocations.count(bundlePath.lexically_normal()) > 0;
 }
 
 std::optional<std::filesystem::path> originalPath(const std::filesystem::path& bundlePath) {
-    std::lock_guard lock(state().mutex);
-    auto found = state().translocations.find(bundlePath.lexically_normal());
-    if (found == state().translocations.end()) {
+    std::lock_guard lock(translocationState().mutex);
+    auto found = translocationState().translocations.find(bundlePath.lexically_normal());
+    if (found == translocationState().translocations.end()) {
         return std::nullopt;
     }
     return found->second;
@@ -33,10 +33,10 @@ std::optional<std::filesystem::path> originalPath(const std::filesystem::path& b
 
 void setTranslocationsForTesting(
     std::map<std::filesystem::path, std::filesystem::path> translocatedToOriginal) {
-    std::lock_guard lock(state().mutex);
-    state().translocations.clear();
+    std::lock_guard lock(translocationState().mutex);
+    translocationState().translocations.clear();
     for (auto& [from, to] : translocatedToOriginal) {
-        state().translocations.emplace(from.lexically_normal(), to);
+        translocationState().translocations.emplace(from.lexically_normal(), to);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Screen/Screen.h"
 
+#include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 
 namespace platform::screen {
@@ -43,6 +44,12 @@ std::optional<Screen> mainScreen() {
 }
 
 Point mouseLocation() {
+    if (auto* real = backend::realDesktop()) {
+        if (auto location = real->pointerLocation()) {
+            headless::HeadlessDesktop::shared().moveMouse(*location);
+            return *location;
+        }
+    }
     return headless::HeadlessDesktop::shared().mouseLocation();
 }
 

@@ -23,10 +23,6 @@ HeadlessDesktop& model() {
     return HeadlessDesktop::shared();
 }
 
-headless::SpaceID spaceOf(std::uint32_t desktop) {
-    return static_cast<headless::SpaceID>(desktop) + 1;
-}
-
 }  // namespace
 
 struct X11Desktop::Atoms {
@@ -118,24 +114,12 @@ bool X11Desktop::load(std::string& error) {
     const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
 
-    desktopCount_ =
-        std::max<std::uint32_t>(1, cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1));
-    std::uint32_t current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0);
-
-    headless::DisplaySpec display;
-    display.identifier = "X11 screen " + std::to_string(screen_);
-    display.frame = Rect{0, 0, static_cast<double>(screen->width_in_pixels),
-                         static_cast<double>(screen->height_in_pixels)};
-    display.backingScaleFactor = 1.0;
-    display.spaces.clear();
-    for (std::uint32_t desktop = 0; desktop < desktopCount_; ++desktop) {
-        display.spaces.push_back(headless::SpaceSpec{spaceOf(desktop), false});
-    }
-    display.currentSpace = spaceOf(std::min(current, desktopCount_ - 1));
+    rootWidth_ = screen->width_in_pixels;
+    rootHeight_ = screen->height_in_pixels;
+    randrEvent_ = X11Monitors::changeEvent(connection_);
 
     model().reset();
-    model().removeAllDisplays();
-    model().addDisplay(display);
+    installDisplays(true);
     {
         std::lock_guard lock(mutex_);
         syncClients();
@@ -143,6 +127,41 @@ bool X11Desktop::load(std::string& error) {
     }
     xcb_flush(connection_);
     return checkConnection();
+}
+
+void X11Desktop::installDisplays(bool watch) {
+    desktopCount_ =
+        std::max<std::uint32_t>(1, cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1));
+    const std::uint32_t current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0);
+    monitors_ =
+        std::make_unique<X11Monitors>(X11Monitors::read(connection_, root_, watch), rootWidth_, rootHeight_);
+    model().removeAllDisplays();
+    for (const auto& display : monitors_->displays(desktopCount_, current)) {
+        headless::DisplaySpec spec;
+        spec.identifier = display.identifier;
+        spec.frame = display.frame;
+        spec.backingScaleFactor = display.backingScaleFactor;
+        spec.spaces.clear();
+        for (std::uint64_t space : display.spaces) {
+            spec.spaces.push_back(headless::SpaceSpec{space, false});
+        }
+        spec.currentSpace = display.currentSpace;
+        model().addDisplay(spec);
+    }
+}
+
+void X11Desktop::rebuild() {
+    // Every window is placed anew: the program sees them go and come back, on the new displays.
+    std::vector<std::uint32_t> windows;
+    for (const auto& [window, client] : clients_) {
+        windows.push_back(window);
+    }
+    for (std::uint32_t window : windows) {
+        removeClient(window);
+    }
+    installDisplays(false);
+    syncClients();
+    syncActive();
 }
 
 bool X11Desktop::checkConnection() {
@@ -269,7 +288,7 @@ void X11Desktop::syncClients() {
 }
 
 void X11Desktop::addClient(std::uint32_t window) {
-    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
     images_->redirect(window);
 
@@ -305,6 +324,11 @@ void X11Desktop::addClient(std::uint32_t window) {
     }
 
     headless::WindowSpec spec;
+    if (auto frame = rootFrame(window)) {
+        client.monitor = monitors_->monitorOf(frame->x, frame->y, frame->width, frame->height);
+        client.frame = *frame;
+        spec.frame = monitors_->windowFrame(frame->x, frame->y, frame->width, frame->height);
+    }
     spec.title = client.title;
     spec.subrole = subrole;
     spec.minimized = client.hidden;
@@ -313,7 +337,7 @@ void X11Desktop::addClient(std::uint32_t window) {
     if (client.desktop == kAllDesktops) {
         spec.allSpaces = true;
     } else if (client.desktop < desktopCount_) {
-        spec.space = spaceOf(client.desktop);
+        spec.space = X11Monitors::space(client.monitor, client.desktop);
     }
     client.number = model().openWindow(client.pid, spec);
     byNumber_[client.number] = window;
@@ -374,8 +398,56 @@ void X11Desktop::syncWindowDesktop(std::uint32_t window) {
         model().setWindowOnAllSpaces(found->second.number, true);
     } else if (*desktop < desktopCount_) {
         model().setWindowOnAllSpaces(found->second.number, false);
-        model().moveWindowToSpace(found->second.number, spaceOf(*desktop));
+        model().moveWindowToSpace(found->second.number, X11Monitors::space(found->second.monitor, *desktop));
     }
+}
+
+std::optional<X11Desktop::Frame> X11Desktop::rootFrame(std::uint32_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    xcb_translate_coordinates_reply_t* position = xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
+    std::optional<Frame> frame;
+    if (geometry != nullptr && position != nullptr) {
+        frame = Frame{position->dst_x, position->dst_y, geometry->width, geometry->height};
+    }
+    std::free(geometry);
+    std::free(position);
+    return frame;
+}
+
+void X11Desktop::syncFrame(std::uint32_t window) {
+    auto found = clients_.find(window);
+    if (found == clients_.end()) {
+        return;
+    }
+    auto frame = rootFrame(window);
+    if (!frame || *frame == found->second.frame) {
+        return;
+    }
+    Client& client = found->second;
+    client.frame = *frame;
+    model().setWindowFrame(client.number,
+                           monitors_->windowFrame(frame->x, frame->y, frame->width, frame->height));
+    const std::size_t monitor = monitors_->monitorOf(frame->x, frame->y, frame->width, frame->height);
+    if (monitor != client.monitor) {
+        client.monitor = monitor;
+        if (client.desktop != kAllDesktops && client.desktop < desktopCount_) {
+            model().moveWindowToSpace(client.number, X11Monitors::space(monitor, client.desktop));
+        }
+    }
+}
+
+std::optional<Point> X11Desktop::pointerLocation() {
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
+    std::optional<Point> location;
+    if (pointer != nullptr) {
+        std::lock_guard lock(mutex_);
+        location = monitors_->screenPoint(pointer->root_x, pointer->root_y);
+    }
+    std::free(pointer);
+    return location;
 }
 
 void X11Desktop::syncActive() {
@@ -401,7 +473,9 @@ void X11Desktop::syncActive() {
 void X11Desktop::syncCurrentDesktop() {
     std::optional<std::uint32_t> current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP);
     if (current && *current < desktopCount_) {
-        model().switchToSpace(spaceOf(*current));
+        for (std::size_t monitor = 0; monitor < monitors_->count(); ++monitor) {
+            model().switchToSpace(X11Monitors::space(monitor, *current));
+        }
     }
 }
 
@@ -410,7 +484,18 @@ void X11Desktop::handle(const void* received) {
     if (keyboard_ && keyboard_->handle(received)) {
         return;
     }
-    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) {
+    const std::uint8_t type = event->response_type & 0x7F;
+    if (randrEvent_ != 0 && type == randrEvent_) {
+        std::lock_guard lock(mutex_);
+        rebuild();
+        return;
+    }
+    if (type == XCB_CONFIGURE_NOTIFY) {
+        std::lock_guard lock(mutex_);
+        syncFrame(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window);
+        return;
+    }
+    if (type != XCB_PROPERTY_NOTIFY) {
         return;
     }
     const auto* notify = static_cast<const xcb_property_notify_event_t*>(received);
@@ -425,6 +510,10 @@ void X11Desktop::handle(const void* received) {
             syncActive();
         } else if (notify->atom == ewmh._NET_CURRENT_DESKTOP) {
             syncCurrentDesktop();
+        } else if (notify->atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
+            if (cardinal(root_, ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1) != desktopCount_) {
+                rebuild();
+            }
         }
         return;
     }

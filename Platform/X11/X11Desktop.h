@@ -14,6 +14,7 @@
 
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/X11/X11Keyboard.h"
+#include "Platform/X11/X11Monitors.h"
 #include "Platform/X11/X11WindowImages.h"
 
 struct xcb_connection_t;
@@ -30,8 +31,12 @@ struct xcb_connection_t;
 // - A window's title is _NET_WM_NAME (UTF-8), else WM_NAME. Its subrole: a normal window (type
 //   _NET_WM_WINDOW_TYPE_NORMAL or none) that is not modal is a standard window, a dialog type is a
 //   dialog, any other type a floating window. Minimised is _NET_WM_STATE_HIDDEN.
-// - Spaces are the EWMH desktops of the screen, numbered from 1 in desktop order, on one display
-//   the size of the root window; a window on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF) is on all.
+// - Displays are the RandR monitors (X11Monitors; the root window when there are none), each with
+//   a space for every EWMH desktop, numbered from 1 in desktop order on the primary monitor; a
+//   window's space is its desktop on the monitor that holds its centre, followed as it moves. A
+//   window on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF) is on all. A change of the monitors or of
+//   the count of desktops places every window anew.
+// - The pointer is read from the server when asked.
 // - Focus is _NET_ACTIVE_WINDOW: when it names a client, that window is focused in the model (its
 //   application activated, its space shown).
 // - Changes are read from PropertyNotify events of the root window (client list, active window,
@@ -67,10 +72,17 @@ public:
     std::optional<WindowNumber> modelWindow(std::uint32_t nativeWindow) const override;
     std::vector<events::KeyCombination> claimKeys(const std::vector<events::KeyCombination>& keys) override;
     std::optional<Image> windowImage(WindowNumber window) override;
+    std::optional<Point> pointerLocation() override;
 
 private:
+    struct Frame {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Frame&) const = default;
+    };
     struct Client {
         Pid pid = 0;
+        std::size_t monitor = 0;
+        Frame frame;
         WindowNumber number = 0;
         std::string title;
         bool hidden = false;
@@ -98,6 +110,12 @@ private:
     void syncWindowDesktop(std::uint32_t window);
     void syncActive();
     void syncCurrentDesktop();
+    void syncFrame(std::uint32_t window);
+    std::optional<Frame> rootFrame(std::uint32_t window);
+    // The displays and their spaces from the monitors and the desktops.
+    void installDisplays(bool watch);
+    // After a change of monitors or of the count of desktops.
+    void rebuild();
 
     xcb_connection_t* connection_;
     int screen_;
@@ -107,6 +125,10 @@ private:
     backend::CommandKey commandKey_;
     std::unique_ptr<X11Keyboard> keyboard_;
     std::unique_ptr<X11WindowImages> images_;
+    std::unique_ptr<X11Monitors> monitors_;
+    std::uint8_t randrEvent_ = 0;
+    int rootWidth_ = 0;
+    int rootHeight_ = 0;
     std::atomic<bool> lost_{false};
     std::atomic<bool> stopping_{false};
     std::thread thread_;

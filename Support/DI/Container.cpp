@@ -16,19 +16,6 @@ namespace {
 // Far beyond any real composition; only a cycle through post-construction steps gets here.
 constexpr std::size_t maxResolutionDepth = 200;
 
-struct Key {
-    std::type_index type;
-    std::string name;
-
-    bool operator==(const Key&) const = default;
-};
-
-struct KeyHash {
-    std::size_t operator()(const Key& key) const noexcept {
-        return key.type.hash_code() ^ (std::hash<std::string>{}(key.name) * 31);
-    }
-};
-
 std::string describe(const detail::Registration& registration) {
     return describeService(*registration.type, registration.name);
 }
@@ -36,6 +23,18 @@ std::string describe(const detail::Registration& registration) {
 }  // namespace
 
 struct Container::State {
+    struct Key {
+        std::type_index type;
+        std::string name;
+
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept {
+            return key.type.hash_code() ^ (std::hash<std::string>{}(key.name) * 31);
+        }
+    };
+
     std::shared_ptr<std::recursive_mutex> lock;
     std::unordered_map<Key, std::shared_ptr<detail::Registration>, KeyHash> registrations;
     std::vector<std::shared_ptr<void>> retained;
@@ -206,7 +205,7 @@ std::shared_ptr<detail::Registration> Container::registerErased(
     std::shared_ptr<detail::Registration> replaced;
     {
         std::lock_guard guard(*state_->lock);
-        auto& slot = state_->registrations[Key{std::type_index(type), std::string(name)}];
+        auto& slot = state_->registrations[State::Key{std::type_index(type), std::string(name)}];
         replaced = std::move(slot);
         slot = registration;
     }
@@ -215,7 +214,7 @@ std::shared_ptr<detail::Registration> Container::registerErased(
 
 std::shared_ptr<detail::Registration> Container::find(const std::type_info& type,
                                                       std::string_view name) const {
-    const Key key{std::type_index(type), std::string(name)};
+    const State::Key key{std::type_index(type), std::string(name)};
     for (const Container* container = this; container != nullptr; container = container->parent_.get()) {
         auto found = container->state_->registrations.find(key);
         if (found != container->state_->registrations.end()) {

@@ -21,27 +21,6 @@ std::atomic<std::thread::id>& mainThreadId() {
 // Captures the loading thread as the main thread before anything else runs.
 [[maybe_unused]] const bool mainThreadCaptured = (mainThreadId(), true);
 
-// A one-shot signal between the queue and a thread waiting in `sync`.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool open = false;
-
-    void signal() {
-        std::lock_guard lock(mutex);
-        open = true;
-        cv.notify_all();
-    }
-    void wait() {
-        detail::WorkerPool::shared().willBlock();
-        {
-            std::unique_lock lock(mutex);
-            cv.wait(lock, [this] { return open; });
-        }
-        detail::WorkerPool::shared().didUnblock();
-    }
-};
-
 }  // namespace
 
 void setMainThreadToCurrent() {
@@ -51,6 +30,27 @@ void setMainThreadToCurrent() {
 // Real-mode state: a queue admits either any number of ordinary blocks or one exclusive block
 // (a barrier, or any block of a serial queue), strictly in submission order.
 struct Queue::State {
+    // A one-shot signal between the queue and a thread waiting in `sync`.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool open = false;
+
+        void signal() {
+            std::lock_guard lock(mutex);
+            open = true;
+            cv.notify_all();
+        }
+        void wait() {
+            detail::WorkerPool::shared().willBlock();
+            {
+                std::unique_lock lock(mutex);
+                cv.wait(lock, [this] { return open; });
+            }
+            detail::WorkerPool::shared().didUnblock();
+        }
+    };
+
     struct Item {
         Work work;
         bool exclusive = false;
@@ -215,7 +215,7 @@ void Queue::sync(const Work& work, bool barrier) {
         return;
     }
     if (kind_ == Kind::main) {
-        auto done = std::make_shared<Gate>();
+        auto done = std::make_shared<State::Gate>();
         detail::MainLoop::shared().post([this, &work, done] {
             {
                 detail::CurrentQueueScope scope(this);
@@ -227,7 +227,7 @@ void Queue::sync(const Work& work, bool barrier) {
         return;
     }
     auto self = shared_from_this();
-    auto gate = std::make_shared<Gate>();
+    auto gate = std::make_shared<State::Gate>();
     const bool exclusive = barrier || kind_ == Kind::serial;
     std::vector<State::Item> started;
     {

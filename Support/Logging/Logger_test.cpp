@@ -11,8 +11,8 @@
 namespace logging {
 namespace {
 
-constexpr std::array<Level, 6> kLineLevels{Level::verbose, Level::debug, Level::info,
-                                           Level::warning, Level::error, Level::severe};
+constexpr std::array<Level, 6> kLevelsInOrder{Level::verbose, Level::debug, Level::info,
+                                              Level::warning, Level::error, Level::severe};
 
 // Logs one line at `level` through the operation of that level, counting message builds.
 void logAt(Logger& log, Level level, int& builds) {
@@ -56,17 +56,17 @@ TEST(Logger, MessageIsBuiltOnlyWhenItsLevelPassesTheThreshold) {
         {Level::none, "000000"},
     };
     for (const auto& c : cases) {
-        for (std::size_t i = 0; i < kLineLevels.size(); ++i) {
+        for (std::size_t i = 0; i < kLevelsInOrder.size(); ++i) {
             RecordingLogger log(c.threshold);
             int builds = 0;
-            logAt(log, kLineLevels[i], builds);
+            logAt(log, kLevelsInOrder[i], builds);
             const bool written = c.written[i] == '1';
             SCOPED_TRACE(std::string("threshold ") + std::string(levelName(c.threshold)) + ", line " +
-                         std::string(levelName(kLineLevels[i])));
+                         std::string(levelName(kLevelsInOrder[i])));
             EXPECT_EQ(builds, written ? 1 : 0);
             ASSERT_EQ(log.count(), written ? 1u : 0u);
             if (written) {
-                EXPECT_EQ(log.entries()[0].level, kLineLevels[i]);
+                EXPECT_EQ(log.entries()[0].level, kLevelsInOrder[i]);
                 EXPECT_EQ(log.entries()[0].message, "built");
             }
         }
@@ -124,7 +124,7 @@ TEST(Logger, ThresholdChangeAppliesToTheNextLine) {
 TEST(NullLogger, BuildsNothing) {
     NullLogger log;
     int builds = 0;
-    for (const Level level : kLineLevels) {
+    for (const Level level : kLevelsInOrder) {
         logAt(log, level, builds);
     }
     EXPECT_EQ(builds, 0);

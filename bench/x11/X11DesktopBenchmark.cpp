@@ -7,7 +7,12 @@
 //                        until every window is in the most-recently-used order
 //   TitleChange          a client's new _NET_WM_NAME until the tracked window has that title
 //   Activation           a pager's activation request until the window is first in the order
+//   KeyPressToAction     Super+Tab typed through XTest until the hotkey framework has run the
+//                        action bound to Command-Tab
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <chrono>
 #include <memory>
@@ -17,8 +22,15 @@
 
 #include "Application/Testing/WindowTrackingHarness.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
+#include "Frameworks/Hotkey/EventTap/EventTapHandler.h"
+#include "Frameworks/Hotkey/EventTap/HotkeyEventChannel.h"
+#include "Frameworks/Hotkey/EventTap/KeyboardEventTapInstaller.h"
+#include "Frameworks/Hotkey/Registry/HotkeyActionRegistry.h"
+#include "Frameworks/Hotkey/Testing/RecordingHotkeyAction.h"
 #include "Platform/Backend/DesktopBackend.h"
+#include "Platform/Events/KeyCodes.h"
 #include "Support/Dispatch/Deterministic.h"
+#include "Support/Logging/NullLogger.h"
 
 namespace {
 
@@ -154,6 +166,53 @@ void Activation(benchmark::State& state) {
     }
 }
 BENCHMARK(Activation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void KeyPressToAction(benchmark::State& state) {
+    XvfbDesktop& x = desktop();
+    Tracking tracking(x);
+    pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(kWindows); });
+    auto log = std::make_shared<logging::NullLogger>();
+    auto registry = std::make_shared<hotkey::HotkeyActionRegistry>();
+    auto channel = std::make_shared<hotkey::HotkeyEventChannel>();
+    channel->startServerReceiver();
+    channel->startClientReceiver();
+    channel->dispatchAll();
+    auto handler = std::make_shared<hotkey::EventTapHandler>(registry, channel, log);
+    auto installer = std::make_shared<hotkey::KeyboardEventTapInstaller>(handler, log);
+    installer->install();
+    auto action = std::make_shared<hotkey::RecordingHotkeyAction>();
+    registry->registerAction(action,
+                             hotkey::HotkeyModel(platform::events::maskCommand, platform::events::keys::tab));
+
+    // The keyboard as XTest drives it: Super and Tab by their key numbers.
+    xcb_connection_t* connection = xcb_connect(x.display().c_str(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+    xcb_keycode_t* super = xcb_key_symbols_get_keycode(symbols, 0xffeb);
+    xcb_keycode_t* tab = xcb_key_symbols_get_keycode(symbols, 0xff09);
+    auto press = [&](xcb_keycode_t key, bool down) {
+        xcb_test_fake_input(connection, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, root,
+                            0, 0, 0);
+    };
+    std::size_t done = 0;
+    for (auto _ : state) {
+        press(*super, true);
+        press(*tab, true);
+        press(*tab, false);
+        press(*super, false);
+        xcb_flush(connection);
+        ++done;
+        if (!pumpUntil([&] { return action->count() == done; })) {
+            state.SkipWithError("the hotkey's action did not run");
+            break;
+        }
+    }
+    std::free(super);
+    std::free(tab);
+    xcb_key_symbols_free(symbols);
+    xcb_disconnect(connection);
+}
+BENCHMARK(KeyPressToAction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 

@@ -23,7 +23,7 @@ std::vector<std::shared_ptr<WindowController>> DIDisplaysQuitDialog::openWindowC
     return open;
 }
 
-void DIDisplaysQuitDialog::display(const std::shared_ptr<Window>& window) {
+void DIDisplaysQuitDialog::display(const std::shared_ptr<platform::ui::Window>& window) {
     if (!assembler_) {
         assembler_ =
             std::make_unique<di::Assembler>(di::Container::create(parentContainer),
@@ -32,7 +32,7 @@ void DIDisplaysQuitDialog::display(const std::shared_ptr<Window>& window) {
     auto& resolver = assembler_->resolver();
     auto viewController = resolver.resolve<QuitDialogViewController>();
     if (!window) {
-        auto dialogWindow = Window::withContentViewController(viewController);
+        auto dialogWindow = platform::ui::Window::withContentViewController(viewController);
         auto controller = std::make_shared<WindowController>(dialogWindow);
         // Closed dialogs are let go; open ones are kept until they close.
         shownWindowControllers_ = openWindowControllers();

@@ -17,7 +17,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool quitDialogViewControllerNibRegistered = [] {
     Nib::registerNib(QuitDialogViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 420, 150));
         auto message = TextField::label("Do you really want to quit Velmar?", Rect(20, 100, 380, 24));

@@ -10,6 +10,7 @@
 #include "Application/Switcher/Hotkey/Testing/RecordingShowWindowSwitcherAction.h"
 #include "Frameworks/Analytics/Testing/RecordingAnalyticsEventTracker.h"
 #include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
@@ -17,7 +18,7 @@ namespace velmar {
 namespace {
 
 using hotkey::SwitcherViewTypeName;
-constexpr hotkey::EventFlags kCommand = 0x100000;
+using hotkey::testing::kCommand;
 
 class CountingCycleLifecycleManager final : public CycleLifecycleManager {
 public:

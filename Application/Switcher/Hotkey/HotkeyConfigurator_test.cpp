@@ -17,6 +17,7 @@
 #include "Frameworks/Hotkey/Store/StoredHotkeyBinder.h"
 #include "Frameworks/Hotkey/Store/UserDefaultsHotkeyDefaultsRegistration.h"
 #include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
@@ -26,9 +27,9 @@ namespace velmar {
 namespace {
 
 using hotkey::SwitcherViewTypeName;
-constexpr hotkey::EventFlags kCommand = 0x100000;
-constexpr hotkey::EventFlags kCommandShift = 0x120000;
-constexpr hotkey::EventFlags kCommandOption = 0x180000;
+using hotkey::testing::kCommand;
+using hotkey::testing::kCommandOption;
+using hotkey::testing::kCommandShift;
 
 class HotkeyConfiguratorTest : public ::testing::Test {
 protected:

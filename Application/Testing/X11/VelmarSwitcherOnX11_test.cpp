@@ -9,18 +9,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
+#include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
+#include "Frameworks/Hotkey/Model/SwitcherViewTypeName.h"
+#include "Frameworks/Hotkey/Store/HotkeyStoreDocument.h"
+#include "Platform/Events/Event.h"
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Render/PNG.h"
 
@@ -33,6 +42,8 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kDeadline = 20s;
 constexpr std::uint32_t kSuperL = 0xffeb;
 constexpr std::uint32_t kTab = 0xff09;
+constexpr std::uint32_t kAltL = 0xffe9;
+constexpr std::uint32_t kReturn = 0xff0d;
 
 // A rectangle of the root window's pixels (0xRRGGBB), row by row.
 struct Shot {
@@ -67,6 +78,10 @@ protected:
         }
         root = xcb_setup_roots_iterator(xcb_get_setup(probe)).data->root;
         symbols = xcb_key_symbols_alloc(probe);
+        // The X server tells every client the keyboard changed (MappingNotify) when keys first come
+        // from XTest's own device; a program that takes its hotkeys again then may miss a key
+        // pressed meanwhile. Keys come from that device before Velmar starts, so it never changes.
+        tap(0xffe1);  // Shift_L
     }
     ~VelmarSwitcherOnX11Test() override {
         velmar.reset();
@@ -75,6 +90,34 @@ protected:
         std::error_code ignored;
         if (!getenv("KEEP"))
             fs::remove_all(folder, ignored);
+    }
+
+    fs::path defaultsFile() const { return folder / "home/.config/velmar/defaults/com.hestovar.Velmar.json"; }
+
+    // Binds the panel to Command-Option-Space in the user's settings, beside the hotkeys Velmar
+    // stored on its first run, as the preferences' recorder would.
+    void bindPanelToCommandOptionSpace() {
+        auto defaults = nlohmann::json::parse(testing::readAll(defaultsFile()));
+        ASSERT_TRUE(defaults.contains("hotkey.store.v2")) << defaults.dump();
+        auto decoded = hotkey::hotkeyStoreDocument::decode(defaults["hotkey.store.v2"].get<std::string>());
+        ASSERT_TRUE(std::holds_alternative<std::vector<hotkey::StoredHotkey>>(decoded));
+        auto hotkeys = std::get<std::vector<hotkey::StoredHotkey>>(decoded);
+        hotkey::SwitcherActionHotkeyModel::Parameters parameters;
+        for (auto viewType : {hotkey::SwitcherViewTypeName::panel, hotkey::SwitcherViewTypeName::search,
+                              hotkey::SwitcherViewTypeName::drillDown}) {
+            parameters.enabledItems[viewType] = hotkey::HotkeyEnabledItemsModel{true, false, false};
+            parameters.previewViewEnabled[viewType] = true;
+        }
+        hotkey::StoredHotkey panel;
+        panel.hotkeyName = "panel";
+        panel.hotkeyModel = hotkey::HotkeyModel(
+            platform::events::maskCommand | platform::events::maskAlternate, platform::events::keys::space);
+        panel.actionName = "switcherPanel";
+        panel.actionParams = hotkey::SwitcherActionHotkeyModel::makeActionParams(parameters);
+        panel.userModified = true;
+        hotkeys.push_back(panel);
+        defaults["hotkey.store.v2"] = hotkey::hotkeyStoreDocument::encode(hotkeys);
+        std::ofstream(defaultsFile()) << defaults.dump();
     }
 
     static fs::path artefacts() { return fs::path(VELMAR_ARTEFACTS_DIR); }
@@ -90,19 +133,18 @@ protected:
         environment.push_back("XDG_CONFIG_HOME=" + (folder / "home/.config").string());
         environment.push_back("XDG_DATA_HOME=" + (folder / "home/.local/share").string());
         environment.push_back("VELMAR_PLATFORM=x11");
-        velmar = std::make_unique<testing::VelmarProcess>(
-            folder, environment, std::vector<std::string>{"--log", (folder / "Velmar.log").string()});
+        // A log of each run's own.
+        log = folder / ("Velmar-" + std::to_string(++runs) + ".log");
+        velmar = std::make_unique<testing::VelmarProcess>(folder, environment,
+                                                          std::vector<std::string>{"--log", log.string()});
         ASSERT_TRUE(velmar->started());
         // Running with its hotkeys once its log says they are bound. (Trying to take Super+Tab
         // meanwhile, to see whether it is held, could take it from Velmar while it claims it.)
         ASSERT_TRUE(velmar->waitUntil(
-            [&] {
-                return testing::readAll(folder / "Velmar.log").find("Hotkey enabled snapshot") !=
-                       std::string::npos;
-            },
+            [&] { return testing::readAll(log).find("Hotkey enabled snapshot") != std::string::npos; },
             kDeadline))
             << velmar->errors();
-        ASSERT_TRUE(superTabIsTaken()) << testing::readAll(folder / "Velmar.log");
+        ASSERT_TRUE(superTabIsTaken()) << testing::readAll(log);
     }
 
     bool superTabIsTaken() {
@@ -220,8 +262,10 @@ protected:
     }
 
     // The switcher once its picture has settled (icons and previews come in as they load): the same
-    // pixels on two looks in a row, different from `unlike` when given.
-    std::optional<Shot> settledSwitcher(const std::optional<Shot>& unlike = std::nullopt) {
+    // pixels on two looks in a row, different from `unlike` when given, and `showing` holds of it
+    // when given.
+    std::optional<Shot> settledSwitcher(const std::optional<Shot>& unlike = std::nullopt,
+                                        const std::function<bool(const Shot&)>& showing = {}) {
         std::optional<Shot> last;
         std::optional<Shot> settled;
         velmar->waitUntil(
@@ -232,7 +276,7 @@ protected:
                     return false;
                 }
                 Shot now = shoot(*place);
-                if (last && *last == now && (!unlike || !(now == *unlike))) {
+                if (last && *last == now && (!unlike || !(now == *unlike)) && (!showing || showing(now))) {
                     settled = now;
                     return true;
                 }
@@ -246,38 +290,55 @@ protected:
     testing::XvfbDesktop x;
     fs::path folder;
     std::unique_ptr<testing::VelmarProcess> velmar;
+    int runs = 0;
+    fs::path log;
     xcb_connection_t* probe = nullptr;
     xcb_window_t root = 0;
     xcb_key_symbols_t* symbols = nullptr;
 };
 
-// Where a shot shows the highlighted row: the rows in which at least half the pixels have the
-// highlight's colour, as (top, height), and the left edge of the highlight in the first of them.
+// Where a shot shows the highlighted row of the list (on the left third of the screen): the one
+// colour that fills at least half the list's width in one run of rows, taller than a line of text
+// and shorter than a quarter of the screen (the list's own background and the screen's fill more).
 struct Band {
     int top = -1;
     int height = 0;
     int left = -1;
 };
-Band bandOf(const Shot& shot, std::uint32_t colour) {
-    Band band;
+std::optional<Band> highlightOf(const Shot& shot) {
+    const int listWidth = shot.width * 35 / 100;
+    std::map<std::uint32_t, std::vector<int>> rowsOf;
+    std::map<std::uint32_t, int> leftOf;
     for (int row = 0; row < shot.height; ++row) {
-        int count = 0;
-        int left = -1;
-        for (int column = 0; column < shot.width; ++column) {
-            if (shot.at(column, row) == colour) {
-                ++count;
-                left = left < 0 ? column : left;
-            }
+        std::map<std::uint32_t, int> counts;
+        for (int column = 0; column < listWidth; ++column) {
+            ++counts[shot.at(column, row)];
         }
-        if (count * 2 >= shot.width / 3) {
-            if (band.top < 0) {
-                band.top = row;
-                band.left = left;
+        for (const auto& [colour, count] : counts) {
+            if (count * 2 >= listWidth) {
+                rowsOf[colour].push_back(row);
             }
-            ++band.height;
         }
     }
-    return band;
+    std::optional<Band> found;
+    for (const auto& [colour, rows] : rowsOf) {
+        const int height = static_cast<int>(rows.size());
+        const bool oneRun = rows.back() - rows.front() + 1 == height;
+        if (!oneRun || height < 16 || height > shot.height / 4) {
+            continue;
+        }
+        if (found) {
+            return std::nullopt;  // two candidates: not a picture of one highlighted row
+        }
+        Band band{rows.front(), height, -1};
+        for (int column = 0; column < listWidth && band.left < 0; ++column) {
+            if (shot.at(column, band.top) == colour) {
+                band.left = column;
+            }
+        }
+        found = band;
+    }
+    return found;
 }
 
 // How many row heights below the top of the list a band lies: the list's top is the first white
@@ -299,51 +360,24 @@ TEST_F(VelmarSwitcherOnX11Test,
     openAndActivate("Bravo");
     openAndActivate("Charlie");  // most recent first: Charlie, Bravo, Alpha
 
+    // Rows in the order of use: Charlie, Bravo, Alpha. One tap marks Bravo, the second Alpha.
+    auto marksRow = [](double index) {
+        return [index](const Shot& shot) {
+            auto band = highlightOf(shot);
+            return band && std::abs(rowsBelowListTop(shot, *band) - index) < 0.1;
+        };
+    };
     key(kSuperL, true);
     tap(kTab);
-    auto first = settledSwitcher();
-    ASSERT_TRUE(first) << "no switcher on screen: " << x.diagnosis() << velmar->errors();
+    auto first = settledSwitcher(std::nullopt, marksRow(1));
     keep(screen(), "switcher-first-tab");
+    ASSERT_TRUE(first) << "no switcher with the second row highlighted: " << x.diagnosis()
+                       << velmar->errors();
     tap(kTab);
-    auto second = settledSwitcher(first);
-    ASSERT_TRUE(second) << "the switcher did not change on the second Tab: " << velmar->errors();
+    auto second = settledSwitcher(first, marksRow(2));
     keep(screen(), "switcher-second-tab");
-    ASSERT_EQ(second->x, first->x);
-    ASSERT_EQ(second->height, first->height);
-
-    // The highlight's colour: the most common one in the rows of the list that changed, on the
-    // first look (where the highlight was on the upper of the two rows that changed). The list is
-    // on the left, the preview of the highlighted window on the right.
-    const int listWidth = first->width * 35 / 100;
-    int top = -1;
-    int bottom = -1;
-    for (int row = 0; row < first->height; ++row) {
-        bool differs = false;
-        for (int column = 0; column < listWidth && !differs; ++column) {
-            differs = first->at(column, row) != second->at(column, row);
-        }
-        if (differs) {
-            top = top < 0 ? row : top;
-            bottom = row + 1;
-        }
-    }
-    ASSERT_GE(top, 0);
-    std::map<std::uint32_t, int> colours;
-    for (int row = top; row < (top + bottom) / 2; ++row) {
-        for (int column = 0; column < listWidth; ++column) {
-            ++colours[first->at(column, row)];
-        }
-    }
-    const std::uint32_t highlight = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
-                                        return a.second < b.second;
-                                    })->first;
-    const Band before = bandOf(*first, highlight);
-    const Band after = bandOf(*second, highlight);
-    ASSERT_GT(before.height, 10) << std::hex << highlight;
-    ASSERT_EQ(after.height, before.height);
-    // Rows in the order of use: Charlie, Bravo, Alpha. One tap marks Bravo, the second Alpha.
-    EXPECT_NEAR(rowsBelowListTop(*first, before), 1.0, 0.1);
-    EXPECT_NEAR(rowsBelowListTop(*second, after), 2.0, 0.1);
+    ASSERT_TRUE(second) << "the highlight did not move to the third row: " << velmar->errors();
+    EXPECT_EQ(highlightOf(*second)->height, highlightOf(*first)->height);
 
     key(kSuperL, false);
     EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == alpha; }, kDeadline))
@@ -351,6 +385,39 @@ TEST_F(VelmarSwitcherOnX11Test,
     EXPECT_TRUE(velmar->waitUntil([&] { return !switcherPlace().has_value(); }, kDeadline))
         << "the switcher stays";
     keep(screen(), "switcher-released");
+}
+
+TEST_F(VelmarSwitcherOnX11Test, ThePanelFindsTheWindowATypedQueryNamesAndReturnRaisesIt) {
+    // A first run stores the hotkeys; the user then binds the panel, which has none by default.
+    startVelmar();
+    velmar->signal(SIGTERM);
+    ASSERT_EQ(velmar->waitForExit(kDeadline), 0) << velmar->errors();
+    bindPanelToCommandOptionSpace();
+    const std::uint32_t alpha = openAndActivate("Alpha");
+    openAndActivate("Bravo");
+    openAndActivate("Charlie");
+    startVelmar();
+
+    key(kSuperL, true);
+    key(kAltL, true);
+    tap(' ');
+    key(kAltL, false);
+    key(kSuperL, false);
+    auto opened = settledSwitcher();
+    ASSERT_TRUE(opened) << "no panel on screen: " << x.diagnosis() << velmar->errors();
+    keep(screen(), "panel-opened");
+
+    for (char c : std::string("alp")) {
+        tap(static_cast<std::uint32_t>(c));
+    }
+    auto searched = settledSwitcher(opened);
+    ASSERT_TRUE(searched) << "the panel did not change as the query was typed";
+    keep(screen(), "panel-query");
+    tap(kReturn);
+    EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == alpha; }, kDeadline))
+        << "active " << x.activeWindow().value_or(0) << ": " << x.diagnosis() << velmar->errors();
+    EXPECT_TRUE(velmar->waitUntil([&] { return !switcherPlace().has_value(); }, kDeadline))
+        << "the panel stays";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -192,20 +192,48 @@ std::vector<char*> XvfbDesktop::environment() {
 
 pid_t XvfbDesktop::spawn(const std::vector<std::string>& arguments) {
     std::vector<std::string> copies = arguments;
+    const std::string program =
+        copies.front().find('/') == std::string::npos ? findProgram(copies.front()) : copies.front();
+    if (program.empty()) {
+        throw std::runtime_error("cannot start " + arguments.front() + ": not found");
+    }
     std::vector<char*> argv;
     for (auto& argument : copies) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
     auto env = environment();
-    pid_t child = 0;
-    int error = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), env.data());
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
+    // The child reports a failed exec through this pipe; a successful exec closes it.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot start " + arguments.front() + ": no pipe");
+    }
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A process group of its own, and killed when the test's process ends, however it ends (a
+        // crash runs no destructor): no server outlives its test.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        ::execve(program.c_str(), argv.data(), env.data());
+        const int error = errno;
+        [[maybe_unused]] auto written = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        throw std::runtime_error("cannot start " + arguments.front() + ": " + std::strerror(errno));
+    }
+    ::setpgid(child, child);  // also here, so that the group exists before the first kill
+    int error = 0;
+    const bool failed = ::read(report[0], &error, sizeof error) == static_cast<ssize_t>(sizeof error);
+    ::close(report[0]);
+    if (failed) {
+        ::waitpid(child, nullptr, 0);
         throw std::runtime_error("cannot start " + arguments.front() + ": " + std::strerror(error));
     }
     children_.push_back(child);

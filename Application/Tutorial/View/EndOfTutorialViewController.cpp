@@ -13,7 +13,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool endOfTutorialViewControllerNibRegistered = [] {
     Nib::registerNib(EndOfTutorialViewController::nibName, [](NibLoader& nib) {
         installchoiceview::buildNib(nib, "Start Velmar", platform::Size{460, 254});
     });

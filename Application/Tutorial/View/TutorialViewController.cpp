@@ -12,7 +12,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool tutorialViewControllerNibRegistered = [] {
     Nib::registerNib(TutorialViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 480, 320));
         root->setWantsLayer(true);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Frameworks/Hotkey/EventTap/KeyboardEventTapInstaller.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyAction.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
@@ -30,10 +31,10 @@ using platform::headless::InputOutcome;
 using ::testing::ElementsAre;
 namespace keys = platform::events::keys;
 
-constexpr EventFlags kCommand = 0x100000;
-constexpr EventFlags kShift = 0x20000;
-constexpr EventFlags kOption = 0x80000;
-constexpr EventFlags kControl = 0x40000;
+using testing::kCommand;
+using testing::kControl;
+using testing::kOption;
+using testing::kShift;
 constexpr platform::events::KeyCode kForwardDelete = 117;
 constexpr platform::events::KeyCode kF5 = 96;
 

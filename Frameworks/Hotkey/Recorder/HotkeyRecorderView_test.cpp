@@ -13,6 +13,7 @@
 #include "Frameworks/Hotkey/Store/StoredHotkeyBinder.h"
 #include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
 #include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyActionFactory.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Foundation/PreferencesStore.h"
@@ -24,8 +25,8 @@ namespace {
 
 namespace keys = platform::events::keys;
 
-constexpr EventFlags kCommand = 0x100000;
-constexpr EventFlags kOption = 0x80000;
+using testing::kCommand;
+using testing::kOption;
 
 class HotkeyRecorderViewTest : public platform::headless::HeadlessDesktopTest {
 protected:

@@ -11,6 +11,7 @@
 #include "Frameworks/Hotkey/Store/StoredHotkeyBinder.h"
 #include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
 #include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyActionFactory.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Foundation/PreferencesStore.h"
@@ -23,9 +24,9 @@ namespace {
 using ::testing::ElementsAre;
 namespace keys = platform::events::keys;
 
-constexpr EventFlags kCommand = 0x100000;
-constexpr EventFlags kShift = 0x20000;
-constexpr EventFlags kOption = 0x80000;
+using testing::kCommand;
+using testing::kOption;
+using testing::kShift;
 
 class HotkeyRecorderTest : public platform::headless::HeadlessDesktopTest {
 protected:

@@ -11,6 +11,7 @@
 #include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
 #include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
 #include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyActionFactory.h"
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
@@ -20,9 +21,9 @@ namespace {
 
 using Behaviour = RecordingHotkeyActionFactory::Behaviour;
 
-constexpr EventFlags kCommand = 0x100000;
-constexpr EventFlags kCommandShift = 0x120000;
-constexpr EventFlags kCommandOption = 0x180000;
+using testing::kCommand;
+using testing::kCommandOption;
+using testing::kCommandShift;
 
 class StoredHotkeyBinderTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
 #include "Frameworks/Hotkey/Store/HotkeyStoreCreationChecker.h"
 #include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
@@ -21,9 +22,9 @@ namespace {
 
 using platform::Value;
 
-constexpr EventFlags kCommand = 0x100000;
-constexpr EventFlags kCommandShift = 0x120000;
-constexpr EventFlags kCommandOption = 0x180000;
+using testing::kCommand;
+using testing::kCommandOption;
+using testing::kCommandShift;
 
 class UserDefaultsHotkeyStoreTest : public ::testing::Test {
 protected:

@@ -11,7 +11,7 @@
 namespace platform::ui {
 
 namespace {
-std::mutex mutex;
+std::mutex buildersMutex;
 std::map<std::string, Nib::Builder, std::less<>>& builders() {
     static std::map<std::string, Nib::Builder, std::less<>> instance;
     return instance;
@@ -65,12 +65,12 @@ void NibLoader::connectAction(const std::shared_ptr<Object>& sender,
 }
 
 void Nib::registerNib(std::string name, Builder builder) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(buildersMutex);
     builders()[std::move(name)] = std::move(builder);
 }
 
 void Nib::unregisterNib(std::string_view name) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(buildersMutex);
     auto found = builders().find(name);
     if (found != builders().end()) {
         builders().erase(found);
@@ -78,7 +78,7 @@ void Nib::unregisterNib(std::string_view name) {
 }
 
 bool Nib::isRegistered(std::string_view name) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(buildersMutex);
     return builders().find(name) != builders().end();
 }
 
@@ -87,7 +87,7 @@ std::vector<std::shared_ptr<Object>> Nib::load(std::string_view name,
                                                const std::shared_ptr<Object>& owner) {
     Builder builder;
     {
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(buildersMutex);
         auto found = builders().find(name);
         if (found != builders().end()) {
             builder = found->second;

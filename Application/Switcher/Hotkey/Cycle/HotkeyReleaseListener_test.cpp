@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Support/Dispatch/Queue.h"
@@ -14,9 +15,9 @@ namespace velmar {
 namespace {
 
 namespace events = platform::events;
-constexpr hotkey::EventFlags kCommand = events::maskCommand;
-constexpr hotkey::EventFlags kShift = events::maskShift;
-constexpr hotkey::EventFlags kOption = events::maskAlternate;
+using hotkey::testing::kCommand;
+using hotkey::testing::kOption;
+using hotkey::testing::kShift;
 // A bit that is no modifier (a device bit), as it may come along in launch and event flags.
 constexpr hotkey::EventFlags kDeviceBit = 0x8;
 

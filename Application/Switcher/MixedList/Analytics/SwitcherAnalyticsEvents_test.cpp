@@ -12,7 +12,7 @@ namespace {
 
 using Attributes = analytics::AnalyticsEventsAttributes;
 using Control = OpenItemAnalyticsEvent::Control;
-using ItemType = OpenItemAnalyticsEvent::ItemType;
+using OpenedItemType = OpenItemAnalyticsEvent::ItemType;
 
 TEST(SwitcherAnalyticsEvents, OpenItemEventsCarryTheirNameAttributesAndMeasurement) {
     struct Case {
@@ -20,19 +20,22 @@ TEST(SwitcherAnalyticsEvents, OpenItemEventsCarryTheirNameAttributesAndMeasureme
         Attributes expected;
     };
     const std::vector<Case> cases{
-        {OpenItemAnalyticsEvent(ItemType::window, SwitcherType::cycle(CycleDirection::previous), false, 1.5,
-                                Control::keyboardRelease),
-         Attributes("open_item_window",
-                    {{"is_from_search", "false"}, {"control", "keyboard_release"}, {"source", "cycle_previous"}},
-                    {{"source_to_open_ms", 1500.0}})},
-        {OpenItemAnalyticsEvent(ItemType::tab, SwitcherType::panel(), true, std::nullopt, Control::keyboardEnter),
-         Attributes("open_item_tab", {{"is_from_search", "true"}, {"control", "keyboard_enter"}, {"source", "panel"}},
-                    {})},
-        {OpenItemAnalyticsEvent(ItemType::application, std::nullopt, false, 0.0004, Control::mouseDoubleClick),
+        {OpenItemAnalyticsEvent(OpenedItemType::window, SwitcherType::cycle(CycleDirection::previous), false,
+                                1.5, Control::keyboardRelease),
+         Attributes(
+             "open_item_window",
+             {{"is_from_search", "false"}, {"control", "keyboard_release"}, {"source", "cycle_previous"}},
+             {{"source_to_open_ms", 1500.0}})},
+        {OpenItemAnalyticsEvent(OpenedItemType::tab, SwitcherType::panel(), true, std::nullopt,
+                                Control::keyboardEnter),
+         Attributes("open_item_tab",
+                    {{"is_from_search", "true"}, {"control", "keyboard_enter"}, {"source", "panel"}}, {})},
+        {OpenItemAnalyticsEvent(OpenedItemType::application, std::nullopt, false, 0.0004,
+                                Control::mouseDoubleClick),
          Attributes("open_item_application", {{"is_from_search", "false"}, {"control", "mouse_double_click"}},
                     {{"source_to_open_ms", 0.4}})},
-        {OpenItemAnalyticsEvent(ItemType::window, SwitcherType::cycle(CycleDirection::next), false, std::nullopt,
-                                Control::mouseClick),
+        {OpenItemAnalyticsEvent(OpenedItemType::window, SwitcherType::cycle(CycleDirection::next), false,
+                                std::nullopt, Control::mouseClick),
          Attributes("open_item_window",
                     {{"is_from_search", "false"}, {"control", "mouse_click"}, {"source", "cycle_next"}}, {})},
     };

@@ -27,7 +27,7 @@ std::string timestamp() {
     return defaultDecimalText(dispatch::wallClockSeconds());
 }
 
-void buildNib(NibLoader& nib) {
+void buildMixedListViewControllerNib(NibLoader& nib) {
     auto root = nib.make<View>(Rect(0, 0, 800, 500));
     auto effect = nib.make<VisualEffectView>(Rect(0, 0, 800, 500));
     auto background = nib.make<View>(Rect(0, 0, 800, 500));
@@ -60,8 +60,8 @@ void buildNib(NibLoader& nib) {
     nib.connectOwner("previewStackViewElement", stackElement);
 }
 
-[[maybe_unused]] const bool nibRegistered = [] {
-    Nib::registerNib(MixedListViewController::nibName, buildNib);
+[[maybe_unused]] const bool mixedListViewControllerNibRegistered = [] {
+    Nib::registerNib(MixedListViewController::nibName, buildMixedListViewControllerNib);
     return true;
 }();
 

@@ -11,8 +11,6 @@
 
 namespace velmar {
 
-using platform::ui::Window;
-
 namespace {
 
 const char* text(bool value) {
@@ -24,7 +22,7 @@ const char* text(bool value) {
 MixedListWindowController::MixedListWindowController(std::shared_ptr<logging::Logger> log,
                                                      rx::PublishSubject<bool> trackingAreaEnabledSubject,
                                                      std::shared_ptr<SwitcherView> switcherView,
-                                                     const std::shared_ptr<Window>& window)
+                                                     const std::shared_ptr<platform::ui::Window>& window)
     : WindowController(window),
       log_(std::move(log)),
       trackingAreaEnabledSubject_(std::move(trackingAreaEnabledSubject)),
@@ -111,7 +109,7 @@ void MixedListWindowController::giveKeyStatusBack() {
     platform::ui::Application::shared()->deactivate();
 }
 
-void MixedListWindowController::windowDidResignKey(Window& window) {
+void MixedListWindowController::windowDidResignKey(platform::ui::Window& window) {
     tracker().cycleActive = false;
     window.setAlphaValue(0);
     log_->debug([&] { return std::string("windowDidResignKey, actionComplete: ") + text(actionComplete_); },
@@ -140,7 +138,7 @@ void MixedListWindowController::windowDidResignKey(Window& window) {
     switcherView_->switcherDidHide();
 }
 
-void MixedListWindowController::windowWillClose(Window&) {
+void MixedListWindowController::windowWillClose(platform::ui::Window&) {
     tracker().cycleActive = false;
 }
 

@@ -10,7 +10,7 @@ using namespace platform::ui;
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool drillDownInfoBarViewControllerNibRegistered = [] {
     Nib::registerNib(DrillDownInfoBarViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 400, 32));
         auto icon = nib.make<View>(Rect(8, 4, 24, 24));

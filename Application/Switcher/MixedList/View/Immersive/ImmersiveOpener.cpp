@@ -8,7 +8,7 @@ namespace velmar {
 
 namespace {
 
-std::string timestamp() {
+std::string openerTimestamp() {
     return defaultDecimalText(dispatch::wallClockSeconds());
 }
 
@@ -30,9 +30,13 @@ void ImmersiveOpener::open() const {
                 window->setFrame(screen->frame, true);
             }
             viewController->backgroundDisposeBag.emplace();
-            log->info([] { return "showSwitcherTimer ImmersiveOpener pre performOpen: " + timestamp(); }, "open()");
+            log->info(
+                [] { return "showSwitcherTimer ImmersiveOpener pre performOpen: " + openerTimestamp(); },
+                "open()");
             windowController->show();
-            log->info([] { return "showSwitcherTimer ImmersiveOpener post performOpen: " + timestamp(); }, "open()");
+            log->info(
+                [] { return "showSwitcherTimer ImmersiveOpener post performOpen: " + openerTimestamp(); },
+                "open()");
             viewController->updateSizeModeIfNeeded();
             platform::ui::Application::shared()->activate(true);
         }

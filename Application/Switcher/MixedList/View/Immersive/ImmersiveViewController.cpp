@@ -51,7 +51,7 @@ protected:
     }
 };
 
-void buildNib(NibLoader& nib) {
+void buildImmersiveViewControllerNib(NibLoader& nib) {
     auto controller = nib.ownerAs<ImmersiveViewController>();
     auto root = nib.make<ImmersiveRootView>(Rect(0, 0, 1440, 900));
     root->setIdentifier("immersiveRoot");
@@ -156,8 +156,8 @@ void buildNib(NibLoader& nib) {
     };
 }
 
-[[maybe_unused]] const bool nibRegistered = [] {
-    Nib::registerNib(ImmersiveViewController::nibName, buildNib);
+[[maybe_unused]] const bool immersiveViewControllerNibRegistered = [] {
+    Nib::registerNib(ImmersiveViewController::nibName, buildImmersiveViewControllerNib);
     return true;
 }();
 

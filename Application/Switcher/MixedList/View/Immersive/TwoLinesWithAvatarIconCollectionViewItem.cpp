@@ -16,7 +16,7 @@ using namespace platform::ui;
 namespace {
 
 // The cell's interface file: the parts named by identifier so the root view can keep them placed.
-void buildNib(NibLoader& nib) {
+void buildItemNib(NibLoader& nib) {
     auto item = nib.instantiate<TwoLinesWithAvatarIconCollectionViewItem>();
     auto root = nib.make<TwoLinesWithAvatarIconCollectionView>(Rect(0, 0, 600, 64));
     auto background = nib.make<View>(Rect(0, 0, 600, 64));
@@ -45,8 +45,8 @@ void buildNib(NibLoader& nib) {
     nib.connect(item, "secondaryTextField", secondary);
 }
 
-[[maybe_unused]] const bool nibRegistered = [] {
-    Nib::registerNib(TwoLinesWithAvatarIconCollectionViewItem::reuseIdentifier, buildNib);
+[[maybe_unused]] const bool itemNibRegistered = [] {
+    Nib::registerNib(TwoLinesWithAvatarIconCollectionViewItem::reuseIdentifier, buildItemNib);
     return true;
 }();
 

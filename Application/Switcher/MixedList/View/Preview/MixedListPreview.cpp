@@ -9,7 +9,7 @@ using namespace platform::ui;
 
 namespace {
 
-void buildNib(NibLoader& nib) {
+void buildMixedListPreviewNib(NibLoader& nib) {
     auto root = nib.make<View>(Rect(0, 0, 480, 360));
     auto image = nib.make<ImageView>(Rect(40, 80, 400, 240));
     auto layerView = nib.make<View>(Rect(40, 80, 400, 240));
@@ -33,8 +33,8 @@ void buildNib(NibLoader& nib) {
     nib.connectOwner("subTextField", sub);
 }
 
-[[maybe_unused]] const bool nibRegistered = [] {
-    Nib::registerNib(MixedListPreview::nibName, buildNib);
+[[maybe_unused]] const bool mixedListPreviewNibRegistered = [] {
+    Nib::registerNib(MixedListPreview::nibName, buildMixedListPreviewNib);
     return true;
 }();
 

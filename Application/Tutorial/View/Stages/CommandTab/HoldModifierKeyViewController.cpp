@@ -6,7 +6,7 @@ namespace velmar {
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool holdModifierKeyViewControllerNibRegistered = [] {
     registerLessonNib(HoldModifierKeyViewController::nibName, "Lesson 1 of 3", "Hold ⌘ and press Tab",
                       "Keep ⌘ held down: the switcher opens with your windows.", false);
     return true;

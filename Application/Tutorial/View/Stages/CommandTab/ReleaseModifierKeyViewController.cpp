@@ -6,7 +6,7 @@ namespace velmar {
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool releaseModifierKeyViewControllerNibRegistered = [] {
     registerLessonNib(ReleaseModifierKeyViewController::nibName, "Lesson 3 of 3", "Release ⌘",
                       "Let go of ⌘ to switch to the highlighted window.", false);
     return true;

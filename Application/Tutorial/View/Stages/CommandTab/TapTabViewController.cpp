@@ -6,7 +6,7 @@ namespace velmar {
 
 namespace {
 
-[[maybe_unused]] const bool nibRegistered = [] {
+[[maybe_unused]] const bool tapTabViewControllerNibRegistered = [] {
     registerLessonNib(TapTabViewController::nibName, "Lesson 2 of 3", "Keep holding ⌘ and tap Tab",
                       "Tap Tab until this window is highlighted:", true);
     return true;
