@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "Platform/Foundation/Path.h"
+#include "Platform/Foundation/FilePath.h"
 #include "Platform/Foundation/Unicode.h"
 
 namespace parvane {
@@ -54,7 +54,7 @@ QueryItems queryItems(std::string_view urlText) {
 }
 
 Outcome lookUp() {
-    const std::string path = platform::path::expandingTilde(quarantineEventsDatabasePath);
+    const std::string path = platform::filePath::expandingTilde(quarantineEventsDatabasePath);
     Connection connection;
 
     // Read-only and never created: the database is the system's, and a missing one must stay

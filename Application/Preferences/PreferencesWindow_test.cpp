@@ -388,7 +388,7 @@ TEST_F(PreferencesWindowTest, AUserChangesTheCycleHotkeysTheSizeAndStartAtLoginF
     // A recording of the reverse, abandoned by a click on an empty part of the window.
     reverse.recordButton->performClick();
     ASSERT_TRUE(reverse.isRecording());
-    window()->sendEvent(platform::ui::Event::mouseEvent(platform::ui::EventType::leftMouseDown,
+    window()->sendEvent(platform::ui::Event::mouseEvent(platform::events::EventType::leftMouseDown,
                                                         platform::Point(4, 4), 1, window()));
     settle();
     EXPECT_FALSE(reverse.isRecording());

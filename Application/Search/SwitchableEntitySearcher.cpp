@@ -1,6 +1,8 @@
 #include "Application/Search/SwitchableEntitySearcher.h"
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -67,7 +69,8 @@ InstalledApplicationMixedListDataItem searched(const InstalledApplicationMixedLi
                                                const ResultRanges& ranges) {
     using Key = InstalledApplicationMixedListDataItem::SearchableAttributeKey;
     InstalledApplicationMixedListDataItem copy = item;
-    copy.applicationNameMatchingIndices = ranges(InstalledApplicationMixedListDataItem::name(Key::applicationName));
+    copy.applicationNameMatchingIndices =
+        ranges(InstalledApplicationMixedListDataItem::name(Key::applicationName));
     return copy;
 }
 
@@ -138,7 +141,8 @@ MixedListDataItemRef SwitchableEntitySearcher::mixedListDataItem(const SearchRes
             searched(static_cast<const InstalledApplicationMixedListDataItem&>(*item), ranges));
     }
     if (isKind<TabMixedListDataItem>(*item)) {
-        return std::make_shared<TabMixedListDataItem>(searched(static_cast<const TabMixedListDataItem&>(*item), ranges));
+        return std::make_shared<TabMixedListDataItem>(
+            searched(static_cast<const TabMixedListDataItem&>(*item), ranges));
     }
     throw Error::unexpectedSearchableItem;
 }
@@ -148,10 +152,20 @@ MixedListDataItems SwitchableEntitySearcher::mixedListDataItems(const SearchResu
     auto block = std::make_shared<SearchedItems>();
     block->windows.reserve(from.size());
 
-    // One pass: the searched items lie all over memory, and reading each of them is most of the cost.
-    MixedListDataItems items;
-    items.reserve(from.size());
-    for (const auto& result : from) {
+    // One pass, in the order in which the results lie in memory rather than the ranking's: reading
+    // the results and their items is most of the cost, and a search's results lie side by side in
+    // the order of its items. Each item then goes to its place in the ranking.
+    std::vector<std::pair<const SearchResult*, std::size_t>> byPlace;
+    byPlace.reserve(from.size());
+    for (std::size_t index = 0; index < from.size(); ++index) {
+        byPlace.emplace_back(from[index].get(), index);
+    }
+    std::sort(byPlace.begin(), byPlace.end(), [](const auto& a, const auto& b) {
+        return std::less<const SearchResult*>()(a.first, b.first);
+    });
+
+    MixedListDataItems items(from.size());
+    for (const auto& [result, index] : byPlace) {
         const auto& item = result->item();
         if (!item) {
             base::stopOnBrokenInvariant("mixedListDataItems(from:): a search result holds no item");
@@ -165,11 +179,13 @@ MixedListDataItems SwitchableEntitySearcher::mixedListDataItems(const SearchResu
             mapped = &block->applications.emplace_back(
                 searched(static_cast<const InstalledApplicationMixedListDataItem&>(*item), ranges));
         } else if (isKind<TabMixedListDataItem>(*item)) {
-            mapped = &block->tabs.emplace_back(searched(static_cast<const TabMixedListDataItem&>(*item), ranges, keeper));
+            mapped = &block->tabs.emplace_back(
+                searched(static_cast<const TabMixedListDataItem&>(*item), ranges, keeper));
         } else {
-            base::stopOnBrokenInvariant("mixedListDataItems(from:): a search result holds an item of an unknown kind");
+            base::stopOnBrokenInvariant(
+                "mixedListDataItems(from:): a search result holds an item of an unknown kind");
         }
-        items.emplace_back(block, mapped);
+        items[index] = MixedListDataItemRef(block, mapped);
     }
     return items;
 }

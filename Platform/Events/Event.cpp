@@ -24,6 +24,22 @@ Point mouseInGlobalCoordinates() {
         [](const DesktopState& state) { return state.globalFromScreen(state.mouse); });
 }
 
+bool isMouseType(EventType type) {
+    switch (type) {
+        case EventType::leftMouseDown:
+        case EventType::leftMouseUp:
+        case EventType::rightMouseDown:
+        case EventType::rightMouseUp:
+        case EventType::mouseMoved:
+        case EventType::leftMouseDragged:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 std::string_view typeName(EventType type) {
     switch (type) {
         case EventType::null:
@@ -40,31 +56,25 @@ std::string_view typeName(EventType type) {
             return "mouseMoved";
         case EventType::leftMouseDragged:
             return "leftMouseDragged";
+        case EventType::rightMouseDragged:
+            return "rightMouseDragged";
+        case EventType::mouseEntered:
+            return "mouseEntered";
+        case EventType::mouseExited:
+            return "mouseExited";
         case EventType::keyDown:
             return "keyDown";
         case EventType::keyUp:
             return "keyUp";
         case EventType::flagsChanged:
             return "flagsChanged";
+        case EventType::cursorUpdate:
+            return "cursorUpdate";
+        case EventType::scrollWheel:
+            return "scrollWheel";
     }
     return "event";
 }
-
-bool isMouseType(EventType type) {
-    switch (type) {
-        case EventType::leftMouseDown:
-        case EventType::leftMouseUp:
-        case EventType::rightMouseDown:
-        case EventType::rightMouseUp:
-        case EventType::mouseMoved:
-        case EventType::leftMouseDragged:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 std::string Event::description() const {
     char flags[32];

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Platform/Graphics/Geometry.h"
 #include "Support/Dispatch/Clock.h"
@@ -12,6 +13,8 @@
 // (origin at the top left of the primary display, y down).
 namespace platform::events {
 
+// The kinds of input event, one list for the window server's events and the toolkit's (which adds
+// the kinds only a window sees: tracking-area crossings, cursor updates, scrolling).
 enum class EventType : std::uint32_t {
     null = 0,
     leftMouseDown = 1,
@@ -20,10 +23,18 @@ enum class EventType : std::uint32_t {
     rightMouseUp = 4,
     mouseMoved = 5,
     leftMouseDragged = 6,
+    rightMouseDragged = 7,
+    mouseEntered = 8,
+    mouseExited = 9,
     keyDown = 10,
     keyUp = 11,
     flagsChanged = 12,
+    cursorUpdate = 17,
+    scrollWheel = 22,
 };
+
+// "keyDown", "mouseEntered": the case's name, for descriptions and logs.
+std::string_view typeName(EventType type);
 
 using KeyCode = std::uint16_t;
 

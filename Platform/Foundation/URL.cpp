@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Platform/Foundation/Path.h"
+#include "Platform/Foundation/FilePath.h"
 
 namespace platform {
 namespace {
@@ -41,8 +41,8 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 URL URL::fileURL(std::string_view path) {
     std::string absolute(path);
-    if (!path::isAbsolute(absolute)) {
-        absolute = path::appendingComponent(currentFolder(), absolute);
+    if (!filePath::isAbsolute(absolute)) {
+        absolute = filePath::appendingComponent(currentFolder(), absolute);
         if (endsWithSlash(path)) {
             absolute += '/';
         }
@@ -82,7 +82,7 @@ URL URL::standardized() const {
     if (encoded.empty()) {
         return *this;
     }
-    std::string standard = path::standardizing(encoded);
+    std::string standard = filePath::standardizing(encoded);
     if (endsWithDirectoryReference(encoded) && !endsWithSlash(standard) && !standard.empty()) {
         standard += '/';
     }
@@ -92,17 +92,17 @@ URL URL::standardized() const {
 }
 
 std::vector<std::string> URL::pathComponents() const {
-    return path::components(path());
+    return filePath::components(path());
 }
 
 std::string URL::lastPathComponent() const {
-    return path::lastComponent(path());
+    return filePath::lastComponent(path());
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {
     std::string encoded =
-        path::appendingComponent(components_.percentEncodedPath(), percentEncodedPath(component));
-    if (components_.percentEncodedHost() && !path::isAbsolute(encoded)) {
+        filePath::appendingComponent(components_.percentEncodedPath(), percentEncodedPath(component));
+    if (components_.percentEncodedHost() && !filePath::isAbsolute(encoded)) {
         encoded.insert(encoded.begin(), '/');  // with an authority the path must start with "/"
     }
     if (endsWithSlash(component)) {
@@ -114,9 +114,9 @@ URL URL::appendingPathComponent(std::string_view component) const {
 }
 
 URL URL::deletingLastPathComponent() const {
-    std::string encoded = path::deletingLastComponent(components_.percentEncodedPath());
+    std::string encoded = filePath::deletingLastComponent(components_.percentEncodedPath());
     if (encoded.empty()) {
-        encoded = path::isAbsolute(components_.percentEncodedPath()) ? "/" : "./";
+        encoded = filePath::isAbsolute(components_.percentEncodedPath()) ? "/" : "./";
     } else if (!endsWithSlash(encoded)) {
         encoded += '/';
     }

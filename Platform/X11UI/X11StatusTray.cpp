@@ -10,10 +10,12 @@
 #include <string>
 
 #include "Platform/Render/CairoImage.h"
+#include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/StatusBar.h"
 #include "Platform/UI/Controls/StatusItem.h"
 #include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
+#include "Platform/X11UI/StatusMenuWindow.h"
 #include "Platform/X11UI/X11WindowPresenter.h"
 
 namespace platform::x11ui {
@@ -128,6 +130,10 @@ std::optional<std::uint32_t> X11StatusTray::nativeWindow(const ui::StatusItem& i
     return std::nullopt;
 }
 
+std::shared_ptr<StatusMenuWindow> X11StatusTray::menuWindow() const {
+    return menuWindow_ && menuWindow_->isVisible() ? menuWindow_ : nullptr;
+}
+
 X11StatusTray::Icon* X11StatusTray::iconOf(std::uint32_t id) {
     for (auto& icon : icons_) {
         if (icon.id == id) {
@@ -163,10 +169,29 @@ bool X11StatusTray::handle(const void* raw) {
             if (icon == nullptr) {
                 return false;
             }
-            if (auto item = icon->item.lock(); item && (press->detail == 1 || press->detail == 3)) {
-                item->performClick();
-                ui::windowsDidChange();
+            auto item = icon->item.lock();
+            if (!item || (press->detail != 1 && press->detail != 3)) {
+                return true;
             }
+            if (auto shown = menuWindow(); shown) {
+                shown->dismiss();
+                menuWindow_.reset();
+                return true;
+            }
+            item->performClick();
+            if (auto menu = item->menu(); menu && menu->isOpen()) {
+                // Under the icon: its bottom left on the root, in the screen's coordinates.
+                xcb_connection_t* connection = presenter_->connection();
+                auto* place = xcb_translate_coordinates_reply(
+                    connection,
+                    xcb_translate_coordinates(connection, icon->id, presenter_->rootWindow(), 0, 0), nullptr);
+                if (place != nullptr) {
+                    menuWindow_ = StatusMenuWindow::show(
+                        menu, Point(place->dst_x, presenter_->rootHeight() - (place->dst_y + icon->height)));
+                }
+                std::free(place);
+            }
+            ui::windowsDidChange();
             return true;
         }
         default:

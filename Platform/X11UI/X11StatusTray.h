@@ -11,10 +11,12 @@ class StatusItem;
 
 // The status bar's items in the session's system tray (the freedesktop system tray protocol):
 // each item an icon window docked with the tray that owns the _NET_SYSTEM_TRAY_S<screen>
-// selection, showing the item's image; a click on it is a click on the item, which opens its menu.
+// selection, showing the item's image; a click on it is a click on the item, which opens its menu,
+// drawn under the icon as a window of the kit (StatusMenuWindow); a second click closes it.
 // A session without a tray has no status menu: that is logged once and the program goes on.
 namespace platform::x11ui {
 
+class StatusMenuWindow;
 class X11WindowPresenter;
 
 class X11StatusTray : public std::enable_shared_from_this<X11StatusTray> {
@@ -30,6 +32,8 @@ public:
     bool hasTray() const;
     // The icon window of an item, once docked.
     std::optional<std::uint32_t> nativeWindow(const ui::StatusItem& item) const;
+    // The menu shown, while it is.
+    std::shared_ptr<StatusMenuWindow> menuWindow() const;
 
 private:
     struct Icon {
@@ -49,6 +53,7 @@ private:
     std::uint32_t opcode_ = 0;
     bool reportedMissing_ = false;
     std::vector<Icon> icons_;
+    std::shared_ptr<StatusMenuWindow> menuWindow_;
 };
 
 }  // namespace platform::x11ui

@@ -704,12 +704,12 @@ void X11WindowPresenter::handleKey(const void* raw, bool down) {
     if (const events::EventFlags modifier = events::modifierFlagOfKey(*code); modifier != 0) {
         // The state is the one before the key: the key's own flag changes with it.
         flags = down ? (flags | modifier) : (flags & ~modifier);
-        app->sendEvent(ui::Event::keyEvent(ui::EventType::flagsChanged, *code, {}, flags, window));
+        app->sendEvent(ui::Event::keyEvent(events::EventType::flagsChanged, *code, {}, flags, window));
     } else {
         const bool useShifted = (key->state & x11::masks::shift) != 0 && shifted != 0;
         const std::string text = textForKeysym(useShifted ? shifted : plain);
-        app->sendEvent(ui::Event::keyEvent(down ? ui::EventType::keyDown : ui::EventType::keyUp, *code, text,
-                                           flags, window));
+        app->sendEvent(ui::Event::keyEvent(down ? events::EventType::keyDown : events::EventType::keyUp,
+                                           *code, text, flags, window));
     }
     windowsDidChange();
 }
@@ -753,11 +753,11 @@ void X11WindowPresenter::handleButton(const void* raw, bool down) {
         }
     }
     const int count = lastClick_.count > 0 ? lastClick_.count : 1;
-    ui::EventType type;
+    events::EventType type;
     if (button->detail == 1) {
-        type = down ? ui::EventType::leftMouseDown : ui::EventType::leftMouseUp;
+        type = down ? events::EventType::leftMouseDown : events::EventType::leftMouseUp;
     } else {
-        type = down ? ui::EventType::rightMouseDown : ui::EventType::rightMouseUp;
+        type = down ? events::EventType::rightMouseDown : events::EventType::rightMouseUp;
     }
     app->sendEvent(ui::Event::mouseEvent(type, location, count, window, flags));
     windowsDidChange();
@@ -775,8 +775,8 @@ void X11WindowPresenter::handleMotion(const void* raw) {
     }
     const Point location = locationInWindow(*surface, motion->event_x, motion->event_y);
     if ((motion->state & kButton1) != 0) {
-        ui::Application::shared()->sendEvent(ui::Event::mouseEvent(ui::EventType::leftMouseDragged, location,
-                                                                   1, window, keyMap_.flags(motion->state)));
+        ui::Application::shared()->sendEvent(ui::Event::mouseEvent(
+            events::EventType::leftMouseDragged, location, 1, window, keyMap_.flags(motion->state)));
     } else {
         window->mouseMovedTo(location);
     }

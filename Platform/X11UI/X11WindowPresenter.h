@@ -106,6 +106,7 @@ public:
     xcb_connection_t* connection() const { return connection_; }
     std::uint32_t rootWindow() const { return root_; }
     std::uint32_t rootVisual() const { return rootVisual_; }
+    int rootHeight() const { return rootHeight_; }
     // A cairo surface on one of this connection's windows (the caller destroys it). cairo keeps one
     // device per connection, which the presenter finishes before it disconnects: a later
     // connection at the same address must not find it.

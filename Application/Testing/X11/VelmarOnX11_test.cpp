@@ -187,5 +187,20 @@ TEST_F(VelmarOnX11Test, ADisplayItCannotUseIsOneMessageANonZeroExitAndNothingSto
     }
 }
 
+TEST_F(VelmarOnX11Test, AnUnknownCommandKeySettingIsNamedAndNothingIsStored) {
+    testing::XvfbDesktop x;
+    const fs::path settings = home() / ".config/velmar/defaults/com.hestovar.Velmar.json";
+    fs::create_directories(settings.parent_path());
+    const std::string stored = R"({"NotFirstLaunch": true, "x11.commandKey": "hyper"})";
+    std::ofstream(settings) << stored;
+
+    auto velmar = start(environment(&x));
+    EXPECT_EQ(velmar->waitForExit(kDeadline), 1);
+    EXPECT_EQ(velmar->errors(), "Velmar: the setting \"x11.commandKey\" must be \"super\" or \"alt\"\n");
+    EXPECT_EQ(testing::readAll(settings), stored);
+    EXPECT_EQ(filesBelow(home()).size(), 4u) << "only the settings file and its folders";
+    EXPECT_FALSE(fs::exists(logFile()));
+}
+
 }  // namespace
 }  // namespace velmar

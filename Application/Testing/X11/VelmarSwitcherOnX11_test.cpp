@@ -19,6 +19,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -70,7 +71,7 @@ protected:
         fs::create_directories(folder / "home/.config/velmar/defaults");
         // Someone who has run Velmar before: no onboarding.
         std::ofstream(folder / "home/.config/velmar/defaults/com.hestovar.Velmar.json")
-            << R"({"NotFirstLaunch": true})";
+            << R"({"NotFirstLaunch": true, "log.level": "debug"})";
         fs::create_directories(artefacts());
         probe = xcb_connect(x.display().c_str(), nullptr);
         if (xcb_connection_has_error(probe) != 0) {
@@ -179,18 +180,47 @@ protected:
         key(keysym, false);
     }
 
-    // Opens a client window and makes it the active one, as a person clicking it would.
-    std::uint32_t openAndActivate(const std::string& title) {
+    // Opens a client window (an application of its own).
+    std::uint32_t open(const std::string& title) {
         x.spawn({testing::testClientPath(), title, title});
         std::optional<std::uint32_t> window;
         EXPECT_TRUE(x.waitUntil([&] { return (window = x.clientTitled(title)).has_value(); }, kDeadline))
             << x.diagnosis();
-        if (!window) {
-            return 0;
-        }
-        x.requestActive(*window);
+        return window.value_or(0);
+    }
+    // Makes a window the active one, as a person clicking it would.
+    void activate(std::uint32_t window) {
+        x.requestActive(window);
         EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == window; }, kDeadline)) << x.diagnosis();
-        return *window;
+    }
+    // Whether Velmar's window store holds a window of this title (its log says so at debug level).
+    bool tracks(const std::string& title) {
+        std::istringstream lines(testing::readAll(log));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("Adding window to store") != std::string::npos &&
+                line.find("title: \"" + title + "\"") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Opens windows of these titles and waits until Velmar tracks them all; then makes them active
+    // in turn, the last most recently.
+    std::vector<std::uint32_t> openTrackedAndActivate(const std::vector<std::string>& titles) {
+        std::vector<std::uint32_t> windows;
+        for (const auto& title : titles) {
+            windows.push_back(open(title));
+        }
+        EXPECT_TRUE(velmar->waitUntil(
+            [&] {
+                return std::all_of(titles.begin(), titles.end(), [&](const auto& t) { return tracks(t); });
+            },
+            kDeadline))
+            << testing::readAll(log);
+        for (auto window : windows) {
+            activate(window);
+        }
+        return windows;
     }
 
     // Velmar's own override-redirect window on screen (the switcher), if any.
@@ -356,9 +386,8 @@ double rowsBelowListTop(const Shot& shot, const Band& band) {
 TEST_F(VelmarSwitcherOnX11Test,
        HoldingTheCycleHotkeyAndTappingTabShowsTheSwitcherAndLettingGoRaisesTheChoice) {
     startVelmar();
-    const std::uint32_t alpha = openAndActivate("Alpha");
-    openAndActivate("Bravo");
-    openAndActivate("Charlie");  // most recent first: Charlie, Bravo, Alpha
+    // Most recent first: Charlie, Bravo, Alpha.
+    const std::uint32_t alpha = openTrackedAndActivate({"Alpha", "Bravo", "Charlie"})[0];
 
     // Rows in the order of use: Charlie, Bravo, Alpha. One tap marks Bravo, the second Alpha.
     auto marksRow = [](double index) {
@@ -393,10 +422,8 @@ TEST_F(VelmarSwitcherOnX11Test, ThePanelFindsTheWindowATypedQueryNamesAndReturnR
     velmar->signal(SIGTERM);
     ASSERT_EQ(velmar->waitForExit(kDeadline), 0) << velmar->errors();
     bindPanelToCommandOptionSpace();
-    const std::uint32_t alpha = openAndActivate("Alpha");
-    openAndActivate("Bravo");
-    openAndActivate("Charlie");
     startVelmar();
+    const std::uint32_t alpha = openTrackedAndActivate({"Alpha", "Bravo", "Charlie"})[0];
 
     key(kSuperL, true);
     key(kAltL, true);

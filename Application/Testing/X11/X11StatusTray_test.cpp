@@ -11,18 +11,33 @@
 
 #include "Application/Testing/X11/X11PresenterTest.h"
 #include "Platform/UI/Controls/Menu.h"
+#include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Controls/StatusBar.h"
 #include "Platform/UI/Controls/StatusItem.h"
+#include "Platform/X11UI/StatusMenuWindow.h"
 
 namespace platform::x11ui {
 namespace {
+
+// The target of the menu's items: counts what it is asked to do.
+class MenuTarget : public ui::Object {
+public:
+    MenuTarget() {
+        addAction("showPreferences:", [this](const std::shared_ptr<ui::Object>&) { ++preferences; });
+        addAction("quit:", [this](const std::shared_ptr<ui::Object>&) { ++quits; });
+    }
+    int preferences = 0;
+    int quits = 0;
+};
 
 class X11StatusTrayTest : public X11PresenterTest {
 protected:
     X11StatusTrayTest() {
         item = ui::StatusBar::system()->statusItem(ui::variableStatusItemLength);
         item->setMenu(std::make_shared<ui::Menu>());
-        item->menu()->addItem("Preferences…", ui::Selector("showPreferences:"));
+        item->menu()->addItem("Preferences…", ui::Selector("showPreferences:"))->setTarget(target);
+        item->menu()->addItem(ui::MenuItem::separator());
+        item->menu()->addItem("Quit Velmar", ui::Selector("quit:"))->setTarget(target);
         tray = X11StatusTray::make(presenter);
     }
 
@@ -45,6 +60,7 @@ protected:
         return window;
     }
 
+    std::shared_ptr<MenuTarget> target = std::make_shared<MenuTarget>();
     std::shared_ptr<ui::StatusItem> item;
     std::shared_ptr<X11StatusTray> tray;
 };
@@ -94,6 +110,22 @@ TEST_F(X11StatusTrayTest, TheItemIsDockedWithTheTrayAndAClickOnItsIconOpensItsMe
     button(1, true);
     button(1, false);
     EXPECT_TRUE(pumpUntil([&] { return item->menu()->isOpen(); }));
+
+    // The menu is drawn under the icon; a click on its last row chooses "Quit Velmar".
+    ASSERT_TRUE(tray->menuWindow());
+    auto menu = tray->menuWindow();
+    std::uint32_t shown = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(menu->windowNumber()) && viewable(shown = native(*menu)); }));
+    const Rect onRoot = rootGeometry(shown);
+    EXPECT_EQ(onRoot.minX(), place.minX());
+    EXPECT_EQ(onRoot.minY(), place.maxY());
+    movePointer(static_cast<int>(onRoot.midX()), static_cast<int>(onRoot.maxY() - 6));
+    button(1, true);
+    button(1, false);
+    EXPECT_TRUE(pumpUntil([&] { return target->quits == 1 && !viewable(shown); }));
+    EXPECT_EQ(target->preferences, 0);
+    EXPECT_FALSE(item->menu()->isOpen());
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(X11WindowPresenterTest, KeysClicksAndPointerMovesReachTheKitAsItsEvents) 
     ASSERT_TRUE(pumpUntil(
         [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
     // Root top of the panel: 800 - 500 = 300. The view spans x 150..250, y 320..380 on the root.
-    auto ofType = [&](ui::EventType type) {
+    auto ofType = [&](events::EventType type) {
         std::vector<ui::Event> found;
         for (const auto& event : view->events) {
             if (event.type() == type) {
@@ -154,14 +154,14 @@ TEST_F(X11WindowPresenterTest, KeysClicksAndPointerMovesReachTheKitAsItsEvents) 
 
     movePointer(120, 310);  // in the panel, outside the view
     movePointer(200, 350);
-    ASSERT_TRUE(pumpUntil([&] { return !ofType(ui::EventType::mouseEntered).empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !ofType(events::EventType::mouseEntered).empty(); }));
 
     button(1, true);
     button(1, false);
     button(1, true);
     button(1, false);
-    ASSERT_TRUE(pumpUntil([&] { return ofType(ui::EventType::leftMouseUp).size() == 2; }));
-    auto downs = ofType(ui::EventType::leftMouseDown);
+    ASSERT_TRUE(pumpUntil([&] { return ofType(events::EventType::leftMouseUp).size() == 2; }));
+    auto downs = ofType(events::EventType::leftMouseDown);
     ASSERT_EQ(downs.size(), 2u);
     EXPECT_EQ(downs[0].clickCount(), 1);
     EXPECT_EQ(downs[1].clickCount(), 2);
@@ -178,19 +178,19 @@ TEST_F(X11WindowPresenterTest, KeysClicksAndPointerMovesReachTheKitAsItsEvents) 
     key('a', true);
     key('a', false);
     key(0xffe1, false);
-    ASSERT_TRUE(pumpUntil([&] { return ofType(ui::EventType::keyUp).size() == 1; }));
-    auto keys = ofType(ui::EventType::keyDown);
+    ASSERT_TRUE(pumpUntil([&] { return ofType(events::EventType::keyUp).size() == 1; }));
+    auto keys = ofType(events::EventType::keyDown);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].keyCode(), events::keys::a);
     EXPECT_EQ(keys[0].characters(), "A");
     EXPECT_EQ(keys[0].modifierFlags() & ui::modifiers::shift, ui::modifiers::shift);
-    auto flags = ofType(ui::EventType::flagsChanged);
+    auto flags = ofType(events::EventType::flagsChanged);
     ASSERT_EQ(flags.size(), 2u);
     EXPECT_EQ(flags[0].modifierFlags() & ui::modifiers::shift, ui::modifiers::shift);
     EXPECT_EQ(flags[1].modifierFlags() & ui::modifiers::shift, 0u);
 
     movePointer(600, 600);  // off the panel
-    EXPECT_TRUE(pumpUntil([&] { return !ofType(ui::EventType::mouseExited).empty(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !ofType(events::EventType::mouseExited).empty(); }));
 }
 
 TEST(X11WindowPresenterConnection, AnUnreachableDisplayIsAClearErrorNamingIt) {

@@ -412,14 +412,14 @@ void Application::click(Point screenLocation, int clickCount) {
         activate(false);
     }
     Point local = target->convertPointFromScreen(screenLocation);
-    sendEvent(Event::mouseEvent(EventType::leftMouseDown, local, clickCount, target));
-    sendEvent(Event::mouseEvent(EventType::leftMouseUp, local, clickCount, target));
+    sendEvent(Event::mouseEvent(events::EventType::leftMouseDown, local, clickCount, target));
+    sendEvent(Event::mouseEvent(events::EventType::leftMouseUp, local, clickCount, target));
 }
 
 void Application::typeKey(std::uint16_t keyCode, ModifierFlags modifiers) {
     sendEvent(Event::keyDown(keyCode, modifiers));
     Event up = Event::keyDown(keyCode, modifiers);
-    sendEvent(Event::keyEvent(EventType::keyUp, keyCode, up.characters(), modifiers));
+    sendEvent(Event::keyEvent(events::EventType::keyUp, keyCode, up.characters(), modifiers));
 }
 
 }  // namespace platform::ui

@@ -14,43 +14,9 @@ double nowSeconds() {
     return std::chrono::duration<double>(dispatch::now().time_since_epoch()).count();
 }
 
-const char* typeName(EventType type) {
-    switch (type) {
-        case EventType::leftMouseDown:
-            return "leftMouseDown";
-        case EventType::leftMouseUp:
-            return "leftMouseUp";
-        case EventType::rightMouseDown:
-            return "rightMouseDown";
-        case EventType::rightMouseUp:
-            return "rightMouseUp";
-        case EventType::mouseMoved:
-            return "mouseMoved";
-        case EventType::leftMouseDragged:
-            return "leftMouseDragged";
-        case EventType::rightMouseDragged:
-            return "rightMouseDragged";
-        case EventType::mouseEntered:
-            return "mouseEntered";
-        case EventType::mouseExited:
-            return "mouseExited";
-        case EventType::keyDown:
-            return "keyDown";
-        case EventType::keyUp:
-            return "keyUp";
-        case EventType::flagsChanged:
-            return "flagsChanged";
-        case EventType::cursorUpdate:
-            return "cursorUpdate";
-        case EventType::scrollWheel:
-            return "scrollWheel";
-    }
-    return "event";
-}
-
 }  // namespace
 
-Event Event::keyEvent(EventType type,
+Event Event::keyEvent(events::EventType type,
                       std::uint16_t keyCode,
                       std::string characters,
                       ModifierFlags modifierFlags,
@@ -73,12 +39,12 @@ Event Event::keyDown(std::uint16_t keyCode,
                      const std::shared_ptr<Window>& window) {
     bool shift = (modifierFlags & modifiers::shift) != 0;
     std::string characters = events::charactersFor(keyCode, shift);
-    Event event = keyEvent(EventType::keyDown, keyCode, characters, modifierFlags, window);
+    Event event = keyEvent(events::EventType::keyDown, keyCode, characters, modifierFlags, window);
     event.charactersIgnoringModifiers_ = events::charactersFor(keyCode, false);
     return event;
 }
 
-Event Event::mouseEvent(EventType type,
+Event Event::mouseEvent(events::EventType type,
                         Point locationInWindow,
                         int clickCount,
                         const std::shared_ptr<Window>& window,
@@ -93,7 +59,7 @@ Event Event::mouseEvent(EventType type,
     return event;
 }
 
-Event Event::enterExitEvent(EventType type,
+Event Event::enterExitEvent(events::EventType type,
                             Point locationInWindow,
                             const std::shared_ptr<Window>& window,
                             const std::shared_ptr<TrackingArea>& trackingArea) {
@@ -106,28 +72,25 @@ Event Event::scrollEvent(Point locationInWindow,
                          double deltaX,
                          double deltaY,
                          const std::shared_ptr<Window>& window) {
-    Event event = mouseEvent(EventType::scrollWheel, locationInWindow, 0, window);
+    Event event = mouseEvent(events::EventType::scrollWheel, locationInWindow, 0, window);
     event.deltaX_ = deltaX;
     event.deltaY_ = deltaY;
     return event;
 }
 
 std::optional<Event> Event::from(const events::Event& source) {
-    using events::EventType;
-    switch (source.type()) {
-        case EventType::keyDown:
-        case EventType::keyUp:
-        case EventType::flagsChanged: {
-            auto type = source.type() == EventType::keyDown ? ui::EventType::keyDown
-                        : source.type() == EventType::keyUp ? ui::EventType::keyUp
-                                                            : ui::EventType::flagsChanged;
+    const auto type = source.type();
+    switch (type) {
+        case events::EventType::keyDown:
+        case events::EventType::keyUp:
+        case events::EventType::flagsChanged: {
             std::string characters = source.characters();
-            if (characters.empty() && type != ui::EventType::flagsChanged) {
+            if (characters.empty() && type != events::EventType::flagsChanged) {
                 characters =
                     events::charactersFor(source.keyCode(), (source.flags() & events::maskShift) != 0);
             }
             Event event = keyEvent(type, source.keyCode(), characters, source.flags());
-            event.charactersIgnoringModifiers_ = type == ui::EventType::flagsChanged
+            event.charactersIgnoringModifiers_ = type == events::EventType::flagsChanged
                                                      ? std::string()
                                                      : events::charactersFor(source.keyCode(), false);
             if (event.charactersIgnoringModifiers_.empty()) {
@@ -135,18 +98,17 @@ std::optional<Event> Event::from(const events::Event& source) {
             }
             return event;
         }
-        case EventType::leftMouseDown:
-        case EventType::leftMouseUp:
-        case EventType::rightMouseDown:
-        case EventType::rightMouseUp:
-        case EventType::mouseMoved:
-        case EventType::leftMouseDragged:
-            return mouseEvent(static_cast<ui::EventType>(static_cast<std::uint32_t>(source.type())),
-                              mouseLocation(), 1, nullptr, source.flags());
-        case EventType::null:
-            break;
+        case events::EventType::leftMouseDown:
+        case events::EventType::leftMouseUp:
+        case events::EventType::rightMouseDown:
+        case events::EventType::rightMouseUp:
+        case events::EventType::mouseMoved:
+        case events::EventType::leftMouseDragged:
+            return mouseEvent(type, mouseLocation(), 1, nullptr, source.flags());
+        default:
+            // Kinds the window server does not deliver (crossings, cursor updates, scrolling), and null.
+            return std::nullopt;
     }
-    return std::nullopt;
 }
 
 Point Event::mouseLocation() {
@@ -158,7 +120,8 @@ ModifierFlags Event::currentModifierFlags() {
 }
 
 bool Event::isKeyEvent() const {
-    return type_ == EventType::keyDown || type_ == EventType::keyUp || type_ == EventType::flagsChanged;
+    return type_ == events::EventType::keyDown || type_ == events::EventType::keyUp ||
+           type_ == events::EventType::flagsChanged;
 }
 
 bool Event::isMouseEvent() const {
@@ -166,7 +129,7 @@ bool Event::isMouseEvent() const {
 }
 
 std::string Event::description() const {
-    std::string text = typeName(type_);
+    std::string text(events::typeName(type_));
     char buffer[64];
     if (isKeyEvent()) {
         text += " keyCode=" + std::to_string(keyCode_) + " characters=\"" + characters_ + "\"";

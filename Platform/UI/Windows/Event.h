@@ -16,32 +16,15 @@ namespace platform::ui {
 class Window;
 class TrackingArea;
 
-enum class EventType : std::uint32_t {
-    leftMouseDown = 1,
-    leftMouseUp = 2,
-    rightMouseDown = 3,
-    rightMouseUp = 4,
-    mouseMoved = 5,
-    leftMouseDragged = 6,
-    rightMouseDragged = 7,
-    mouseEntered = 8,
-    mouseExited = 9,
-    keyDown = 10,
-    keyUp = 11,
-    flagsChanged = 12,
-    cursorUpdate = 17,
-    scrollWheel = 22,
-};
-
 using EventMask = std::uint64_t;
-constexpr EventMask eventMask(EventType type) {
+constexpr EventMask eventMask(events::EventType type) {
     return EventMask{1} << static_cast<std::uint32_t>(type);
 }
-inline constexpr EventMask eventMaskKeyDown = eventMask(EventType::keyDown);
-inline constexpr EventMask eventMaskKeyUp = eventMask(EventType::keyUp);
-inline constexpr EventMask eventMaskFlagsChanged = eventMask(EventType::flagsChanged);
-inline constexpr EventMask eventMaskLeftMouseDown = eventMask(EventType::leftMouseDown);
-inline constexpr EventMask eventMaskMouseMoved = eventMask(EventType::mouseMoved);
+inline constexpr EventMask eventMaskKeyDown = eventMask(events::EventType::keyDown);
+inline constexpr EventMask eventMaskKeyUp = eventMask(events::EventType::keyUp);
+inline constexpr EventMask eventMaskFlagsChanged = eventMask(events::EventType::flagsChanged);
+inline constexpr EventMask eventMaskLeftMouseDown = eventMask(events::EventType::leftMouseDown);
+inline constexpr EventMask eventMaskMouseMoved = eventMask(events::EventType::mouseMoved);
 inline constexpr EventMask eventMaskAny = ~EventMask{0};
 
 // Modifier flags: the same bits as the window server's event flags.
@@ -57,7 +40,7 @@ inline constexpr ModifierFlags deviceIndependentMask = 0xFFFF0000ULL;
 class Event {
 public:
     // A key event; `characters` is what the key types ("a", "\r"), empty for keys that type nothing.
-    static Event keyEvent(EventType type,
+    static Event keyEvent(events::EventType type,
                           std::uint16_t keyCode,
                           std::string characters = {},
                           ModifierFlags modifierFlags = 0,
@@ -68,12 +51,12 @@ public:
                          ModifierFlags modifierFlags = 0,
                          const std::shared_ptr<Window>& window = nullptr);
     // A mouse event at a point in the window's base coordinates (origin bottom left).
-    static Event mouseEvent(EventType type,
+    static Event mouseEvent(events::EventType type,
                             Point locationInWindow,
                             int clickCount = 1,
                             const std::shared_ptr<Window>& window = nullptr,
                             ModifierFlags modifierFlags = 0);
-    static Event enterExitEvent(EventType type,
+    static Event enterExitEvent(events::EventType type,
                                 Point locationInWindow,
                                 const std::shared_ptr<Window>& window,
                                 const std::shared_ptr<TrackingArea>& trackingArea);
@@ -90,7 +73,7 @@ public:
     // The modifier keys held now.
     static ModifierFlags currentModifierFlags();
 
-    EventType type() const { return type_; }
+    events::EventType type() const { return type_; }
     std::uint16_t keyCode() const { return keyCode_; }
     const std::string& characters() const { return characters_; }
     const std::string& charactersIgnoringModifiers() const { return charactersIgnoringModifiers_; }
@@ -116,7 +99,7 @@ public:
 private:
     Event() = default;
 
-    EventType type_ = EventType::keyDown;
+    events::EventType type_ = events::EventType::keyDown;
     std::uint16_t keyCode_ = 0;
     std::string characters_;
     std::string charactersIgnoringModifiers_;

@@ -397,21 +397,21 @@ void Window::sendEvent(const Event& incoming) {
     auto self = this->self<Window>();
     Event event = incoming.window() ? incoming : incoming.withWindow(self, incoming.locationInWindow());
     switch (event.type()) {
-        case EventType::keyDown:
+        case events::EventType::keyDown:
             firstResponder()->keyDown(event);
             return;
-        case EventType::keyUp:
+        case events::EventType::keyUp:
             firstResponder()->keyUp(event);
             return;
-        case EventType::flagsChanged:
+        case events::EventType::flagsChanged:
             firstResponder()->flagsChanged(event);
             return;
-        case EventType::mouseMoved:
+        case events::EventType::mouseMoved:
             mouseMovedTo(event.locationInWindow());
             return;
-        case EventType::mouseEntered:
-        case EventType::mouseExited:
-        case EventType::cursorUpdate:
+        case events::EventType::mouseEntered:
+        case events::EventType::mouseExited:
+        case events::EventType::cursorUpdate:
             return;
         default:
             break;
@@ -419,7 +419,7 @@ void Window::sendEvent(const Event& incoming) {
     auto content = contentView();
     std::shared_ptr<View> hit = content->hitTest(event.locationInWindow());
     switch (event.type()) {
-        case EventType::leftMouseDown: {
+        case events::EventType::leftMouseDown: {
             if (!isKeyWindow() && canBecomeKeyWindow()) {
                 makeKeyAndOrderFront();
             }
@@ -432,7 +432,7 @@ void Window::sendEvent(const Event& incoming) {
             }
             return;
         }
-        case EventType::leftMouseUp: {
+        case events::EventType::leftMouseUp: {
             auto target = mouseDownView_.lock();
             mouseDownView_.reset();
             if (!target) {
@@ -443,17 +443,17 @@ void Window::sendEvent(const Event& incoming) {
             }
             return;
         }
-        case EventType::leftMouseDragged:
+        case events::EventType::leftMouseDragged:
             if (auto target = mouseDownView_.lock()) {
                 target->mouseDragged(event);
             }
             return;
-        case EventType::rightMouseDown:
+        case events::EventType::rightMouseDown:
             if (hit) {
                 hit->rightMouseDown(event);
             }
             return;
-        case EventType::scrollWheel:
+        case events::EventType::scrollWheel:
             if (hit) {
                 hit->scrollWheel(event);
             }
@@ -468,7 +468,8 @@ void Window::mouseMovedTo(Point locationInWindow) {
     updateTracking(locationInWindow);
     if (acceptsMouseMoved_) {
         auto self = this->self<Window>();
-        firstResponder()->mouseMoved(Event::mouseEvent(EventType::mouseMoved, locationInWindow, 0, self));
+        firstResponder()->mouseMoved(
+            Event::mouseEvent(events::EventType::mouseMoved, locationInWindow, 0, self));
     }
 }
 
@@ -483,7 +484,7 @@ void Window::updateTracking(std::optional<Point> location) {
     collectViews(contentView_, views);
     struct Delivery {
         std::shared_ptr<TrackingArea> area;
-        EventType type;
+        events::EventType type;
     };
     std::vector<Delivery> deliveries;
     bool key = isKeyWindow();
@@ -503,11 +504,12 @@ void Window::updateTracking(std::optional<Point> location) {
             if (inside != area->inside_) {
                 area->inside_ = inside;
                 if (options & tracking::mouseEnteredAndExited) {
-                    deliveries.push_back({area, inside ? EventType::mouseEntered : EventType::mouseExited});
+                    deliveries.push_back(
+                        {area, inside ? events::EventType::mouseEntered : events::EventType::mouseExited});
                 }
             }
             if (inside && (options & tracking::mouseMoved)) {
-                deliveries.push_back({area, EventType::mouseMoved});
+                deliveries.push_back({area, events::EventType::mouseMoved});
             }
         }
     }
@@ -517,9 +519,9 @@ void Window::updateTracking(std::optional<Point> location) {
             continue;
         }
         Event event = Event::enterExitEvent(delivery.type, location.value_or(Point{}), self, delivery.area);
-        if (delivery.type == EventType::mouseEntered) {
+        if (delivery.type == events::EventType::mouseEntered) {
             owner->mouseEntered(event);
-        } else if (delivery.type == EventType::mouseExited) {
+        } else if (delivery.type == events::EventType::mouseExited) {
             owner->mouseExited(event);
         } else {
             owner->mouseMoved(event);

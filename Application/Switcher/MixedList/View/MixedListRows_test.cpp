@@ -10,9 +10,9 @@ namespace velmar {
 namespace {
 
 using platform::Rect;
+using platform::events::EventType;
 using platform::ui::CollectionView;
 using platform::ui::Event;
-using platform::ui::EventType;
 using platform::ui::IndexPath;
 
 class DoubleClicks final : public MixedListCollectionViewItemDelegate {

@@ -10,8 +10,8 @@
 namespace velmar {
 namespace {
 
+using platform::events::EventType;
 using platform::ui::Event;
-using platform::ui::EventType;
 
 class SwitcherWindowTest : public platform::headless::HeadlessDesktopTest {
 protected:

@@ -193,12 +193,15 @@ TEST_F(ImmersiveViewTest, HoverHighlightsOnlyAfterTheMouseMovedAndAClickSwitches
     auto cell = cellAt(3);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->trackingArea(), nullptr) << "no hover before a real movement";
-    harness.windowController->mouseMoved(Event::mouseEvent(platform::ui::EventType::mouseMoved, {10, 10}, 0, harness.window));
+    harness.windowController->mouseMoved(
+        Event::mouseEvent(platform::events::EventType::mouseMoved, {10, 10}, 0, harness.window));
     ASSERT_NE(cell->trackingArea(), nullptr);
-    cell->mouseEntered(Event::mouseEvent(platform::ui::EventType::mouseEntered, {10, 10}, 0, harness.window));
+    cell->mouseEntered(
+        Event::mouseEvent(platform::events::EventType::mouseEntered, {10, 10}, 0, harness.window));
     EXPECT_EQ(selectedItem(), 3);
 
-    cell->mouseDown(Event::mouseEvent(platform::ui::EventType::leftMouseDown, {10, 10}, 1, harness.window));
+    cell->mouseDown(
+        Event::mouseEvent(platform::events::EventType::leftMouseDown, {10, 10}, 1, harness.window));
     settle();
     EXPECT_EQ(harness.focus->focused, std::vector<WindowID>{13});
     auto events = harness.analytics->names();

@@ -10,9 +10,9 @@ namespace velmar {
 namespace {
 
 using platform::Rect;
+using platform::events::EventType;
 using platform::ui::CollectionView;
 using platform::ui::Event;
-using platform::ui::EventType;
 using platform::ui::IndexPath;
 
 // A collection view in a window of a chosen backing scale, fed by the switcher's data source.

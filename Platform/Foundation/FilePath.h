@@ -6,7 +6,7 @@
 
 // File-system paths as texts, handled lexically: nothing here looks at the disk, so symbolic links
 // are not resolved and a path need not exist.
-namespace platform::path {
+namespace platform::filePath {
 
 // Drops empty and "." components and resolves ".." against the component before it. In an
 // absolute path ".." at the root stays at the root ("/.." is "/"); in a relative path a leading
@@ -34,4 +34,4 @@ std::string expandingTilde(std::string_view path);
 
 bool isAbsolute(std::string_view path);
 
-}  // namespace platform::path
+}  // namespace platform::filePath

@@ -1,26 +1,26 @@
-#include "Platform/Foundation/Path.h"
+#include "Platform/Foundation/FilePath.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-namespace platform::path {
+namespace platform::filePath {
 namespace {
 
-struct PathCase {
+struct FilePathCase {
     const char* path;
     const char* standard;
     std::vector<std::string> components;
     const char* last;
 };
 
-void PrintTo(const PathCase& c, std::ostream* os) {
+void PrintTo(const FilePathCase& c, std::ostream* os) {
     *os << '"' << c.path << '"';
 }
 
-class PathTest : public ::testing::TestWithParam<PathCase> {};
+class FilePathTest : public ::testing::TestWithParam<FilePathCase> {};
 
-TEST_P(PathTest, StandardizesSplitsAndNamesTheLastComponent) {
+TEST_P(FilePathTest, StandardizesSplitsAndNamesTheLastComponent) {
     const auto& c = GetParam();
     EXPECT_EQ(standardizing(c.path), c.standard) << c.path;
     EXPECT_EQ(components(c.path), c.components) << c.path;
@@ -29,25 +29,25 @@ TEST_P(PathTest, StandardizesSplitsAndNamesTheLastComponent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths,
-    PathTest,
-    ::testing::Values(PathCase{"/Applications/Editor.app",
-                               "/Applications/Editor.app",
-                               {"/", "Applications", "Editor.app"},
-                               "Editor.app"},
-                      PathCase{"/a/b/", "/a/b", {"/", "a", "b"}, "b"},
-                      PathCase{"/a/./b/../c", "/a/c", {"/", "a", ".", "b", "..", "c"}, "c"},
-                      PathCase{"/..", "/", {"/", ".."}, ".."},
-                      PathCase{"/", "/", {"/"}, "/"},
-                      PathCase{"", "", {}, ""},
-                      PathCase{"a/..", "", {"a", ".."}, ".."},
-                      PathCase{"../a/../../b", "../../b", {"..", "a", "..", "..", "b"}, "b"},
-                      PathCase{"./a//b", "a/b", {".", "a", "b"}, "b"},
-                      PathCase{"~/Library/Preferences",
-                               "~/Library/Preferences",
-                               {"~", "Library", "Preferences"},
-                               "Preferences"}));
+    FilePathTest,
+    ::testing::Values(FilePathCase{"/Applications/Editor.app",
+                                   "/Applications/Editor.app",
+                                   {"/", "Applications", "Editor.app"},
+                                   "Editor.app"},
+                      FilePathCase{"/a/b/", "/a/b", {"/", "a", "b"}, "b"},
+                      FilePathCase{"/a/./b/../c", "/a/c", {"/", "a", ".", "b", "..", "c"}, "c"},
+                      FilePathCase{"/..", "/", {"/", ".."}, ".."},
+                      FilePathCase{"/", "/", {"/"}, "/"},
+                      FilePathCase{"", "", {}, ""},
+                      FilePathCase{"a/..", "", {"a", ".."}, ".."},
+                      FilePathCase{"../a/../../b", "../../b", {"..", "a", "..", "..", "b"}, "b"},
+                      FilePathCase{"./a//b", "a/b", {".", "a", "b"}, "b"},
+                      FilePathCase{"~/Library/Preferences",
+                                   "~/Library/Preferences",
+                                   {"~", "Library", "Preferences"},
+                                   "Preferences"}));
 
-TEST(Path, AppendingPutsExactlyOneSlashBetween) {
+TEST(FilePath, AppendingPutsExactlyOneSlashBetween) {
     EXPECT_EQ(appendingComponent("/a", "b"), "/a/b");
     EXPECT_EQ(appendingComponent("/a/", "b"), "/a/b");
     EXPECT_EQ(appendingComponent("/a", "/b"), "/a/b");
@@ -56,7 +56,7 @@ TEST(Path, AppendingPutsExactlyOneSlashBetween) {
     EXPECT_EQ(appendingComponent("a", "b/c"), "a/b/c");
 }
 
-TEST(Path, DeletingTheLastComponent) {
+TEST(FilePath, DeletingTheLastComponent) {
     EXPECT_EQ(deletingLastComponent("/a/b"), "/a");
     EXPECT_EQ(deletingLastComponent("/a/b/"), "/a");
     EXPECT_EQ(deletingLastComponent("/a"), "/");
@@ -64,7 +64,7 @@ TEST(Path, DeletingTheLastComponent) {
     EXPECT_EQ(deletingLastComponent("a"), "");
 }
 
-TEST(Path, ExpandsALeadingTilde) {
+TEST(FilePath, ExpandsALeadingTilde) {
     const char* saved = std::getenv("HOME");
     const std::string home = saved ? saved : "";
     ::setenv("HOME", "/home/zoe", 1);
@@ -80,4 +80,4 @@ TEST(Path, ExpandsALeadingTilde) {
 }
 
 }  // namespace
-}  // namespace platform::path
+}  // namespace platform::filePath

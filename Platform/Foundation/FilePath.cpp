@@ -1,4 +1,4 @@
-#include "Platform/Foundation/Path.h"
+#include "Platform/Foundation/FilePath.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace platform::path {
+namespace platform::filePath {
 namespace {
 
 std::vector<std::string_view> splitComponents(std::string_view path) {
@@ -133,4 +133,4 @@ std::string expandingTilde(std::string_view path) {
     return *home + rest;
 }
 
-}  // namespace platform::path
+}  // namespace platform::filePath
