@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <system_error>
+
+#include "Platform/Foundation/AtomicFile.h"
 
 namespace usageanalytics {
 
@@ -55,12 +57,53 @@ bool writeAll(int descriptor, std::string_view text) {
     return true;
 }
 
-void readLines(const std::filesystem::path& file, std::vector<std::string>& into) {
-    std::ifstream stream(file);
-    std::string line;
-    while (std::getline(stream, line)) {
-        into.push_back(line);
+void readLines(const std::filesystem::path& file,
+               std::vector<std::string>& into,
+               std::vector<std::string>* errors) {
+    auto read = platform::readWholeFile(file);
+    if (read.status == platform::FileReadResult::Status::failed) {
+        if (errors) {
+            errors->push_back(std::move(read.error));
+        }
+        return;
     }
+    std::string_view rest = read.contents;
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        into.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+}
+
+std::string describe(std::string_view what, const std::filesystem::path& path, int error) {
+    return std::string(what) + ": " + std::strerror(error) + " path=" + path.string();
+}
+
+// Opens the file for appending, a regular file only. O_NONBLOCK: should a FIFO take the file's
+// place between the check and the open, opening it must not wait for a reader.
+int openForAppending(const std::filesystem::path& path, struct stat& info, std::string& error) {
+    // Checked first for a clear reason: opening a FIFO without a reader fails with ENXIO.
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = "not a regular file path=" + path.string();
+        return -1;
+    }
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    if (descriptor < 0) {
+        error = describe("could not open", path, errno);
+        return -1;
+    }
+    if (::fstat(descriptor, &info) != 0) {
+        error = describe("could not inspect", path, errno);
+        ::close(descriptor);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file path=" + path.string();
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 }  // namespace
@@ -95,42 +138,64 @@ std::optional<std::filesystem::path> EventStore::rotatedFile() const {
     return *folder_ / rotatedFileName;
 }
 
-EventStore::AppendResult EventStore::append(std::string_view line) {
-    if (!folder_ || !makeFolder(*folder_)) {
+EventStore::AppendResult EventStore::append(std::string_view line, std::string* error) {
+    std::string reason;
+    auto fail = [&](std::string why) {
+        if (error) {
+            *error = std::move(why);
+        }
         return AppendResult::failed;
+    };
+    if (!folder_) {
+        return fail("no folder");
+    }
+    if (!makeFolder(*folder_)) {
+        return fail("could not create folder path=" + folder_->string());
     }
     const std::uintmax_t lineBytes = line.size() + 1;
     if (lineBytes > maximumBytes_) {
         return AppendResult::tooLarge;
     }
     const auto current = *file();
-    std::error_code error;
-    const std::uintmax_t currentBytes =
-        std::filesystem::exists(current, error) ? std::filesystem::file_size(current, error) : 0;
-    if (!error && currentBytes > 0 && currentBytes + lineBytes > maximumBytes_) {
-        std::filesystem::rename(current, *rotatedFile(), error);
-        if (error) {
-            return AppendResult::failed;
-        }
-    }
-    const int descriptor = ::open(current.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    struct stat info {};
+    int descriptor = openForAppending(current, info, reason);
     if (descriptor < 0) {
-        return AppendResult::failed;
+        return fail(std::move(reason));
+    }
+    const auto currentBytes = static_cast<std::uintmax_t>(info.st_size);
+    if (currentBytes > 0 && currentBytes + lineBytes > maximumBytes_) {
+        ::close(descriptor);
+        std::error_code renameError;
+        std::filesystem::rename(current, *rotatedFile(), renameError);
+        if (renameError) {
+            return fail("could not rotate: " + renameError.message() + " path=" + current.string());
+        }
+        descriptor = openForAppending(current, info, reason);
+        if (descriptor < 0) {
+            return fail(std::move(reason));
+        }
     }
     std::string text(line);
     text.push_back('\n');
     const bool written = writeAll(descriptor, text);
+    const int writeErrno = errno;
     const bool closed = ::close(descriptor) == 0;
-    return written && closed ? AppendResult::appended : AppendResult::failed;
+    if (!written) {
+        return fail(describe("could not write", current, writeErrno));
+    }
+    if (!closed) {
+        return fail(describe("could not close", current, errno));
+    }
+    return AppendResult::appended;
 }
 
-std::vector<std::string> EventStore::lines() const {
+std::vector<std::string> EventStore::lines(std::vector<std::string>* errors) const {
     std::vector<std::string> result;
     if (!folder_) {
         return result;
     }
-    readLines(*rotatedFile(), result);
-    readLines(*file(), result);
+    readLines(*rotatedFile(), result, errors);
+    readLines(*file(), result, errors);
     return result;
 }
 

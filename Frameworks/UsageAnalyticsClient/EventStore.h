@@ -36,11 +36,15 @@ public:
     std::optional<std::filesystem::path> file() const;
     std::optional<std::filesystem::path> rotatedFile() const;
 
-    // Appends `line` (without its newline). `failed` also covers "no folder".
-    AppendResult append(std::string_view line);
+    // Appends `line` (without its newline). `failed` also covers "no folder"; the reason goes to
+    // `error` when one is given. Only a regular file is written to: a FIFO or a device in its place
+    // is refused, never waited on.
+    AppendResult append(std::string_view line, std::string* error = nullptr);
 
-    // The lines of the rotated file, then of the current one, oldest first.
-    std::vector<std::string> lines() const;
+    // The lines of the rotated file, then of the current one, oldest first. A file that cannot be
+    // read (not a regular file, larger than the reader's cap, unreadable) gives no lines and its
+    // reason goes to `errors`; the other file is still read.
+    std::vector<std::string> lines(std::vector<std::string>* errors = nullptr) const;
 
 private:
     std::optional<std::filesystem::path> folder_;

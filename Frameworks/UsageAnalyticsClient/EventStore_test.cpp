@@ -6,7 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "Platform/Foundation/AtomicFile.h"
 
 namespace usageanalytics {
 namespace {
@@ -64,6 +68,60 @@ TEST_F(EventStoreTest, WithoutAFolderNothingIsKept) {
     EXPECT_EQ(store.append("x"), EventStore::AppendResult::failed);
     EXPECT_FALSE(store.file());
     EXPECT_TRUE(store.lines().empty());
+}
+
+// Whatever stands in the place of a file must neither block the store (a FIFO nobody writes to),
+// nor feed it without end (/dev/zero), nor fill memory (a file of any claimed size); the lines of
+// the other file are still there, and the reason is given.
+TEST_F(EventStoreTest, AFifoDeviceOrHugeFileInPlaceOfAFileIsRefusedAndTheOtherFileStillRead) {
+    struct Case {
+        std::string name;
+        bool inPlaceOfCurrent;  // else in place of the rotated file
+        std::function<void(const std::filesystem::path&)> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"fifo as the current file", true,
+         [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        {"fifo as the rotated file", false,
+         [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        {"/dev/zero as the current file", true,
+         [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }, "not a regular file"},
+        {"/dev/zero as the rotated file", false,
+         [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }, "not a regular file"},
+        {"huge rotated file", false,
+         [](const auto& path) {
+             base::testing::writeFile(path, "{\"n\":0}\n");
+             std::filesystem::resize_file(path, platform::maximumReadFileSize + 1);  // sparse
+         },
+         "larger than"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto folder = root_ / std::to_string(&test - cases.data());
+        EventStore store(folder, 1024);
+        std::filesystem::create_directories(folder);
+        const auto odd = test.inPlaceOfCurrent ? *store.file() : *store.rotatedFile();
+        const auto good = test.inPlaceOfCurrent ? *store.rotatedFile() : *store.file();
+        base::testing::writeFile(good, "{\"n\":1}\n{\"n\":2}\n");
+        test.make(odd);
+
+        std::vector<std::string> errors;
+        EXPECT_EQ(store.lines(&errors), (std::vector<std::string>{"{\"n\":1}", "{\"n\":2}"}));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(test.reason), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(odd.string()), std::string::npos) << errors[0];
+
+        std::string error;
+        if (test.inPlaceOfCurrent) {
+            EXPECT_EQ(store.append("{\"n\":3}", &error), EventStore::AppendResult::failed);
+            EXPECT_NE(error.find(test.reason), std::string::npos) << error;
+            EXPECT_EQ(base::testing::readFile(good), "{\"n\":1}\n{\"n\":2}\n");  // nothing lost
+        } else {
+            EXPECT_EQ(store.append("{\"n\":3}", &error), EventStore::AppendResult::appended) << error;
+            EXPECT_EQ(base::testing::readFile(good), "{\"n\":1}\n{\"n\":2}\n{\"n\":3}\n");
+        }
+    }
 }
 
 TEST_F(EventStoreTest, StandardFolderFollowsXdgDataHomeThenHome) {

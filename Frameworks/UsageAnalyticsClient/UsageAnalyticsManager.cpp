@@ -94,7 +94,14 @@ void UsageAnalyticsManager::setLogger(std::shared_ptr<logging::Logger> logger) {
 
 std::vector<std::string> UsageAnalyticsManager::keptLines() const {
     std::lock_guard lock(mutex_);
-    return store_.lines();
+    std::vector<std::string> errors;
+    auto lines = store_.lines(&errors);
+    if (logger_) {
+        for (const auto& error : errors) {
+            logger_->warning([&] { return "Could not read kept lines. reason=" + error; }, "keptLines()");
+        }
+    }
+    return lines;
 }
 
 std::optional<std::filesystem::path> UsageAnalyticsManager::keptFile() const {
@@ -142,7 +149,8 @@ void UsageAnalyticsManager::keepLocked(const std::string& line, std::string_view
         }
         return;
     }
-    const auto result = store_.append(line);
+    std::string error;
+    const auto result = store_.append(line, &error);
     if (!logger_) {
         return;
     }
@@ -158,7 +166,8 @@ void UsageAnalyticsManager::keepLocked(const std::string& line, std::string_view
                 function);
             break;
         case EventStore::AppendResult::failed:
-            logger_->warning([&] { return "Could not keep line. line=" + line; }, function);
+            logger_->warning([&] { return "Could not keep line. line=" + line + " reason=" + error; },
+                             function);
             break;
     }
 }

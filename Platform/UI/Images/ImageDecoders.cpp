@@ -5,8 +5,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <vector>
+
+#include "Platform/Foundation/AtomicFile.h"
 
 namespace platform::ui {
 
@@ -175,11 +176,17 @@ std::vector<std::string> imageExtensions() {
     return names;
 }
 
-std::optional<platform::Image> readImageFile(const std::string& path) {
+std::optional<platform::Image> readImageFile(const std::string& path, std::string* error) {
+    auto fail = [&](std::string reason) -> std::optional<platform::Image> {
+        if (error) {
+            *error = std::move(reason);
+        }
+        return std::nullopt;
+    };
     auto dot = path.rfind('.');
     auto slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::nullopt;
+        return fail("no extension path=" + path);
     }
     std::string extension = lower(path.substr(dot + 1));
     ImageDecoder decoder;
@@ -193,15 +200,22 @@ std::optional<platform::Image> readImageFile(const std::string& path) {
         }
     }
     if (!decoder) {
-        return std::nullopt;
+        return fail("no reader for the extension path=" + path);
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
+    auto file = platform::readWholeFile(path, maximumImageFileSize);
+    switch (file.status) {
+        case platform::FileReadResult::Status::missing:
+            return fail("missing path=" + path);
+        case platform::FileReadResult::Status::failed:
+            return fail(std::move(file.error));
+        case platform::FileReadResult::Status::ok:
+            break;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return decoder(contents.str());
+    auto image = decoder(file.contents);
+    if (!image) {
+        return fail("not a valid image path=" + path);
+    }
+    return image;
 }
 
 std::string encodePAM(const platform::Image& image) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Graphics/Image.h"
 
@@ -19,8 +21,14 @@ bool hasImageDecoder(std::string_view extension);
 // The extensions that have a reader, in the order images by name are looked for.
 std::vector<std::string> imageExtensions();
 
-// Reads an image file by its extension; nothing when it cannot be read or decoded.
-std::optional<platform::Image> readImageFile(const std::string& path);
+// Image files larger than this are refused unread: an uncompressed 4K picture with alpha fits
+// four times over.
+inline constexpr std::size_t maximumImageFileSize = 128 * 1024 * 1024;
+
+// Reads an image file by its extension; nothing when it cannot be read or decoded, with the reason
+// in `error` when one is given. Only regular files are read: a FIFO or a device named like a
+// picture is refused without waiting on it or reading from it.
+std::optional<platform::Image> readImageFile(const std::string& path, std::string* error = nullptr);
 
 // The PAM form of an image (what readImageFile reads back from a ".pam" file).
 std::string encodePAM(const platform::Image& image);

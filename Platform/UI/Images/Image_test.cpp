@@ -1,9 +1,13 @@
 #include "Platform/UI/Images/Image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Images/BitmapContext.h"
@@ -35,6 +39,50 @@ TEST(Image, AFileThatCannotBeReadGivesNoPixels) {
     const auto path = folder.path() / "garbage.pam";
     base::testing::writeFile(path, "P7\nWIDTH 9\nHEIGHT 9\nENDHDR\n");
     EXPECT_FALSE(Image::byReferencingFile(path.string())->bitmap());
+}
+
+// A picture name can point at anything: none of these may block the reader, read without end or
+// take the memory of its claimed size; each is refused with its reason.
+TEST(Image, AFileNamedLikeAPictureThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+    const base::testing::TemporaryFolder folder;
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"pipe.pam", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"zero.pam", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         "not a regular file"},
+        {"folder.ppm", [](const auto& path) { std::filesystem::create_directory(path); },
+         "not a regular file"},
+        {"huge.pam",
+         [](const auto& path) {
+             // Sparse: the size is claimed, not written.
+             base::testing::writeFile(path, "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nENDHDR\n");
+             std::filesystem::resize_file(path, maximumImageFileSize + 1);
+         },
+         "larger than"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto path = folder.path() / test.name;
+        test.make(path);
+        std::string error;
+        EXPECT_FALSE(readImageFile(path.string(), &error));
+        EXPECT_NE(error.find(test.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_FALSE(Image::byReferencingFile(path.string())->bitmap());
+    }
+
+    // An ordinary picture beside them is still read.
+    const auto path = folder.path() / "fits.pam";
+    ASSERT_TRUE(writePAMFile(platform::Image::fromPixels(1, 1, {0xFF00FF00}), path.string()));
+    std::string error;
+    auto image = readImageFile(path.string(), &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->pixel(0, 0), 0xFF00FF00u);
 }
 
 TEST(Image, BundleResourcesAreFoundByNameAndReadOnlyWhenNeeded) {
