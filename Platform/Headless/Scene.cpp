@@ -106,6 +106,22 @@ void Scene::applyTo(HeadlessDesktop& desktop) const {
             fresh.trusted = accessibility;
             fresh.spaceSwitchDelay = dispatch::seconds(spaceSwitchDelay.value_or(0));
 
+            // The running program's own identifier is the real process's, which can be any number:
+            // when a scene names that number for another application, the program takes a free one
+            // instead, as the scene's identifiers are what its tests and scripts refer to.
+            for (const auto& app : applications) {
+                if (!app.current && app.spec.pid == fresh.currentPid) {
+                    Pid free = 1;
+                    for (const auto& other : applications) {
+                        if (!other.current && other.spec.pid && *other.spec.pid >= free) {
+                            free = *other.spec.pid + 1;
+                        }
+                    }
+                    fresh.currentPid = std::max(free, fresh.nextPid);
+                    break;
+                }
+            }
+
             // Process identifiers and launches follow the listing.
             std::vector<ApplicationSpec> specs;
             for (const auto& app : applications) {

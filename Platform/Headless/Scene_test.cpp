@@ -106,6 +106,22 @@ TEST_F(SceneTest, ListedApplicationsStackFrontToBackWithPidsInListingOrder) {
     EXPECT_EQ(desktop.frontmostPid(), windows[0].pid);
 }
 
+TEST_F(SceneTest, ASceneNamingTheProgramsOwnProcessIdentifierGivesTheProgramAnotherOne) {
+    // The program's identifier is the real process's, so a test process can have one a scene uses.
+    desktop.setCurrentApplicationPid(401);
+    Scene::parse(R"({"applications": [
+        {"name": "Editor", "pid": 401, "windows": [{"title": "Notes"}]},
+        {"name": "Mail", "pid": 402, "windows": [{"title": "Inbox"}]},
+        {"name": "Velmar", "bundleIdentifier": "com.velmar.Velmar", "current": true}]})")
+        .applyTo(desktop);
+    EXPECT_EQ(workspace::runningApplication(401)->localizedName(), std::optional<std::string>("Editor"));
+    const Pid current = desktop.currentApplicationPid();
+    EXPECT_NE(current, 401);
+    EXPECT_NE(current, 402);
+    EXPECT_EQ(workspace::currentApplication()->processIdentifier(), current);
+    EXPECT_EQ(workspace::currentApplication()->bundleIdentifier(), "com.velmar.Velmar");
+}
+
 struct BadScene {
     const char* name;
     std::string text;
