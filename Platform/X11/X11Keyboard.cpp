@@ -102,9 +102,25 @@ std::vector<std::uint16_t> X11Keyboard::lockVariants() const {
 std::vector<events::KeyCombination> X11Keyboard::claim(
     const std::vector<events::KeyCombination>& combinations) {
     std::lock_guard lock(mutex_);
-    ungrabLocked();
-    auto refused = grabLocked(combinations);
+    auto refused = regrabLocked(combinations);
     xcb_flush(connection_);
+    return refused;
+}
+
+// The new grabs are made before the old ones that are no longer wanted go, so a combination that
+// stays claimed is never without its grab: a key pressed meanwhile would otherwise reach the
+// focused window instead of us. Grabbing again what this client already holds is allowed.
+std::vector<events::KeyCombination> X11Keyboard::regrabLocked(
+    const std::vector<events::KeyCombination>& combinations) {
+    std::vector<Grab> previous = std::move(grabs_);
+    grabs_.clear();
+    claimed_.clear();
+    auto refused = grabLocked(combinations);
+    for (const Grab& grab : previous) {
+        if (std::find(grabs_.begin(), grabs_.end(), grab) == grabs_.end()) {
+            xcb_ungrab_key(connection_, grab.key, root_, grab.state);
+        }
+    }
     return refused;
 }
 
@@ -207,8 +223,7 @@ bool X11Keyboard::handle(const void* received) {
         if (mapping->request != XCB_MAPPING_POINTER) {
             // The same combinations may now be other keys.
             auto combinations = claimed_;
-            ungrabLocked();
-            grabLocked(combinations);
+            regrabLocked(combinations);
             xcb_flush(connection_);
         }
         return true;

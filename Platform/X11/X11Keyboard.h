@@ -47,12 +47,14 @@ private:
     struct Grab {
         std::uint8_t key;
         std::uint16_t state;
+        bool operator==(const Grab&) const = default;
     };
 
     void readModifierMap();
     std::vector<std::uint16_t> lockVariants() const;
     std::vector<events::KeyCombination> grabLocked(const std::vector<events::KeyCombination>& combinations);
     void ungrabLocked();
+    std::vector<events::KeyCombination> regrabLocked(const std::vector<events::KeyCombination>& combinations);
     void takeKeyboard();
     void releaseKeyboard();
     void feed(events::EventFlags held, std::optional<events::KeyCode> key, bool down);

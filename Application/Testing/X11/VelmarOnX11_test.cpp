@@ -88,7 +88,15 @@ protected:
     void returningUser() {
         fs::create_directories(home() / ".config/velmar/defaults");
         std::ofstream(home() / ".config/velmar/defaults/com.hestovar.Velmar.json")
-            << R"({"NotFirstLaunch": true})";
+            << R"({"NotFirstLaunch": true, "log.level": "debug"})";
+    }
+
+    // Running with its hotkeys once its log says they are bound. Probing Super+Tab before then
+    // could hold it at the moment Velmar claims it, and Velmar would rightly give it up.
+    bool waitForHotkeys(testing::VelmarProcess& velmar) const {
+        return velmar.waitUntil(
+            [&] { return testing::readAll(logFile()).find("Hotkey enabled snapshot") != std::string::npos; },
+            kDeadline);
     }
 
     base::testing::TemporaryFolder temporary_;
@@ -132,8 +140,8 @@ TEST_F(VelmarOnX11Test, RunsOnTheDesktopWithItsHotkeysUntilAskedToEnd) {
     testing::XvfbDesktop x;
     returningUser();
     auto velmar = start(environment(&x));
-    EXPECT_TRUE(velmar->waitUntil([&] { return superTabIsTaken(x.display()); }, kDeadline))
-        << "the cycle hotkey is not claimed: " << velmar->errors();
+    ASSERT_TRUE(waitForHotkeys(*velmar)) << velmar->errors();
+    EXPECT_TRUE(superTabIsTaken(x.display())) << "the cycle hotkey is not claimed: " << velmar->errors();
     ASSERT_TRUE(velmar->running()) << velmar->errors();
 
     velmar->signal(SIGTERM);
@@ -145,8 +153,8 @@ TEST_F(VelmarOnX11Test, ALostXServerIsReportedOnceAndEndsTheProgram) {
     auto x = std::make_unique<testing::XvfbDesktop>();
     returningUser();
     auto velmar = start(environment(x.get()));
-    ASSERT_TRUE(velmar->waitUntil([&] { return superTabIsTaken(x->display()); }, kDeadline))
-        << velmar->errors();
+    ASSERT_TRUE(waitForHotkeys(*velmar)) << velmar->errors();
+    ASSERT_TRUE(superTabIsTaken(x->display())) << velmar->errors();
     x.reset();  // the server goes, with the window manager
     EXPECT_EQ(velmar->waitForExit(kDeadline), 1);
     EXPECT_EQ(velmar->errors(), "Velmar: The connection to the X server was lost\n");
