@@ -203,8 +203,9 @@ void ExtraneousWindowReporterViewController::reportExtraneousWindowPressed(const
         }
         self->errorEventTracker_->track(self->errorEventFactory_.makeErrorEvent(item));
         auto text = thankYouText(item);
-        // The controller is let go on the main thread, where its views live.
-        dispatch::Queue::main()->async([self, text] {
+        // The controller is let go on the main thread, where its views live: this thread's reference
+        // moves into the main block, so it is never the last one dropped here.
+        dispatch::Queue::main()->async([self = std::move(self), text = std::move(text)] {
             Alert alert;
             alert.setMessageText(thankYouMessageText);
             alert.setInformativeText(text);
