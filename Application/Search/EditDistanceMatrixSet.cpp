@@ -37,12 +37,18 @@ std::shared_ptr<const EditDistanceMatrixSet::Layout> makeLayout(
         }
     }
     layout->cellCount = offset;
-    layout->textIDs.reserve(offset);
+    const std::size_t words = rowBits::wordCount(offset);
+    layout->textIDs.reserve(words * rowBits::wordBits);
+    layout->textColumns.assign(words, 0);
     for (const auto& matrix : layout->matrices) {
         layout->textIDs.push_back(0);
         auto ids = matrix.text->ids();
         layout->textIDs.insert(layout->textIDs.end(), ids.begin(), ids.end());
+        for (std::size_t column = matrix.offset + 1; column < matrix.offset + matrix.columns; ++column) {
+            layout->textColumns[column / rowBits::wordBits] |= rowBits::Word{1} << (column % rowBits::wordBits);
+        }
     }
+    layout->textIDs.resize(words * rowBits::wordBits, 0);
     return layout;
 }
 
@@ -50,7 +56,7 @@ std::shared_ptr<const EditDistanceMatrixSet::Layout> makeLayout(
 
 EditDistanceMatrixSet::EditDistanceMatrixSet(const std::vector<SearchableRef>& searchables)
     : layout_(makeLayout(searchables)) {
-    rows_.push_back(EditDistanceRowBlock::firstRow(layout_->cellCount, layout_->matrices.size()));
+    rows_.push_back(EditDistanceRowBlock::firstRow(layout_->cellCount));
 }
 
 EditDistanceMatrixSet::EditDistanceMatrixSet(std::shared_ptr<const Layout> layout,
@@ -63,7 +69,7 @@ EditDistanceMatrixSet::EditDistanceMatrixSet(std::shared_ptr<const Layout> layou
 
 EditDistanceMatrixView EditDistanceMatrixSet::view(std::size_t matrixIndex) const {
     const auto& matrix = layout_->matrices[matrixIndex];
-    return EditDistanceMatrixView(rows_.data(), rows_.size(), matrix.offset, matrix.columns, matrixIndex);
+    return EditDistanceMatrixView(rows_.data(), rows_.size(), matrix.offset, matrix.columns);
 }
 
 EditDistanceMatrix EditDistanceMatrixSet::matrix(std::size_t index, const std::string& key) const {
@@ -72,7 +78,7 @@ EditDistanceMatrix EditDistanceMatrixSet::matrix(std::size_t index, const std::s
         if (item.attributes[k].first == key) {
             std::size_t matrixIndex = item.firstMatrix + k;
             const auto& matrix = layout_->matrices[matrixIndex];
-            return EditDistanceMatrix(rows_, matrix.offset, matrix.columns, matrixIndex);
+            return EditDistanceMatrix(rows_, matrix.offset, matrix.columns);
         }
     }
     base::stopOnBrokenInvariant("EditDistanceMatrixSet: no matrix under the key " + key);

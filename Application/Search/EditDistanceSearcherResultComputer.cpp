@@ -53,39 +53,19 @@ double EditDistanceSearcherResultComputer::score(
             takeRanges(lastRow - 1);
             continue;
         }
-        if (previous != nullptr && end.stepsOntoPreviousEnd) {
-            // The walk steps from the end cell onto the previous row's end cell, whose walk the
-            // query one character shorter has made: no cell needs reading.
-            if (!end.isMatch) {
-                takeRanges(lastRow - 1);  // nothing added before the known walk
-                continue;
-            }
-            MatrixMatchingIndicesComputer::Join join{lastRow - 1, matrix.end(lastRow - 1).column,
-                                                     IndexRange{end.column - 1, end.column}};
-            MatrixMatchingIndicesComputer::join(join, end.previousEndIsMatch,
-                                                previous->ranges(previous->buffers_.scores[matrixIndex]),
-                                                ranges);
-        } else {
-            try {
-                const auto knownColumn = [&](std::size_t row) -> std::size_t {
-                    return prefixes[row] != nullptr ? matrix.end(row).column : SIZE_MAX;
-                };
-                auto join = matrixMatchingIndicesComputer_->computeMatchingIndices(
-                    matrix, lastRow, end.column, ranges, knownColumn);
-                if (join && !join->openRun && ranges.size() == begin) {
-                    takeRanges(join->row);  // the walk found nothing before the known cell
-                    continue;
-                }
-                if (join) {
-                    const auto* prefix = prefixes[join->row];
-                    MatrixMatchingIndicesComputer::join(*join, matrix.end(join->row).isMatch,
-                                                        prefix->ranges(prefix->buffers_.scores[matrixIndex]),
-                                                        ranges);
-                }
-            } catch (MatrixMatchingIndicesComputer::Error) {
-                base::stopOnBrokenInvariant(
-                    "computeResult(matrices:item:): a matrix with a source in its first row or column");
-            }
+        const auto knownColumn = [&](std::size_t row) -> std::size_t {
+            return prefixes[row] != nullptr ? matrix.endColumn(row) : SIZE_MAX;
+        };
+        auto join = matrixMatchingIndicesComputer_->computeMatchingIndices(matrix, lastRow, end.column, ranges,
+                                                                           knownColumn);
+        if (join && !join->openRun && ranges.size() == begin) {
+            takeRanges(join->row);  // the walk found nothing before the known cell
+            continue;
+        }
+        if (join) {
+            const auto* prefix = prefixes[join->row];
+            MatrixMatchingIndicesComputer::join(*join, matrix.isMatch(join->row, join->column),
+                                                prefix->ranges(prefix->buffers_.scores[matrixIndex]), ranges);
         }
         const auto rangesEnd = static_cast<std::uint32_t>(ranges.size());
         const double gapRatio =
