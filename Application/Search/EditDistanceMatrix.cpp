@@ -11,23 +11,27 @@ MatrixItem EditDistanceMatrixView::item(std::size_t row, std::size_t column) con
     }
     const bool match = isMatch(row, column);
     const bool leftIsLower = common(row, column - 1) != common(row - 1, column - 1);
-    return MatrixItem{value(row, column), matrixItemSource(leftIsLower, grows(row - 1, column), match), match};
+    return MatrixItem{value(row, column), matrixItemSource(leftIsLower, grows(row - 1, column), match),
+                      match};
 }
 
 RowEnd EditDistanceMatrixView::end(std::size_t row) const {
     const auto* growth = rows_[row]->growth();
     RowEnd end;
-    end.minimum = static_cast<std::uint32_t>(row) - rowBits::count(growth, offset_ + 1, offset_ + columnCount_);
+    end.minimum =
+        static_cast<std::uint32_t>(row) - rowBits::count(growth, offset_ + 1, offset_ + columnCount_);
     end.column = static_cast<std::uint32_t>(endColumn(row));
     end.isMatch = isMatch(row, end.column);
-    end.hasEqualCharacter = rowBits::any(rows_[row]->matches(), offset_ + 1, offset_ + columnCount_);
+    end.hasEqualCharacter = hasEqualCharacter(row);
     return end;
 }
 
 EditDistanceMatrix::EditDistanceMatrix(std::size_t textLength)
     : rows_{EditDistanceRowBlock::firstRow(textLength + 1)}, columnCount_(textLength + 1) {}
 
-EditDistanceMatrix::EditDistanceMatrix(std::vector<RowBlockRef> rows, std::size_t offset, std::size_t columnCount)
+EditDistanceMatrix::EditDistanceMatrix(std::vector<RowBlockRef> rows,
+                                       std::size_t offset,
+                                       std::size_t columnCount)
     : rows_(std::move(rows)), offset_(offset), columnCount_(columnCount) {}
 
 std::vector<MatrixItem> EditDistanceMatrix::row(std::size_t row) const {

@@ -41,7 +41,10 @@ constexpr MatrixItemSource matrixItemSource(bool leftIsLower, bool aboveIsLower,
 // while whoever handed it out keeps the blocks.
 class EditDistanceMatrixView {
 public:
-    EditDistanceMatrixView(const RowBlockRef* rows, std::size_t rowCount, std::size_t offset, std::size_t columnCount)
+    EditDistanceMatrixView(const RowBlockRef* rows,
+                           std::size_t rowCount,
+                           std::size_t offset,
+                           std::size_t columnCount)
         : rows_(rows), rowCount_(rowCount), offset_(offset), columnCount_(columnCount) {}
 
     std::size_t rowCount() const { return rowCount_; }
@@ -61,6 +64,16 @@ public:
     bool isMatch(std::size_t row, std::size_t column) const {
         return rowBits::test(rows_[row]->matches(), offset_ + column);
     }
+    // Whether the row's query character occurs in the text.
+    bool hasEqualCharacter(std::size_t row) const {
+        return rowBits::any(rows_[row]->matches(), offset_ + 1, offset_ + columnCount_);
+    }
+    // The first column after `column` whose text character is the row's query character; 0 when
+    // there is none.
+    std::size_t firstMatchAfter(std::size_t row, std::size_t column) const {
+        return rowBits::lowest(rows_[row]->matches(), offset_ + column + 1, offset_ + columnCount_, offset_) -
+               offset_;
+    }
     std::uint32_t value(std::size_t row, std::size_t column) const {
         return static_cast<std::uint32_t>(row) - common(row, column);
     }
@@ -69,7 +82,8 @@ public:
     // The leftmost column holding the row's smallest value: the last column where the common
     // subsequence grows (it never shrinks along a row), column 0 when it never does.
     std::size_t endColumn(std::size_t row) const {
-        const std::size_t last = rowBits::highest(rows_[row]->growth(), offset_ + 1, offset_ + columnCount_, offset_);
+        const std::size_t last =
+            rowBits::highest(rows_[row]->growth(), offset_ + 1, offset_ + columnCount_, offset_);
         return last - offset_;
     }
     RowEnd end(std::size_t row) const;

@@ -46,16 +46,20 @@ EditDistanceMatrix EditDistanceMatrixComputer::computeMatrixRows(const EditDista
     }
     // The text laid out as the columns of a block of this one matrix.
     const std::size_t words = rowBits::wordCount(columns);
-    std::vector<CharacterID> texts(words * rowBits::wordBits, 0);
-    std::copy(attribute.ids().begin(), attribute.ids().end(), texts.begin() + 1);
     std::vector<Word> textColumns(words, 0);
     for (std::size_t column = 1; column < columns; ++column) {
         textColumns[column / rowBits::wordBits] |= Word{1} << (column % rowBits::wordBits);
     }
+    std::vector<std::uint32_t> occurrences;
     for (std::size_t row = matrix.rowCount(); row <= query.size(); ++row) {
+        occurrences.clear();
+        for (std::size_t column = 1; column < columns; ++column) {
+            if (attribute[column - 1] == query[row - 1]) {
+                occurrences.push_back(static_cast<std::uint32_t>(column));
+            }
+        }
         auto block = std::make_shared<EditDistanceRowBlock>(columns);
-        computeRow(rows.back()->growth(), block->growth(), block->matches(), query[row - 1], texts,
-                   textColumns);
+        computeRow(rows.back()->growth(), block->growth(), block->matches(), occurrences, textColumns);
         rows.push_back(std::move(block));
     }
     return EditDistanceMatrix(std::move(rows), 0, columns);
@@ -64,9 +68,13 @@ EditDistanceMatrix EditDistanceMatrixComputer::computeMatrixRows(const EditDista
 void EditDistanceMatrixComputer::computeRow(const Word* previousGrowth,
                                             Word* growth,
                                             Word* matches,
-                                            CharacterID character,
-                                            std::span<const CharacterID> texts,
+                                            std::span<const std::uint32_t> occurrences,
                                             std::span<const Word> textColumns) const {
+    const std::size_t words = textColumns.size();
+    std::fill_n(matches, words, Word{0});
+    for (const std::uint32_t column : occurrences) {
+        matches[column / rowBits::wordBits] |= Word{1} << (column % rowBits::wordBits);
+    }
     // The bit-parallel update of a longest-common-subsequence row, 64 columns at a time. With
     // `still` set where the row above does not grow and `advancing` the part of it where the text
     // holds the query character:
@@ -80,15 +88,9 @@ void EditDistanceMatrixComputer::computeRow(const Word* previousGrowth,
     // so a carry arriving there stops, and the bit it sets there is cleared with the others
     // outside the texts.
     Word carry = 0;
-    const std::size_t words = textColumns.size();
     for (std::size_t word = 0; word < words; ++word) {
-        const CharacterID* ids = texts.data() + word * rowBits::wordBits;
-        Word equal = 0;
-        for (std::size_t bit = 0; bit < rowBits::wordBits; ++bit) {
-            equal |= Word{ids[bit] == character} << bit;
-        }
         const Word columns = textColumns[word];
-        equal &= columns;
+        const Word equal = matches[word] & columns;
         const Word still = ~previousGrowth[word] & columns;
         const Word advancing = still & equal;
         Word sum = 0;

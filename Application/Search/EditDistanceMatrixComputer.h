@@ -31,15 +31,14 @@ public:
                                          const CharacterSequence& attribute) const;
 
     // The cell rule for one row of many matrices side by side: fills the row's `growth` and
-    // `matches` bits for the query character `character` from the growth bits of the row above.
-    // `texts` holds the text character of every column (64 per word of the row; anything where a
-    // column has none), `textColumns` a bit for every column that has a text character: all but
-    // each matrix's column 0, and none beyond the last matrix.
+    // `matches` bits for a query character from the growth bits of the row above. `occurrences`
+    // holds the columns whose text character is the query character, ascending; `textColumns` a bit
+    // for every column that has a text character: all but each matrix's column 0, and none beyond
+    // the last matrix.
     void computeRow(const Word* previousGrowth,
                     Word* growth,
                     Word* matches,
-                    CharacterID character,
-                    std::span<const CharacterID> texts,
+                    std::span<const std::uint32_t> occurrences,
                     std::span<const Word> textColumns) const;
 };
 

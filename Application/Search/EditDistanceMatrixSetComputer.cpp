@@ -19,7 +19,7 @@ std::shared_ptr<const EditDistanceMatrixSet> EditDistanceMatrixSetComputer::comp
     for (std::size_t row = set.rowCount(); row <= query.size(); ++row) {
         auto block = std::make_shared<EditDistanceRowBlock>(layout.cellCount);
         editDistanceMatrixComputer_->computeRow(rows.back()->growth(), block->growth(), block->matches(),
-                                                query[row - 1], layout.textIDs, layout.textColumns);
+                                                layout.occurrences(query[row - 1]), layout.textColumns);
         rows.push_back(std::move(block));
     }
     return std::make_shared<EditDistanceMatrixSet>(set.layout(), std::move(rows));

@@ -19,6 +19,20 @@ constexpr std::size_t wordCount(std::size_t bitCount) {
     return (bitCount + wordBits - 1) / wordBits;
 }
 
+// The set bits of a word. Written out rather than std::popcount: without an instruction set that
+// has a population count, the compiler calls a library routine for it, and the walks back count
+// bits at nearly every step.
+inline std::uint32_t popcount(Word bits) {
+#if defined(__POPCNT__) || !(defined(__x86_64__) || defined(__i386__))
+    return static_cast<std::uint32_t>(std::popcount(bits));
+#else
+    bits = bits - ((bits >> 1) & 0x5555555555555555ull);
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::uint32_t>((bits * 0x0101010101010101ull) >> 56);
+#endif
+}
+
 inline bool test(const Word* words, std::size_t bit) {
     return ((words[bit / wordBits] >> (bit % wordBits)) & 1u) != 0;
 }
@@ -45,7 +59,7 @@ inline std::uint32_t count(const Word* words, std::size_t from, std::size_t to) 
     const std::size_t last = (to - 1) / wordBits;
     std::uint32_t total = 0;
     for (std::size_t word = first; word <= last; ++word) {
-        total += static_cast<std::uint32_t>(std::popcount(words[word] & within(word, from, to)));
+        total += popcount(words[word] & within(word, from, to));
     }
     return total;
 }
@@ -73,6 +87,20 @@ inline std::size_t highest(const Word* words, std::size_t from, std::size_t to, 
     for (std::size_t word = (to - 1) / wordBits + 1; word-- > first;) {
         if (const Word bits = words[word] & within(word, from, to); bits != 0) {
             return word * wordBits + (wordBits - 1 - static_cast<std::size_t>(std::countl_zero(bits)));
+        }
+    }
+    return none;
+}
+
+// The lowest set bit in [from, to), or `none` when there is none.
+inline std::size_t lowest(const Word* words, std::size_t from, std::size_t to, std::size_t none) {
+    if (from >= to) {
+        return none;
+    }
+    const std::size_t last = (to - 1) / wordBits;
+    for (std::size_t word = from / wordBits; word <= last; ++word) {
+        if (const Word bits = words[word] & within(word, from, to); bits != 0) {
+            return word * wordBits + static_cast<std::size_t>(std::countr_zero(bits));
         }
     }
     return none;

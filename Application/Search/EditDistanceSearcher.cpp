@@ -13,7 +13,8 @@ CharacterSequence foldedQuery(const std::string& query) {
         return folded;
     }
     auto boundaries = platform::text::graphemeBoundaries(folded.string());
-    return CharacterSequence(std::string_view(folded.string()).substr(0, boundaries[EditDistanceMatrix::maximumQueryLength]));
+    return CharacterSequence(
+        std::string_view(folded.string()).substr(0, boundaries[EditDistanceMatrix::maximumQueryLength]));
 }
 
 }  // namespace

@@ -129,16 +129,15 @@ TEST_P(MatrixMatchingIndicesBrokenMatrix, IsReported) {
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     MatrixMatchingIndicesBrokenMatrix,
-    ::testing::Values(
-        BrokenMatrixCase{"firstColumn",
-                         {{{handMadeCell(0), handMadeCell(0)},
-                           {handMadeCell(1, MatrixItemSource::previousRow),
-                            handMadeCell(1, MatrixItemSource::previousColumn)}}},
-                         MatrixMatchingIndicesComputer::Error::sourceInFirstColumn},
-        BrokenMatrixCase{"firstRow",
-                         {{{handMadeCell(0), handMadeCell(0, MatrixItemSource::previousColumn)},
-                           {handMadeCell(1), handMadeCell(1, MatrixItemSource::previousRow)}}},
-                         MatrixMatchingIndicesComputer::Error::sourceInFirstRow}),
+    ::testing::Values(BrokenMatrixCase{"firstColumn",
+                                       {{{handMadeCell(0), handMadeCell(0)},
+                                         {handMadeCell(1, MatrixItemSource::previousRow),
+                                          handMadeCell(1, MatrixItemSource::previousColumn)}}},
+                                       MatrixMatchingIndicesComputer::Error::sourceInFirstColumn},
+                      BrokenMatrixCase{"firstRow",
+                                       {{{handMadeCell(0), handMadeCell(0, MatrixItemSource::previousColumn)},
+                                         {handMadeCell(1), handMadeCell(1, MatrixItemSource::previousRow)}}},
+                                       MatrixMatchingIndicesComputer::Error::sourceInFirstRow}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MatrixMatchingIndicesComputer, WalksAComputedMatrixCellByCell) {

@@ -41,10 +41,15 @@ public:
     // It works on the rows' bits, keeping the common-subsequence lengths of the current and the
     // previous row at the current column as it goes: a step to the left updates them from two
     // bits, and only a step up counts bits again.
+    //
+    // `common` and `commonAbove` are those lengths at the start cell, which the caller often knows
+    // without counting.
     template <typename KnownColumn>
     std::optional<Join> computeMatchingIndices(const EditDistanceMatrixView& matrix,
                                                std::size_t row,
                                                std::size_t column,
+                                               std::uint32_t common,
+                                               std::uint32_t commonAbove,
                                                IndexRanges& ranges,
                                                KnownColumn&& knownColumn) const;
 
@@ -128,14 +133,13 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
     const EditDistanceMatrixView& matrix,
     std::size_t row,
     std::size_t column,
+    std::uint32_t common,
+    std::uint32_t commonAbove,
     IndexRanges& ranges,
     KnownColumn&& knownColumn) const {
     if (row == 0 || column == 0) {
         return std::nullopt;  // the first row and the first column have no source
     }
-    // The common-subsequence lengths at the current column, of this row and of the row above.
-    std::uint32_t common = matrix.common(row, column);
-    std::uint32_t commonAbove = matrix.common(row - 1, column);
     std::size_t known = SIZE_MAX;  // the known column of the current row, when below the start
     MatchRun run;
     while (true) {
@@ -150,25 +154,18 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
         const bool aboveGrows = matrix.grows(row - 1, column);
         const std::uint32_t commonLeft = common - (matrix.grows(row, column) ? 1u : 0u);
         const std::uint32_t commonDiagonal = commonAbove - (aboveGrows ? 1u : 0u);
-        switch (matrixItemSource(commonLeft != commonDiagonal, aboveGrows, isMatch)) {
-            case MatrixItemSource::previousColumn:
-                --column;
-                common = commonLeft;
-                commonAbove = commonDiagonal;
-                break;
-            case MatrixItemSource::previousRowAndColumn:
-                --row;
-                --column;
-                common = commonDiagonal;
-                commonAbove = row > 0 ? matrix.common(row - 1, column) : 0;
-                known = knownColumn(row);
-                break;
-            case MatrixItemSource::previousRow:
-                --row;
-                common = commonAbove;
-                commonAbove = row > 0 ? matrix.common(row - 1, column) : 0;
-                known = knownColumn(row);
-                break;
+        const auto source = matrixItemSource(commonLeft != commonDiagonal, aboveGrows, isMatch);
+        const bool up = source != MatrixItemSource::previousColumn;
+        if (source == MatrixItemSource::previousRow) {
+            common = commonAbove;
+        } else {
+            --column;
+            common = up ? commonDiagonal : commonLeft;
+            commonAbove = commonDiagonal;  // kept only by a step to the left
+        }
+        if (up) {
+            --row;
+            known = knownColumn(row);
         }
         if (column == known) {
             // The walk from here is known: the cell need not be looked at.
@@ -180,6 +177,9 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
         }
         if (row == 0 || column == 0) {
             break;  // a cell without source
+        }
+        if (up) {
+            commonAbove = matrix.common(row - 1, column);
         }
     }
     run.close(ranges);
