@@ -87,7 +87,9 @@ TEST_F(WindowListTest, EachWindowNamesItsOwnApplicationAfterOthersQuitAndLaunch)
 
     std::map<std::string, std::string> ownerOfTitle;
     std::set<std::string> onScreen;
-    for (const auto& info : *cg::copyWindowInfo(cg::optionAll, 0)->asList()) {
+    const auto list = cg::copyWindowInfo(cg::optionAll, 0);
+    ASSERT_TRUE(list && list->asList());
+    for (const auto& info : *list->asList()) {
         const std::string title = *info.find(cg::keys::name)->asText();
         ownerOfTitle[title] = *info.find(cg::keys::ownerName)->asText();
         if (info.find(cg::keys::isOnscreen)) {
