@@ -10,6 +10,7 @@ void LastFocusWindowDataStore::write(F change) {
     queue_->async(
         [weakSelf = weak_from_this(), change = std::move(change)]() mutable {
             if (auto self = weakSelf.lock()) {
+                self->discardSnapshot();
                 change(*self);
             }
         },
@@ -145,14 +146,42 @@ void LastFocusWindowDataStore::windowFocused(WindowID windowID, Pid pid) {
 
 std::vector<std::pair<ProcessRef, WindowRef>> LastFocusWindowDataStore::sortedWindows() {
     return queue_->sync([this] {
-        std::vector<std::pair<ProcessRef, WindowRef>> result;
-        result.reserve(windows_.size());
-        for (const SortedRef& entry : windows_) {
-            // Both records are present in every entry of the window order.
-            result.emplace_back(entry->process, entry->window);
+        const std::shared_ptr<const Pairs> pairs = snapshot();
+        Pairs result;
+        result.reserve(pairs->size());
+        // Each copy counts a reference in the records' own blocks, which lie all over the heap:
+        // asking for the blocks of pairs further on overlaps those misses instead of taking them
+        // one at a time.
+        constexpr std::size_t ahead = 16;
+        const std::size_t count = pairs->size();
+        for (std::size_t index = 0; index < count; ++index) {
+            if (index + ahead < count) {
+                __builtin_prefetch((*pairs)[index + ahead].first.get(), 1);
+                __builtin_prefetch((*pairs)[index + ahead].second.get(), 1);
+            }
+            result.push_back((*pairs)[index]);
         }
         return result;
     });
+}
+
+std::shared_ptr<const LastFocusWindowDataStore::Pairs> LastFocusWindowDataStore::snapshot() {
+    std::lock_guard lock(snapshotMutex_);
+    if (!snapshot_) {
+        auto pairs = std::make_shared<Pairs>();
+        pairs->reserve(windows_.size());
+        for (const SortedRef& entry : windows_) {
+            // Both records are present in every entry of the window order.
+            pairs->emplace_back(entry->process, entry->window);
+        }
+        snapshot_ = std::move(pairs);
+    }
+    return snapshot_;
+}
+
+void LastFocusWindowDataStore::discardSnapshot() {
+    std::lock_guard lock(snapshotMutex_);
+    snapshot_.reset();
 }
 
 std::vector<Pid> LastFocusWindowDataStore::sortedProcessIdentifiers() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -36,7 +37,7 @@ public:
     // Nothing happens when the application has no entry.
     void remove(WindowID windowID, Pid pid) override;
     // Most recently focused (or added) first. The application order plays no part. Copies one pair
-    // of pointers per window.
+    // of pointers per window, from a snapshot of the order that the next write discards.
     std::vector<std::pair<ProcessRef, WindowRef>> sortedWindows() override;
 
     // Moves the application to the front of the application order; the window order stays.
@@ -97,8 +98,20 @@ private:
     template <class F>
     void write(F change);
 
+    using Pairs = std::vector<std::pair<ProcessRef, WindowRef>>;
+    // The pairs of `windows_` in order, made by the first read after a write. Walking the order's
+    // entries, each in a node of its own, costs a cache miss after another once the order outgrows
+    // the caches; the switcher reads the whole order at every keystroke with no write in between,
+    // and a copy of a contiguous list can fetch ahead.
+    std::shared_ptr<const Pairs> snapshot();
+    void discardSnapshot();
+
     KeyedOrderedSet<Pid, SortedProcess, SortedProcessKey> processes_;
     SortedSet windows_;
+    // Reads run side by side, so the one that makes the snapshot holds this lock; writes, which
+    // run alone, take it too to discard it.
+    std::mutex snapshotMutex_;
+    std::shared_ptr<const Pairs> snapshot_;
     RankedPlaces ranked_;
     // Ranks of the windows open at start that have not been added yet.
     std::unordered_map<WindowID, std::size_t> startRanks_;

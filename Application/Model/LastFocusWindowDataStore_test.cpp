@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,50 @@ TEST_F(LastFocusWindowDataStoreTest, ReadAfterWriteSeesTheWriteAndAPairCarriesTh
     // The pair holds the very records handed in, not copies of them.
     EXPECT_EQ(sorted[0].first, withWindow);
     EXPECT_EQ(sorted[0].second, window);
+}
+
+// A read keeps what it read for the reads after it: every kind of write must be seen by the next
+// read all the same, and a list already handed out stays as it was.
+TEST_F(LastFocusWindowDataStoreTest, EveryKindOfWriteIsSeenByTheReadAfterAnEarlierRead) {
+    struct Case {
+        const char* write;
+        std::function<void(LastFocusWindowDataStore&)> change;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a window added",
+         [](LastFocusWindowDataStore& s) { s.add(shared(makeWindow(10, 4, "D")), shared(makeProcess(10))); },
+         {"10:4:D", "10:3:C", "10:2:B", "10:1:A"}},
+        {"a window focused",
+         [](LastFocusWindowDataStore& s) { s.windowFocused(1, 10); },
+         {"10:1:A", "10:3:C", "10:2:B"}},
+        {"a title changed",
+         [](LastFocusWindowDataStore& s) {
+             s.update(shared(makeWindow(10, 2, "B")), shared(makeWindow(10, 2, "B2")));
+         },
+         {"10:3:C", "10:2:B2", "10:1:A"}},
+        {"a window removed",
+         [](LastFocusWindowDataStore& s) { s.remove(WindowID{3}, Pid{10}); },
+         {"10:2:B", "10:1:A"}},
+        {"the application removed", [](LastFocusWindowDataStore& s) { s.remove(Pid{10}); }, {}},
+        {"a window ranked at start",
+         [](LastFocusWindowDataStore& s) {
+             s.rankWindowsOpenAtStart({9});
+             s.add(shared(makeWindow(10, 9, "Z")), shared(makeProcess(10)));
+         },
+         {"10:3:C", "10:2:B", "10:1:A", "10:9:Z"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        store = std::make_shared<LastFocusWindowDataStore>();
+        addThreeWindows();
+        const auto before = store->sortedWindows();
+        ASSERT_EQ(order(), (std::vector<std::string>{"10:3:C", "10:2:B", "10:1:A"}));
+        c.change(*store);
+        EXPECT_EQ(order(), c.expected);
+        EXPECT_EQ(before.size(), 3u);
+        EXPECT_EQ(before.front().second->windowID, 3u);
+    }
 }
 
 TEST_F(LastFocusWindowDataStoreTest, QueuedChangesOfAReleasedStoreDoNothing) {

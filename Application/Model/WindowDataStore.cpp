@@ -75,10 +75,10 @@ void WindowDataStore::doAdd(WindowRef window, Pid toProcessWithPID, const Proces
     }
 
     const WindowList& windows = entry->second->windows;
-    auto& elements = elements_[toProcessWithPID];
-    auto existing = window->element ? elements.find(*window->element) : elements.end();
-    if (existing != elements.end()) {
-        const WindowRef existingWindow = existing->second;
+    Positions& positions = positions_[toProcessWithPID];
+    auto existing = window->element ? positions.byElement.find(*window->element) : positions.byElement.end();
+    if (existing != positions.byElement.end()) {
+        const WindowRef existingWindow = windows.ref(existing->second);
         log_->debug(
             [&] {
                 return "Skipped adding window=" + describe(*window) +
@@ -102,11 +102,13 @@ void WindowDataStore::doAdd(WindowRef window, Pid toProcessWithPID, const Proces
 
     // The longer list shares the shorter one's windows, so the record that goes with this window
     // into the sorted stores costs one pointer per window, not a copy of the application's list.
+    const std::size_t position = windows.size();
     auto updated = std::make_shared<const Process>(copy(*entry->second, windows.appending(window)));
     entry->second = updated;
     if (window->element) {
-        elements.emplace(*window->element, window);
+        positions.byElement.emplace(*window->element, position);
     }
+    positions.firstByNumber.emplace(window->windowID, position);
     for (const auto& sorted : sortedDataStores_) {
         sorted->add(window, updated);
     }
@@ -117,24 +119,29 @@ void WindowDataStore::doUpdateTitle(const WindowRef& window, const WindowRef& wi
     if (entry == processMap_.end()) {
         return;
     }
-    auto& elements = elements_[window->pid];
-    auto held = with->element ? elements.find(*with->element) : elements.end();
-    if (held == elements.end()) {
+    const Positions& positions = positions_[window->pid];
+    auto held = with->element ? positions.byElement.find(*with->element) : positions.byElement.end();
+    const WindowList& heldWindows = entry->second->windows;
+    if (held == positions.byElement.end()) {
         // No window has that element: the list stays as it is (and is shared, not copied).
-        entry->second = std::make_shared<const Process>(copy(*entry->second, entry->second->windows));
-    } else {
-        // One pass that copies each pointer once into the new list.
-        const WindowList& heldWindows = entry->second->windows;
-        const bool ambiguous = ambiguousElements_.contains(window->pid);
+        entry->second = std::make_shared<const Process>(copy(*entry->second, heldWindows));
+    } else if (ambiguousElements_.contains(window->pid)) {
+        // Every window with the element is replaced: one pass that copies each pointer once.
         std::vector<WindowRef> windows;
         windows.reserve(heldWindows.size());
         for (std::size_t index = 0; index < heldWindows.size(); ++index) {
             const WindowRef& stored = heldWindows.ref(index);
-            const bool replaced = ambiguous ? sameElement(*stored, *with) : stored == held->second;
-            windows.push_back(replaced ? with : stored);
+            windows.push_back(sameElement(*stored, *with) ? with : stored);
         }
         entry->second = std::make_shared<const Process>(copy(*entry->second, WindowList(std::move(windows))));
-        held->second = with;
+        indexWindows(*entry->second);  // a replacement may carry another number
+    } else {
+        const bool renumbered = heldWindows[held->second].windowID != with->windowID;
+        entry->second =
+            std::make_shared<const Process>(copy(*entry->second, heldWindows.replacing(held->second, with)));
+        if (renumbered) {
+            indexWindows(*entry->second);
+        }
     }
     for (const auto& sorted : sortedDataStores_) {
         sorted->update(window, with);
@@ -146,7 +153,7 @@ std::optional<Process> WindowDataStore::removeProcess(Pid pid) {
     if (auto entry = processMap_.find(pid); entry != processMap_.end()) {
         removed = *entry->second;
         processMap_.erase(entry);
-        elements_.erase(pid);
+        positions_.erase(pid);
         ambiguousElements_.erase(pid);
     }
     for (const auto& sorted : sortedDataStores_) {
@@ -163,18 +170,15 @@ std::optional<Window> WindowDataStore::removeWindow(WindowID windowID, Pid pid) 
     const ProcessRef original = entry->second;
     std::vector<WindowRef> working = original->windows.refs();
     std::optional<Window> removed;
-    auto& elements = elements_[pid];
     for (std::size_t index = original->windows.size(); index-- > 0;) {
         if (original->windows[index].windowID == windowID) {
             working.erase(working.begin() + static_cast<std::ptrdiff_t>(index));
             removed = original->windows[index];
-            if (removed->element) {
-                elements.erase(*removed->element);
-            }
         }
     }
     if (removed) {
         entry->second = std::make_shared<const Process>(copy(*original, WindowList(std::move(working))));
+        indexWindows(*entry->second);  // the windows after the removed ones moved up
     }
     for (const auto& sorted : sortedDataStores_) {
         sorted->remove(windowID, pid);
@@ -183,29 +187,31 @@ std::optional<Window> WindowDataStore::removeWindow(WindowID windowID, Pid pid) 
 }
 
 void WindowDataStore::indexWindows(const Process& process) {
-    auto& elements = elements_[process.pid];
+    Positions& positions = positions_[process.pid];
+    positions = Positions{};
     for (std::size_t index = 0; index < process.windows.size(); ++index) {
         const WindowRef& window = process.windows.ref(index);
         if (window->element) {
-            if (!elements.emplace(*window->element, window).second) {
+            if (!positions.byElement.emplace(*window->element, index).second) {
                 ambiguousElements_.insert(process.pid);  // the first of equal elements stands
             }
         }
+        positions.firstByNumber.emplace(window->windowID, index);
     }
 }
 
 std::optional<Window> WindowDataStore::latestWindow(Pid pid, WindowID windowID) {
     return queue_->sync([&]() -> std::optional<Window> {
         auto entry = processMap_.find(pid);
-        if (entry == processMap_.end()) {
+        auto positions = positions_.find(pid);
+        if (entry == processMap_.end() || positions == positions_.end()) {
             return std::nullopt;
         }
-        for (const Window& window : entry->second->windows) {
-            if (window.windowID == windowID) {
-                return window;
-            }
+        auto first = positions->second.firstByNumber.find(windowID);
+        if (first == positions->second.firstByNumber.end()) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        return entry->second->windows[first->second];
     });
 }
 

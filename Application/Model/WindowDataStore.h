@@ -52,19 +52,28 @@ public:
     const dispatch::QueueRef& queue() const { return queue_; }
 
 private:
+    // Where the windows of one application's current record stand in its list. The tracker re-adds
+    // every window of an application whenever it re-reads it, a title change replaces one window,
+    // and a title observer reads its window back; one application may have thousands, so none of
+    // these walks the list.
+    struct Positions {
+        // Every window that has an element, by element. The store never holds two windows of one
+        // application with equal elements (see ambiguousElements_ for records that came in so).
+        std::unordered_map<platform::ax::Element, std::size_t> byElement;
+        // The first window with each number.
+        std::unordered_map<WindowID, std::size_t> firstByNumber;
+    };
+
     void doAdd(WindowRef window, Pid toProcessWithPID, const Process& defaultProcess);
     void doUpdateTitle(const WindowRef& window, const WindowRef& with);
-    // Indexes the windows of a record just stored for its application.
+    // Indexes the windows of a record just stored for its application, or of its list after a
+    // removal moved windows up.
     void indexWindows(const Process& process);
 
     // Each application's current record, shared with the sorted stores: a change stores a new record
     // and leaves the old one to those that hold it.
     std::unordered_map<Pid, ProcessRef> processMap_;
-    // The stored record of every window that has an element, by application and element. The store
-    // never holds two windows of one application with equal elements, so this finds the window that
-    // an add is about without walking the application's list: the tracker re-adds every window of
-    // an application whenever it re-reads it, and one application may have thousands.
-    std::unordered_map<Pid, std::unordered_map<platform::ax::Element, WindowRef>> elements_;
+    std::unordered_map<Pid, Positions> positions_;
     // Applications whose record came in holding windows with equal elements (never through the
     // store's own adds): a title change there compares every window's element.
     std::unordered_set<Pid> ambiguousElements_;

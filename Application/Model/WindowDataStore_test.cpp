@@ -256,6 +256,30 @@ TEST_F(WindowDataStoreTest, LatestWindowRetrieverFollowsTitleRemovalAndTheStoreI
     EXPECT_FALSE(orphan.getLatestWindow());
 }
 
+// The store finds a window by its element and by its number without walking the list: after
+// removals move windows up, after title changes and after re-adds, every window must still be
+// found where it is.
+TEST_F(WindowDataStoreTest, WindowsAreFoundWhereTheyStandAfterRemovalsAndTitleChanges) {
+    for (WindowID id = 1; id <= 6; ++id) {
+        store->add(makeWindow(10, id, "w" + std::to_string(id)), 10, makeProcess(10));
+    }
+    removeWindow(2, 10);
+    removeWindow(4, 10);
+    WindowDataStoreLatestWindowRetriever::Factory factory(store);
+    for (WindowID id : {1u, 3u, 5u, 6u}) {
+        auto retriever = factory.create(10, id);
+        Window stored = *retriever->getLatestWindow();
+        EXPECT_EQ(stored.windowID, id);
+        store->updateTitle(stored, copy(stored, "t" + std::to_string(id)));
+        EXPECT_EQ(retriever->getLatestWindow()->title, "t" + std::to_string(id));
+    }
+    // A re-add of a held window with a new title changes that window, not its neighbours.
+    store->add(makeWindow(10, 5, "again"), 10, makeProcess(10));
+    dispatch::runUntilIdle();
+    EXPECT_EQ(titles(10), (std::vector<std::string>{"1:t1", "3:t3", "5:again", "6:t6"}));
+    EXPECT_FALSE(factory.create(10, 2)->getLatestWindow());
+}
+
 TEST_F(WindowDataStoreTest, DuplicateDebugLinesNameTheOperation) {
     store->add(makeWindow(10, 1, "A"), 10, makeProcess(10));
     store->add(makeWindow(10, 1, "B"), 10, makeProcess(10));

@@ -1,6 +1,8 @@
 #include "Application/Model/WindowList.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace velmar {
 
@@ -70,24 +72,72 @@ WindowList::WindowList(std::vector<WindowRef> windows) {
 }
 
 const WindowRef& WindowList::ref(std::size_t index) const {
+    if (replacements_) {
+        auto found = std::lower_bound(replacements_->begin(), replacements_->end(), index,
+                                      [](const std::pair<std::size_t, WindowRef>& entry, std::size_t key) {
+                                          return entry.first < key;
+                                      });
+        if (found != replacements_->end() && found->first == index) {
+            return found->second;
+        }
+    }
     return storage_->at(index);
 }
 
 WindowList WindowList::appending(WindowRef window) const {
     if (storage_ && storage_->claim(size_)) {
         storage_->put(size_, std::move(window));
-        return WindowList(storage_, size_ + 1);
+        // The replacements all lie below the old length, so they hold for the longer list too.
+        return WindowList(storage_, size_ + 1, replacements_);
     }
     std::vector<WindowRef> windows = refs();
     windows.push_back(std::move(window));
     return WindowList(std::move(windows));
 }
 
+WindowList WindowList::replacing(std::size_t index, WindowRef window) const {
+    const std::size_t held = replacements_ ? replacements_->size() : 0;
+    // About the square root of the length: a replacement copies at most that many pointers, and
+    // the copy of the whole list that comes once so many were made costs as much again per
+    // replacement.
+    const auto limit =
+        std::max<std::size_t>(8, static_cast<std::size_t>(std::sqrt(static_cast<double>(size_))));
+    if (held >= limit) {
+        std::vector<WindowRef> windows = refs();
+        windows[index] = std::move(window);
+        return WindowList(std::move(windows));
+    }
+    auto replacements = std::make_shared<Replacements>();
+    replacements->reserve(held + 1);
+    bool placed = false;
+    if (replacements_) {
+        for (const auto& entry : *replacements_) {
+            if (!placed && entry.first >= index) {
+                replacements->emplace_back(index, std::move(window));
+                placed = true;
+                if (entry.first == index) {
+                    continue;
+                }
+            }
+            replacements->push_back(entry);
+        }
+    }
+    if (!placed) {
+        replacements->emplace_back(index, std::move(window));
+    }
+    return WindowList(storage_, size_, std::move(replacements));
+}
+
 std::vector<WindowRef> WindowList::refs() const {
     std::vector<WindowRef> windows;
     windows.reserve(size_ + 1);
     for (std::size_t index = 0; index < size_; ++index) {
-        windows.push_back(ref(index));
+        windows.push_back(storage_->at(index));
+    }
+    if (replacements_) {
+        for (const auto& [index, window] : *replacements_) {
+            windows[index] = window;
+        }
     }
     return windows;
 }

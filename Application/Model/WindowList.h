@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Application/Model/Window.h"
@@ -20,11 +21,19 @@ namespace velmar {
 // stays alive in the most-recently-used order as "the record that came with the window". So an
 // appended list shares its storage with the list it came from: a list that is the newest of its
 // line grows in place (one pointer), and the older lists keep seeing only their own prefix.
-// Appending to a list that is not the newest, and every other change, copies the pointers into a
-// storage of its own. Elements never move once written, so lists of one storage are read from any
-// thread while the newest of them grows.
+// Appending to a list that is not the newest copies the pointers into a storage of its own.
+// Elements never move once written, so lists of one storage are read from any thread while the
+// newest of them grows.
+//
+// A title change replaces one window of a list that may hold thousands, and the record made with
+// it stays alive beside the old ones. So a replaced window goes into a small table of
+// replacements the new list carries over the shared storage; only when that table has grown to
+// about the square root of the list's length is the list copied into a storage of its own, which
+// keeps a replacement at a few dozen pointers for a list of ten thousand.
 class WindowList {
     class Storage;
+    // Replaced windows by index, ordered by index.
+    using Replacements = std::vector<std::pair<std::size_t, WindowRef>>;
 
 public:
     class const_iterator {
@@ -94,6 +103,9 @@ public:
     // This list with `window` after its last window. Shares this list's windows; costs one pointer
     // when this list is the newest of its storage, a copy of the pointers otherwise.
     WindowList appending(WindowRef window) const;
+    // This list with the window at `index` (which must be below size()) replaced by `window`.
+    // Shares this list's windows; see the class comment for the cost.
+    WindowList replacing(std::size_t index, WindowRef window) const;
     // The shared records, in order.
     std::vector<WindowRef> refs() const;
 
@@ -101,11 +113,15 @@ public:
     bool sharesStorageWith(const WindowList& other) const { return storage_ && storage_ == other.storage_; }
 
 private:
-    WindowList(std::shared_ptr<Storage> storage, std::size_t size)
-        : storage_(std::move(storage)), size_(size) {}
+    WindowList(std::shared_ptr<Storage> storage,
+               std::size_t size,
+               std::shared_ptr<const Replacements> replacements)
+        : storage_(std::move(storage)), size_(size), replacements_(std::move(replacements)) {}
 
     std::shared_ptr<Storage> storage_;
     std::size_t size_ = 0;
+    // Null when no window of the storage is replaced.
+    std::shared_ptr<const Replacements> replacements_;
 };
 
 }  // namespace velmar

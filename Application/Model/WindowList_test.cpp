@@ -65,6 +65,63 @@ TEST(WindowListTest, BuiltFromRecordsInTheirOrder) {
     EXPECT_EQ(WindowList().begin(), WindowList().end());
 }
 
+std::vector<std::string> titles(const WindowList& list) {
+    std::vector<std::string> result;
+    for (const Window& window : list) {
+        result.push_back(window.title);
+    }
+    return result;
+}
+
+TEST(WindowListTest, ReplacingOneWindowSharesTheRestAndLeavesTheOriginalAsItWas) {
+    WindowList original = WindowList{makeWindow(1, 1, "a"), makeWindow(1, 2, "b"), makeWindow(1, 3, "c")};
+    WindowList replaced = original.replacing(1, shared(makeWindow(1, 2, "B")));
+    WindowList twice =
+        replaced.replacing(1, shared(makeWindow(1, 2, "BB"))).replacing(0, shared(makeWindow(1, 1, "A")));
+
+    EXPECT_EQ(titles(original), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(titles(replaced), (std::vector<std::string>{"a", "B", "c"}));
+    EXPECT_EQ(titles(twice), (std::vector<std::string>{"A", "BB", "c"}));
+    EXPECT_TRUE(replaced.sharesStorageWith(original));
+    EXPECT_EQ(replaced.ref(2), original.ref(2));
+    EXPECT_EQ(twice.refs().size(), 3u);
+    EXPECT_EQ(twice.refs()[1]->title, "BB");
+
+    // Appending keeps the replacements, and a list appended to before the replacement does not see it.
+    WindowList longer = replaced.appending(shared(makeWindow(1, 4, "d")));
+    EXPECT_EQ(titles(longer), (std::vector<std::string>{"a", "B", "c", "d"}));
+    EXPECT_EQ(titles(original.appending(shared(makeWindow(1, 5, "e")))),
+              (std::vector<std::string>{"a", "b", "c", "e"}));
+}
+
+// Replacing every window of a long list, some of them many times over: past some number of
+// replacements the list takes a storage of its own, and every list made on the way still reads
+// what it was made with.
+TEST(WindowListTest, ManyReplacementsKeepEveryListOnTheWayWhole) {
+    std::vector<Window> windows;
+    for (WindowID id = 0; id < 400; ++id) {
+        windows.push_back(makeWindow(1, id, "w" + std::to_string(id)));
+    }
+    WindowList list(windows);
+    std::vector<WindowList> lists{list};
+    std::vector<std::vector<std::string>> expected{titles(list)};
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t index = 0; index < 400; index += 1 + static_cast<std::size_t>(round)) {
+            const std::string title = "r" + std::to_string(round) + "-" + std::to_string(index);
+            list = list.replacing(index, shared(makeWindow(1, static_cast<WindowID>(index), title)));
+            std::vector<std::string> now = expected.back();
+            now[index] = title;
+            lists.push_back(list);
+            expected.push_back(std::move(now));
+        }
+    }
+    EXPECT_FALSE(list.sharesStorageWith(lists.front()));
+    for (std::size_t i = 0; i < lists.size(); i += 37) {
+        EXPECT_EQ(titles(lists[i]), expected[i]) << "list " << i;
+    }
+    EXPECT_EQ(titles(lists.back()), expected.back());
+}
+
 // Two threads appending to the same newest list: one grows the shared storage, the other copies;
 // both lists come out whole. Readers of the shorter list run beside the growth.
 TEST(WindowListThreads, ConcurrentAppendsToOneListEachGetTheirOwnWindow) {

@@ -37,12 +37,29 @@ std::uint32_t colourFor(std::uint32_t seed) {
 DesktopState::DesktopState() = default;
 
 ApplicationState* DesktopState::application(Pid pid) {
-    for (auto& app : applications) {
-        if (app.pid() == pid) {
-            return &app;
+    if (applicationIndex_.size() != applications.size()) {
+        reindexApplications();
+    }
+    auto found = applicationIndex_.find(pid);
+    if (found == applicationIndex_.end()) {
+        return nullptr;
+    }
+    if (found->second >= applications.size() || applications[found->second].pid() != pid) {
+        // The list changed behind the index's back: index it again and look once more.
+        reindexApplications();
+        found = applicationIndex_.find(pid);
+        if (found == applicationIndex_.end()) {
+            return nullptr;
         }
     }
-    return nullptr;
+    return &applications[found->second];
+}
+
+void DesktopState::reindexApplications() const {
+    applicationIndex_.clear();
+    for (std::size_t index = 0; index < applications.size(); ++index) {
+        applicationIndex_.emplace(applications[index].pid(), index);  // the first of equal ones stands
+    }
 }
 
 const ApplicationState* DesktopState::application(Pid pid) const {
@@ -331,6 +348,11 @@ Pid DesktopState::launch(const ApplicationSpec& spec, Outbox& out) {
     app.identity = identity;
     app.hidden = spec.hidden;
     applications.push_back(std::move(app));
+    if (applicationIndex_.size() + 1 == applications.size()) {
+        applicationIndex_.emplace(pid, applications.size() - 1);
+    } else {
+        reindexApplications();
+    }
 
     out.workspace(
         applicationNotification(workspace::notifications::didLaunchApplication, *application(pid), true));
@@ -367,6 +389,7 @@ void DesktopState::quit(Pid pid, Outbox& out) {
     auto notification =
         applicationNotification(workspace::notifications::didTerminateApplication, *app, true);
     applications.erase(applications.begin() + (app - applications.data()));
+    reindexApplications();  // the applications after it moved up by one
     out.workspace(std::move(notification));
     if (frontmost == pid) {
         frontmost.reset();

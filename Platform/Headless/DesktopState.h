@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -99,7 +100,8 @@ public:
     bool mainScreenAbsent = false;
     std::optional<std::uint32_t> mainDisplayID;  // the primary display when absent
 
-    // Applications in launch order; windows by number; stacking order front to back.
+    // Applications in launch order; windows by number; stacking order front to back. Only
+    // launch and quit add or remove applications, which keeps the index of application() in step.
     std::vector<ApplicationState> applications;
     std::map<WindowNumber, WindowState> windows;
     std::vector<WindowNumber> stacking;
@@ -190,9 +192,16 @@ private:
     void bringToFront(const std::vector<WindowNumber>& numbers);
     void placeBehindFrontmost(WindowNumber number, Pid pid);
     ax::Element windowElement(const WindowState& window) const;
+    void reindexApplications() const;
     workspace::Notification applicationNotification(std::string_view name,
                                                     const ApplicationState& app,
                                                     bool withPid) const;
+
+    // Each application's place in `applications`, by process identifier. Every window of a list
+    // or an image looks its application up, so a scan of the applications would make those
+    // reads cost windows × applications. Mutable: a lookup mends an index left behind (checked
+    // on every use), and lookups run under the desktop's one lock.
+    mutable std::unordered_map<Pid, std::size_t> applicationIndex_;
 };
 
 }  // namespace platform::headless

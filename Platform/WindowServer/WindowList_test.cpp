@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
+
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Platform/WindowServer/WindowLevel.h"
 
@@ -65,6 +69,38 @@ TEST_F(WindowListTest, InformationDictionariesCarryOwnerNameAndBounds) {
     EXPECT_EQ(info.find(cg::keys::ownerPID)->numberAs<Pid>(), app.pid);
     EXPECT_EQ(cg::rectFromDictionary(*info.find(cg::keys::bounds)), Rect(10, 30, 800, 600));
     EXPECT_EQ(*info.find(cg::keys::isOnscreen)->asBoolean(), true);
+}
+
+TEST_F(WindowListTest, EachWindowNamesItsOwnApplicationAfterOthersQuitAndLaunch) {
+    // Applications leave from the front, the middle and the back of the launch order, and new
+    // ones come after them: every window must still be matched with its own application.
+    std::map<std::string, LaunchedApp> running;
+    for (const char* name : {"Safari", "Notes", "Mail", "Music", "Maps"}) {
+        running.emplace(name, launchApp(name, {std::string(name) + " window"}));
+    }
+    for (const char* name : {"Notes", "Safari", "Maps"}) {
+        desktop.quit(running.at(name).pid);
+        running.erase(name);
+    }
+    running.emplace("Books", launchApp("Books", {"Books window"}));
+    desktop.hide(running.at("Music").pid);
+
+    std::map<std::string, std::string> ownerOfTitle;
+    std::set<std::string> onScreen;
+    const auto list = cg::copyWindowInfo(cg::optionAll, 0);
+    ASSERT_TRUE(list && list->asList());
+    for (const auto& info : *list->asList()) {
+        const std::string title = *info.find(cg::keys::name)->asText();
+        ownerOfTitle[title] = *info.find(cg::keys::ownerName)->asText();
+        if (info.find(cg::keys::isOnscreen)) {
+            onScreen.insert(title);
+        }
+    }
+    EXPECT_EQ(ownerOfTitle,
+              (std::map<std::string, std::string>{
+                  {"Mail window", "Mail"}, {"Music window", "Music"}, {"Books window", "Books"}}));
+    // Only the hidden application's window is off screen.
+    EXPECT_EQ(onScreen, (std::set<std::string>{"Mail window", "Books window"}));
 }
 
 TEST_F(WindowListTest, HigherLevelsComeFirstAndRelativeListsNeedAKnownWindow) {

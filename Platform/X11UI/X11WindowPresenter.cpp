@@ -19,6 +19,7 @@
 #include "Platform/Render/CairoImage.h"
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Event.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
@@ -388,7 +389,8 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
         scale == surface.scale && surface.paints > 0) {
         return;
     }
-    const bool resized = width != surface.width || height != surface.height;
+    // A new scale draws other pixels at the same size.
+    const bool resized = width != surface.width || height != surface.height || scale != surface.scale;
     surface.x = x;
     surface.y = y;
     surface.width = width;
@@ -417,6 +419,9 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
 }
 
 void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
+    if (!surface.damaged && surface.renders > 0 && surface.drawnGeneration == ui::displayGeneration()) {
+        return;  // nothing the picture is drawn from changed since it was drawn
+    }
     if (surface.target == nullptr) {
         xcb_visualtype_t* visual = visualOf(screenOf(connection_, screen_), rootVisual_);
         if (visual == nullptr) {
@@ -440,6 +445,10 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     render::WindowRenderer(render::RenderOptions{surface.scale}).draw(cr, window, topLeft, surface.scale);
     cairo_destroy(cr);
     cairo_surface_flush(picture);
+    ++surface.renders;
+    // Read after drawing: what the views set while they drew (their recorded drawings) is in this
+    // picture already and must not make the next look draw again.
+    surface.drawnGeneration = ui::displayGeneration();
 
     const unsigned char* data = cairo_image_surface_get_data(picture);
     const std::size_t size = static_cast<std::size_t>(cairo_image_surface_get_stride(picture)) *
@@ -538,6 +547,11 @@ std::optional<std::uint32_t> X11WindowPresenter::nativeWindow(int windowNumber) 
 int X11WindowPresenter::paintCount(int windowNumber) const {
     auto found = surfaces_.find(windowNumber);
     return found == surfaces_.end() ? 0 : found->second.paints;
+}
+
+int X11WindowPresenter::renderCount(int windowNumber) const {
+    auto found = surfaces_.find(windowNumber);
+    return found == surfaces_.end() ? 0 : found->second.renders;
 }
 
 std::optional<Rect> X11WindowPresenter::nativeFrame(int windowNumber) const {

@@ -46,11 +46,13 @@ class Window;
 //   the X window as they are when the server keeps its pixels as cairo does (24 or 32-bit depth
 //   in 32-bit words), else through cairo's xcb surface, at the window's backing scale factor
 //   (points × scale = pixels; screen coordinates are turned over from the kit's bottom-left origin
-//   to X's top left of the root window). The kit's views record what is set and signal nothing, so the
-//   presenter looks again at the pace of a display while a window is shown (one frame interval) and whenever
-//   the kit reports a change or input arrives; each look draws the picture again and puts it on screen only
-//   when it differs from the last one shown, or the server lost it (Expose). Any number of changes in one
-//   turn of the main run loop make one look.
+//   to X's top left of the root window). The kit counts every change that may alter what a window shows
+//   (ui::displayGeneration) but calls nobody, so the presenter looks at the pace of a display while a window
+//   is shown (one frame interval) and whenever the kit reports a change of its windows or input arrives. A
+//   look draws a window's picture only when the count moved since its last picture, or the server lost
+//   the pixels (Expose), or the window was mapped or resized; and puts it on screen only when it differs
+//   from the last one shown, or the server lost it. Any number of changes in one turn of the main run loop
+//   make one look.
 // - Key and mouse events of those windows go to the kit as its events: keys by their unshifted
 //   keysym (the global keys' map, x11::X11KeyMap) with the text of the level in use, modifier keys as
 //   flags-changed events, pointer motion for hover and tracking areas, clicks with their count (a second
@@ -95,6 +97,8 @@ public:
     std::optional<std::uint32_t> nativeWindow(int windowNumber) const;
     // How many times a kit window's picture was put on its X window.
     int paintCount(int windowNumber) const;
+    // How many times a kit window's picture was drawn (put on screen or not).
+    int renderCount(int windowNumber) const;
     // The X window's place and size on the root window, in pixels, as last asked of the server.
     std::optional<Rect> nativeFrame(int windowNumber) const;
 
@@ -136,6 +140,9 @@ private:
         cairo_surface_t* target = nullptr;
         std::vector<unsigned char> lastPicture;
         int paints = 0;
+        int renders = 0;
+        // The kit's change count when the last picture was drawn.
+        std::uint64_t drawnGeneration = 0;
     };
 
     X11WindowPresenter(xcb_connection_t* connection, int screen, PresenterOptions options);

@@ -128,6 +128,35 @@ TEST_F(X11WindowPresenterTest, ChangedViewsArePaintedOnceAndUnchangedOnesNotAgai
     EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 20, 85) == 0x0000FFu; }));
 }
 
+TEST_F(X11WindowPresenterTest, AWindowIsDrawnAgainOnlyAfterTheKitChangedSomething) {
+    auto panel = makeWindow(Rect(0, 0, 100, 100), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    panel->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 20, 85) == 0xFF0000u; }));
+    const int number = panel->windowNumber();
+    const int renders = presenter->renderCount(number);
+    const auto secondOfFrames = [] {
+        for (int frame = 0; frame < 30; ++frame) {
+            dispatch::advance(dispatch::seconds(1.0 / 30));
+        }
+    };
+
+    // A second of frames over an unchanged window draws nothing.
+    secondOfFrames();
+    EXPECT_EQ(presenter->renderCount(number), renders);
+
+    // A change is drawn at the next frame, once, and then nothing again.
+    square->setHidden(true);
+    dispatch::advance(dispatch::seconds(0.05));
+    EXPECT_EQ(presenter->renderCount(number), renders + 1);
+    secondOfFrames();
+    EXPECT_EQ(presenter->renderCount(number), renders + 1);
+    EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 20, 85) == 0xFFFFFFu; }));
+}
+
 TEST_F(X11WindowPresenterTest, KeysClicksAndPointerMovesReachTheKitAsItsEvents) {
     auto panel = makeWindow<KeyablePanel>(Rect(100, 400, 200, 100), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));

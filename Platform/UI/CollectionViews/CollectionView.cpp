@@ -5,6 +5,7 @@
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Views/ScrollView.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Support/Base/BrokenInvariant.h"
 
 namespace platform::ui {
@@ -26,11 +27,13 @@ CollectionView::CollectionView(const Coder& coder) : View(coder) {}
 CollectionView::~CollectionView() = default;
 
 void CollectionView::setDataSource(const std::shared_ptr<CollectionViewDataSource>& dataSource) {
+    displayMayHaveChanged();
     dataSource_ = dataSource;
     reloadData();
 }
 
 void CollectionView::setCollectionViewLayout(const std::shared_ptr<CollectionViewLayout>& layout) {
+    displayMayHaveChanged();
     if (layout_) {
         layout_->collectionView_.reset();
     }
@@ -44,6 +47,7 @@ void CollectionView::setCollectionViewLayout(const std::shared_ptr<CollectionVie
 // ---- Data
 
 void CollectionView::reloadData() {
+    displayMayHaveChanged();
     recycleAll();
     selection_ = validated(selection_);
     layoutItems();
@@ -158,6 +162,7 @@ void CollectionView::recycleAll() {
 }
 
 void CollectionView::layoutItems() {
+    displayMayHaveChanged();
     if (inLayout_) {
         return;
     }
@@ -234,6 +239,7 @@ void CollectionView::layoutItems() {
 }
 
 void CollectionView::setFrame(Rect frame) {
+    displayMayHaveChanged();
     Rect old = this->frame();
     View::setFrame(frame);
     if (old.size != frame.size && !inLayout_) {
@@ -310,10 +316,12 @@ void CollectionView::applySelection(const std::set<IndexPath>& selection) {
 }
 
 void CollectionView::setSelectionIndexPaths(const std::set<IndexPath>& indexPaths) {
+    displayMayHaveChanged();
     applySelection(indexPaths);
 }
 
 void CollectionView::selectItems(const std::set<IndexPath>& indexPaths, ScrollPosition position) {
+    displayMayHaveChanged();
     std::set<IndexPath> selection = allowsMultiple_ ? selection_ : std::set<IndexPath>();
     selection.insert(indexPaths.begin(), indexPaths.end());
     applySelection(selection);
@@ -323,10 +331,12 @@ void CollectionView::selectItems(const std::set<IndexPath>& indexPaths, ScrollPo
 }
 
 void CollectionView::deselectItems(const std::set<IndexPath>& indexPaths) {
+    displayMayHaveChanged();
     applySelection(difference(selection_, indexPaths));
 }
 
 void CollectionView::deselectAll() {
+    displayMayHaveChanged();
     applySelection({});
 }
 
@@ -374,6 +384,7 @@ void CollectionView::mouseDown(const Event& event) {
 // ---- Scrolling
 
 void CollectionView::scrollToItems(const std::set<IndexPath>& indexPaths, ScrollPosition position) {
+    displayMayHaveChanged();
     auto clip = std::dynamic_pointer_cast<ClipView>(superview());
     if (!clip || !layout_ || indexPaths.empty()) {
         return;

@@ -12,6 +12,7 @@
 #include "Platform/UI/CollectionViews/CollectionViewLayout.h"
 #include "Platform/UI/CollectionViews/IndexPath.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A collection view: items from a data source, placed by a layout, with selection, reuse and
 // scrolling.
@@ -86,18 +87,33 @@ public:
     std::shared_ptr<CollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(const std::shared_ptr<CollectionViewDataSource>& dataSource);
     std::shared_ptr<CollectionViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<CollectionViewDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<CollectionViewDelegate>& delegate) {
+        displayMayHaveChanged();
+        delegate_ = delegate;
+    }
     std::shared_ptr<CollectionViewLayout> collectionViewLayout() const { return layout_; }
     void setCollectionViewLayout(const std::shared_ptr<CollectionViewLayout>& layout);
 
     bool isSelectable() const { return selectable_; }
-    void setSelectable(bool selectable) { selectable_ = selectable; }
+    void setSelectable(bool selectable) {
+        displayMayHaveChanged();
+        selectable_ = selectable;
+    }
     bool allowsMultipleSelection() const { return allowsMultiple_; }
-    void setAllowsMultipleSelection(bool allows) { allowsMultiple_ = allows; }
+    void setAllowsMultipleSelection(bool allows) {
+        displayMayHaveChanged();
+        allowsMultiple_ = allows;
+    }
     bool allowsEmptySelection() const { return allowsEmpty_; }
-    void setAllowsEmptySelection(bool allows) { allowsEmpty_ = allows; }
+    void setAllowsEmptySelection(bool allows) {
+        displayMayHaveChanged();
+        allowsEmpty_ = allows;
+    }
     Color backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(Color color) { backgroundColor_ = color; }
+    void setBackgroundColor(Color color) {
+        displayMayHaveChanged();
+        backgroundColor_ = color;
+    }
 
     // ---- Data
 

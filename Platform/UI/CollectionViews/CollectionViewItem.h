@@ -7,6 +7,7 @@
 #include "Platform/UI/Images/ImageView.h"
 #include "Platform/UI/Resources/Outlet.h"
 #include "Platform/UI/Text/TextField.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/ViewController.h"
 
 // An item of a collection view: a view controller whose view the collection view shows at the
@@ -30,9 +31,15 @@ public:
 
     bool isSelected() const { return selected_; }
     // The collection view sets it as the selection changes.
-    virtual void setSelected(bool selected) { selected_ = selected; }
+    virtual void setSelected(bool selected) {
+        displayMayHaveChanged();
+        selected_ = selected;
+    }
     CollectionViewItemHighlightState highlightState() const { return highlightState_; }
-    virtual void setHighlightState(CollectionViewItemHighlightState state) { highlightState_ = state; }
+    virtual void setHighlightState(CollectionViewItemHighlightState state) {
+        displayMayHaveChanged();
+        highlightState_ = state;
+    }
 
     std::shared_ptr<CollectionView> collectionView() const { return collectionView_.lock(); }
     // The identifier it was made for (its reuse queue).

@@ -1,6 +1,7 @@
 #include "Platform/UI/CollectionViews/CollectionViewLayout.h"
 
 #include "Platform/UI/CollectionViews/CollectionView.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -21,6 +22,7 @@ std::shared_ptr<CollectionViewLayoutAttributes> CollectionViewLayout::layoutAttr
 }
 
 void CollectionViewLayout::invalidateLayout() {
+    displayMayHaveChanged();
     if (auto view = collectionView()) {
         view->layoutItems();
     }

@@ -6,6 +6,7 @@
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/CollectionViews/IndexPath.h"
 #include "Platform/UI/Resources/Object.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // How a collection view lays its items out. A custom layout overrides prepareLayout (called before
 // every query round), the content size, the attributes of the elements in a rectangle and those of
@@ -24,14 +25,26 @@ public:
     const IndexPath& indexPath() const { return indexPath_; }
     Category representedElementCategory() const { return category_; }
     Rect frame() const { return frame_; }
-    void setFrame(Rect frame) { frame_ = frame; }
+    void setFrame(Rect frame) {
+        displayMayHaveChanged();
+        frame_ = frame;
+    }
     Size size() const { return frame_.size; }
     double alpha() const { return alpha_; }
-    void setAlpha(double alpha) { alpha_ = alpha; }
+    void setAlpha(double alpha) {
+        displayMayHaveChanged();
+        alpha_ = alpha;
+    }
     int zIndex() const { return zIndex_; }
-    void setZIndex(int zIndex) { zIndex_ = zIndex; }
+    void setZIndex(int zIndex) {
+        displayMayHaveChanged();
+        zIndex_ = zIndex;
+    }
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) {
+        displayMayHaveChanged();
+        hidden_ = hidden;
+    }
 
     CollectionViewLayoutAttributes() = default;
 

@@ -1,5 +1,7 @@
 #include "Platform/UI/Controls/Button.h"
 
+#include "Platform/UI/Windows/DisplayGeneration.h"
+
 namespace platform::ui {
 
 Button::Button(Rect frame) : Control(frame) {}
@@ -34,6 +36,7 @@ std::shared_ptr<Button> Button::radioButton(std::string title, Rect frame) {
 }
 
 void Button::performClick() {
+    displayMayHaveChanged();
     if (!isEnabled()) {
         return;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/UI/Controls/Control.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Support/Rx/Observable.h"
 #include "Support/Rx/PublishSubject.h"
 #include "Support/Rx/Unit.h"
@@ -55,23 +56,47 @@ public:
     static std::shared_ptr<Button> radioButton(std::string title, Rect frame = {});
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title) {
+        displayMayHaveChanged();
+        title_ = std::move(title);
+    }
     std::shared_ptr<Image> image() const { return image_; }
-    void setImage(const std::shared_ptr<Image>& image) { image_ = image; }
+    void setImage(const std::shared_ptr<Image>& image) {
+        displayMayHaveChanged();
+        image_ = image;
+    }
     ButtonType buttonType() const { return type_; }
-    void setButtonType(ButtonType type) { type_ = type; }
+    void setButtonType(ButtonType type) {
+        displayMayHaveChanged();
+        type_ = type;
+    }
     BezelStyle bezelStyle() const { return bezelStyle_; }
-    void setBezelStyle(BezelStyle style) { bezelStyle_ = style; }
+    void setBezelStyle(BezelStyle style) {
+        displayMayHaveChanged();
+        bezelStyle_ = style;
+    }
     bool isBordered() const { return bordered_; }
-    void setBordered(bool bordered) { bordered_ = bordered; }
+    void setBordered(bool bordered) {
+        displayMayHaveChanged();
+        bordered_ = bordered;
+    }
     const std::string& keyEquivalent() const { return keyEquivalent_; }
-    void setKeyEquivalent(std::string key) { keyEquivalent_ = std::move(key); }
+    void setKeyEquivalent(std::string key) {
+        displayMayHaveChanged();
+        keyEquivalent_ = std::move(key);
+    }
     bool allowsMixedState() const { return allowsMixed_; }
-    void setAllowsMixedState(bool allows) { allowsMixed_ = allows; }
+    void setAllowsMixedState(bool allows) {
+        displayMayHaveChanged();
+        allowsMixed_ = allows;
+    }
 
     ControlStateValue state() const { return state_; }
     // The program sets the state (not reported on rxState).
-    void setState(ControlStateValue state) { state_ = state; }
+    void setState(ControlStateValue state) {
+        displayMayHaveChanged();
+        state_ = state;
+    }
     bool isCheckbox() const { return type_ == ButtonType::switchButton; }
 
     void performClick() override;

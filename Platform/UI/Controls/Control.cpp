@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -16,6 +17,7 @@ std::string Control::stringValue() const {
 }
 
 void Control::setStringValue(std::string value) {
+    displayMayHaveChanged();
     doubleValue_ = std::strtod(value.c_str(), nullptr);
     value_ = AttributedString(value);
 }
@@ -25,11 +27,13 @@ AttributedString Control::attributedStringValue() const {
 }
 
 void Control::setAttributedStringValue(AttributedString value) {
+    displayMayHaveChanged();
     doubleValue_ = std::strtod(value.string().c_str(), nullptr);
     value_ = std::move(value);
 }
 
 void Control::setDoubleValue(double value) {
+    displayMayHaveChanged();
     doubleValue_ = value;
     char text[64];
     std::snprintf(text, sizeof text, "%g", value);
@@ -48,6 +52,7 @@ bool Control::sendAction(const Selector& action, const std::shared_ptr<Object>& 
 }
 
 void Control::performClick() {
+    displayMayHaveChanged();
     sendAction();
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Font.h"
 #include "Platform/Foundation/TextAttributes.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A control: a view with a value, a font and an alignment that sends an action to a target when the
 // user operates it. The target is held weakly; without one the action goes up the responder chain.
@@ -20,19 +21,37 @@ public:
     explicit Control(const Coder& coder);
 
     std::shared_ptr<Object> target() const { return target_.lock(); }
-    void setTarget(const std::shared_ptr<Object>& target) { target_ = target; }
+    void setTarget(const std::shared_ptr<Object>& target) {
+        displayMayHaveChanged();
+        target_ = target;
+    }
     const Selector& action() const { return action_; }
-    void setAction(Selector action) { action_ = std::move(action); }
+    void setAction(Selector action) {
+        displayMayHaveChanged();
+        action_ = std::move(action);
+    }
 
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled) {
+        displayMayHaveChanged();
+        enabled_ = enabled;
+    }
     // The system font of 13 points unless set.
     const Font& font() const { return font_; }
-    void setFont(Font font) { font_ = std::move(font); }
+    void setFont(Font font) {
+        displayMayHaveChanged();
+        font_ = std::move(font);
+    }
     TextAlignment alignment() const { return alignment_; }
-    void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    void setAlignment(TextAlignment alignment) {
+        displayMayHaveChanged();
+        alignment_ = alignment;
+    }
     ControlSize controlSize() const { return controlSize_; }
-    void setControlSize(ControlSize size) { controlSize_ = size; }
+    void setControlSize(ControlSize size) {
+        displayMayHaveChanged();
+        controlSize_ = size;
+    }
 
     // The value as text, attributed text and number.
     virtual std::string stringValue() const;

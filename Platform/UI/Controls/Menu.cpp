@@ -4,6 +4,7 @@
 
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -39,6 +40,7 @@ int Menu::indexOfItem(const std::shared_ptr<MenuItem>& item) const {
 }
 
 void Menu::addItem(const std::shared_ptr<MenuItem>& item) {
+    displayMayHaveChanged();
     insertItem(item, items_.size());
 }
 
@@ -49,6 +51,7 @@ std::shared_ptr<MenuItem> Menu::addItem(std::string title, Selector action, std:
 }
 
 void Menu::insertItem(const std::shared_ptr<MenuItem>& item, std::size_t index) {
+    displayMayHaveChanged();
     if (!item) {
         return;
     }
@@ -64,6 +67,7 @@ void Menu::insertItem(const std::shared_ptr<MenuItem>& item, std::size_t index) 
 }
 
 void Menu::removeItem(const std::shared_ptr<MenuItem>& item) {
+    displayMayHaveChanged();
     auto found = std::find(items_.begin(), items_.end(), item);
     if (found != items_.end()) {
         (*found)->menu_.reset();
@@ -72,6 +76,7 @@ void Menu::removeItem(const std::shared_ptr<MenuItem>& item) {
 }
 
 void Menu::removeAllItems() {
+    displayMayHaveChanged();
     for (const auto& item : items_) {
         item->menu_.reset();
     }
@@ -79,6 +84,7 @@ void Menu::removeAllItems() {
 }
 
 void Menu::update() {
+    displayMayHaveChanged();
     if (!autoenables_) {
         return;
     }

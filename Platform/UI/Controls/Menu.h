@@ -6,6 +6,7 @@
 
 #include "Platform/UI/Resources/Coder.h"
 #include "Platform/UI/Resources/Object.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A menu: an ordered list of items. Before it is shown the menu system calls update(), which (with
 // autoenablesItems) enables each item with an action by whether its target, or the responder
@@ -30,7 +31,10 @@ public:
     explicit Menu(const Coder& coder);
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title) {
+        displayMayHaveChanged();
+        title_ = std::move(title);
+    }
 
     const std::vector<std::shared_ptr<MenuItem>>& items() const { return items_; }
     std::size_t numberOfItems() const { return items_.size(); }
@@ -47,7 +51,10 @@ public:
     void removeAllItems();
 
     bool autoenablesItems() const { return autoenables_; }
-    void setAutoenablesItems(bool autoenables) { autoenables_ = autoenables; }
+    void setAutoenablesItems(bool autoenables) {
+        displayMayHaveChanged();
+        autoenables_ = autoenables;
+    }
     // Refreshes the items' enabled state (see above). Overrides call the base first.
     virtual void update();
 
@@ -56,7 +63,10 @@ public:
     // ---- The user
 
     void open();
-    void closeMenu() { open_ = false; }
+    void closeMenu() {
+        displayMayHaveChanged();
+        open_ = false;
+    }
     bool isOpen() const { return open_; }
     int openCount() const { return openCount_; }
     // Picks an item: nothing happens for a hidden, disabled or separator item; otherwise the menu

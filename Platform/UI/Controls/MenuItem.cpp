@@ -1,6 +1,7 @@
 #include "Platform/UI/Controls/MenuItem.h"
 
 #include "Platform/UI/Controls/Menu.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -17,6 +18,7 @@ std::shared_ptr<MenuItem> MenuItem::separator() {
 }
 
 void MenuItem::setSubmenu(const std::shared_ptr<Menu>& submenu) {
+    displayMayHaveChanged();
     submenu_ = submenu;
     if (submenu_) {
         submenu_->supermenu_ = menu_;

@@ -5,6 +5,7 @@
 
 #include "Platform/UI/Resources/Coder.h"
 #include "Platform/UI/Resources/Object.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // An item of a menu: title, action and target, key equivalent, enabled, hidden, state, tag and an
 // optional submenu.
@@ -20,27 +21,54 @@ public:
     static std::shared_ptr<MenuItem> separator();
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title) {
+        displayMayHaveChanged();
+        title_ = std::move(title);
+    }
     const Selector& action() const { return action_; }
-    void setAction(Selector action) { action_ = std::move(action); }
+    void setAction(Selector action) {
+        displayMayHaveChanged();
+        action_ = std::move(action);
+    }
     // Held weakly; none means the action goes up the responder chain.
     std::shared_ptr<Object> target() const { return target_.lock(); }
-    void setTarget(const std::shared_ptr<Object>& target) { target_ = target; }
+    void setTarget(const std::shared_ptr<Object>& target) {
+        displayMayHaveChanged();
+        target_ = target;
+    }
     const std::string& keyEquivalent() const { return keyEquivalent_; }
-    void setKeyEquivalent(std::string key) { keyEquivalent_ = std::move(key); }
+    void setKeyEquivalent(std::string key) {
+        displayMayHaveChanged();
+        keyEquivalent_ = std::move(key);
+    }
 
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled) {
+        displayMayHaveChanged();
+        enabled_ = enabled;
+    }
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) {
+        displayMayHaveChanged();
+        hidden_ = hidden;
+    }
     bool isSeparatorItem() const { return separator_; }
     // 0 off, 1 on, -1 mixed.
     int state() const { return state_; }
-    void setState(int state) { state_ = state; }
+    void setState(int state) {
+        displayMayHaveChanged();
+        state_ = state;
+    }
     int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    void setTag(int tag) {
+        displayMayHaveChanged();
+        tag_ = tag;
+    }
     std::shared_ptr<Image> image() const { return image_; }
-    void setImage(const std::shared_ptr<Image>& image) { image_ = image; }
+    void setImage(const std::shared_ptr<Image>& image) {
+        displayMayHaveChanged();
+        image_ = image;
+    }
 
     std::shared_ptr<Menu> submenu() const { return submenu_; }
     void setSubmenu(const std::shared_ptr<Menu>& submenu);

@@ -3,6 +3,7 @@
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -18,6 +19,7 @@ std::shared_ptr<Menu> PopUpButton::menu() {
 }
 
 void PopUpButton::setMenu(const std::shared_ptr<Menu>& menu) {
+    displayMayHaveChanged();
     menu_ = menu;
     selected_ = menu_ && menu_->numberOfItems() > 0 ? 0 : -1;
 }
@@ -31,12 +33,14 @@ std::shared_ptr<MenuItem> PopUpButton::addItem(std::string title) {
 }
 
 void PopUpButton::addItems(const std::vector<std::string>& titles) {
+    displayMayHaveChanged();
     for (const auto& title : titles) {
         addItem(title);
     }
 }
 
 void PopUpButton::removeAllItems() {
+    displayMayHaveChanged();
     menu()->removeAllItems();
     selected_ = -1;
 }
@@ -67,10 +71,12 @@ std::string PopUpButton::titleOfSelectedItem() {
 }
 
 void PopUpButton::selectItem(int index) {
+    displayMayHaveChanged();
     selected_ = index >= 0 && static_cast<std::size_t>(index) < menu()->numberOfItems() ? index : -1;
 }
 
 void PopUpButton::selectItemWithTitle(std::string_view title) {
+    displayMayHaveChanged();
     auto item = menu()->itemWithTitle(title);
     selectItem(item ? menu()->indexOfItem(item) : -1);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/UI/Windows/DisplayGeneration.h"
+
 namespace platform::ui {
 
 Slider::Slider(Rect frame) : Control(frame) {}
@@ -9,6 +11,7 @@ Slider::Slider(Rect frame) : Control(frame) {}
 Slider::Slider(const Coder& coder) : Control(coder) {}
 
 void Slider::setDoubleValue(double value) {
+    displayMayHaveChanged();
     Control::setDoubleValue(
         std::clamp(value, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_)));
 }

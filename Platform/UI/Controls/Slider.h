@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/Controls/Control.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A slider between a minimum and a maximum value. userSetValue() is the user dragging the knob:
 // the value is set (clamped) and the action sent.
@@ -12,13 +13,25 @@ public:
     explicit Slider(const Coder& coder);
 
     double minValue() const { return minValue_; }
-    void setMinValue(double value) { minValue_ = value; }
+    void setMinValue(double value) {
+        displayMayHaveChanged();
+        minValue_ = value;
+    }
     double maxValue() const { return maxValue_; }
-    void setMaxValue(double value) { maxValue_ = value; }
+    void setMaxValue(double value) {
+        displayMayHaveChanged();
+        maxValue_ = value;
+    }
     bool isContinuous() const { return continuous_; }
-    void setContinuous(bool continuous) { continuous_ = continuous; }
+    void setContinuous(bool continuous) {
+        displayMayHaveChanged();
+        continuous_ = continuous;
+    }
     int numberOfTickMarks() const { return tickMarks_; }
-    void setNumberOfTickMarks(int count) { tickMarks_ = count; }
+    void setNumberOfTickMarks(int count) {
+        displayMayHaveChanged();
+        tickMarks_ = count;
+    }
     bool isVertical() const { return frame().height() > frame().width(); }
 
     // Clamped to the range.

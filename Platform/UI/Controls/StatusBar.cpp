@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/UI/Windows/DisplayGeneration.h"
+
 namespace platform::ui {
 
 std::shared_ptr<StatusBar> StatusBar::system() {
@@ -16,6 +18,7 @@ std::shared_ptr<StatusItem> StatusBar::statusItem(double length) {
 }
 
 void StatusBar::removeStatusItem(const std::shared_ptr<StatusItem>& item) {
+    displayMayHaveChanged();
     items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/UI/Controls/StatusItem.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // The system status bar. Its items stay in the bar, and alive, until removed: the bar keeps them
 // for the life of the process.
@@ -18,7 +19,10 @@ public:
     // Every item, in the order made.
     const std::vector<std::shared_ptr<StatusItem>>& items() const { return items_; }
     // The headless reset (Application::reset calls it).
-    void removeAllItems() { items_.clear(); }
+    void removeAllItems() {
+        displayMayHaveChanged();
+        items_.clear();
+    }
 
 private:
     std::vector<std::shared_ptr<StatusItem>> items_;

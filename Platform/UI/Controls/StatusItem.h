@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "Platform/UI/Windows/DisplayGeneration.h"
+
 // An item of the system status bar (the menu bar's right side): its length, image, title, menu and
 // highlight mode. Clicking it (performClick) opens its menu.
 namespace platform::ui {
@@ -18,19 +20,40 @@ public:
     explicit StatusItem(double length) : length_(length) {}
 
     double length() const { return length_; }
-    void setLength(double length) { length_ = length; }
+    void setLength(double length) {
+        displayMayHaveChanged();
+        length_ = length;
+    }
     std::shared_ptr<Image> image() const { return image_; }
-    void setImage(const std::shared_ptr<Image>& image) { image_ = image; }
+    void setImage(const std::shared_ptr<Image>& image) {
+        displayMayHaveChanged();
+        image_ = image;
+    }
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title) {
+        displayMayHaveChanged();
+        title_ = std::move(title);
+    }
     const std::string& toolTip() const { return toolTip_; }
-    void setToolTip(std::string toolTip) { toolTip_ = std::move(toolTip); }
+    void setToolTip(std::string toolTip) {
+        displayMayHaveChanged();
+        toolTip_ = std::move(toolTip);
+    }
     std::shared_ptr<Menu> menu() const { return menu_; }
-    void setMenu(const std::shared_ptr<Menu>& menu) { menu_ = menu; }
+    void setMenu(const std::shared_ptr<Menu>& menu) {
+        displayMayHaveChanged();
+        menu_ = menu;
+    }
     bool highlightMode() const { return highlightMode_; }
-    void setHighlightMode(bool highlight) { highlightMode_ = highlight; }
+    void setHighlightMode(bool highlight) {
+        displayMayHaveChanged();
+        highlightMode_ = highlight;
+    }
     bool isVisible() const { return visible_; }
-    void setVisible(bool visible) { visible_ = visible; }
+    void setVisible(bool visible) {
+        displayMayHaveChanged();
+        visible_ = visible;
+    }
 
     // The user clicks the item: its menu opens (and is updated first).
     void performClick();

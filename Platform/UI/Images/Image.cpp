@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Images/ImageDecoders.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -54,6 +55,7 @@ Size Image::size() const {
 }
 
 void Image::setSize(Size size) {
+    displayMayHaveChanged();
     size_ = size;
 }
 

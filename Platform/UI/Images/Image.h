@@ -8,6 +8,7 @@
 #include "Platform/Foundation/URL.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // The toolkit's image (the platform's NSImage): a size in points and the pixels behind it, either
 // in memory or read from a file by reference when first needed (drawn, asked for its bitmap).
@@ -57,10 +58,16 @@ public:
 
     // Template images are drawn by the menu bar in its own colour.
     bool isTemplate() const { return template_; }
-    void setTemplate(bool isTemplate) { template_ = isTemplate; }
+    void setTemplate(bool isTemplate) {
+        displayMayHaveChanged();
+        template_ = isTemplate;
+    }
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name) {
+        displayMayHaveChanged();
+        name_ = std::move(name);
+    }
 
     std::string description() const;
 

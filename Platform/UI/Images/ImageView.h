@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Platform/UI/Controls/Control.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // An image view: shows an image scaled by its scaling rule.
 namespace platform::ui {
@@ -22,11 +23,20 @@ public:
     explicit ImageView(const Coder& coder);
 
     std::shared_ptr<Image> image() const { return image_; }
-    void setImage(const std::shared_ptr<Image>& image) { image_ = image; }
+    void setImage(const std::shared_ptr<Image>& image) {
+        displayMayHaveChanged();
+        image_ = image;
+    }
     ImageScaling imageScaling() const { return scaling_; }
-    void setImageScaling(ImageScaling scaling) { scaling_ = scaling; }
+    void setImageScaling(ImageScaling scaling) {
+        displayMayHaveChanged();
+        scaling_ = scaling;
+    }
     bool isEditable() const { return editable_; }
-    void setEditable(bool editable) { editable_ = editable; }
+    void setEditable(bool editable) {
+        displayMayHaveChanged();
+        editable_ = editable;
+    }
 
     // Where the image is drawn in the bounds (centred, scaled by the rule); empty without an image.
     Rect imageRect() const;

@@ -1,5 +1,6 @@
 #include "Platform/UI/Text/TextField.h"
 
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace platform::ui {
@@ -39,6 +40,7 @@ std::string TextField::stringValue() const {
 }
 
 void TextField::setStringValue(std::string value) {
+    displayMayHaveChanged();
     if (auto editor = currentEditor()) {
         editor->setString(value);
     }
@@ -53,6 +55,7 @@ AttributedString TextField::attributedStringValue() const {
 }
 
 void TextField::setAttributedStringValue(AttributedString value) {
+    displayMayHaveChanged();
     if (auto editor = currentEditor()) {
         editor->textStorage() = value;
         editor->setSelectedRange({value.length(), 0});

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Color.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Text/TextView.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Support/Rx/Observable.h"
 #include "Support/Rx/PublishSubject.h"
 
@@ -54,25 +55,52 @@ public:
 
     // The colour of text without a colour of its own (black unless set).
     Color textColor() const { return textColor_; }
-    void setTextColor(Color color) { textColor_ = color; }
+    void setTextColor(Color color) {
+        displayMayHaveChanged();
+        textColor_ = color;
+    }
     Color backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(Color color) { backgroundColor_ = color; }
+    void setBackgroundColor(Color color) {
+        displayMayHaveChanged();
+        backgroundColor_ = color;
+    }
     bool drawsBackground() const { return drawsBackground_; }
-    void setDrawsBackground(bool draws) { drawsBackground_ = draws; }
+    void setDrawsBackground(bool draws) {
+        displayMayHaveChanged();
+        drawsBackground_ = draws;
+    }
     bool isBordered() const { return bordered_; }
-    void setBordered(bool bordered) { bordered_ = bordered; }
+    void setBordered(bool bordered) {
+        displayMayHaveChanged();
+        bordered_ = bordered;
+    }
     bool isBezeled() const { return bezeled_; }
-    void setBezeled(bool bezeled) { bezeled_ = bezeled; }
+    void setBezeled(bool bezeled) {
+        displayMayHaveChanged();
+        bezeled_ = bezeled;
+    }
     bool isEditable() const { return editable_; }
-    void setEditable(bool editable) { editable_ = editable; }
+    void setEditable(bool editable) {
+        displayMayHaveChanged();
+        editable_ = editable;
+    }
     bool isSelectable() const { return selectable_; }
-    void setSelectable(bool selectable) { selectable_ = selectable; }
+    void setSelectable(bool selectable) {
+        displayMayHaveChanged();
+        selectable_ = selectable;
+    }
     const std::string& placeholderString() const { return placeholder_; }
-    void setPlaceholderString(std::string placeholder) { placeholder_ = std::move(placeholder); }
+    void setPlaceholderString(std::string placeholder) {
+        displayMayHaveChanged();
+        placeholder_ = std::move(placeholder);
+    }
 
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     // Held weakly.
-    void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) {
+        displayMayHaveChanged();
+        delegate_ = delegate;
+    }
 
     // The field editor while the field is being edited.
     std::shared_ptr<TextView> currentEditor() const;

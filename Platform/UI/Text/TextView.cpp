@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Events/KeyCodes.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -11,11 +12,13 @@ TextView::TextView(Rect frame) : View(frame) {}
 TextView::TextView(const Coder& coder) : View(coder) {}
 
 void TextView::setString(std::string_view text) {
+    displayMayHaveChanged();
     storage_ = AttributedString(text);
     selection_ = {storage_.length(), 0};
 }
 
 void TextView::setSelectedRange(TextRange range) {
+    displayMayHaveChanged();
     auto clipped = range.clipped(storage_.length() + 1);
     selection_ = clipped
                      ? TextRange::fromBounds(clipped->location, std::min(clipped->end(), storage_.length()))
@@ -23,16 +26,19 @@ void TextView::setSelectedRange(TextRange range) {
 }
 
 void TextView::selectAll() {
+    displayMayHaveChanged();
     selection_ = {0, storage_.length()};
 }
 
 void TextView::changed() {
+    displayMayHaveChanged();
     if (auto delegate = this->delegate()) {
         delegate->textDidChange(*this);
     }
 }
 
 void TextView::insertText(std::string_view text) {
+    displayMayHaveChanged();
     if (!editable_) {
         return;
     }
@@ -50,12 +56,14 @@ void TextView::insertText(std::string_view text) {
 }
 
 void TextView::deleteRange(TextRange range) {
+    displayMayHaveChanged();
     storage_.replaceCharacters(range, "");
     selection_ = {range.location, 0};
     changed();
 }
 
 void TextView::doCommand(const Selector& command) {
+    displayMayHaveChanged();
     if (auto delegate = this->delegate(); delegate && delegate->textViewDoCommandBySelector(*this, command)) {
         return;
     }

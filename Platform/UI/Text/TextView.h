@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Font.h"
 #include "Platform/Foundation/TextRange.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A text view: an attributed text (its text storage) that the user edits. It interprets key
 // events as the text system does: typed characters are inserted, and keys that stand for commands
@@ -44,19 +45,40 @@ public:
     void setString(std::string_view text);
 
     bool isEditable() const { return editable_; }
-    void setEditable(bool editable) { editable_ = editable; }
+    void setEditable(bool editable) {
+        displayMayHaveChanged();
+        editable_ = editable;
+    }
     bool isSelectable() const { return selectable_; }
-    void setSelectable(bool selectable) { selectable_ = selectable; }
+    void setSelectable(bool selectable) {
+        displayMayHaveChanged();
+        selectable_ = selectable;
+    }
     bool isFieldEditor() const { return fieldEditor_; }
-    void setFieldEditor(bool fieldEditor) { fieldEditor_ = fieldEditor; }
+    void setFieldEditor(bool fieldEditor) {
+        displayMayHaveChanged();
+        fieldEditor_ = fieldEditor;
+    }
     const Font& font() const { return font_; }
-    void setFont(Font font) { font_ = std::move(font); }
+    void setFont(Font font) {
+        displayMayHaveChanged();
+        font_ = std::move(font);
+    }
     Color textColor() const { return textColor_; }
-    void setTextColor(Color color) { textColor_ = color; }
+    void setTextColor(Color color) {
+        displayMayHaveChanged();
+        textColor_ = color;
+    }
     Color backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(Color color) { backgroundColor_ = color; }
+    void setBackgroundColor(Color color) {
+        displayMayHaveChanged();
+        backgroundColor_ = color;
+    }
     bool drawsBackground() const { return drawsBackground_; }
-    void setDrawsBackground(bool draws) { drawsBackground_ = draws; }
+    void setDrawsBackground(bool draws) {
+        displayMayHaveChanged();
+        drawsBackground_ = draws;
+    }
 
     // The selection (an empty range is the insertion point), in UTF-16 units.
     TextRange selectedRange() const { return selection_; }
@@ -64,7 +86,10 @@ public:
     void selectAll();
 
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<TextViewDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<TextViewDelegate>& delegate) {
+        displayMayHaveChanged();
+        delegate_ = delegate;
+    }
 
     // A user's typing: replaces the selection and tells the delegate.
     void insertText(std::string_view text);

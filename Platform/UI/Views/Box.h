@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/Color.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A box: a view that draws a frame, a fill or a separator line around its subviews. A custom box
 // draws its fill colour, border and corner radius.
@@ -17,19 +18,40 @@ public:
     explicit Box(const Coder& coder);
 
     BoxType boxType() const { return type_; }
-    void setBoxType(BoxType type) { type_ = type; }
+    void setBoxType(BoxType type) {
+        displayMayHaveChanged();
+        type_ = type;
+    }
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title) {
+        displayMayHaveChanged();
+        title_ = std::move(title);
+    }
     Color fillColor() const { return fill_; }
-    void setFillColor(Color color) { fill_ = color; }
+    void setFillColor(Color color) {
+        displayMayHaveChanged();
+        fill_ = color;
+    }
     Color borderColor() const { return border_; }
-    void setBorderColor(Color color) { border_ = color; }
+    void setBorderColor(Color color) {
+        displayMayHaveChanged();
+        border_ = color;
+    }
     double borderWidth() const { return borderWidth_; }
-    void setBorderWidth(double width) { borderWidth_ = width; }
+    void setBorderWidth(double width) {
+        displayMayHaveChanged();
+        borderWidth_ = width;
+    }
     double cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    void setCornerRadius(double radius) {
+        displayMayHaveChanged();
+        cornerRadius_ = radius;
+    }
     bool isTransparent() const { return transparent_; }
-    void setTransparent(bool transparent) { transparent_ = transparent; }
+    void setTransparent(bool transparent) {
+        displayMayHaveChanged();
+        transparent_ = transparent;
+    }
 
 private:
     BoxType type_ = BoxType::primary;

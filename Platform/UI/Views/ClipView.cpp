@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/UI/Views/ScrollView.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -11,6 +12,7 @@ ClipView::ClipView(Rect frame) : View(frame) {}
 ClipView::ClipView(const Coder& coder) : View(coder) {}
 
 void ClipView::setDocumentView(const std::shared_ptr<View>& view) {
+    displayMayHaveChanged();
     if (auto old = documentView(); old && old != view) {
         old->removeFromSuperview();
     }
@@ -40,6 +42,7 @@ Point ClipView::constrainScrollPoint(Point point) const {
 }
 
 void ClipView::scrollToPoint(Point point) {
+    displayMayHaveChanged();
     Point constrained = constrainScrollPoint(point);
     if (constrained == bounds().origin) {
         return;
@@ -58,6 +61,7 @@ Rect ClipView::documentVisibleRect() const {
 }
 
 void ClipView::setFrame(Rect frame) {
+    displayMayHaveChanged();
     View::setFrame(frame);
     setBoundsOrigin(constrainScrollPoint(bounds().origin));
     if (auto document = documentView()) {

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "Platform/UI/Windows/DisplayGeneration.h"
+
 namespace platform::ui {
 
 void Layer::addSublayer(const std::shared_ptr<Layer>& layer) {
+    displayMayHaveChanged();
     insertSublayer(layer, sublayers_.size());
 }
 
 void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index) {
+    displayMayHaveChanged();
     if (!layer || layer.get() == this) {
         return;
     }
@@ -19,6 +23,7 @@ void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t inde
 }
 
 void Layer::removeFromSuperlayer() {
+    displayMayHaveChanged();
     auto parent = superlayer_.lock();
     superlayer_.reset();
     if (!parent) {

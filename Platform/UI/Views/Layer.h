@@ -9,6 +9,7 @@
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/Images/Path.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A layer of the animation layer tree (the platform's CALayer) as layer-backed views carry it:
 // geometry, background colour, corner radius, border, clipping, contents image with its gravity
@@ -37,50 +38,101 @@ public:
     static std::shared_ptr<Layer> make() { return std::make_shared<Layer>(); }
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name) {
+        displayMayHaveChanged();
+        name_ = std::move(name);
+    }
 
     Rect frame() const { return frame_; }
-    void setFrame(Rect frame) { frame_ = frame; }
+    void setFrame(Rect frame) {
+        displayMayHaveChanged();
+        frame_ = frame;
+    }
     // The layer's own coordinates: its size, at the origin.
     Rect bounds() const { return Rect({0, 0}, frame_.size); }
 
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+    void setBackgroundColor(std::optional<Color> color) {
+        displayMayHaveChanged();
+        backgroundColor_ = color;
+    }
     double cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    void setCornerRadius(double radius) {
+        displayMayHaveChanged();
+        cornerRadius_ = radius;
+    }
     double borderWidth() const { return borderWidth_; }
-    void setBorderWidth(double width) { borderWidth_ = width; }
+    void setBorderWidth(double width) {
+        displayMayHaveChanged();
+        borderWidth_ = width;
+    }
     // Opaque black unless set.
     const std::optional<Color>& borderColor() const { return borderColor_; }
-    void setBorderColor(std::optional<Color> color) { borderColor_ = color; }
+    void setBorderColor(std::optional<Color> color) {
+        displayMayHaveChanged();
+        borderColor_ = color;
+    }
     bool masksToBounds() const { return masksToBounds_; }
-    void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+    void setMasksToBounds(bool masks) {
+        displayMayHaveChanged();
+        masksToBounds_ = masks;
+    }
 
     // The image the layer shows (a bitmap, the platform's CGImage); none shows nothing.
     const std::optional<platform::Bitmap>& contents() const { return contents_; }
-    void setContents(std::optional<platform::Bitmap> contents) { contents_ = std::move(contents); }
+    void setContents(std::optional<platform::Bitmap> contents) {
+        displayMayHaveChanged();
+        contents_ = std::move(contents);
+    }
     ContentsGravity contentsGravity() const { return contentsGravity_; }
-    void setContentsGravity(ContentsGravity gravity) { contentsGravity_ = gravity; }
+    void setContentsGravity(ContentsGravity gravity) {
+        displayMayHaveChanged();
+        contentsGravity_ = gravity;
+    }
     // Pixels of the contents per point.
     double contentsScale() const { return contentsScale_; }
-    void setContentsScale(double scale) { contentsScale_ = scale; }
+    void setContentsScale(double scale) {
+        displayMayHaveChanged();
+        contentsScale_ = scale;
+    }
 
     double opacity() const { return opacity_; }
-    void setOpacity(double opacity) { opacity_ = opacity; }
+    void setOpacity(double opacity) {
+        displayMayHaveChanged();
+        opacity_ = opacity;
+    }
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) {
+        displayMayHaveChanged();
+        hidden_ = hidden;
+    }
 
     // Shadow: opaque black, offset (0, -3), radius 3 unless set; visible when its opacity is not 0.
     const std::optional<Color>& shadowColor() const { return shadowColor_; }
-    void setShadowColor(std::optional<Color> color) { shadowColor_ = color; }
+    void setShadowColor(std::optional<Color> color) {
+        displayMayHaveChanged();
+        shadowColor_ = color;
+    }
     Size shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(Size offset) { shadowOffset_ = offset; }
+    void setShadowOffset(Size offset) {
+        displayMayHaveChanged();
+        shadowOffset_ = offset;
+    }
     double shadowRadius() const { return shadowRadius_; }
-    void setShadowRadius(double radius) { shadowRadius_ = radius; }
+    void setShadowRadius(double radius) {
+        displayMayHaveChanged();
+        shadowRadius_ = radius;
+    }
     double shadowOpacity() const { return shadowOpacity_; }
-    void setShadowOpacity(double opacity) { shadowOpacity_ = opacity; }
+    void setShadowOpacity(double opacity) {
+        displayMayHaveChanged();
+        shadowOpacity_ = opacity;
+    }
     const std::optional<Path>& shadowPath() const { return shadowPath_; }
-    void setShadowPath(std::optional<Path> path) { shadowPath_ = std::move(path); }
+    void setShadowPath(std::optional<Path> path) {
+        displayMayHaveChanged();
+        shadowPath_ = std::move(path);
+    }
 
     // ---- The tree
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -28,6 +29,7 @@ std::shared_ptr<View> ScrollView::documentView() {
 }
 
 void ScrollView::setDocumentView(const std::shared_ptr<View>& view) {
+    displayMayHaveChanged();
     contentView()->setDocumentView(view);
     tile();
 }
@@ -37,6 +39,7 @@ Rect ScrollView::documentVisibleRect() {
 }
 
 void ScrollView::setHasVerticalScroller(bool has) {
+    displayMayHaveChanged();
     hasVertical_ = has;
     if (contentView_) {
         tile();
@@ -44,6 +47,7 @@ void ScrollView::setHasVerticalScroller(bool has) {
 }
 
 void ScrollView::setHasHorizontalScroller(bool has) {
+    displayMayHaveChanged();
     hasHorizontal_ = has;
     if (contentView_) {
         tile();
@@ -51,6 +55,7 @@ void ScrollView::setHasHorizontalScroller(bool has) {
 }
 
 void ScrollView::setAutohidesScrollers(bool autohides) {
+    displayMayHaveChanged();
     autohides_ = autohides;
     if (contentView_) {
         tile();
@@ -58,6 +63,7 @@ void ScrollView::setAutohidesScrollers(bool autohides) {
 }
 
 void ScrollView::setScrollerStyle(ScrollerStyle style) {
+    displayMayHaveChanged();
     style_ = style;
     for (const auto& scroller : {vertical_, horizontal_}) {
         if (scroller) {
@@ -77,6 +83,7 @@ std::shared_ptr<Scroller> ScrollView::verticalScroller() {
 }
 
 void ScrollView::setVerticalScroller(const std::shared_ptr<Scroller>& scroller) {
+    displayMayHaveChanged();
     if (vertical_) {
         vertical_->removeFromSuperview();
     }
@@ -99,6 +106,7 @@ std::shared_ptr<Scroller> ScrollView::horizontalScroller() {
 }
 
 void ScrollView::setHorizontalScroller(const std::shared_ptr<Scroller>& scroller) {
+    displayMayHaveChanged();
     if (horizontal_) {
         horizontal_->removeFromSuperview();
     }
@@ -188,6 +196,7 @@ void ScrollView::reflectScrolledClipView() {
 }
 
 void ScrollView::scrollWheel(const Event& event) {
+    displayMayHaveChanged();
     auto clip = contentView();
     auto document = clip->documentView();
     if (!document) {
@@ -199,6 +208,7 @@ void ScrollView::scrollWheel(const Event& event) {
 }
 
 void ScrollView::setFrame(Rect frame) {
+    displayMayHaveChanged();
     View::setFrame(frame);
     if (contentView_) {
         tile();

@@ -4,6 +4,7 @@
 
 #include "Platform/UI/Views/Scroller.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A scroll view: a clip view showing part of a document view, and scrollers. tile() lays out the
 // clip view and the scrollers (subclasses override it); it runs whenever the frame changes.
@@ -37,9 +38,15 @@ public:
     std::shared_ptr<Scroller> horizontalScroller();
     void setHorizontalScroller(const std::shared_ptr<Scroller>& scroller);
     Color backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(Color color) { backgroundColor_ = color; }
+    void setBackgroundColor(Color color) {
+        displayMayHaveChanged();
+        backgroundColor_ = color;
+    }
     bool drawsBackground() const { return drawsBackground_; }
-    void setDrawsBackground(bool draws) { drawsBackground_ = draws; }
+    void setDrawsBackground(bool draws) {
+        displayMayHaveChanged();
+        drawsBackground_ = draws;
+    }
 
     virtual void tile();
     // Brings the scrollers in step with the clip view's scroll position.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/Controls/Control.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A scroller of a scroll view: a knob in a slot. Its width comes from scrollerWidth(), which a
 // subclass may override (the platform's class operation); draw() draws the slot and the knob.
@@ -19,9 +20,15 @@ public:
 
     // The fraction of the content that is visible (0 to 1) and the scroll position (0 top, 1 end).
     double knobProportion() const { return knobProportion_; }
-    void setKnobProportion(double proportion) { knobProportion_ = proportion; }
+    void setKnobProportion(double proportion) {
+        displayMayHaveChanged();
+        knobProportion_ = proportion;
+    }
     ScrollerStyle scrollerStyle() const { return style_; }
-    void setScrollerStyle(ScrollerStyle style) { style_ = style; }
+    void setScrollerStyle(ScrollerStyle style) {
+        displayMayHaveChanged();
+        style_ = style;
+    }
     bool isVertical() const { return frame().height() >= frame().width(); }
 
     // The rectangle of a part in the scroller's coordinates.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/UI/Views/TabViewItem.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/ViewController.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -22,10 +23,12 @@ int TabView::indexOfTabViewItem(const std::shared_ptr<TabViewItem>& item) const 
 }
 
 void TabView::addTabViewItem(const std::shared_ptr<TabViewItem>& item) {
+    displayMayHaveChanged();
     insertTabViewItem(item, items_.size());
 }
 
 void TabView::insertTabViewItem(const std::shared_ptr<TabViewItem>& item, std::size_t index) {
+    displayMayHaveChanged();
     if (!item) {
         return;
     }
@@ -40,6 +43,7 @@ void TabView::insertTabViewItem(const std::shared_ptr<TabViewItem>& item, std::s
 }
 
 void TabView::removeTabViewItem(const std::shared_ptr<TabViewItem>& item) {
+    displayMayHaveChanged();
     auto found = std::find(items_.begin(), items_.end(), item);
     if (found == items_.end()) {
         return;
@@ -59,6 +63,7 @@ void TabView::removeTabViewItem(const std::shared_ptr<TabViewItem>& item) {
 }
 
 void TabView::selectTabViewItem(const std::shared_ptr<TabViewItem>& item) {
+    displayMayHaveChanged();
     auto old = selectedTabViewItem();
     if (!item || item == old || indexOfTabViewItem(item) < 0) {
         return;
@@ -79,6 +84,7 @@ void TabView::selectTabViewItem(const std::shared_ptr<TabViewItem>& item) {
 }
 
 void TabView::selectTabViewItemAt(std::size_t index) {
+    displayMayHaveChanged();
     selectTabViewItem(tabViewItemAt(index));
 }
 
@@ -114,6 +120,7 @@ Rect TabView::contentRect() const {
 }
 
 void TabView::setFrame(Rect frame) {
+    displayMayHaveChanged();
     View::setFrame(frame);
     if (auto item = selectedTabViewItem()) {
         if (auto view = item->view(); view && view->superview().get() == this) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A tab view: pages (items) of which one is shown. Selecting a page tells the old page's view
 // controllers they will disappear and the new page's they will appear, swaps the views, then tells
@@ -47,9 +48,15 @@ public:
     void selectTabViewItemAt(std::size_t index);
 
     std::shared_ptr<TabViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<TabViewDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<TabViewDelegate>& delegate) {
+        displayMayHaveChanged();
+        delegate_ = delegate;
+    }
     TabViewType tabViewType() const { return type_; }
-    void setTabViewType(TabViewType type) { type_ = type; }
+    void setTabViewType(TabViewType type) {
+        displayMayHaveChanged();
+        type_ = type;
+    }
 
     // Where the page's view goes.
     Rect contentRect() const;

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/Views/TabView.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/ViewController.h"
 
 namespace platform::ui {
@@ -28,6 +29,7 @@ std::shared_ptr<View> TabViewItem::view() {
 }
 
 void TabViewItem::setView(const std::shared_ptr<View>& view) {
+    displayMayHaveChanged();
     auto old = this->view();
     view_ = view;
     viewController_.reset();
@@ -37,6 +39,7 @@ void TabViewItem::setView(const std::shared_ptr<View>& view) {
 }
 
 void TabViewItem::setViewController(const std::shared_ptr<ViewController>& controller) {
+    displayMayHaveChanged();
     std::shared_ptr<View> old =
         viewController_ ? (viewController_->isViewLoaded() ? viewController_->view() : nullptr) : view_;
     viewController_ = controller;

@@ -5,6 +5,7 @@
 
 #include "Platform/UI/Resources/Coder.h"
 #include "Platform/UI/Resources/Object.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // An item (page) of a tab view: a label, an identifier and a view, or a view controller whose view
 // the page shows.
@@ -21,9 +22,15 @@ public:
     static std::shared_ptr<TabViewItem> withViewController(const std::shared_ptr<ViewController>& controller);
 
     const std::string& identifier() const { return identifier_; }
-    void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
+    void setIdentifier(std::string identifier) {
+        displayMayHaveChanged();
+        identifier_ = std::move(identifier);
+    }
     const std::string& label() const { return label_; }
-    void setLabel(std::string label) { label_ = std::move(label); }
+    void setLabel(std::string label) {
+        displayMayHaveChanged();
+        label_ = std::move(label);
+    }
 
     // The page's view: the view controller's (loaded here) when there is one.
     std::shared_ptr<View> view();

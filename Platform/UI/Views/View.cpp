@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Platform/UI/Views/ScrollView.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/ViewController.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -35,6 +36,7 @@ View::~View() = default;
 // ---- Geometry
 
 void View::setFrame(Rect frame) {
+    displayMayHaveChanged();
     Rect old = frame_;
     frame_ = frame;
     if (old != frame) {
@@ -49,6 +51,7 @@ void View::frameDidChange(Rect) {
 }
 
 void View::setBoundsOrigin(Point origin) {
+    displayMayHaveChanged();
     boundsOrigin_ = origin;
 }
 
@@ -162,6 +165,7 @@ std::shared_ptr<Window> View::window() const {
 
 void View::notifyWindowChange(const std::shared_ptr<Window>& oldWindow,
                               const std::shared_ptr<Window>& newWindow) {
+    displayMayHaveChanged();
     if (oldWindow == newWindow) {
         return;
     }
@@ -181,6 +185,7 @@ void View::viewWillMoveToWindow(const std::shared_ptr<Window>& window) {
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) {
+    displayMayHaveChanged();
     if (view) {
         insertSubview(view, subviews_.size());
     }
@@ -189,6 +194,7 @@ void View::addSubview(const std::shared_ptr<View>& view) {
 void View::addSubview(const std::shared_ptr<View>& view,
                       Ordering ordering,
                       const std::shared_ptr<View>& relativeTo) {
+    displayMayHaveChanged();
     if (!view) {
         return;
     }
@@ -215,6 +221,7 @@ void View::addSubview(const std::shared_ptr<View>& view,
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    displayMayHaveChanged();
     if (view.get() == this || isDescendant(*view)) {
         return;
     }
@@ -251,6 +258,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
 }
 
 void View::detachFromSuperview() {
+    displayMayHaveChanged();
     auto parent = superview();
     if (!parent) {
         return;
@@ -263,6 +271,7 @@ void View::detachFromSuperview() {
 }
 
 void View::removeFromSuperview() {
+    displayMayHaveChanged();
     auto parent = superview();
     if (!parent) {
         return;
@@ -286,6 +295,7 @@ void View::removeFromSuperview() {
 }
 
 void View::replaceSubview(const std::shared_ptr<View>& oldView, const std::shared_ptr<View>& newView) {
+    displayMayHaveChanged();
     auto found = std::find(subviews_.begin(), subviews_.end(), oldView);
     if (found == subviews_.end() || !newView) {
         return;
@@ -296,6 +306,7 @@ void View::replaceSubview(const std::shared_ptr<View>& oldView, const std::share
 }
 
 void View::setSubviews(const std::vector<std::shared_ptr<View>>& views) {
+    displayMayHaveChanged();
     auto current = subviews_;
     for (const auto& view : current) {
         if (std::find(views.begin(), views.end(), view) == views.end()) {
@@ -357,6 +368,7 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 }
 
 void View::setWindowOfContentView(const std::shared_ptr<Window>& window) {
+    displayMayHaveChanged();
     auto old = window_.lock();
     window_ = window;
     notifyWindowChange(old, window);
@@ -365,6 +377,7 @@ void View::setWindowOfContentView(const std::shared_ptr<Window>& window) {
 // ---- Appearance
 
 void View::setHidden(bool hidden) {
+    displayMayHaveChanged();
     hidden_ = hidden;
 }
 
@@ -378,6 +391,7 @@ bool View::isHiddenOrHasHiddenAncestor() const {
 }
 
 void View::setWantsLayer(bool wants) {
+    displayMayHaveChanged();
     if (wants && !layer_) {
         layer_ = Layer::make();
         layer_->setFrame(frame_);
@@ -387,6 +401,7 @@ void View::setWantsLayer(bool wants) {
 }
 
 void View::setLayer(const std::shared_ptr<Layer>& layer) {
+    displayMayHaveChanged();
     layer_ = layer;
     if (layer_) {
         layer_->setFrame(frame_);
@@ -396,6 +411,7 @@ void View::setLayer(const std::shared_ptr<Layer>& layer) {
 // ---- Drawing
 
 void View::setNeedsDisplay(bool needs) {
+    displayMayHaveChanged();
     needsDisplay_ = needs;
     if (needs) {
         ++displayRequests_;
@@ -404,6 +420,7 @@ void View::setNeedsDisplay(bool needs) {
 }
 
 void View::setNeedsDisplayInRect(Rect rect) {
+    displayMayHaveChanged();
     needsDisplay_ = true;
     ++displayRequests_;
     lastInvalidRect_ = rect;
@@ -419,6 +436,7 @@ std::vector<DrawingCommand> View::recordDrawing() {
 }
 
 void View::displayIfNeeded() {
+    displayMayHaveChanged();
     if (needsDisplay_) {
         lastDrawing_ = recordDrawing();
         needsDisplay_ = false;
@@ -431,6 +449,7 @@ void View::displayIfNeeded() {
 // ---- Size and constraints
 
 void View::invalidateIntrinsicContentSize() {
+    displayMayHaveChanged();
     ++intrinsicInvalidations_;
 }
 
@@ -439,6 +458,7 @@ LayoutPriority View::contentHuggingPriority(LayoutOrientation orientation) const
 }
 
 void View::setContentHuggingPriority(LayoutPriority priority, LayoutOrientation orientation) {
+    displayMayHaveChanged();
     hugging_[orientationIndex(orientation)] = priority;
 }
 
@@ -447,10 +467,12 @@ LayoutPriority View::contentCompressionResistancePriority(LayoutOrientation orie
 }
 
 void View::setContentCompressionResistancePriority(LayoutPriority priority, LayoutOrientation orientation) {
+    displayMayHaveChanged();
     compression_[orientationIndex(orientation)] = priority;
 }
 
 void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    displayMayHaveChanged();
     if (!constraint ||
         std::find(constraints_.begin(), constraints_.end(), constraint) != constraints_.end()) {
         return;
@@ -464,12 +486,14 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
 }
 
 void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
+    displayMayHaveChanged();
     for (const auto& constraint : constraints) {
         addConstraint(constraint);
     }
 }
 
 void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    displayMayHaveChanged();
     auto found = std::find(constraints_.begin(), constraints_.end(), constraint);
     if (found == constraints_.end()) {
         return;
@@ -480,12 +504,14 @@ void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint)
 }
 
 void View::removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
+    displayMayHaveChanged();
     for (const auto& constraint : constraints) {
         removeConstraint(constraint);
     }
 }
 
 void View::updateConstraintsForSubtreeIfNeeded() {
+    displayMayHaveChanged();
     for (const auto& child : subviews_) {
         child->updateConstraintsForSubtreeIfNeeded();
     }
@@ -497,6 +523,7 @@ void View::updateConstraintsForSubtreeIfNeeded() {
 }
 
 void View::layoutSubtreeIfNeeded() {
+    displayMayHaveChanged();
     if (needsLayout_) {
         needsLayout_ = false;
         layout();
@@ -509,6 +536,7 @@ void View::layoutSubtreeIfNeeded() {
 // ---- Tracking and cursors
 
 void View::addTrackingArea(const std::shared_ptr<TrackingArea>& area) {
+    displayMayHaveChanged();
     if (!area || std::find(trackingAreas_.begin(), trackingAreas_.end(), area) != trackingAreas_.end()) {
         return;
     }
@@ -517,6 +545,7 @@ void View::addTrackingArea(const std::shared_ptr<TrackingArea>& area) {
 }
 
 void View::removeTrackingArea(const std::shared_ptr<TrackingArea>& area) {
+    displayMayHaveChanged();
     auto found = std::find(trackingAreas_.begin(), trackingAreas_.end(), area);
     if (found != trackingAreas_.end()) {
         (*found)->view_.reset();
@@ -525,6 +554,7 @@ void View::removeTrackingArea(const std::shared_ptr<TrackingArea>& area) {
 }
 
 void View::addCursorRect(Rect rect, Cursor cursor) {
+    displayMayHaveChanged();
     cursorRects_.push_back(CursorRect{rect, std::move(cursor)});
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/UI/Views/Layer.h"
 #include "Platform/UI/Views/LayoutConstraint.h"
 #include "Platform/UI/Windows/Cursor.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Responder.h"
 #include "Platform/UI/Windows/TrackingArea.h"
 
@@ -39,8 +40,14 @@ public:
 
     Rect frame() const { return frame_; }
     virtual void setFrame(Rect frame);
-    void setFrameOrigin(Point origin) { setFrame(Rect(origin, frame_.size)); }
-    void setFrameSize(Size size) { setFrame(Rect(frame_.origin, size)); }
+    void setFrameOrigin(Point origin) {
+        displayMayHaveChanged();
+        setFrame(Rect(origin, frame_.size));
+    }
+    void setFrameSize(Size size) {
+        displayMayHaveChanged();
+        setFrame(Rect(frame_.origin, size));
+    }
     // The view's own rectangle: its size, at the bounds origin (which scrolling moves).
     Rect bounds() const { return Rect(boundsOrigin_, frame_.size); }
     void setBoundsOrigin(Point origin);
@@ -86,9 +93,15 @@ public:
     std::shared_ptr<ViewController> viewController() const { return viewController_.lock(); }
 
     const std::string& identifier() const { return identifier_; }
-    void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
+    void setIdentifier(std::string identifier) {
+        displayMayHaveChanged();
+        identifier_ = std::move(identifier);
+    }
     int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    void setTag(int tag) {
+        displayMayHaveChanged();
+        tag_ = tag;
+    }
 
     // ---- Appearance
 
@@ -96,9 +109,15 @@ public:
     virtual void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
     double alphaValue() const { return alpha_; }
-    void setAlphaValue(double alpha) { alpha_ = alpha; }
+    void setAlphaValue(double alpha) {
+        displayMayHaveChanged();
+        alpha_ = alpha;
+    }
     const std::optional<Appearance>& appearance() const { return appearance_; }
-    void setAppearance(std::optional<Appearance> appearance) { appearance_ = std::move(appearance); }
+    void setAppearance(std::optional<Appearance> appearance) {
+        displayMayHaveChanged();
+        appearance_ = std::move(appearance);
+    }
 
     // A layer-backed view has a layer whose frame follows the view's.
     bool wantsLayer() const { return layer_ != nullptr; }
@@ -136,6 +155,7 @@ public:
 
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizing_; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
+        displayMayHaveChanged();
         translatesAutoresizing_ = translates;
     }
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
@@ -145,15 +165,21 @@ public:
     void removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
 
     bool needsUpdateConstraints() const { return needsUpdateConstraints_; }
-    void setNeedsUpdateConstraints(bool needs) { needsUpdateConstraints_ = needs; }
-    virtual void updateConstraints() {}
+    void setNeedsUpdateConstraints(bool needs) {
+        displayMayHaveChanged();
+        needsUpdateConstraints_ = needs;
+    }
+    virtual void updateConstraints() { displayMayHaveChanged(); }
     // Runs updateConstraints() on this subtree's views that need it (children first).
     void updateConstraintsForSubtreeIfNeeded();
     int updateConstraintsCount() const { return updateConstraintsCount_; }
 
     bool needsLayout() const { return needsLayout_; }
-    void setNeedsLayout(bool needs) { needsLayout_ = needs; }
-    virtual void layout() {}
+    void setNeedsLayout(bool needs) {
+        displayMayHaveChanged();
+        needsLayout_ = needs;
+    }
+    virtual void layout() { displayMayHaveChanged(); }
     void layoutSubtreeIfNeeded();
 
     // ---- Mouse tracking and cursors
@@ -161,7 +187,7 @@ public:
     void addTrackingArea(const std::shared_ptr<TrackingArea>& area);
     void removeTrackingArea(const std::shared_ptr<TrackingArea>& area);
     const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
-    virtual void updateTrackingAreas() {}
+    virtual void updateTrackingAreas() { displayMayHaveChanged(); }
 
     // The window asks for the cursor rectangles again (after discarding the old ones) when they
     // are invalidated.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 // A view that blurs what lies behind it in a material; recorded, and drawn as a translucent tint.
 namespace platform::ui {
@@ -26,11 +27,20 @@ public:
     explicit VisualEffectView(const Coder& coder);
 
     VisualEffectMaterial material() const { return material_; }
-    void setMaterial(VisualEffectMaterial material) { material_ = material; }
+    void setMaterial(VisualEffectMaterial material) {
+        displayMayHaveChanged();
+        material_ = material;
+    }
     VisualEffectBlendingMode blendingMode() const { return blending_; }
-    void setBlendingMode(VisualEffectBlendingMode mode) { blending_ = mode; }
+    void setBlendingMode(VisualEffectBlendingMode mode) {
+        displayMayHaveChanged();
+        blending_ = mode;
+    }
     VisualEffectState state() const { return state_; }
-    void setState(VisualEffectState state) { state_ = state; }
+    void setState(VisualEffectState state) {
+        displayMayHaveChanged();
+        state_ = state;
+    }
 
 private:
     VisualEffectMaterial material_ = VisualEffectMaterial::appearanceBased;

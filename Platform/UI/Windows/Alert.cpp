@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
 
@@ -79,6 +80,7 @@ void Alert::answerNextWithButton(std::string title) {
 }
 
 void Alert::setAnswerer(std::function<std::optional<ModalResponse>(const Alert&)> answerer) {
+    displayMayHaveChanged();
     script().answerer = std::move(answerer);
 }
 

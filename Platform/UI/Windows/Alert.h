@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/UI/Windows/DisplayGeneration.h"
+
 // An alert: message, informative text, style and buttons, run modally. Headless, runModal() never
 // blocks: the answer comes from the script of answers that a test or the executable's input script
 // set up (answerNext, setAnswerer), else the first button (the default one) is pressed. Every alert
@@ -32,11 +34,20 @@ public:
     Alert() = default;
 
     const std::string& messageText() const { return messageText_; }
-    void setMessageText(std::string text) { messageText_ = std::move(text); }
+    void setMessageText(std::string text) {
+        displayMayHaveChanged();
+        messageText_ = std::move(text);
+    }
     const std::string& informativeText() const { return informativeText_; }
-    void setInformativeText(std::string text) { informativeText_ = std::move(text); }
+    void setInformativeText(std::string text) {
+        displayMayHaveChanged();
+        informativeText_ = std::move(text);
+    }
     AlertStyle alertStyle() const { return style_; }
-    void setAlertStyle(AlertStyle style) { style_ = style; }
+    void setAlertStyle(AlertStyle style) {
+        displayMayHaveChanged();
+        style_ = style;
+    }
 
     // Buttons answer firstButtonReturn, secondButtonReturn, ... in the order added. An alert with
     // none shows the single default button "OK".

@@ -7,6 +7,7 @@
 #include "Platform/UI/Controls/StatusBar.h"
 #include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Windows/Alert.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
 #include "Platform/Workspace/NotificationCenter.h"
@@ -137,6 +138,7 @@ void Application::terminate(const std::shared_ptr<Object>&) {
 // ---- Activation
 
 void Application::activate(bool ignoringOtherApps) {
+    displayMayHaveChanged();
     ++activations_;
     if (auto current = workspace::currentApplication()) {
         current->activate(ignoringOtherApps ? workspace::activateIgnoringOtherApps : 0);
@@ -145,6 +147,7 @@ void Application::activate(bool ignoringOtherApps) {
 }
 
 void Application::deactivate() {
+    displayMayHaveChanged();
     resignActive();
 }
 
@@ -264,6 +267,7 @@ std::shared_ptr<Window> Application::mainWindow() const {
 }
 
 void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
+    displayMayHaveChanged();
     auto old = keyWindow_.lock();
     if (old == window) {
         return;
@@ -281,6 +285,7 @@ void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
 }
 
 void Application::setMainWindow(const std::shared_ptr<Window>& window) {
+    displayMayHaveChanged();
     auto old = mainWindow_.lock();
     if (old == window) {
         return;
@@ -309,6 +314,7 @@ std::shared_ptr<Window> Application::windowAt(Point screenLocation) const {
 // ---- Events
 
 void Application::sendEvent(const Event& event) {
+    displayMayHaveChanged();
     Event current = event;
     auto monitors = monitors_;
     for (const auto& monitor : monitors) {
@@ -337,6 +343,7 @@ EventMonitor Application::addLocalMonitorForEvents(EventMask mask, EventMonitorH
 }
 
 void Application::removeMonitor(const EventMonitor& monitor) {
+    displayMayHaveChanged();
     monitors_.erase(
         std::remove_if(monitors_.begin(), monitors_.end(),
                        [&](const std::shared_ptr<Monitor>& entry) { return entry.get() == monitor.get(); }),

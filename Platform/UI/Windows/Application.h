@@ -7,6 +7,7 @@
 
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/Windows/ApplicationDelegate.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Event.h"
 #include "Platform/UI/Windows/Responder.h"
 
@@ -43,7 +44,10 @@ public:
 
     std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_.lock(); }
     // Held weakly: the process entry keeps its delegate.
-    void setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<ApplicationDelegate>& delegate) {
+        displayMayHaveChanged();
+        delegate_ = delegate;
+    }
 
     // Tells the delegate that launching finished (once).
     void finishLaunching();
@@ -56,7 +60,10 @@ public:
     bool isTerminated() const { return terminations_ > 0; }
     int terminationCount() const { return terminations_; }
     // Runs after a termination (the executable exits there); none by default.
-    void setTerminationHandler(std::function<void()> handler) { terminationHandler_ = std::move(handler); }
+    void setTerminationHandler(std::function<void()> handler) {
+        displayMayHaveChanged();
+        terminationHandler_ = std::move(handler);
+    }
 
     void activate(bool ignoringOtherApps);
     void deactivate();
@@ -64,7 +71,10 @@ public:
     int activationCount() const { return activations_; }
 
     std::shared_ptr<Image> applicationIconImage() const;
-    void setApplicationIconImage(const std::shared_ptr<Image>& image) { icon_ = image; }
+    void setApplicationIconImage(const std::shared_ptr<Image>& image) {
+        displayMayHaveChanged();
+        icon_ = image;
+    }
 
     // Every window that exists, and the ones on screen front to back (by level, then order).
     std::vector<std::shared_ptr<Window>> windows() const;

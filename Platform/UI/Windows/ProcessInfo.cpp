@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/Workspace/Workspace.h"
 
 namespace platform::ui {
@@ -20,11 +21,13 @@ std::vector<std::string> ProcessInfo::arguments() {
 }
 
 void ProcessInfo::setArguments(std::vector<std::string> arguments) {
+    displayMayHaveChanged();
     std::lock_guard lock(mutex);
     storage() = std::move(arguments);
 }
 
 void ProcessInfo::setArguments(int argc, const char* const* argv) {
+    displayMayHaveChanged();
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.emplace_back(argv[i]);

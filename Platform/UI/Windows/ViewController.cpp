@@ -4,6 +4,7 @@
 
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Support/Base/BrokenInvariant.h"
 
@@ -51,6 +52,7 @@ void ViewController::loadViewIfNeeded() {
 }
 
 void ViewController::setView(const std::shared_ptr<View>& view) {
+    displayMayHaveChanged();
     if (view_ == view) {
         return;
     }
@@ -69,10 +71,12 @@ void ViewController::loadView() {
 }
 
 void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
+    displayMayHaveChanged();
     insertChild(child, children_.size());
 }
 
 void ViewController::insertChild(const std::shared_ptr<ViewController>& child, std::size_t index) {
+    displayMayHaveChanged();
     if (!child || child.get() == this) {
         return;
     }
@@ -83,6 +87,7 @@ void ViewController::insertChild(const std::shared_ptr<ViewController>& child, s
 }
 
 void ViewController::removeChild(std::size_t index) {
+    displayMayHaveChanged();
     if (index >= children_.size()) {
         return;
     }
@@ -92,6 +97,7 @@ void ViewController::removeChild(std::size_t index) {
 }
 
 void ViewController::removeFromParent() {
+    displayMayHaveChanged();
     auto parent = parent_.lock();
     if (!parent) {
         return;

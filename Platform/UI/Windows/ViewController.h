@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Resources/Coder.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Responder.h"
 
 // A view controller: owns a view loaded lazily, once, from the interface file (nib) of its name,
@@ -53,7 +54,10 @@ public:
     bool isAppeared() const { return state_ == State::appeared; }
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title) {
+        displayMayHaveChanged();
+        title_ = std::move(title);
+    }
 
     // ---- Children
 

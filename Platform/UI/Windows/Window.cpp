@@ -6,6 +6,7 @@
 #include "Platform/UI/Text/TextView.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/ViewController.h"
 #include "Platform/UI/Windows/WindowController.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
@@ -59,16 +60,19 @@ Window::Window(const Coder&) : Window(Rect(0, 0, 480, 270), defaultStyle()) {}
 Window::~Window() = default;
 
 void Window::setTitle(std::string title) {
+    displayMayHaveChanged();
     title_ = std::move(title);
     windowsDidChange();
 }
 
 void Window::setAlphaValue(double alpha) {
+    displayMayHaveChanged();
     alpha_ = alpha;
     windowsDidChange();
 }
 
 void Window::setStyleMask(StyleMask styleMask) {
+    displayMayHaveChanged();
     styleMask_ = styleMask;
     layOutContentView();
 }
@@ -76,6 +80,7 @@ void Window::setStyleMask(StyleMask styleMask) {
 // ---- Geometry
 
 void Window::setFrame(Rect frame, bool display, bool animate) {
+    displayMayHaveChanged();
     Rect old = frame_;
     frame_ = frame;
     frameChanges_.push_back(FrameChange{frame, display, animate});
@@ -91,10 +96,12 @@ void Window::setFrame(Rect frame, bool display, bool animate) {
 }
 
 void Window::setFrameOrigin(Point origin) {
+    displayMayHaveChanged();
     setFrame(Rect(origin, frame_.size), true, false);
 }
 
 void Window::setContentSize(Size size) {
+    displayMayHaveChanged();
     Rect content = contentRect(frame_, styleMask_);
     Rect frame = frameRect(Rect(content.origin, size), styleMask_);
     // Keep the top edge where it is, as the platform does.
@@ -165,6 +172,7 @@ void Window::layOutContentView() {
 }
 
 void Window::setContentView(const std::shared_ptr<View>& view) {
+    displayMayHaveChanged();
     if (view == contentView_) {
         return;
     }
@@ -198,6 +206,7 @@ void Window::setContentView(const std::shared_ptr<View>& view) {
 }
 
 void Window::setContentViewController(const std::shared_ptr<ViewController>& controller) {
+    displayMayHaveChanged();
     if (!controller) {
         contentViewController_.reset();
         return;
@@ -217,6 +226,7 @@ void Window::setContentViewController(const std::shared_ptr<ViewController>& con
 // ---- On screen, key and main
 
 void Window::setVisible(bool visible) {
+    displayMayHaveChanged();
     visible_ = visible;
     auto app = Application::shared();
     if (visible) {
@@ -227,6 +237,7 @@ void Window::setVisible(bool visible) {
 }
 
 void Window::orderFront() {
+    displayMayHaveChanged();
     auto app = Application::shared();
     app->registerWindow(self<Window>());
     if (visible_) {
@@ -240,6 +251,7 @@ void Window::orderFront() {
 }
 
 void Window::orderOut() {
+    displayMayHaveChanged();
     if (!visible_) {
         return;
     }
@@ -251,6 +263,7 @@ void Window::orderOut() {
 }
 
 void Window::makeKeyAndOrderFront() {
+    displayMayHaveChanged();
     orderFront();
     makeKeyWindow();
     if (canBecomeMainWindow()) {
@@ -259,6 +272,7 @@ void Window::makeKeyAndOrderFront() {
 }
 
 void Window::makeKeyWindow() {
+    displayMayHaveChanged();
     if (!canBecomeKeyWindow()) {
         return;
     }
@@ -268,6 +282,7 @@ void Window::makeKeyWindow() {
 }
 
 void Window::makeMainWindow() {
+    displayMayHaveChanged();
     if (canBecomeMainWindow()) {
         Application::shared()->setMainWindow(self<Window>());
     }
@@ -292,6 +307,7 @@ bool Window::canBecomeMainWindow() const {
 }
 
 void Window::becomeKeyWindow() {
+    displayMayHaveChanged();
     if (!firstResponder_.lock()) {
         if (auto initial = initialFirstResponder()) {
             makeFirstResponder(initial);
@@ -299,7 +315,9 @@ void Window::becomeKeyWindow() {
     }
 }
 
-void Window::resignKeyWindow() {}
+void Window::resignKeyWindow() {
+    displayMayHaveChanged();
+}
 
 void Window::keyStatusChanged(bool isKey) {
     auto keepAlive = self<Window>();
@@ -329,6 +347,7 @@ void Window::mainStatusChanged(bool isMain) {
 // ---- Closing
 
 void Window::close() {
+    displayMayHaveChanged();
     auto keepAlive = self<Window>();
     ++closeCount_;
     if (auto delegate = this->delegate()) {
@@ -394,6 +413,7 @@ std::shared_ptr<TextView> Window::fieldEditor(bool createFlag, const std::shared
 // ---- Events
 
 void Window::sendEvent(const Event& incoming) {
+    displayMayHaveChanged();
     auto self = this->self<Window>();
     Event event = incoming.window() ? incoming : incoming.withWindow(self, incoming.locationInWindow());
     switch (event.type()) {
@@ -464,6 +484,7 @@ void Window::sendEvent(const Event& incoming) {
 }
 
 void Window::mouseMovedTo(Point locationInWindow) {
+    displayMayHaveChanged();
     lastMouseLocation_ = locationInWindow;
     updateTracking(locationInWindow);
     if (acceptsMouseMoved_) {
@@ -474,11 +495,13 @@ void Window::mouseMovedTo(Point locationInWindow) {
 }
 
 void Window::mouseExited() {
+    displayMayHaveChanged();
     lastMouseLocation_.reset();
     updateTracking(std::nullopt);
 }
 
 void Window::updateTracking(std::optional<Point> location) {
+    displayMayHaveChanged();
     auto self = this->self<Window>();
     std::vector<std::shared_ptr<View>> views;
     collectViews(contentView_, views);
@@ -548,6 +571,7 @@ void Window::viewWillLeave(View& view) {
 // ---- Layout and drawing
 
 void Window::updateConstraintsIfNeeded() {
+    displayMayHaveChanged();
     ++constraintPasses_;
     if (contentView_) {
         contentView_->updateConstraintsForSubtreeIfNeeded();
@@ -555,18 +579,21 @@ void Window::updateConstraintsIfNeeded() {
 }
 
 void Window::layoutIfNeeded() {
+    displayMayHaveChanged();
     if (contentView_) {
         contentView_->layoutSubtreeIfNeeded();
     }
 }
 
 void Window::displayIfNeeded() {
+    displayMayHaveChanged();
     if (contentView_) {
         contentView_->displayIfNeeded();
     }
 }
 
 void Window::invalidateCursorRects(const std::shared_ptr<View>& view) {
+    displayMayHaveChanged();
     if (view) {
         view->discardCursorRects();
         view->resetCursorRects();

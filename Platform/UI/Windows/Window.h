@@ -12,6 +12,7 @@
 #include "Platform/UI/Resources/Coder.h"
 #include "Platform/UI/Views/Appearance.h"
 #include "Platform/UI/Windows/Cursor.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Responder.h"
 #include "Platform/UI/Windows/WindowDelegate.h"
 #include "Platform/WindowServer/WindowLevel.h"
@@ -104,26 +105,50 @@ public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
     WindowLevel level() const { return level_; }
-    void setLevel(WindowLevel level) { level_ = level; }
+    void setLevel(WindowLevel level) {
+        displayMayHaveChanged();
+        level_ = level;
+    }
     StyleMask styleMask() const { return styleMask_; }
     void setStyleMask(StyleMask styleMask);
     CollectionBehavior collectionBehavior() const { return collectionBehavior_; }
-    void setCollectionBehavior(CollectionBehavior behavior) { collectionBehavior_ = behavior; }
+    void setCollectionBehavior(CollectionBehavior behavior) {
+        displayMayHaveChanged();
+        collectionBehavior_ = behavior;
+    }
     bool isOpaque() const { return opaque_; }
-    void setOpaque(bool opaque) { opaque_ = opaque; }
+    void setOpaque(bool opaque) {
+        displayMayHaveChanged();
+        opaque_ = opaque;
+    }
     // The window background: the standard light grey unless set.
     Color backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(Color color) { backgroundColor_ = color; }
+    void setBackgroundColor(Color color) {
+        displayMayHaveChanged();
+        backgroundColor_ = color;
+    }
     bool hasShadow() const { return hasShadow_; }
-    void setHasShadow(bool hasShadow) { hasShadow_ = hasShadow; }
+    void setHasShadow(bool hasShadow) {
+        displayMayHaveChanged();
+        hasShadow_ = hasShadow;
+    }
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double alpha);
     const std::optional<Appearance>& appearance() const { return appearance_; }
-    void setAppearance(std::optional<Appearance> appearance) { appearance_ = std::move(appearance); }
+    void setAppearance(std::optional<Appearance> appearance) {
+        displayMayHaveChanged();
+        appearance_ = std::move(appearance);
+    }
     const std::string& accessibilityRole() const { return accessibilityRole_; }
-    void setAccessibilityRole(std::string role) { accessibilityRole_ = std::move(role); }
+    void setAccessibilityRole(std::string role) {
+        displayMayHaveChanged();
+        accessibilityRole_ = std::move(role);
+    }
     const std::string& accessibilitySubrole() const { return accessibilitySubrole_; }
-    void setAccessibilitySubrole(std::string subrole) { accessibilitySubrole_ = std::move(subrole); }
+    void setAccessibilitySubrole(std::string subrole) {
+        displayMayHaveChanged();
+        accessibilitySubrole_ = std::move(subrole);
+    }
 
     // ---- Geometry
 
@@ -164,7 +189,10 @@ public:
 
     bool isVisible() const { return visible_; }
     void orderFront();
-    void orderFrontRegardless() { orderFront(); }
+    void orderFrontRegardless() {
+        displayMayHaveChanged();
+        orderFront();
+    }
     void orderOut();
     void makeKeyAndOrderFront();
     void makeKeyWindow();
@@ -184,9 +212,15 @@ public:
     // The user's close; false when the window has no close button or the delegate refused.
     bool performClose(const std::shared_ptr<Object>& sender = nullptr);
     bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
-    void setReleasedWhenClosed(bool released) { releasedWhenClosed_ = released; }
+    void setReleasedWhenClosed(bool released) {
+        displayMayHaveChanged();
+        releasedWhenClosed_ = released;
+    }
     bool isOneShot() const { return oneShot_; }
-    void setOneShot(bool oneShot) { oneShot_ = oneShot; }
+    void setOneShot(bool oneShot) {
+        displayMayHaveChanged();
+        oneShot_ = oneShot;
+    }
     // How many times the window was closed (by either way).
     int closeCount() const { return closeCount_; }
 
@@ -202,7 +236,10 @@ public:
     // The window's field editor: one text view per window, made when first asked with create.
     virtual std::shared_ptr<TextView> fieldEditor(bool createFlag, const std::shared_ptr<Object>& forObject);
     std::shared_ptr<View> initialFirstResponder() const { return initialFirstResponder_.lock(); }
-    void setInitialFirstResponder(const std::shared_ptr<View>& view) { initialFirstResponder_ = view; }
+    void setInitialFirstResponder(const std::shared_ptr<View>& view) {
+        displayMayHaveChanged();
+        initialFirstResponder_ = view;
+    }
 
     // ---- Events
 
@@ -210,7 +247,10 @@ public:
     // mouse (a click first makes the window key and its view first responder when it accepts).
     void sendEvent(const Event& event);
     bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
-    void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
+    void setAcceptsMouseMovedEvents(bool accepts) {
+        displayMayHaveChanged();
+        acceptsMouseMoved_ = accepts;
+    }
     // The mouse moved to a point of the window (origin bottom left of the frame); tracking areas
     // are told and, when accepted, a mouse-moved event goes to the first responder.
     void mouseMovedTo(Point locationInWindow);
@@ -221,7 +261,10 @@ public:
 
     std::shared_ptr<WindowDelegate> delegate() const { return delegate_.lock(); }
     // Held weakly.
-    void setDelegate(const std::shared_ptr<WindowDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<WindowDelegate>& delegate) {
+        displayMayHaveChanged();
+        delegate_ = delegate;
+    }
     std::shared_ptr<WindowController> windowController() const;
 
     // ---- Layout and drawing

@@ -1,5 +1,6 @@
 #include "Platform/UI/Windows/WindowController.h"
 
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/ViewController.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -18,6 +19,7 @@ WindowController::~WindowController() {
 }
 
 void WindowController::setWindow(const std::shared_ptr<Window>& window) {
+    displayMayHaveChanged();
     if (window_ && window_->windowController_ == this) {
         window_->windowController_ = nullptr;
     }
@@ -34,6 +36,7 @@ void WindowController::showWindow(const std::shared_ptr<Object>&) {
 }
 
 void WindowController::close() {
+    displayMayHaveChanged();
     if (window_) {
         window_->close();
     }
@@ -44,6 +47,7 @@ std::shared_ptr<ViewController> WindowController::contentViewController() const 
 }
 
 void WindowController::setContentViewController(const std::shared_ptr<ViewController>& controller) {
+    displayMayHaveChanged();
     if (window_) {
         window_->setContentViewController(controller);
     }
