@@ -7,13 +7,8 @@ namespace velmar {
 rx::Single<std::optional<platform::Image>> FixedSizeNSImageStore::image(const platform::Image& icon,
                                                                         double width,
                                                                         double height) {
-    using Result = std::optional<platform::Image>;
-    auto loader = cgImageLoader_;
-    auto render = rx::Single<Result>::deferred([loader, icon, width, height] {
-                      std::shared_ptr<const platform::ui::Image> nsImage = platform::ui::Image::withBitmap(icon);
-                      return rx::Single<Result>::just(loader->load(nsImage, platform::Rect(0, 0, width, height)));
-                  }).subscribeOn(scheduler_);
-    return rxCache_->get(NSImageStoreKey{width, height, icon}, std::move(render));
+    return cache_.image(NSImageStoreKey{width, height, icon},
+                        [icon] { return platform::ui::Image::withBitmap(icon); });
 }
 
 }  // namespace velmar

@@ -1,8 +1,6 @@
 #include "Application/Switcher/MixedList/View/Preview/TabMixedListPreview.h"
 
-#include "Platform/UI/Resources/Bindings.h"
-#include "Support/Rx/MainScheduler.h"
-#include "Support/Rx/Single.h"
+#include "Platform/UI/Images/Image.h"
 
 namespace velmar {
 
@@ -26,28 +24,13 @@ void TabMixedListPreview::setDataItem(std::shared_ptr<const TabMixedListDataItem
 
 void TabMixedListPreview::update() {
     Theme theme = getsTheme_->getTheme();
-    if (auto layer = imageLayer->layer()) {
-        layer->setContentsGravity(platform::ui::ContentsGravity::resizeAspect);
-        // The previous item's load ends here: a slow icon of an earlier tab cannot land afterwards.
-        disposeBag_ = rx::DisposeBag();
-        using Result = std::optional<platform::Image>;
-        auto loader = cgImageLoader_;
-        auto icon = dataItem_->process->icon;
-        platform::Rect bounds = imageLayer->bounds();
-        rx::Single<Result>::deferred([loader, icon, bounds] {
-            std::shared_ptr<const platform::ui::Image> image;
-            if (icon) {
-                image = platform::ui::Image::withBitmap(*icon);
-            }
-            return rx::Single<Result>::just(loader->load(image, bounds));
-        })
-            .subscribeOn(scheduler_)
-            .catchErrorJustReturn(std::nullopt)
-            .observeOn(rx::MainScheduler::instance())
-            .asObservable()
-            .bind(platform::ui::bind::contents(layer))
-            .disposed(disposeBag_);
-    }
+    auto icon = dataItem_->process->icon;
+    loadImageIntoLayer(
+        cgImageLoader_,
+        [icon]() -> std::shared_ptr<const platform::ui::Image> {
+            return icon ? platform::ui::Image::withBitmap(*icon) : nullptr;
+        },
+        scheduler_, disposeBag_);
     setCentred(*titleTextField,
                stringAttributer_.attributedString(HighlightedString{dataItem_->tab.title, dataItem_->tabTitleMatchingIndices}),
                theme);
