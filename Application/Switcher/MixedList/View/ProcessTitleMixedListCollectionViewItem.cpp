@@ -11,7 +11,7 @@ void ProcessTitleMixedListCollectionViewItem::setHighlighted(bool highlighted) {
     render(title_, titleTextField().get());
 }
 
-void ProcessTitleMixedListCollectionViewItem::setProcessIcon(std::optional<platform::Image> icon) {
+void ProcessTitleMixedListCollectionViewItem::setProcessIcon(std::optional<platform::Bitmap> icon) {
     processIcon_ = std::move(icon);
     updateProcessIconLayer();
 }

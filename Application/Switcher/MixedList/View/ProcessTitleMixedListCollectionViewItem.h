@@ -16,7 +16,7 @@ public:
     std::shared_ptr<NSImageStore> nsImageStore;
 
     void setHighlighted(bool highlighted) override;
-    void setProcessIcon(std::optional<platform::Image> icon);
+    void setProcessIcon(std::optional<platform::Bitmap> icon);
     void setProcessName(std::optional<HighlightedString> name);
     const std::optional<HighlightedString>& processName() const { return processName_; }
 
@@ -35,7 +35,7 @@ protected:
 private:
     void updateProcessIconLayer();
 
-    std::optional<platform::Image> processIcon_;
+    std::optional<platform::Bitmap> processIcon_;
     std::optional<HighlightedString> title_;
     std::optional<HighlightedString> processName_;
 };

@@ -16,11 +16,11 @@ using MakesImage = std::function<std::shared_ptr<const platform::ui::Image>()>;
 
 // A cold single that makes the image and renders it into a bitmap of `rect` on `scheduler` when it
 // is subscribed; nothing happens on the subscriber's thread.
-inline rx::Single<std::optional<platform::Image>> deferredImageRender(std::shared_ptr<CGImageLoader> cgImageLoader,
+inline rx::Single<std::optional<platform::Bitmap>> deferredImageRender(std::shared_ptr<CGImageLoader> cgImageLoader,
                                                                       MakesImage makesImage,
                                                                       platform::Rect rect,
                                                                       rx::SchedulerRef scheduler) {
-    using Result = std::optional<platform::Image>;
+    using Result = std::optional<platform::Bitmap>;
     return rx::Single<Result>::deferred([cgImageLoader = std::move(cgImageLoader),
                                          makesImage = std::move(makesImage), rect] {
                return rx::Single<Result>::just(cgImageLoader->load(makesImage(), rect));

@@ -21,7 +21,7 @@ public:
         : cgImageLoader_(std::move(cgImageLoader)), scheduler_(std::move(scheduler)) {}
 
     // The kept image at once, else a render of what `makesImage` makes.
-    rx::Single<std::optional<platform::Image>> image(const Key& key, MakesImage makesImage) const {
+    rx::Single<std::optional<platform::Bitmap>> image(const Key& key, MakesImage makesImage) const {
         auto render = deferredImageRender(cgImageLoader_, std::move(makesImage),
                                           platform::Rect(0, 0, key.width, key.height), scheduler_);
         return rxCache_->get(key, std::move(render));
@@ -32,7 +32,7 @@ public:
 private:
     const std::shared_ptr<CGImageLoader> cgImageLoader_;
     const rx::SchedulerRef scheduler_;
-    const std::shared_ptr<RxCache<Key, platform::Image, KeyHash>> rxCache_ = RxCache<Key, platform::Image, KeyHash>::make();
+    const std::shared_ptr<RxCache<Key, platform::Bitmap, KeyHash>> rxCache_ = RxCache<Key, platform::Bitmap, KeyHash>::make();
 };
 
 }  // namespace velmar

@@ -4,7 +4,7 @@
 
 namespace velmar {
 
-rx::Single<std::optional<platform::Image>> FixedSizeLocalImageStore::image(const platform::URL& url,
+rx::Single<std::optional<platform::Bitmap>> FixedSizeLocalImageStore::image(const platform::URL& url,
                                                                            double width,
                                                                            double height) {
     return cache_.image(LocalImageStoreKey{width, height, url},

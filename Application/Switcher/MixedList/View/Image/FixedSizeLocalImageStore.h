@@ -15,7 +15,7 @@ public:
     FixedSizeLocalImageStore(std::shared_ptr<CGImageLoader> cgImageLoader, rx::SchedulerRef scheduler)
         : cache_(std::move(cgImageLoader), std::move(scheduler)) {}
 
-    rx::Single<std::optional<platform::Image>> image(const platform::URL& url,
+    rx::Single<std::optional<platform::Bitmap>> image(const platform::URL& url,
                                                      double width,
                                                      double height) override;
 

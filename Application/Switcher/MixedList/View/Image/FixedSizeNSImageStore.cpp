@@ -4,7 +4,7 @@
 
 namespace velmar {
 
-rx::Single<std::optional<platform::Image>> FixedSizeNSImageStore::image(const platform::Image& icon,
+rx::Single<std::optional<platform::Bitmap>> FixedSizeNSImageStore::image(const platform::Bitmap& icon,
                                                                         double width,
                                                                         double height) {
     return cache_.image(NSImageStoreKey{width, height, icon},

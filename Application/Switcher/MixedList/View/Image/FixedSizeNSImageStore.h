@@ -16,7 +16,7 @@ public:
     FixedSizeNSImageStore(std::shared_ptr<CGImageLoader> cgImageLoader, rx::SchedulerRef scheduler)
         : cache_(std::move(cgImageLoader), std::move(scheduler)) {}
 
-    rx::Single<std::optional<platform::Image>> image(const platform::Image& icon,
+    rx::Single<std::optional<platform::Bitmap>> image(const platform::Bitmap& icon,
                                                      double width,
                                                      double height) override;
 
