@@ -46,7 +46,9 @@ protected:
         platform::UserDefaults::standard().set("NotFirstLaunch", platform::Value(true));
         platform::UserDefaults::standard().set("appearance.currentSizeMode",
                                                platform::Value(SizeMode::relative(0.7, 0.6).json()));
-        useBundle();
+        useMainBundle({{"CFBundleName", platform::Value("Velmar")},
+                       {"CFBundleShortVersionString", platform::Value("0.1.0")},
+                       {"NSHumanReadableCopyright", platform::Value("Copyright © 2026 Hestovar. All rights reserved.")}});
         compose();
         launch();
         for (const auto& window : desktop.windows()) {
@@ -56,29 +58,6 @@ protected:
             }
         }
         settleFully();
-    }
-
-    void useBundle() {
-        auto bundle =
-            platform::Bundle::create((home() / "Applications" / "Velmar.app").string(),
-                                     {{"CFBundleIdentifier", platform::Value("com.hestovar.Velmar")},
-                                      {"CFBundleName", platform::Value("Velmar")},
-                                      {"CFBundleShortVersionString", platform::Value("0.1.0")},
-                                      {"NSHumanReadableCopyright",
-                                       platform::Value("Copyright © 2026 Hestovar. All rights reserved.")}});
-        platform::Bundle::setMain(bundle);
-    }
-    void choose(const char* action) {
-        auto menu = delegate->statusMenu();
-        menu->open();
-        for (const auto& item : menu->items()) {
-            if (item->action() == action) {
-                ASSERT_TRUE(menu->choose(item));
-                settle();
-                return;
-            }
-        }
-        FAIL() << "no item " << action;
     }
 
     Bitmap picture(platform::ui::Window& window) {
@@ -117,7 +96,7 @@ protected:
 };
 
 TEST_F(AuxiliaryWindowPicturesTest, ThePreferencesShowOnlyTheRowsTheSettingsCallFor) {
-    choose("preferencesSelected:");
+    chooseFromStatusMenu("preferencesSelected:");
     auto raiser = std::dynamic_pointer_cast<DIPreferencesRaiser>(delegate->statusMenu()->preferencesRaiser);
     auto controller = raiser->assembler().resolver().resolve<PreferencesWindowController>();
     auto& window = *controller->window();
@@ -160,7 +139,7 @@ TEST_F(AuxiliaryWindowPicturesTest, ThePreferencesShowOnlyTheRowsTheSettingsCall
 }
 
 TEST_F(AuxiliaryWindowPicturesTest, TheAboutWindowShowsTheApplicationsNameVersionAndCopyright) {
-    choose("aboutSelected:");
+    chooseFromStatusMenu("aboutSelected:");
     auto raiser = std::dynamic_pointer_cast<DIAboutRaiser>(delegate->statusMenu()->aboutRaiser);
     auto& window = *raiser->assembler().resolver().resolve<AboutWindowController>()->window();
     auto& about = *std::dynamic_pointer_cast<AboutViewController>(window.contentViewController());
@@ -177,7 +156,7 @@ TEST_F(AuxiliaryWindowPicturesTest, TheAboutWindowShowsTheApplicationsNameVersio
 }
 
 TEST_F(AuxiliaryWindowPicturesTest, TheReporterHighlightsTheChosenWindowAndPreviewsIt) {
-    choose("reportExtraneousWindowSelected:");
+    chooseFromStatusMenu("reportExtraneousWindowSelected:");
     auto displayer = std::dynamic_pointer_cast<DIDisplaysExtraneousWindowReporter>(
         delegate->statusMenu()->displaysExtraneousWindowReporter);
     auto& window = *displayer->windowController()->window();

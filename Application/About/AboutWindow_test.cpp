@@ -35,9 +35,7 @@ class AboutWindowTest : public testing::ShellTest {
 protected:
     // The main bundle with these information keys and a list of two libraries.
     void useBundle(Value::Dictionary info) {
-        info.emplace("CFBundleIdentifier", Value("com.hestovar.Velmar"));
-        auto bundle = platform::Bundle::create((home() / "Applications" / "Velmar.app").string(), info);
-        platform::Bundle::setMain(bundle);
+        auto bundle = useMainBundle(std::move(info));
         ASSERT_TRUE(platform::writePropertyListFile(
             Value(Value::List{
                 Value(Value::Dictionary{{"Name", Value("spdlog")},
@@ -51,18 +49,6 @@ protected:
         useBundle(std::move(info));
         compose(options);
         launch();
-    }
-    void choose(const char* action) {
-        auto menu = delegate->statusMenu();
-        menu->open();
-        for (const auto& item : menu->items()) {
-            if (item->action() == action) {
-                ASSERT_TRUE(menu->choose(item));
-                settle();
-                return;
-            }
-        }
-        FAIL() << "no item " << action;
     }
     std::shared_ptr<DIAboutRaiser> raiser() {
         return std::dynamic_pointer_cast<DIAboutRaiser>(delegate->statusMenu()->aboutRaiser);
@@ -97,7 +83,7 @@ class AboutInfoTest : public AboutWindowTest, public ::testing::WithParamInterfa
 TEST_P(AboutInfoTest, ShowsTheNameAndVersionFromTheBundleWithTheirFallbacks) {
     const auto& c = GetParam();
     launchWith(c.info);
-    choose("aboutSelected:");
+    chooseFromStatusMenu("aboutSelected:");
     EXPECT_EQ(about().applicationNameTextField->stringValue(), c.shownName);
     EXPECT_EQ(about().applicationVersionTextField->stringValue(), c.shownVersion);
 }
@@ -125,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AboutWindowTest, ShowsTheIconAndCopyrightAndOpensThePrivacyPage) {
     launchWith({{"CFBundleName", Value("Velmar")}, {"NSHumanReadableCopyright", Value("© 2026 Hestovar")}});
-    choose("aboutSelected:");
+    chooseFromStatusMenu("aboutSelected:");
     EXPECT_EQ(about().copyrightInformationTextField->stringValue(), "© 2026 Hestovar");
     EXPECT_EQ(about().applicationIconImageView->image(), Application::shared()->applicationIconImage());
     about().perform("privacyPressed:", nullptr);
@@ -140,7 +126,7 @@ class AboutFeedbackTest : public AboutWindowTest, public ::testing::WithParamInt
 TEST_P(AboutFeedbackTest, TheFeedbackButtonIsThereOnlyWithAFeedbackWindowAndPassesNoCompletion) {
     const bool withFeedbackDisplayer = GetParam();
     launchWith({}, {.withFeedbackDisplayer = withFeedbackDisplayer});
-    choose("aboutSelected:");
+    chooseFromStatusMenu("aboutSelected:");
     ASSERT_EQ(about().feedbackButton->isHidden(), !withFeedbackDisplayer);
     if (withFeedbackDisplayer) {
         about().feedbackButton->performClick();
@@ -153,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithout, AboutFeedbackTest, ::testing::Bool());
 
 TEST_F(AboutWindowTest, EveryRaiseShowsTheOneFloatingWindowThatFollowsTheTheme) {
     launchWith({});
-    choose("aboutSelected:");
+    chooseFromStatusMenu("aboutSelected:");
     auto first = window();
     EXPECT_EQ(first->title(), "About");
     EXPECT_EQ(first->level(),
@@ -162,7 +148,7 @@ TEST_F(AboutWindowTest, EveryRaiseShowsTheOneFloatingWindowThatFollowsTheTheme) 
     EXPECT_EQ(first->appearance(), Appearance::vibrantLight());
     first->performClose();
     Application::shared()->deactivate();
-    choose("aboutSelected:");
+    chooseFromStatusMenu("aboutSelected:");
     EXPECT_EQ(window(), first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(Application::shared()->isActive());
@@ -178,7 +164,7 @@ TEST_F(AboutWindowTest, EveryRaiseShowsTheOneFloatingWindowThatFollowsTheTheme) 
 
 TEST_F(AboutWindowTest, TheLibrariesWindowListsTheBundledLibrariesOnceAndIgnoresTheTheme) {
     launchWith({});
-    choose("aboutSelected:");
+    chooseFromStatusMenu("aboutSelected:");
     about().perform("librariesPressed:", nullptr);
     settle();
     auto libraries = librariesWindowOf(about());
@@ -210,8 +196,8 @@ TEST_F(AboutWindowTest, TheLibrariesWindowListsTheBundledLibrariesOnceAndIgnores
 TEST_F(AboutWindowTest, ThePreferencesAboutTabIsAViewOfItsOwnWithItsOwnLibrariesWindow) {
     platform::UserDefaults::standard().set("NotFirstLaunch", Value(true));
     launchWith({{"CFBundleName", Value("Velmar")}});
-    choose("aboutSelected:");
-    choose("preferencesSelected:");
+    chooseFromStatusMenu("aboutSelected:");
+    chooseFromStatusMenu("preferencesSelected:");
     auto preferences =
         std::dynamic_pointer_cast<DIPreferencesRaiser>(delegate->statusMenu()->preferencesRaiser)
             ->assembler()

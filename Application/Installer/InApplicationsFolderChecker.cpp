@@ -1,6 +1,7 @@
 #include "Application/Installer/InApplicationsFolderChecker.h"
 
 #include "Application/Installer/PathComponents.h"
+#include "Platform/Foundation/FilePath.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Installation/ApplicationFolders.h"
 
@@ -20,7 +21,7 @@ bool InApplicationsFolderChecker::isInstalled() {
         },
         "isInstalled()");
     for (const auto& folder : folders) {
-        if (isWithinFolder(bundlePath, folder)) {
+        if (platform::filePath::isWithinFolder(bundlePath, folder)) {
             return true;
         }
     }

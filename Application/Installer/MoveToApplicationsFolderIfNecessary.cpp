@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/Installer/PathComponents.h"
+#include "Platform/Foundation/FilePath.h"
 #include "Platform/Files/FileOperations.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/SystemLog.h"
@@ -66,7 +67,7 @@ bool isNested(const fs::path& bundlePath) {
 
 bool isInApplicationsFolder(const fs::path& bundlePath) {
     for (const auto& folder : platform::installation::allApplicationFolders()) {
-        if (isWithinFolder(bundlePath, folder)) {
+        if (platform::filePath::isWithinFolder(bundlePath, folder)) {
             return true;
         }
     }

@@ -1,5 +1,7 @@
 #include "Application/PostOnboarding/InstallChoiceView.h"
 
+#include "Platform/UI/Windows/Window.h"
+
 namespace velmar::installchoiceview {
 
 using platform::Rect;
@@ -40,6 +42,28 @@ void setCheckboxes(bool isApplicationInstalled,
     intallAndStartAtLoginCheckbox->setHidden(isApplicationInstalled);
     startAtLoginCheckbox->setState(isApplicationInstalled ? controlstate::on : controlstate::off);
     startAtLoginCheckbox->setHidden(!isApplicationInstalled);
+}
+
+void bindPage(InstallChoiceModel& model,
+              const std::shared_ptr<ViewController>& page,
+              const std::shared_ptr<Button>& intallAndStartAtLoginCheckbox,
+              const std::shared_ptr<Button>& startAtLoginCheckbox,
+              const std::shared_ptr<Button>& startButton,
+              rx::DisposeBag& disposeBag) {
+    InstallChoiceModel::EventProvider events{checkedStates(intallAndStartAtLoginCheckbox),
+                                             checkedStates(startAtLoginCheckbox), startButton->rxTap()};
+    setCheckboxes(model.isApplicationInstalled(), intallAndStartAtLoginCheckbox, startAtLoginCheckbox);
+    std::weak_ptr<ViewController> weakPage = page;
+    model.completeSubject.asObservable()
+        .subscribe([weakPage](const rx::Unit&) {
+            if (auto page = weakPage.lock()) {
+                if (auto window = page->view()->window()) {
+                    window->close();
+                }
+            }
+        })
+        .disposed(disposeBag);
+    model.bind(events);
 }
 
 }  // namespace velmar::installchoiceview

@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 
+#include "Application/PostOnboarding/InstallChoiceModel.h"
 #include "Platform/Foundation/AttributedString.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Text/TextField.h"
+#include "Platform/UI/Windows/ViewController.h"
 #include "Support/Rx/DisposeBag.h"
 #include "Support/Rx/Observable.h"
 #include "Support/Rx/Unit.h"
@@ -31,6 +33,17 @@ rx::Observable<bool> checkedStates(const std::shared_ptr<platform::ui::Button>& 
 void setCheckboxes(bool isApplicationInstalled,
                    const std::shared_ptr<platform::ui::Button>& intallAndStartAtLoginCheckbox,
                    const std::shared_ptr<platform::ui::Button>& startAtLoginCheckbox);
+
+// Binds a page to its model, in this order: the three streams are made from the checkboxes and the
+// start button; the checkboxes are set from where the application lives; each applied choice closes
+// the page's window (the page is held weakly); last the model follows the streams. The page's
+// subscriptions go into `disposeBag`.
+void bindPage(InstallChoiceModel& model,
+              const std::shared_ptr<platform::ui::ViewController>& page,
+              const std::shared_ptr<platform::ui::Button>& intallAndStartAtLoginCheckbox,
+              const std::shared_ptr<platform::ui::Button>& startAtLoginCheckbox,
+              const std::shared_ptr<platform::ui::Button>& startButton,
+              rx::DisposeBag& disposeBag);
 
 }  // namespace installchoiceview
 }  // namespace velmar

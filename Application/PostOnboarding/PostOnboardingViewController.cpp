@@ -39,21 +39,8 @@ void PostOnboardingViewController::viewDidLoad() {
             }
         })
         .disposed(bag);
-    PostOnboardingViewModel::EventProvider events{
-        installchoiceview::checkedStates(intallAndStartAtLoginCheckbox.get()),
-        installchoiceview::checkedStates(startAtLoginCheckbox.get()), startButton->rxTap()};
-    installchoiceview::setCheckboxes(viewModel->isApplicationInstalled(), intallAndStartAtLoginCheckbox.get(),
-                                     startAtLoginCheckbox.get());
-    viewModel->completeSubject.asObservable()
-        .subscribe([weak](const rx::Unit&) {
-            if (auto self = weak.lock()) {
-                if (auto window = self->view()->window()) {
-                    window->close();
-                }
-            }
-        })
-        .disposed(bag);
-    viewModel->bind(events);
+    installchoiceview::bindPage(*viewModel, self<PostOnboardingViewController>(), intallAndStartAtLoginCheckbox.get(),
+                                startAtLoginCheckbox.get(), startButton.get(), bag);
     disposeBag_.emplace(std::move(bag));
 }
 

@@ -48,18 +48,7 @@ protected:
         compose();
         launch();
     }
-    void choosePreferences() {
-        auto menu = delegate->statusMenu();
-        menu->open();
-        for (const auto& item : menu->items()) {
-            if (item->action() == "preferencesSelected:") {
-                ASSERT_TRUE(menu->choose(item));
-                settle();
-                return;
-            }
-        }
-        FAIL() << "no preferences item";
-    }
+    void choosePreferences() { chooseFromStatusMenu("preferencesSelected:"); }
     std::shared_ptr<DIPreferencesRaiser> raiser() {
         return std::dynamic_pointer_cast<DIPreferencesRaiser>(delegate->statusMenu()->preferencesRaiser);
     }

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "Application/AppDelegate.h"
+#include "Application/StatusMenu.h"
 #include "Application/Testing/ShellTestTargetAssembly.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Platform/Headless/Scene.h"
 #include "Platform/LoginItems/LoginItems.h"
+#include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/ProcessInfo.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
@@ -43,10 +45,7 @@ protected:
         })")
             .applyTo(desktop);
         platform::ui::Application::reset();
-        bundle_ = platform::Bundle::create(
-            (home() / "Applications" / "Velmar.app").string(),
-            {{"CFBundleIdentifier", platform::Value(std::string("com.hestovar.Velmar"))}});
-        platform::Bundle::setMain(*bundle_);
+        useMainBundle({});
         platform::ui::ProcessInfo::setArguments(
             std::vector<std::string>{"/Applications/Velmar.app/Contents/MacOS/Velmar"});
     }
@@ -87,6 +86,29 @@ protected:
         settle();
         advance(2.5);
         settle();
+    }
+
+    // Makes the main bundle anew at "<home>/Applications/Velmar.app" with these information keys, and
+    // the application's identifier where they name none.
+    platform::Bundle useMainBundle(platform::Value::Dictionary info) {
+        info.emplace("CFBundleIdentifier", platform::Value(std::string("com.hestovar.Velmar")));
+        bundle_ = platform::Bundle::create((home() / "Applications" / "Velmar.app").string(), info);
+        platform::Bundle::setMain(*bundle_);
+        return *bundle_;
+    }
+    // Opens the status menu and chooses its item with this action, as the user would; fails the
+    // test when the menu has no such item.
+    void chooseFromStatusMenu(const std::string& action) {
+        auto menu = delegate->statusMenu();
+        menu->open();
+        for (const auto& item : menu->items()) {
+            if (item->action() == action) {
+                ASSERT_TRUE(menu->choose(item));
+                settle();
+                return;
+            }
+        }
+        FAIL() << "no item " << action;
     }
 
     std::shared_ptr<ShellTestTargetAssembly> target;

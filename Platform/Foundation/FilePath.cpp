@@ -133,4 +133,20 @@ std::string expandingTilde(std::string_view path) {
     return *home + rest;
 }
 
+bool isWithinFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const auto normalPath = path.lexically_normal();
+    const auto normalFolder = folder.lexically_normal();
+    auto pathPart = normalPath.begin();
+    for (const auto& folderPart : normalFolder) {
+        if (folderPart.empty()) {
+            continue;  // a trailing separator
+        }
+        if (pathPart == normalPath.end() || *pathPart != folderPart) {
+            return false;
+        }
+        ++pathPart;
+    }
+    return true;
+}
+
 }  // namespace platform::filePath

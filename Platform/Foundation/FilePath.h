@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,10 @@ std::string deletingLastComponent(std::string_view path);
 std::string expandingTilde(std::string_view path);
 
 bool isAbsolute(std::string_view path);
+
+// Whether `path` is `folder` or lies inside it, both normalised lexically and compared by whole
+// components, so "/Applications Old/X.app" is not inside "/Applications". A trailing separator on
+// the folder does not matter.
+bool isWithinFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
 
 }  // namespace platform::filePath

@@ -79,5 +79,36 @@ TEST(FilePath, ExpandsALeadingTilde) {
     saved ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
 }
 
+struct WithinFolderCase {
+    const char* path;
+    const char* folder;
+    bool within;
+};
+
+void PrintTo(const WithinFolderCase& c, std::ostream* os) {
+    *os << '"' << c.path << "\" in \"" << c.folder << '"';
+}
+
+class WithinFolderTest : public ::testing::TestWithParam<WithinFolderCase> {};
+
+TEST_P(WithinFolderTest, ComparesWholeComponentsAfterNormalising) {
+    const auto& c = GetParam();
+    EXPECT_EQ(isWithinFolder(c.path, c.folder), c.within);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths,
+    WithinFolderTest,
+    ::testing::Values(WithinFolderCase{"/Applications/Velmar.app", "/Applications", true},
+                      WithinFolderCase{"/Applications", "/Applications", true},
+                      WithinFolderCase{"/Applications/Velmar.app", "/Applications/", true},
+                      WithinFolderCase{"/Applications Old/Velmar.app", "/Applications", false},
+                      WithinFolderCase{"/Apps", "/Applications", false},
+                      WithinFolderCase{"/", "/Applications", false},
+                      WithinFolderCase{"/Users/zoe/Applications/../Downloads/Velmar.app", "/Users/zoe/Applications",
+                                       false},
+                      WithinFolderCase{"/Volumes/Velmar/./Velmar.app", "/Volumes/Velmar", true},
+                      WithinFolderCase{"Applications/Velmar.app", "/Applications", false}));
+
 }  // namespace
 }  // namespace platform::filePath

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Platform/Foundation/FilePath.h"
+
 namespace platform::installation {
 
 namespace {
@@ -16,29 +18,12 @@ State& state() {
     return *s;
 }
 
-// Whether `path` is `folder` or lies inside it, by whole path components.
-bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    auto p = path.lexically_normal();
-    auto f = folder.lexically_normal();
-    auto pi = p.begin();
-    for (auto fi = f.begin(); fi != f.end(); ++fi) {
-        if (fi->empty()) {
-            continue;  // a trailing separator
-        }
-        if (pi == p.end() || *pi != *fi) {
-            return false;
-        }
-        ++pi;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::string> diskImageDevice(const std::filesystem::path& path) {
     std::lock_guard lock(state().mutex);
     for (const auto& [mountPoint, device] : state().diskImages) {
-        if (isWithin(path, mountPoint)) {
+        if (platform::filePath::isWithinFolder(path, mountPoint)) {
             return device;
         }
     }

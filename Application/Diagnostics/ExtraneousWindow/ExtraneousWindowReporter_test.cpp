@@ -41,18 +41,7 @@ protected:
         compose();
         launch();
     }
-    void openReporter() {
-        auto menu = delegate->statusMenu();
-        menu->open();
-        for (const auto& item : menu->items()) {
-            if (item->action() == "reportExtraneousWindowSelected:") {
-                ASSERT_TRUE(menu->choose(item));
-                settle();
-                return;
-            }
-        }
-        FAIL() << "no report item";
-    }
+    void openReporter() { chooseFromStatusMenu("reportExtraneousWindowSelected:"); }
     std::shared_ptr<DIDisplaysExtraneousWindowReporter> displayer() {
         return std::dynamic_pointer_cast<DIDisplaysExtraneousWindowReporter>(
             delegate->statusMenu()->displaysExtraneousWindowReporter);

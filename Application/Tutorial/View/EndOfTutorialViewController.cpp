@@ -47,21 +47,8 @@ void EndOfTutorialViewController::viewDidLoad() {
             }
         })
         .disposed(bag);
-    EndOfTutorialStage::EventProvider events{
-        installchoiceview::checkedStates(intallAndStartAtLoginCheckbox.get()),
-        installchoiceview::checkedStates(startAtLoginCheckbox.get()), startButton->rxTap()};
-    installchoiceview::setCheckboxes(stage->isApplicationInstalled(), intallAndStartAtLoginCheckbox.get(),
-                                     startAtLoginCheckbox.get());
-    stage->completeSubject.asObservable()
-        .subscribe([weak](const rx::Unit&) {
-            if (auto self = weak.lock()) {
-                if (auto window = self->view()->window()) {
-                    window->close();
-                }
-            }
-        })
-        .disposed(bag);
-    stage->bind(events);
+    installchoiceview::bindPage(*stage, self<EndOfTutorialViewController>(), intallAndStartAtLoginCheckbox.get(),
+                                startAtLoginCheckbox.get(), startButton.get(), bag);
     disposeBag_.emplace(std::move(bag));
 }
 

@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Frameworks/Hotkey/EventTap/KeyboardEventTapInstaller.h"
-#include "Frameworks/Hotkey/Store/StoredHotkeyBinder.h"
-#include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
-#include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
+#include "Frameworks/Hotkey/Testing/BoundCycleHotkeyTest.h"
 #include "Frameworks/Hotkey/Testing/ModifierFlags.h"
-#include "Frameworks/Hotkey/Testing/RecordingHotkeyActionFactory.h"
 #include "Platform/Events/KeyCodes.h"
-#include "Platform/Foundation/PreferencesStore.h"
-#include "Platform/Headless/HeadlessTestFixture.h"
-#include "Support/Logging/Testing/RecordingLogger.h"
 
 namespace hotkey {
 namespace {
@@ -28,21 +21,8 @@ using testing::kCommand;
 using testing::kOption;
 using testing::kShift;
 
-class HotkeyRecorderTest : public platform::headless::HeadlessDesktopTest {
+class HotkeyRecorderTest : public testing::BoundCycleHotkeyTest {
 protected:
-    HotkeyRecorderTest() {
-        launchApp("TextEdit", {"Untitled"});
-        factories->registerActionFactory(cycle, "switcherCycle");
-        factories->registerActionFactory(reverse, "switcherCycle", "previousCycle");
-        testing::bindDefaultCycleHotkey(*store);
-        binder->registerStoredHotkeys();
-        installer->install();
-        handler->startRecordListening();
-        channel->startServerReceiver();
-        channel->startClientReceiver();
-        channel->dispatchAll();
-    }
-
     HotkeyRecorder::Completion recordInto(std::vector<HotkeyRecordingResult>& results) {
         return [&results](const HotkeyRecordingResult& result) { results.push_back(result); };
     }
@@ -56,20 +36,6 @@ protected:
         return count;
     }
 
-    platform::PreferencesStore preferences{std::nullopt};
-    platform::UserDefaults defaults{"com.hestovar.velmar", preferences};
-    std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
-    std::shared_ptr<UserDefaultsHotkeyStore> store = std::make_shared<UserDefaultsHotkeyStore>(log, defaults);
-    std::shared_ptr<StoredHotkeyRegistry> factories = std::make_shared<StoredHotkeyRegistry>();
-    std::shared_ptr<HotkeyActionRegistry> registry = std::make_shared<HotkeyActionRegistry>();
-    std::shared_ptr<HotkeyEventChannel> channel = std::make_shared<HotkeyEventChannel>();
-    std::shared_ptr<EventTapHandler> handler = std::make_shared<EventTapHandler>(registry, channel, log);
-    std::shared_ptr<KeyboardEventTapInstaller> installer =
-        std::make_shared<KeyboardEventTapInstaller>(handler, log);
-    std::shared_ptr<StoredHotkeyBinder> binder =
-        std::make_shared<StoredHotkeyBinder>(store, factories, registry, log);
-    std::shared_ptr<RecordingHotkeyActionFactory> cycle = std::make_shared<RecordingHotkeyActionFactory>();
-    std::shared_ptr<RecordingHotkeyActionFactory> reverse = std::make_shared<RecordingHotkeyActionFactory>();
     HotkeyRecorder recorder{handler, store};
 };
 

@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
-#include "Frameworks/Hotkey/Store/UserDefaultsHotkeyStore.h"
 #include "Frameworks/Hotkey/Testing/DefaultCycleBinding.h"
 #include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyActionFactory.h"
-#include "Platform/Foundation/PreferencesStore.h"
-#include "Support/Logging/Testing/RecordingLogger.h"
+#include "Frameworks/Hotkey/Testing/StoredHotkeys.h"
 
 namespace hotkey {
 namespace {
@@ -25,7 +23,7 @@ using testing::kCommand;
 using testing::kCommandOption;
 using testing::kCommandShift;
 
-class StoredHotkeyBinderTest : public ::testing::Test {
+class StoredHotkeyBinderTest : public ::testing::Test, protected testing::StoredHotkeys {
 protected:
     std::shared_ptr<RecordingHotkeyActionFactory> registerFactory(
         const std::string& actionName,
@@ -45,15 +43,6 @@ protected:
         auto binding = registry->binding(HotkeyModel(flags, keycode));
         return binding ? binding->action : nullptr;
     }
-
-    platform::PreferencesStore preferences{std::nullopt};
-    platform::UserDefaults defaults{"com.hestovar.velmar", preferences};
-    std::shared_ptr<logging::RecordingLogger> log = std::make_shared<logging::RecordingLogger>();
-    std::shared_ptr<UserDefaultsHotkeyStore> store = std::make_shared<UserDefaultsHotkeyStore>(log, defaults);
-    std::shared_ptr<StoredHotkeyRegistry> factories = std::make_shared<StoredHotkeyRegistry>();
-    std::shared_ptr<HotkeyActionRegistry> registry = std::make_shared<HotkeyActionRegistry>();
-    std::shared_ptr<StoredHotkeyBinder> binder =
-        std::make_shared<StoredHotkeyBinder>(store, factories, registry, log);
 };
 
 TEST_F(StoredHotkeyBinderTest, BindsTheCycleHotkeyToItsFactoryAndTheReverseChildToTheChildFactory) {

@@ -6,23 +6,14 @@ namespace velmar {
 
 std::shared_ptr<hotkey::HotkeyAction> SwitcherCycleHotkeyActionFactory::createAction(
     const hotkey::ActionHotkeyModel& hotkeyModel) {
-    const auto* model = hotkeyModel.asSwitcherActionHotkeyModel();
-    if (!model) {
-        throw Error::expectedSwitcherActionHotkeyModel;
-    }
     using hotkey::SwitcherViewTypeName;
-    const SwitcherHotkeyParameters parameters{*model, *mapsEnabledItemsToItemTypes, *mapsHotkeyFiltersToItemFilters};
-    auto drillDownTypes = parameters.types(SwitcherViewTypeName::drillDown);
-    auto drillDownFilters = parameters.filters(SwitcherViewTypeName::drillDown);
-    auto cycleTypes = parameters.types(SwitcherViewTypeName::cycle);
-    auto cycleFilters = parameters.filters(SwitcherViewTypeName::cycle);
-    PreviewViewEnabledConfiguration configuration({
-        {SwitcherViewTypeName::drillDown, parameters.preview(SwitcherViewTypeName::drillDown)},
-        {SwitcherViewTypeName::cycle, parameters.preview(SwitcherViewTypeName::cycle)},
-    });
-    return cycleHotkeyActionFactory->makeAction(direction, std::move(drillDownTypes), std::move(drillDownFilters),
-                                                std::move(cycleTypes), std::move(cycleFilters),
-                                                std::move(configuration));
+    const SwitcherHotkeyParameters parameters{
+        SwitcherHotkeyParameters::switcherModel(hotkeyModel, Error::expectedSwitcherActionHotkeyModel),
+        *mapsEnabledItemsToItemTypes, *mapsHotkeyFiltersToItemFilters};
+    return cycleHotkeyActionFactory->makeAction(
+        direction, parameters.types(SwitcherViewTypeName::drillDown), parameters.filters(SwitcherViewTypeName::drillDown),
+        parameters.types(SwitcherViewTypeName::cycle), parameters.filters(SwitcherViewTypeName::cycle),
+        parameters.previewConfiguration({SwitcherViewTypeName::drillDown, SwitcherViewTypeName::cycle}));
 }
 
 }  // namespace velmar

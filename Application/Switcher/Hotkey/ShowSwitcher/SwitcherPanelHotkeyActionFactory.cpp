@@ -6,27 +6,16 @@ namespace velmar {
 
 std::shared_ptr<hotkey::HotkeyAction> SwitcherPanelHotkeyActionFactory::createAction(
     const hotkey::ActionHotkeyModel& hotkeyModel) {
-    const auto* model = hotkeyModel.asSwitcherActionHotkeyModel();
-    if (!model) {
-        throw Error::expectedSwitcherActionHotkeyModel;
-    }
     using hotkey::SwitcherViewTypeName;
-    const SwitcherHotkeyParameters parameters{*model, *mapsEnabledItemsToItemTypes, *mapsHotkeyFiltersToItemFilters};
-    auto searchTypes = parameters.types(SwitcherViewTypeName::search);
-    auto searchFilters = parameters.filters(SwitcherViewTypeName::search);
-    auto panelTypes = parameters.types(SwitcherViewTypeName::panel);
-    auto panelFilters = parameters.filters(SwitcherViewTypeName::panel);
-    auto drillDownTypes = parameters.types(SwitcherViewTypeName::drillDown);
-    auto drillDownFilters = parameters.filters(SwitcherViewTypeName::drillDown);
-    PreviewViewEnabledConfiguration configuration({
-        {SwitcherViewTypeName::search, parameters.preview(SwitcherViewTypeName::search)},
-        {SwitcherViewTypeName::panel, parameters.preview(SwitcherViewTypeName::panel)},
-        {SwitcherViewTypeName::drillDown, parameters.preview(SwitcherViewTypeName::drillDown)},
-    });
-    return showSwitcherHotkeyActionFactory->makeAction(std::move(searchTypes), std::move(searchFilters),
-                                                       std::move(panelTypes), std::move(panelFilters),
-                                                       std::move(drillDownTypes), std::move(drillDownFilters),
-                                                       std::move(configuration));
+    const SwitcherHotkeyParameters parameters{
+        SwitcherHotkeyParameters::switcherModel(hotkeyModel, Error::expectedSwitcherActionHotkeyModel),
+        *mapsEnabledItemsToItemTypes, *mapsHotkeyFiltersToItemFilters};
+    return showSwitcherHotkeyActionFactory->makeAction(
+        parameters.types(SwitcherViewTypeName::search), parameters.filters(SwitcherViewTypeName::search),
+        parameters.types(SwitcherViewTypeName::panel), parameters.filters(SwitcherViewTypeName::panel),
+        parameters.types(SwitcherViewTypeName::drillDown), parameters.filters(SwitcherViewTypeName::drillDown),
+        parameters.previewConfiguration(
+            {SwitcherViewTypeName::search, SwitcherViewTypeName::panel, SwitcherViewTypeName::drillDown}));
 }
 
 }  // namespace velmar

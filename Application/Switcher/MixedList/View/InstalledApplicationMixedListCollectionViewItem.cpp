@@ -28,13 +28,7 @@ void InstalledApplicationMixedListCollectionViewItem::setApplicationIconURL(std:
 }
 
 void InstalledApplicationMixedListCollectionViewItem::updateApplicationIconLayer() {
-    IconRequest request;
-    if (applicationIconURL_ && localImageStore) {
-        request = [store = localImageStore, url = *applicationIconURL_](double width, double height) {
-            return store->image(url, width, height);
-        };
-    }
-    loadIcon(applicationIconLayer.lock().get(), request);
+    loadIcon(applicationIconLayer.lock().get(), localImageStore, applicationIconURL_);
 }
 
 }  // namespace velmar

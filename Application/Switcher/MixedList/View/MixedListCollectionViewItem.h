@@ -52,6 +52,18 @@ protected:
     using IconRequest =
         std::function<rx::Single<std::optional<platform::Bitmap>>(double width, double height)>;
     void loadIcon(platform::ui::View* view, const IconRequest& request);
+    // Loads the icon an image store renders from `source` (an icon or an icon file); nothing to show
+    // without a source or a store.
+    template <class Store, class Source>
+    void loadIcon(platform::ui::View* view, const std::shared_ptr<Store>& store, const std::optional<Source>& source) {
+        IconRequest request;
+        if (source && store) {
+            request = [store, source = *source](double width, double height) {
+                return store->image(source, width, height);
+            };
+        }
+        loadIcon(view, request);
+    }
 
 private:
     bool isHighlighted_ = false;

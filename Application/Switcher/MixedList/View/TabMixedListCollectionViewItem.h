@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Application/Switcher/MixedList/View/Image/NSImageStore.h"
-#include "Application/Switcher/MixedList/View/MixedListCollectionViewItem.h"
+#include "Application/Switcher/MixedList/View/ProcessTitleMixedListCollectionViewItem.h"
 
 namespace velmar {
 
@@ -15,31 +14,21 @@ struct TabMixedListCollectionViewItemFactory {
 
 // A browser tab's row (nib and identifier "TabMixedListCollectionViewItem"): the process icon, the
 // process name and the tab title.
-class TabMixedListCollectionViewItem : public MixedListCollectionViewItem {
+class TabMixedListCollectionViewItem : public ProcessTitleMixedListCollectionViewItem {
 public:
     static constexpr const char* reuseIdentifier = "TabMixedListCollectionViewItem";
 
-    TabMixedListCollectionViewItem();
-    explicit TabMixedListCollectionViewItem(const platform::ui::Coder& coder);
+    TabMixedListCollectionViewItem() : ProcessTitleMixedListCollectionViewItem(reuseIdentifier) {}
+    explicit TabMixedListCollectionViewItem(const platform::ui::Coder& coder)
+        : ProcessTitleMixedListCollectionViewItem(coder) {}
 
-    std::shared_ptr<NSImageStore> nsImageStore;
+    void setTabTitle(std::optional<HighlightedString> title) { setTitle(std::move(title)); }
+    const std::optional<HighlightedString>& tabTitle() const { return title(); }
 
-    void setHighlighted(bool highlighted) override;
-    void setProcessIcon(std::optional<platform::Bitmap> icon);
-    void setTabTitle(std::optional<HighlightedString> title);
-    void setProcessName(std::optional<HighlightedString> name);
-
-    platform::ui::Outlet<platform::ui::View> processIconLayer{this, "processIconLayer", [this] { updateProcessIconLayer(); }};
-    platform::ui::Outlet<platform::ui::TextField> processNameTextField{this, "processNameTextField"};
     platform::ui::Outlet<platform::ui::TextField> tabTitleTextField{this, "tabTitleTextField"};
-    platform::ui::Outlet<platform::ui::Box> highlightBox{this, "highlightBox"};
 
-private:
-    void updateProcessIconLayer();
-
-    std::optional<platform::Bitmap> processIcon_;
-    std::optional<HighlightedString> tabTitle_;
-    std::optional<HighlightedString> processName_;
+protected:
+    std::shared_ptr<platform::ui::TextField> titleTextField() const override { return tabTitleTextField.lock(); }
 };
 
 }  // namespace velmar

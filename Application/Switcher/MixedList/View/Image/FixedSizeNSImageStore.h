@@ -2,11 +2,9 @@
 
 #include <memory>
 
-#include "Application/Switcher/MixedList/View/Image/CGImageLoader.h"
+#include "Application/Switcher/MixedList/View/Image/FixedSizeImageCache.h"
 #include "Application/Switcher/MixedList/View/Image/ImageStoreKeys.h"
 #include "Application/Switcher/MixedList/View/Image/NSImageStore.h"
-#include "Application/Switcher/MixedList/View/Image/RxCache.h"
-#include "Support/Rx/Scheduler.h"
 
 namespace velmar {
 
@@ -16,19 +14,16 @@ namespace velmar {
 class FixedSizeNSImageStore final : public NSImageStore {
 public:
     FixedSizeNSImageStore(std::shared_ptr<CGImageLoader> cgImageLoader, rx::SchedulerRef scheduler)
-        : cgImageLoader_(std::move(cgImageLoader)), scheduler_(std::move(scheduler)) {}
+        : cache_(std::move(cgImageLoader), std::move(scheduler)) {}
 
     rx::Single<std::optional<platform::Bitmap>> image(const platform::Bitmap& icon,
-                                                      double width,
-                                                      double height) override;
+                                                     double width,
+                                                     double height) override;
 
-    std::size_t cachedCount() const { return rxCache_->count(); }
+    std::size_t cachedCount() const { return cache_.count(); }
 
 private:
-    const std::shared_ptr<CGImageLoader> cgImageLoader_;
-    const rx::SchedulerRef scheduler_;
-    const std::shared_ptr<RxCache<NSImageStoreKey, platform::Bitmap, NSImageStoreKeyHash>> rxCache_ =
-        RxCache<NSImageStoreKey, platform::Bitmap, NSImageStoreKeyHash>::make();
+    const FixedSizeImageCache<NSImageStoreKey, NSImageStoreKeyHash> cache_;
 };
 
 }  // namespace velmar

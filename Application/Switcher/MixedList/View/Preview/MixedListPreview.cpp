@@ -1,6 +1,8 @@
 #include "Application/Switcher/MixedList/View/Preview/MixedListPreview.h"
 
+#include "Platform/UI/Resources/Bindings.h"
 #include "Platform/UI/Resources/Nib.h"
+#include "Support/Rx/MainScheduler.h"
 
 namespace velmar {
 
@@ -52,6 +54,24 @@ void MixedListPreview::setCentred(TextField& field, platform::AttributedString t
                       platform::TextRange{0, text.length()});
     field.setAttributedStringValue(std::move(text));
     field.setTextColor(textColor(theme));
+}
+
+void MixedListPreview::loadImageIntoLayer(const std::shared_ptr<CGImageLoader>& cgImageLoader,
+                                          MakesImage makesImage,
+                                          const rx::SchedulerRef& scheduler,
+                                          rx::DisposeBag& disposeBag) {
+    auto layer = imageLayer->layer();
+    if (!layer) {
+        return;
+    }
+    layer->setContentsGravity(ContentsGravity::resizeAspect);
+    disposeBag = rx::DisposeBag();
+    deferredImageRender(cgImageLoader, std::move(makesImage), imageLayer->bounds(), scheduler)
+        .catchErrorJustReturn(std::nullopt)
+        .observeOn(rx::MainScheduler::instance())
+        .asObservable()
+        .bind(platform::ui::bind::contents(layer))
+        .disposed(disposeBag);
 }
 
 }  // namespace velmar

@@ -1,26 +1,23 @@
-#include "Application/Tutorial/Stages/EndOfTutorialStage.h"
+#include "Application/PostOnboarding/InstallChoiceModel.h"
+
+#include <string>
 
 #include "Application/PostOnboarding/InstallChoice.h"
 
 namespace velmar {
 
-EndOfTutorialStage::EndOfTutorialStage(
-    std::shared_ptr<logging::Logger> log,
-    std::shared_ptr<ChecksIfApplicationInstalled> checksIfApplicationInstalled,
-    std::shared_ptr<InstallsApplication> installsApplication,
-    std::shared_ptr<StartupManager> startupManager,
-    std::shared_ptr<analytics::AnalyticsEventTracker> analyticsEventTracker,
-    bool isTutorialComplete,
-    std::shared_ptr<GetsEndOfTutorialHTML> getsEndOfTutorialHTML)
+InstallChoiceModel::InstallChoiceModel(std::shared_ptr<logging::Logger> log,
+                                       std::shared_ptr<ChecksIfApplicationInstalled> checksIfApplicationInstalled,
+                                       std::shared_ptr<InstallsApplication> installsApplication,
+                                       std::shared_ptr<StartupManager> startupManager,
+                                       std::shared_ptr<analytics::AnalyticsEventTracker> analyticsEventTracker)
     : log(std::move(log)),
       checksIfApplicationInstalled(std::move(checksIfApplicationInstalled)),
       installsApplication(std::move(installsApplication)),
       startupManager(std::move(startupManager)),
-      analyticsEventTracker(std::move(analyticsEventTracker)),
-      isTutorialComplete(isTutorialComplete),
-      getsEndOfTutorialHTML(std::move(getsEndOfTutorialHTML)) {}
+      analyticsEventTracker(std::move(analyticsEventTracker)) {}
 
-bool EndOfTutorialStage::isApplicationInstalled() {
+bool InstallChoiceModel::isApplicationInstalled() {
     if (!isApplicationInstalled_) {
         isApplicationInstalled_ = checksIfApplicationInstalled->isInstalled();
         log->debug(
@@ -32,7 +29,7 @@ bool EndOfTutorialStage::isApplicationInstalled() {
     return *isApplicationInstalled_;
 }
 
-void EndOfTutorialStage::bind(const EventProvider& eventProvider) {
+void InstallChoiceModel::bind(const EventProvider& eventProvider) {
     rx::DisposeBag bag;
     eventProvider.installAndStartAtLoginChecked
         .subscribe([this](bool checked) { installAndStartAtLoginCheckedVar = checked; })
