@@ -4,19 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Support/Base/Testing/RunProgram.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using base::testing::ProgramOutcome;
 using base::testing::readFile;
+using base::testing::runProgram;
 using base::testing::TemporaryFolder;
 using base::testing::writeFile;
 using ::testing::HasSubstr;
@@ -53,29 +53,11 @@ protected:
 
     fs::path folder() const { return temporary_.path(); }
 
-    struct Outcome {
-        int exitStatus = -1;
-        std::string output;
-    };
-    Outcome run(const std::vector<std::string>& arguments) const {
-        std::string command = "LSAN_OPTIONS=print_suppressions=0:suppressions='" +
-                              (folder() / "leaks.supp").string() + "' HOME='" + folder().string() +
-                              "' XDG_CONFIG_HOME='" + (folder() / "config").string() + "' '" +
-                              VELMAR_EXECUTABLE + "'";
-        for (auto argument : arguments) {
-            for (auto at = argument.find("{folder}"); at != std::string::npos;
-                 at = argument.find("{folder}")) {
-                argument.replace(at, 8, folder().string());
-            }
-            command += " '" + argument + "'";
-        }
-        const auto output = folder() / "output.txt";
-        command += " >'" + output.string() + "' 2>&1 </dev/null";
-        int status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.output = readFile(output);
-        return outcome;
+    ProgramOutcome run(const std::vector<std::string>& arguments) const {
+        return runProgram(
+            VELMAR_EXECUTABLE, arguments, folder(),
+            {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + (folder() / "leaks.supp").string(),
+             "HOME=" + folder().string(), "XDG_CONFIG_HOME=" + (folder() / "config").string()});
     }
 
 private:

@@ -1,6 +1,5 @@
 #include "Platform/X11/X11Desktop.h"
 
-#include <poll.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "Platform/Headless/HeadlessDesktop.h"
+#include "Platform/X11/X11EventPump.h"
 
 namespace platform::x11 {
 namespace {
@@ -527,22 +527,9 @@ void X11Desktop::handle(const void* received) {
 }
 
 bool X11Desktop::processEvents(std::chrono::milliseconds wait) {
-    if (!checkConnection()) {
-        return false;
-    }
-    xcb_generic_event_t* event = xcb_poll_for_event(connection_);
-    if (event == nullptr && wait.count() > 0) {
-        pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        ::poll(&descriptor, 1, static_cast<int>(wait.count()));
-        event = xcb_poll_for_event(connection_);
-    }
-    while (event != nullptr) {
-        handle(event);
-        std::free(event);
-        event = xcb_poll_for_event(connection_);
-    }
-    xcb_flush(connection_);
-    return checkConnection();
+    return pumpEvents(
+        connection_, wait, [this](const void* event) { handle(event); },
+        [this] { return checkConnection(); });
 }
 
 void X11Desktop::startEventThread() {

@@ -2,7 +2,6 @@
 
 #include <cairo-xcb.h>
 #include <cairo.h>
-#include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
@@ -23,6 +22,7 @@
 #include "Platform/UI/Windows/Event.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/X11/X11EventPump.h"
 #include "Platform/X11UI/KeysymText.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
@@ -570,21 +570,9 @@ Point X11WindowPresenter::locationInWindow(const Surface& surface, int x, int y)
 // ---- Events
 
 bool X11WindowPresenter::processEvents(std::chrono::milliseconds wait) {
-    if (!checkConnection()) {
-        return false;
-    }
-    xcb_generic_event_t* event = xcb_poll_for_event(connection_);
-    if (event == nullptr && wait.count() > 0) {
-        pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        ::poll(&descriptor, 1, static_cast<int>(wait.count()));
-        event = xcb_poll_for_event(connection_);
-    }
-    while (event != nullptr) {
-        handle(event);
-        std::free(event);
-        event = xcb_poll_for_event(connection_);
-    }
-    return checkConnection();
+    return x11::pumpEvents(
+        connection_, wait, [this](const void* event) { handle(event); },
+        [this] { return checkConnection(); });
 }
 
 void X11WindowPresenter::startEventThread() {

@@ -4,48 +4,21 @@
 // many spaces, and a minimised window is minimised.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <string>
+#include <optional>
 
-#include "Application/Testing/X11/XvfbDesktop.h"
-#include "Platform/Backend/DesktopBackend.h"
+#include "Application/Testing/X11/X11BackendTest.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/Screen/Screen.h"
 #include "Platform/X11/X11Monitors.h"
-#include "Support/Dispatch/Deterministic.h"
 
 namespace velmar {
 namespace {
 
-using namespace std::chrono_literals;
 namespace backend = platform::backend;
 using platform::x11::X11Monitors;
 
-constexpr std::chrono::milliseconds kDeadline = 10s;
-
-class X11ScreensTest : public ::testing::Test {
+class X11ScreensTest : public testing::X11BackendTest {
 protected:
-    X11ScreensTest() {
-        std::string error = backend::start(backend::Kind::x11, {x.display(), [](const std::string&) {}});
-        if (!error.empty()) {
-            throw std::runtime_error(error);
-        }
-    }
-    ~X11ScreensTest() override { backend::stop(); }
-
-    bool pumpUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            backend::realDesktop()->processEvents(20ms);
-            dispatch::runUntilIdle();
-        }
-        return true;
-    }
-
     static platform::headless::HeadlessDesktop& model() {
         return platform::headless::HeadlessDesktop::shared();
     }
@@ -58,9 +31,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    testing::XvfbDesktop x;
-    dispatch::DeterministicScope scope;
 };
 
 TEST_F(X11ScreensTest, ScreensPointerDesktopsAndMinimisingFollowTheServer) {
@@ -75,8 +45,7 @@ TEST_F(X11ScreensTest, ScreensPointerDesktopsAndMinimisingFollowTheServer) {
     EXPECT_EQ(platform::screen::mouseLocation(), (platform::Point{700, 700}));
 
     x.spawn({testing::testClientPath(), "Mover", "Mover Window"});
-    ASSERT_TRUE(x.waitUntil([&] { return x.clientTitled("Mover Window").has_value(); }, kDeadline));
-    const std::uint32_t window = *x.clientTitled("Mover Window");
+    const std::uint32_t window = client("Mover Window");
     auto spaceOf = [&] {
         auto state = modelWindow(window);
         return state && state->spaces.size() == 1 ? state->spaces.front() : 0;

@@ -3,57 +3,19 @@
 // window covers it.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "Application/Model/WindowImageRetriever.h"
-#include "Application/Testing/X11/XvfbDesktop.h"
-#include "Platform/Backend/DesktopBackend.h"
+#include "Application/Testing/X11/X11BackendTest.h"
 #include "Platform/X11/X11WindowImages.h"
-#include "Support/Dispatch/Deterministic.h"
 
 namespace velmar {
 namespace {
 
-using namespace std::chrono_literals;
 namespace backend = platform::backend;
 
-constexpr std::chrono::milliseconds kDeadline = 10s;
-
-class X11WindowImagesTest : public ::testing::Test {
-protected:
-    X11WindowImagesTest() {
-        std::string error = backend::start(backend::Kind::x11, {x.display(), [](const std::string&) {}});
-        if (!error.empty()) {
-            throw std::runtime_error(error);
-        }
-    }
-    ~X11WindowImagesTest() override { backend::stop(); }
-
-    bool pumpUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            backend::realDesktop()->processEvents(20ms);
-            dispatch::runUntilIdle();
-        }
-        return true;
-    }
-
-    std::uint32_t client(const std::string& title) {
-        std::optional<std::uint32_t> window;
-        x.waitUntil([&] { return (window = x.clientTitled(title)).has_value(); }, kDeadline);
-        if (!window) {
-            throw std::runtime_error("no client window titled " + title);
-        }
-        return *window;
-    }
-
-    testing::XvfbDesktop x;
-    dispatch::DeterministicScope scope;
-};
+class X11WindowImagesTest : public testing::X11BackendTest {};
 
 TEST_F(X11WindowImagesTest, AWindowCoveredByAnotherStillGivesItsOwnPicture) {
     x.spawn({testing::testClientPath(), "--colour", "d02010", "Red", "Red Window"});
@@ -79,7 +41,7 @@ TEST_F(X11WindowImagesTest, AWindowCoveredByAnotherStillGivesItsOwnPicture) {
     x.run({"xdotool", "windowsize", std::to_string(green), "1280", "800", "windowmove", std::to_string(green),
            "0", "0"});
     x.requestActive(green);
-    ASSERT_TRUE(x.waitUntil([&] { return x.activeWindow() == green; }, kDeadline));
+    ASSERT_TRUE(x.waitUntil([&] { return x.activeWindow() == green; }, deadline));
     std::optional<WindowID> greenNumber;
     ASSERT_TRUE(pumpUntil([&] {
         greenNumber = backend::realDesktop()->modelWindow(green);

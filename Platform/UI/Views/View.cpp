@@ -206,17 +206,6 @@ void View::addSubview(const std::shared_ptr<View>& view,
             index = ordering == Ordering::above ? position + 1 : position;
         }
     }
-    if (view->superview().get() == this) {
-        auto current = std::find(subviews_.begin(), subviews_.end(), view);
-        auto position = static_cast<std::size_t>(current - subviews_.begin());
-        subviews_.erase(current);
-        if (position < index) {
-            --index;
-        }
-        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())),
-                         view);
-        return;
-    }
     insertSubview(view, index);
 }
 

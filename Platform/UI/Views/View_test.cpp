@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/Window.h"
@@ -59,6 +62,52 @@ TEST(ViewConstraints, ActivatingAddsToTheNearestCommonAncestor) {
     EXPECT_EQ(fixed->holder(), a);
     fixed->setConstant(900);
     EXPECT_EQ(a->constraints().front()->constant(), 900);
+}
+
+// A view placed above or below a sibling lands next to it, whether it is new to the superview or
+// already one of its subviews moving within it; with no sibling (or one from elsewhere) it goes to
+// the front or the back.
+TEST(ViewTree, AViewIsPlacedAboveOrBelowASibling) {
+    struct Case {
+        const char* name;
+        char view;  // 'd' is a view not yet in the tree
+        View::Ordering ordering;
+        char relativeTo;  // 0 for none, 'x' for a view that is not a subview
+        const char* order;
+    };
+    const Case cases[] = {
+        {"new, below the middle", 'd', View::Ordering::below, 'b', "adbc"},
+        {"new, above the middle", 'd', View::Ordering::above, 'b', "abdc"},
+        {"new, at the front", 'd', View::Ordering::above, 0, "abcd"},
+        {"new, at the back", 'd', View::Ordering::below, 0, "dabc"},
+        {"back to the front", 'a', View::Ordering::above, 'c', "bca"},
+        {"front to the back", 'c', View::Ordering::below, 'a', "cab"},
+        {"one step forward", 'a', View::Ordering::above, 'b', "bac"},
+        {"one step back", 'c', View::Ordering::below, 'b', "acb"},
+        {"in place", 'b', View::Ordering::above, 'a', "abc"},
+        {"middle to the front", 'b', View::Ordering::above, 0, "acb"},
+        {"middle to the back", 'b', View::Ordering::below, 0, "bac"},
+        {"beside a stranger", 'b', View::Ordering::below, 'x', "bac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = std::make_shared<View>();
+        std::map<char, std::shared_ptr<View>> views;
+        for (char name : std::string("abcdx")) {
+            views[name] = std::make_shared<View>();
+            views[name]->setIdentifier(std::string(1, name));
+            if (name <= 'c') {
+                root->addSubview(views[name]);
+            }
+        }
+        root->addSubview(views[c.view], c.ordering, c.relativeTo == 0 ? nullptr : views[c.relativeTo]);
+        std::string order;
+        for (const auto& subview : root->subviews()) {
+            order += subview->identifier();
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(views[c.view]->superview(), root);
+    }
 }
 
 // Draws the onboarding progress steps the way a custom view does.

@@ -1,20 +1,13 @@
 #include "Platform/UI/Windows/Event.h"
 
+#include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Screen/Screen.h"
-#include "Support/Dispatch/Clock.h"
 
 namespace platform::ui {
-
-namespace {
-
-double nowSeconds() {
-    return std::chrono::duration<double>(dispatch::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 Event Event::keyEvent(events::EventType type,
                       std::uint16_t keyCode,
@@ -22,15 +15,14 @@ Event Event::keyEvent(events::EventType type,
                       ModifierFlags modifierFlags,
                       const std::shared_ptr<Window>& window,
                       bool isARepeat) {
-    Event event;
-    event.type_ = type;
-    event.keyCode_ = keyCode;
-    event.charactersIgnoringModifiers_ = characters;
-    event.characters_ = std::move(characters);
-    event.modifierFlags_ = modifierFlags;
+    events::Event cgEvent = events::makeEvent(type);
+    cgEvent.setKeyCode(keyCode);
+    cgEvent.setFlags(modifierFlags);
+    cgEvent.setCharacters(std::move(characters));
+    Event event(std::move(cgEvent));
+    event.charactersIgnoringModifiers_ = event.characters();
     event.window_ = window;
     event.isARepeat_ = isARepeat;
-    event.timestamp_ = nowSeconds();
     return event;
 }
 
@@ -49,13 +41,12 @@ Event Event::mouseEvent(events::EventType type,
                         int clickCount,
                         const std::shared_ptr<Window>& window,
                         ModifierFlags modifierFlags) {
-    Event event;
-    event.type_ = type;
+    events::Event cgEvent = events::makeEvent(type);
+    cgEvent.setFlags(modifierFlags);
+    Event event(std::move(cgEvent));
     event.locationInWindow_ = locationInWindow;
     event.clickCount_ = clickCount;
     event.window_ = window;
-    event.modifierFlags_ = modifierFlags;
-    event.timestamp_ = nowSeconds();
     return event;
 }
 
@@ -84,17 +75,17 @@ std::optional<Event> Event::from(const events::Event& source) {
         case events::EventType::keyDown:
         case events::EventType::keyUp:
         case events::EventType::flagsChanged: {
-            std::string characters = source.characters();
-            if (characters.empty() && type != events::EventType::flagsChanged) {
-                characters =
-                    events::charactersFor(source.keyCode(), (source.flags() & events::maskShift) != 0);
+            events::Event cgEvent = source;
+            if (cgEvent.characters().empty() && type != events::EventType::flagsChanged) {
+                cgEvent.setCharacters(
+                    events::charactersFor(source.keyCode(), (source.flags() & events::maskShift) != 0));
             }
-            Event event = keyEvent(type, source.keyCode(), characters, source.flags());
-            event.charactersIgnoringModifiers_ = type == events::EventType::flagsChanged
-                                                     ? std::string()
-                                                     : events::charactersFor(source.keyCode(), false);
+            Event event(std::move(cgEvent));
+            if (type != events::EventType::flagsChanged) {
+                event.charactersIgnoringModifiers_ = events::charactersFor(source.keyCode(), false);
+            }
             if (event.charactersIgnoringModifiers_.empty()) {
-                event.charactersIgnoringModifiers_ = event.characters_;
+                event.charactersIgnoringModifiers_ = event.characters();
             }
             return event;
         }
@@ -103,8 +94,13 @@ std::optional<Event> Event::from(const events::Event& source) {
         case events::EventType::rightMouseDown:
         case events::EventType::rightMouseUp:
         case events::EventType::mouseMoved:
-        case events::EventType::leftMouseDragged:
-            return mouseEvent(type, mouseLocation(), 1, nullptr, source.flags());
+        case events::EventType::leftMouseDragged: {
+            Event event(source);
+            // Of no window, so its location is in screen coordinates.
+            event.locationInWindow_ = mouseLocation();
+            event.clickCount_ = 1;
+            return event;
+        }
         default:
             // Kinds the window server does not deliver (crossings, cursor updates, scrolling), and null.
             return std::nullopt;
@@ -119,9 +115,14 @@ ModifierFlags Event::currentModifierFlags() {
     return events::currentModifierFlags();
 }
 
+double Event::timestamp() const {
+    return std::chrono::duration<double>(cgEvent_.timestamp().time_since_epoch()).count();
+}
+
 bool Event::isKeyEvent() const {
-    return type_ == events::EventType::keyDown || type_ == events::EventType::keyUp ||
-           type_ == events::EventType::flagsChanged;
+    const auto type = cgEvent_.type();
+    return type == events::EventType::keyDown || type == events::EventType::keyUp ||
+           type == events::EventType::flagsChanged;
 }
 
 bool Event::isMouseEvent() const {
@@ -129,12 +130,12 @@ bool Event::isMouseEvent() const {
 }
 
 std::string Event::description() const {
-    std::string text(events::typeName(type_));
+    std::string text(events::typeName(type()));
     char buffer[64];
     if (isKeyEvent()) {
-        text += " keyCode=" + std::to_string(keyCode_) + " characters=\"" + characters_ + "\"";
+        text += " keyCode=" + std::to_string(keyCode()) + " characters=\"" + characters() + "\"";
         std::snprintf(buffer, sizeof buffer, " flags=0x%llx",
-                      static_cast<unsigned long long>(modifierFlags_));
+                      static_cast<unsigned long long>(modifierFlags()));
         text += buffer;
     } else {
         std::snprintf(buffer, sizeof buffer, " location=(%g, %g) clickCount=%d", locationInWindow_.x,

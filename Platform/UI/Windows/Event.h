@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Platform/Events/Event.h"
 #include "Platform/Graphics/Geometry.h"
@@ -73,12 +74,18 @@ public:
     // The modifier keys held now.
     static ModifierFlags currentModifierFlags();
 
-    events::EventType type() const { return type_; }
-    std::uint16_t keyCode() const { return keyCode_; }
-    const std::string& characters() const { return characters_; }
+    // The window-server event behind this one: kind, modifier flags, key code, characters and time
+    // live there only, so an event taken from the window server keeps what the server said.
+    const events::Event& cgEvent() const { return cgEvent_; }
+
+    events::EventType type() const { return cgEvent_.type(); }
+    std::uint16_t keyCode() const { return cgEvent_.keyCode(); }
+    const std::string& characters() const { return cgEvent_.characters(); }
     const std::string& charactersIgnoringModifiers() const { return charactersIgnoringModifiers_; }
-    ModifierFlags modifierFlags() const { return modifierFlags_; }
+    ModifierFlags modifierFlags() const { return cgEvent_.flags(); }
     bool isARepeat() const { return isARepeat_; }
+    // In the window's base coordinates, which the window-server event (global coordinates, y down)
+    // does not know.
     Point locationInWindow() const { return locationInWindow_; }
     int clickCount() const { return clickCount_; }
     double deltaX() const { return deltaX_; }
@@ -86,7 +93,7 @@ public:
     std::shared_ptr<Window> window() const { return window_.lock(); }
     std::shared_ptr<TrackingArea> trackingArea() const { return trackingArea_.lock(); }
     // Seconds on the dispatch clock.
-    double timestamp() const { return timestamp_; }
+    double timestamp() const;
 
     bool isKeyEvent() const;
     bool isMouseEvent() const;
@@ -97,13 +104,10 @@ public:
     Event withWindow(const std::shared_ptr<Window>& window, Point locationInWindow) const;
 
 private:
-    Event() = default;
+    explicit Event(events::Event cgEvent) : cgEvent_(std::move(cgEvent)) {}
 
-    events::EventType type_ = events::EventType::keyDown;
-    std::uint16_t keyCode_ = 0;
-    std::string characters_;
+    events::Event cgEvent_;
     std::string charactersIgnoringModifiers_;
-    ModifierFlags modifierFlags_ = 0;
     bool isARepeat_ = false;
     Point locationInWindow_;
     int clickCount_ = 0;
@@ -111,7 +115,6 @@ private:
     double deltaY_ = 0;
     std::weak_ptr<Window> window_;
     std::weak_ptr<TrackingArea> trackingArea_;
-    double timestamp_ = 0;
 };
 
 }  // namespace platform::ui

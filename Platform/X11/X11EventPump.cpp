@@ -1,0 +1,32 @@
+#include "Platform/X11/X11EventPump.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace platform::x11 {
+
+bool pumpEvents(xcb_connection_t* connection,
+                std::chrono::milliseconds wait,
+                const std::function<void(const void* event)>& handle,
+                const std::function<bool()>& isAlive) {
+    if (!isAlive()) {
+        return false;
+    }
+    xcb_generic_event_t* event = xcb_poll_for_event(connection);
+    if (event == nullptr && wait.count() > 0) {
+        pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+        ::poll(&descriptor, 1, static_cast<int>(wait.count()));
+        event = xcb_poll_for_event(connection);
+    }
+    while (event != nullptr) {
+        handle(event);
+        std::free(event);
+        event = xcb_poll_for_event(connection);
+    }
+    xcb_flush(connection);
+    return isAlive();
+}
+
+}  // namespace platform::x11

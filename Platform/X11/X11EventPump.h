@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+struct xcb_connection_t;
+
+// How both X connections of the program (the desktop's and the one that shows its own windows)
+// read what the server sends.
+namespace platform::x11 {
+
+// Hands every event waiting on the connection to `handle`, in order, after waiting up to `wait` for
+// the first when none has come yet; then sends what the handlers asked of the server. Nothing is
+// read from a connection `isAlive` calls broken. Returns whether it still works afterwards.
+bool pumpEvents(xcb_connection_t* connection,
+                std::chrono::milliseconds wait,
+                const std::function<void(const void* event)>& handle,
+                const std::function<bool()>& isAlive);
+
+}  // namespace platform::x11
