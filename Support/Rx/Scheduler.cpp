@@ -1,5 +1,9 @@
 #include "Support/Rx/Scheduler.h"
 
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
 #include "Support/Rx/SerialDisposable.h"
 
 namespace rx {
@@ -52,7 +56,14 @@ public:
 
     void arm(dispatch::TimePoint deadline) {
         next_ = deadline;
-        current_.set(scheduler_->scheduleAt(deadline, [self = shared_from_this()] { self->tick(); }));
+        const std::uint64_t arming = ++armings_;
+        Disposable scheduled = scheduler_->scheduleAt(deadline, [self = shared_from_this()] { self->tick(); });
+        // On a queue the tick may run on a worker before scheduleAt has returned here, and arm the
+        // next one: this older arming must not replace it, which would cancel the run for good.
+        std::lock_guard lock(mutex_);
+        if (arming == armings_.load()) {
+            current_.set(std::move(scheduled));
+        }
     }
 
     Disposable disposable() const { return current_; }
@@ -75,6 +86,8 @@ private:
     dispatch::Duration period_;
     Scheduler::Action action_;
     dispatch::TimePoint next_{};
+    std::mutex mutex_;  // orders the arming checks with their sets
+    std::atomic<std::uint64_t> armings_{0};
     SerialDisposable current_;
 };
 

@@ -62,5 +62,44 @@ TEST_F(Timers, EachSubscriptionHasItsOwnCount) {
     EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(1), "1@" + at(2), "0@" + at(2)}));
 }
 
+// Runs work that is already due before scheduleAt returns, as a queue's worker may with real
+// threads; later work waits until the test runs it.
+class EagerScheduler final : public Scheduler {
+public:
+    Disposable schedule(Action action) override { return scheduleAt(now(), std::move(action)); }
+    Disposable scheduleAt(dispatch::TimePoint deadline, Action action) override {
+        auto scheduled = detail::ScheduledAction::make(std::move(action));
+        if (deadline <= now()) {
+            scheduled->run();
+        } else {
+            waiting.push_back(scheduled);
+        }
+        return Disposable(scheduled);
+    }
+    // Runs the oldest waiting work; false when none is left.
+    bool runNext() {
+        if (waiting.empty()) {
+            return false;
+        }
+        auto next = waiting.front();
+        waiting.erase(waiting.begin());
+        next->run();
+        return true;
+    }
+
+    std::vector<std::shared_ptr<detail::ScheduledAction>> waiting;
+};
+
+TEST_F(Timers, APollDueAtOnceKeepsTickingWhenItsFirstTickRunsBeforeTheSchedulingReturns) {
+    auto eager = std::make_shared<EagerScheduler>();
+    record(timer(dispatch::Duration::zero(), dispatch::seconds(1), eager)).disposed(bag);
+    ASSERT_EQ(log.size(), 1u) << "the first tick ran at once";
+    for (int tick = 1; tick <= 3; ++tick) {
+        dispatch::advance(dispatch::seconds(1));
+        ASSERT_TRUE(eager->runNext()) << "tick " << tick;
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"0@" + at(0), "1@" + at(1), "2@" + at(2), "3@" + at(3)}));
+}
+
 }  // namespace
 }  // namespace rx
