@@ -34,7 +34,7 @@
 namespace velmar {
 namespace {
 
-using platform::Image;
+using platform::Bitmap;
 using platform::Rect;
 using platform::ui::IndexPath;
 
@@ -52,7 +52,7 @@ protected:
         for (const auto& window : desktop.windows()) {
             if (window.title == "Inbox") {
                 desktop.setWindowImage(window.number, platform::headless::WindowImage::given(
-                                                          Image(800, 500, reportedWindowColour, "Inbox")));
+                                                          Bitmap(800, 500, reportedWindowColour, "Inbox")));
             }
         }
         settleFully();
@@ -81,13 +81,13 @@ protected:
         FAIL() << "no item " << action;
     }
 
-    Image picture(platform::ui::Window& window) {
+    Bitmap picture(platform::ui::Window& window) {
         std::string error;
         auto image = platform::render::renderWindow(window, {1.0}, &error);
         EXPECT_TRUE(image.has_value()) << error;
-        return image ? *image : Image(1, 1);
+        return image ? *image : Bitmap(1, 1);
     }
-    void write(const Image& image, const std::string& name) {
+    void write(const Bitmap& image, const std::string& name) {
         const char* folder = std::getenv("VELMAR_PICTURES_DIR");
         if (!folder || !*folder) {
             return;
@@ -105,7 +105,7 @@ protected:
         return Rect(inWindow.minX(), height - inWindow.maxY(), inWindow.width(), inWindow.height());
     }
     // The number of different colours drawn in a rectangle of a picture: 1 where nothing is drawn.
-    static std::size_t colours(const Image& image, Rect rect) {
+    static std::size_t colours(const Bitmap& image, Rect rect) {
         std::set<std::uint32_t> seen;
         for (int y = static_cast<int>(rect.minY()) + 1; y < static_cast<int>(rect.maxY()) - 1; ++y) {
             for (int x = static_cast<int>(rect.minX()) + 1; x < static_cast<int>(rect.maxX()) - 1; ++x) {
@@ -128,7 +128,7 @@ TEST_F(AuxiliaryWindowPicturesTest, ThePreferencesShowOnlyTheRowsTheSettingsCall
     appearanceTab->tabView()->selectTabViewItem(appearanceTab);
     settle();
     auto& pane = *std::dynamic_pointer_cast<AppearanceViewController>(appearanceTab->viewController());
-    Image relative = picture(window);
+    Bitmap relative = picture(window);
     write(relative, "preferences-appearance.png");
     Rect widthRow = inPicture(*pane.relativeWidthRow);
     Rect themeRow = inPicture(*pane.themeRow);
@@ -140,14 +140,14 @@ TEST_F(AuxiliaryWindowPicturesTest, ThePreferencesShowOnlyTheRowsTheSettingsCall
 
     // Full screen: the size rows go.
     pane.sizeModePopupButton->userSelectItem(0);
-    Image fullscreen = picture(window);
+    Bitmap fullscreen = picture(window);
     EXPECT_EQ(colours(fullscreen, widthRow), 1u) << "no width row for full screen";
 
     // Advanced, start at login off: the two recorders with their hotkeys and the feedback request.
     auto advancedTab = preferences.advancedTabViewItem.get();
     advancedTab->tabView()->selectTabViewItem(advancedTab);
     settle();
-    Image advanced = picture(window);
+    Bitmap advanced = picture(window);
     write(advanced, "preferences-advanced.png");
     Rect request = inPicture(*preferences.startAtLoginDisabledFeedbackRequestView);
     EXPECT_GT(colours(advanced, request), 2u) << "the feedback request is shown while start at login is off";
@@ -164,7 +164,7 @@ TEST_F(AuxiliaryWindowPicturesTest, TheAboutWindowShowsTheApplicationsNameVersio
     auto raiser = std::dynamic_pointer_cast<DIAboutRaiser>(delegate->statusMenu()->aboutRaiser);
     auto& window = *raiser->assembler().resolver().resolve<AboutWindowController>()->window();
     auto& about = *std::dynamic_pointer_cast<AboutViewController>(window.contentViewController());
-    Image image = picture(window);
+    Bitmap image = picture(window);
     write(image, "about.png");
     EXPECT_EQ(about.applicationVersionTextField->stringValue(), "Version 0.1.0");
     for (auto* field :
@@ -195,7 +195,7 @@ TEST_F(AuxiliaryWindowPicturesTest, TheReporterHighlightsTheChosenWindowAndPrevi
     settle();
     advance(0.5);  // the live preview's first image
     settle();
-    Image image = picture(window);
+    Bitmap image = picture(window);
     write(image, "extraneous-window-reporter.png");
 
     auto chosen = std::dynamic_pointer_cast<WindowMixedListCollectionViewItem>(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 
 namespace velmar {
 
@@ -8,7 +8,7 @@ namespace velmar {
 class BlursCGImage {
 public:
     virtual ~BlursCGImage() = default;
-    virtual platform::Image blur(const platform::Image& image, double radius) = 0;
+    virtual platform::Bitmap blur(const platform::Bitmap& image, double radius) = 0;
 };
 
 }  // namespace velmar

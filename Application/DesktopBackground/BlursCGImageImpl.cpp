@@ -15,7 +15,7 @@ std::uint32_t channel(std::uint32_t argb, int shift) {
 
 }  // namespace
 
-platform::Image BlursCGImageImpl::blur(const platform::Image& image, double radius) {
+platform::Bitmap BlursCGImageImpl::blur(const platform::Bitmap& image, double radius) {
     int r = std::isfinite(radius) ? static_cast<int>(std::clamp(std::round(radius), 0.0, 64.0)) : 0;
     if (r == 0 || !image.hasPixelBuffer()) {
         return image;
@@ -45,7 +45,7 @@ platform::Image BlursCGImageImpl::blur(const platform::Image& image, double radi
             out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = value;
         }
     }
-    return platform::Image::fromPixels(width, height, std::move(out), image.name());
+    return platform::Bitmap::fromPixels(width, height, std::move(out), image.name());
 }
 
 }  // namespace velmar

@@ -7,7 +7,7 @@ namespace velmar {
 // A box blur of the given radius in pixels (a flat picture stays as it is).
 class BlursCGImageImpl final : public BlursCGImage {
 public:
-    platform::Image blur(const platform::Image& image, double radius) override;
+    platform::Bitmap blur(const platform::Bitmap& image, double radius) override;
 };
 
 }  // namespace velmar

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Screen/Screen.h"
 
 namespace velmar {
@@ -11,7 +11,7 @@ namespace velmar {
 class GetsDesktopBackgroundForScreen {
 public:
     virtual ~GetsDesktopBackgroundForScreen() = default;
-    virtual std::optional<platform::Image> desktopBackground(const platform::screen::Screen& screen) = 0;
+    virtual std::optional<platform::Bitmap> desktopBackground(const platform::screen::Screen& screen) = 0;
 };
 
 }  // namespace velmar

@@ -4,7 +4,7 @@
 
 namespace velmar {
 
-std::optional<platform::Image> GetsDesktopBackgroundForScreenImpl::desktopBackground(
+std::optional<platform::Bitmap> GetsDesktopBackgroundForScreenImpl::desktopBackground(
     const platform::screen::Screen& screen) {
     auto window = getsDesktopWindowForScreen_->desktopWindow(screen);
     if (!window) {

@@ -13,7 +13,7 @@ public:
     explicit GetsDesktopBackgroundForScreenImpl(std::shared_ptr<GetsDesktopWindowForScreen> getsDesktopWindowForScreen)
         : getsDesktopWindowForScreen_(std::move(getsDesktopWindowForScreen)) {}
 
-    std::optional<platform::Image> desktopBackground(const platform::screen::Screen& screen) override;
+    std::optional<platform::Bitmap> desktopBackground(const platform::screen::Screen& screen) override;
 
 private:
     const std::shared_ptr<GetsDesktopWindowForScreen> getsDesktopWindowForScreen_;

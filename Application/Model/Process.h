@@ -6,7 +6,7 @@
 
 #include "Application/Model/Window.h"
 #include "Application/Model/WindowList.h"
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 
 namespace velmar {
 
@@ -17,7 +17,7 @@ struct Process {
     Pid pid = 0;
     // The running application's localized name; the empty text when it has none.
     std::string name;
-    std::optional<platform::Image> icon;
+    std::optional<platform::Bitmap> icon;
     // In the order in which the store added them.
     WindowList windows;
     // File URL texts ("file:///Applications/Safari.app/").

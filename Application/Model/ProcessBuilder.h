@@ -14,7 +14,7 @@ class ProcessBuilder {
 public:
     std::optional<Pid> pid;
     std::optional<std::string> name;
-    std::optional<platform::Image> icon;
+    std::optional<platform::Bitmap> icon;
     std::optional<WindowList> windows;
     std::optional<std::string> executableURL;
     std::optional<std::string> bundleURL;

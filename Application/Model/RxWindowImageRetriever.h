@@ -9,7 +9,7 @@
 
 namespace velmar {
 
-using WindowImage = std::optional<platform::Image>;
+using WindowImage = std::optional<platform::Bitmap>;
 
 // A window's pictures as a timed stream.
 class RxWindowImageRetriever {

@@ -82,9 +82,9 @@ TEST(TrackingStoresThreads, StoresStayConsistentUnderConcurrentWritersAndReaders
 // Hands out one flat picture, from any thread.
 class FlatImageRetriever final : public WindowImageRetriever {
 public:
-    std::optional<platform::Image> captureImage(WindowID windowID) override {
+    std::optional<platform::Bitmap> captureImage(WindowID windowID) override {
         ++captures;
-        return platform::Image(8, 8, 0xFF000000u | windowID);
+        return platform::Bitmap(8, 8, 0xFF000000u | windowID);
     }
     std::atomic<int> captures{0};
 };

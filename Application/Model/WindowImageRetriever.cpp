@@ -6,8 +6,8 @@ namespace velmar {
 
 namespace windowserver = platform::windowserver;
 
-std::optional<platform::Image> WindowImageRetriever::captureImage(WindowID windowID) {
-    std::optional<platform::Image> image = windowserver::createImage(
+std::optional<platform::Bitmap> WindowImageRetriever::captureImage(WindowID windowID) {
+    std::optional<platform::Bitmap> image = windowserver::createImage(
         std::nullopt, windowserver::optionIncludingWindow, windowID, windowserver::imageBoundsIgnoreFraming);
     if (!image || (image->pixelsWide() == 1 && image->pixelsHigh() == 1)) {
         return std::nullopt;

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "Application/Model/Window.h"
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 
 namespace velmar {
 
@@ -13,7 +13,7 @@ public:
     virtual ~WindowImageRetriever() = default;
 
     // None when the window server gives no image, or a 1-by-1 image.
-    virtual std::optional<platform::Image> captureImage(WindowID windowID);
+    virtual std::optional<platform::Bitmap> captureImage(WindowID windowID);
 };
 
 }  // namespace velmar

@@ -24,7 +24,7 @@ using platform::headless::WindowImage;
 // Counts the captures it makes.
 class CountingImageRetriever final : public WindowImageRetriever {
 public:
-    std::optional<platform::Image> captureImage(WindowID windowID) override {
+    std::optional<platform::Bitmap> captureImage(WindowID windowID) override {
         ++captures;
         return WindowImageRetriever::captureImage(windowID);
     }
@@ -75,7 +75,7 @@ TEST_F(WindowImageStoreTest, OneRunPerWindowSharedWithTheLatestImageForLaterSubs
 }
 
 TEST_F(WindowImageStoreTest, AOneByOneImageCountsAsNone) {
-    desktop.setWindowImage(window, WindowImage::given(platform::Image(1, 1)));
+    desktop.setWindowImage(window, WindowImage::given(platform::Bitmap(1, 1)));
     std::vector<WindowImage_t> images;
     auto subscription = collect(store->image(testing::makeWindow(app.pid, window)), images);
     subscription.disposed(bag);

@@ -161,7 +161,7 @@ TEST_F(OnboardingWindowTest, PicturesShowTheHeaderOfEachPage) {
         std::string error;
         auto image = platform::render::renderWindow(*window, {1.0}, &error);
         EXPECT_TRUE(image.has_value()) << error;
-        return image ? *image : platform::Image(1, 1);
+        return image ? *image : platform::Bitmap(1, 1);
     };
     auto near = [](std::uint32_t a, std::uint32_t b) {
         for (int shift = 0; shift < 32; shift += 8) {
@@ -180,7 +180,7 @@ TEST_F(OnboardingWindowTest, PicturesShowTheHeaderOfEachPage) {
             static_cast<int>(inWindow.minX() + 10),
             static_cast<int>(window->frame().height() - (inWindow.minY() + (3 - i) * step)));
     };
-    auto colourOf = [&](const platform::Image& image, int i) {
+    auto colourOf = [&](const platform::Bitmap& image, int i) {
         auto [x, y] = centre(i);
         return image.pixel(x, y);
     };

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Platform/Events/KeyClaims.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Graphics/Image.h"
 #include "Platform/Process/Pid.h"
 #include "Platform/WindowServer/WindowNumber.h"
 
@@ -63,7 +63,7 @@ public:
     }
     // A picture of the window's contents as they are now, even where other windows cover it;
     // nothing when the window is not shown or the desktop keeps no pictures.
-    virtual std::optional<Image> windowImage(WindowNumber window) {
+    virtual std::optional<Bitmap> windowImage(WindowNumber window) {
         (void)window;
         return std::nullopt;
     }

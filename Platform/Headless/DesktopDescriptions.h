@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Graphics/Image.h"
 #include "Platform/Process/Pid.h"
 #include "Platform/WindowServer/WindowNumber.h"
 #include "Platform/Workspace/RunningApplication.h"
@@ -39,11 +39,11 @@ struct DisplaySpec {
 struct WindowImage {
     enum class Kind { drawn, none, given };
     Kind kind = Kind::drawn;  // drawn: a flat picture of the window's size in a colour of its own
-    std::optional<Image> image{};
+    std::optional<Bitmap> image{};
 
     static WindowImage drawn() { return {}; }
     static WindowImage none() { return {Kind::none, std::nullopt}; }
-    static WindowImage given(Image image) { return {Kind::given, std::move(image)}; }
+    static WindowImage given(Bitmap image) { return {Kind::given, std::move(image)}; }
 };
 
 struct WindowSpec {
@@ -82,7 +82,7 @@ struct ApplicationSpec {
     std::optional<std::string> bundleURL{};
     std::optional<std::string> executableURL{};
     // A 64 × 64 icon is drawn when absent.
-    std::optional<Image> icon{};
+    std::optional<Bitmap> icon{};
     bool noIcon = false;
     workspace::ActivationPolicy activationPolicy = workspace::ActivationPolicy::regular;
     // Front to back: the first window is the application's front window.

@@ -323,7 +323,7 @@ Pid DesktopState::launch(const ApplicationSpec& spec, Outbox& out) {
         identity->icon = spec.icon;
     } else if (!spec.noIcon) {
         identity->icon =
-            Image(64, 64, colourFor(static_cast<std::uint32_t>(pid)), "icon of " + spec.name.value_or("?"));
+            Bitmap(64, 64, colourFor(static_cast<std::uint32_t>(pid)), "icon of " + spec.name.value_or("?"));
     }
     identity->activationPolicy = spec.activationPolicy;
 

@@ -245,7 +245,7 @@ std::uint32_t FieldReader::colour() const {
     return value.size() == 7 ? 0xFF000000u | parsed : parsed;
 }
 
-Image FieldReader::image(std::string name) const {
+Bitmap FieldReader::image(std::string name) const {
     expectObject({"size", "color"});
     Point size = field("size").point();
     if (size.x < 1 || size.y < 1 || size.x != std::floor(size.x) || size.y != std::floor(size.y) ||
@@ -254,7 +254,7 @@ Image FieldReader::image(std::string name) const {
                            std::to_string(maximumImageSide) + " x " + std::to_string(maximumImageSide));
     }
     std::uint32_t colour = has("color") ? field("color").colour() : 0xFFFFFFFFu;
-    return Image(static_cast<int>(size.x), static_cast<int>(size.y), colour, std::move(name));
+    return Bitmap(static_cast<int>(size.x), static_cast<int>(size.y), colour, std::move(name));
 }
 
 DisplaySpec FieldReader::display() const {

@@ -53,7 +53,7 @@ public:
     Point point() const;                  // [x, y]
     Rect rect() const;                    // [x, y, width, height]
     std::uint32_t colour() const;         // "#RRGGBB" or "#AARRGGBB"
-    Image image(std::string name) const;  // {"size": [w, h], "color": "#..."}
+    Bitmap image(std::string name) const;  // {"size": [w, h], "color": "#..."}
 
     template <typename T, typename Read>
     std::optional<T> optional(std::string_view key, Read read) const {

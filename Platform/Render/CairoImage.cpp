@@ -89,7 +89,7 @@ cairo_surface_t* createSurface(SurfaceSize size, std::string* error) {
     return surface;
 }
 
-cairo_surface_t* surfaceFromImage(const Image& image, std::string* error) {
+cairo_surface_t* surfaceFromBitmap(const Bitmap& image, std::string* error) {
     int width = image.pixelsWide(), height = image.pixelsHigh();
     cairo_surface_t* surface = createSurface({width, height}, error);
     if (!surface) {
@@ -112,7 +112,7 @@ cairo_surface_t* surfaceFromImage(const Image& image, std::string* error) {
     return surface;
 }
 
-Image imageFromSurface(cairo_surface_t* surface) {
+Bitmap bitmapFromSurface(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -136,18 +136,18 @@ Image imageFromSurface(cairo_surface_t* surface) {
                                                   std::min<std::uint32_t>(b, 255);
         }
     }
-    return Image::fromPixels(width, height, std::move(pixels));
+    return Bitmap::fromPixels(width, height, std::move(pixels));
 }
 
-std::optional<Image> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::string* error) {
+std::optional<Bitmap> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::string* error) {
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     if (status == CAIRO_STATUS_SUCCESS) {
         status = cairo_surface_status(surface);
     }
-    std::optional<Image> image;
+    std::optional<Bitmap> image;
     if (status == CAIRO_STATUS_SUCCESS) {
-        image = imageFromSurface(surface);
+        image = bitmapFromSurface(surface);
     } else {
         setError(error, std::string("drawing failed: ") + cairo_status_to_string(status));
     }
@@ -155,7 +155,7 @@ std::optional<Image> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::s
     return image;
 }
 
-bool paintImage(cairo_t* cr, const Image& image, Rect device, cairo_filter_t filter) {
+bool paintBitmap(cairo_t* cr, const Bitmap& image, Rect device, cairo_filter_t filter) {
     if (image.pixelsWide() <= 0 || image.pixelsHigh() <= 0 || device.isEmpty()) {
         return true;
     }
@@ -163,7 +163,7 @@ bool paintImage(cairo_t* cr, const Image& image, Rect device, cairo_filter_t fil
     cairo_rectangle(cr, device.minX(), device.minY(), device.width(), device.height());
     cairo_clip(cr);
     bool painted = true;
-    if (cairo_surface_t* surface = surfaceFromImage(image)) {
+    if (cairo_surface_t* surface = surfaceFromBitmap(image)) {
         cairo_translate(cr, device.minX(), device.minY());
         cairo_scale(cr, device.width() / image.pixelsWide(), device.height() / image.pixelsHigh());
         cairo_set_source_surface(cr, surface, 0, 0);

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Graphics/Image.h"
 
 // Conversions between pictures (straight ARGB) and cairo image surfaces (premultiplied ARGB32),
 // and the limits of what can be drawn at all.
@@ -36,15 +36,15 @@ cairo_surface_t* createSurface(SurfaceSize size, std::string* error = nullptr);
 
 // A new surface of the picture's pixels, or null (with the reason) when it is empty or too large;
 // the caller destroys it.
-cairo_surface_t* surfaceFromImage(const Image& image, std::string* error = nullptr);
-Image imageFromSurface(cairo_surface_t* surface);
+cairo_surface_t* surfaceFromBitmap(const Bitmap& image, std::string* error = nullptr);
+Bitmap bitmapFromSurface(cairo_surface_t* surface);
 // Ends drawing into a surface made by `createSurface`: the picture, or nothing (with the reason)
 // when cairo failed along the way. Destroys both.
-std::optional<Image> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::string* error = nullptr);
+std::optional<Bitmap> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::string* error = nullptr);
 
 // Paints a picture scaled into a device rectangle. A flat picture too large for a surface is
 // painted as its colour, which is all it shows; other pictures that cannot be made into a
 // surface are left out and false is returned.
-bool paintImage(cairo_t* cr, const Image& image, Rect device, cairo_filter_t filter = CAIRO_FILTER_GOOD);
+bool paintBitmap(cairo_t* cr, const Bitmap& image, Rect device, cairo_filter_t filter = CAIRO_FILTER_GOOD);
 
 }  // namespace platform::render

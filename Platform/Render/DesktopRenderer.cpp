@@ -68,7 +68,7 @@ void drawDesktopWindow(cairo_t* cr, const DesktopWindow& window, Point origin, d
                                              windowserver::imageDefault);
     double width = window.bounds.width() * scale, height = window.bounds.height() * scale;
     if (picture) {
-        paintImage(cr, *picture, Rect(origin.x, origin.y, width, height));
+        paintBitmap(cr, *picture, Rect(origin.x, origin.y, width, height));
     }
     if (window.layer != 0) {
         return;  // desktop pictures, panels and bars have no title bar
@@ -91,7 +91,7 @@ void drawDesktopWindow(cairo_t* cr, const DesktopWindow& window, Point origin, d
 
 }  // namespace
 
-std::optional<Image> renderDesktopWindow(std::uint32_t windowNumber, double scale, std::string* error) {
+std::optional<Bitmap> renderDesktopWindow(std::uint32_t windowNumber, double scale, std::string* error) {
     for (const auto& window : onScreenWindows()) {
         if (window.number != windowNumber) {
             continue;
@@ -108,7 +108,7 @@ std::optional<Image> renderDesktopWindow(std::uint32_t windowNumber, double scal
     return std::nullopt;
 }
 
-std::optional<Image> renderDisplay(const std::string& displayIdentifier, double scale, std::string* error) {
+std::optional<Bitmap> renderDisplay(const std::string& displayIdentifier, double scale, std::string* error) {
     auto screens = screen::screens();
     if (screens.empty()) {
         return std::nullopt;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 
 // Pictures of the headless desktop: a window of the window server (its picture under a title bar
 // naming it), or a whole display with the windows shown on it, back to front, and this
@@ -15,12 +15,12 @@ namespace platform::render {
 // size that cannot be drawn, see CairoImage.h), or stays empty when there is nothing to draw.
 
 // Nothing when the window server has no picture of that window (closed, minimised, not drawn).
-std::optional<Image> renderDesktopWindow(std::uint32_t windowNumber,
-                                         double scale,
-                                         std::string* error = nullptr);
+std::optional<Bitmap> renderDesktopWindow(std::uint32_t windowNumber,
+                                          double scale,
+                                          std::string* error = nullptr);
 // The display with this identifier (the main display when empty); nothing when there is none.
-std::optional<Image> renderDisplay(const std::string& displayIdentifier,
-                                   double scale,
-                                   std::string* error = nullptr);
+std::optional<Bitmap> renderDisplay(const std::string& displayIdentifier,
+                                    double scale,
+                                    std::string* error = nullptr);
 
 }  // namespace platform::render

@@ -9,9 +9,9 @@
 
 namespace platform::render {
 
-bool writePNG(const Image& image, const std::string& path, std::string* error) {
+bool writePNG(const Bitmap& image, const std::string& path, std::string* error) {
     std::string reason;
-    cairo_surface_t* surface = surfaceFromImage(image, &reason);
+    cairo_surface_t* surface = surfaceFromBitmap(image, &reason);
     if (!surface) {
         if (error) {
             *error = "cannot write " + path + ": " + reason;
@@ -31,12 +31,12 @@ bool writePNG(const Image& image, const std::string& path, std::string* error) {
 
 namespace {
 
-std::optional<Image> fromSurface(cairo_surface_t* surface) {
+std::optional<Bitmap> fromSurface(cairo_surface_t* surface) {
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return std::nullopt;
     }
-    Image image = imageFromSurface(surface);
+    Bitmap image = bitmapFromSurface(surface);
     cairo_surface_destroy(surface);
     return image;
 }
@@ -58,11 +58,11 @@ cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length
 
 }  // namespace
 
-std::optional<Image> readPNG(const std::string& path) {
+std::optional<Bitmap> readPNG(const std::string& path) {
     return fromSurface(cairo_image_surface_create_from_png(path.c_str()));
 }
 
-std::optional<Image> decodePNG(const std::string& bytes) {
+std::optional<Bitmap> decodePNG(const std::string& bytes) {
     Reader reader{&bytes};
     return fromSurface(cairo_image_surface_create_from_png_stream(readChunk, &reader));
 }

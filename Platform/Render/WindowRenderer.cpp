@@ -103,8 +103,8 @@ void tracePath(cairo_t* cr, const std::vector<ui::PathElement>& elements, const 
     }
 }
 
-void drawBitmap(cairo_t* cr, const Image& image, Rect device) {
-    paintImage(cr, image, device, CAIRO_FILTER_GOOD);
+void drawBitmap(cairo_t* cr, const Bitmap& image, Rect device) {
+    paintBitmap(cr, image, device, CAIRO_FILTER_GOOD);
 }
 
 class Painter {
@@ -175,7 +175,7 @@ private:
             cairo_fill(cr_);
         }
         if (layer.contents()) {
-            const Image& image = *layer.contents();
+            const Bitmap& image = *layer.contents();
             double contentsScale = layer.contentsScale() > 0 ? layer.contentsScale() : 1;
             Size size{image.pixelsWide() / contentsScale, image.pixelsHigh() / contentsScale};
             Rect placed = ui::contentsRect(layer.contentsGravity(), rect, size);
@@ -589,7 +589,7 @@ void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double 
     cairo_restore(cr);
 }
 
-std::optional<Image> WindowRenderer::render(ui::Window& window, std::string* error) const {
+std::optional<Bitmap> WindowRenderer::render(ui::Window& window, std::string* error) const {
     double scale = options_.scale.value_or(window.backingScaleFactor());
     auto size = surfaceSizeFor(window.frame().size, scale, error);
     if (!size) {
@@ -604,7 +604,7 @@ std::optional<Image> WindowRenderer::render(ui::Window& window, std::string* err
     return finishDrawing(surface, cr, error);
 }
 
-std::optional<Image> renderWindow(ui::Window& window, RenderOptions options, std::string* error) {
+std::optional<Bitmap> renderWindow(ui::Window& window, RenderOptions options, std::string* error) {
     return WindowRenderer(options).render(window, error);
 }
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Graphics/Image.h"
 
 // Draws a window of the UI kit as a person would see it: the window's background and title bar,
 // then its view tree back to front, each view with its layer (shadow, background colour, corner
@@ -35,7 +35,7 @@ public:
 
     // Nothing, with the reason in `error`, when the picture cannot be made (a scale that is not
     // finite, at most 0 or absurd; a size beyond what cairo can hold; drawing failed).
-    std::optional<Image> render(ui::Window& window, std::string* error = nullptr) const;
+    std::optional<Bitmap> render(ui::Window& window, std::string* error = nullptr) const;
     // Draws the window with the top left of its frame at a device point, at a scale.
     void draw(cairo_t* cairo, ui::Window& window, Point deviceTopLeft, double scale) const;
 
@@ -43,9 +43,9 @@ private:
     RenderOptions options_;
 };
 
-std::optional<Image> renderWindow(ui::Window& window,
-                                  RenderOptions options = {},
-                                  std::string* error = nullptr);
+std::optional<Bitmap> renderWindow(ui::Window& window,
+                                   RenderOptions options = {},
+                                   std::string* error = nullptr);
 bool writeWindowPNG(ui::Window& window,
                     const std::string& path,
                     RenderOptions options = {},

@@ -60,7 +60,7 @@ protected:
 TEST_F(WindowRendererTest, PixelsAtKnownPointsHaveTheColoursOfTheViewsThere) {
     auto rendered = renderWindow(*window, RenderOptions{1.0});
     ASSERT_TRUE(rendered);
-    const Image& picture = *rendered;
+    const Bitmap& picture = *rendered;
     ASSERT_EQ(picture.pixelsWide(), 100);
     ASSERT_EQ(picture.pixelsHigh(), 80);
     // Rows run from the top: the red view spans y 50..70 of the picture.
@@ -75,7 +75,7 @@ TEST_F(WindowRendererTest, PixelsAtKnownPointsHaveTheColoursOfTheViewsThere) {
 TEST_F(WindowRendererTest, TheScaleMultipliesEveryPoint) {
     auto rendered = renderWindow(*window, RenderOptions{2.0});
     ASSERT_TRUE(rendered);
-    const Image& picture = *rendered;
+    const Bitmap& picture = *rendered;
     ASSERT_EQ(picture.pixelsWide(), 200);
     EXPECT_EQ(picture.pixel(40, 120), red);
     EXPECT_EQ(picture.pixel(19, 120), white);
@@ -88,7 +88,7 @@ TEST_F(WindowRendererTest, TransparentWindowsAndViewsLetWhatIsBehindThrough) {
     window->setAlphaValue(0.5);
     auto rendered = renderWindow(*window, RenderOptions{1.0});
     ASSERT_TRUE(rendered);
-    const Image& picture = *rendered;
+    const Bitmap& picture = *rendered;
     EXPECT_EQ(picture.pixel(5, 5) >> 24, 0u);                            // nothing behind the views
     EXPECT_NEAR(static_cast<int>(picture.pixel(20, 60) >> 24), 128, 2);  // half of the red view
 }
@@ -96,12 +96,12 @@ TEST_F(WindowRendererTest, TransparentWindowsAndViewsLetWhatIsBehindThrough) {
 TEST_F(WindowRendererTest, LayerContentsAreDrawnByTheirGravity) {
     auto icon = std::make_shared<ui::View>(Rect(0, 40, 40, 20));
     icon->setWantsLayer(true);
-    icon->layer()->setContents(Image(10, 10, blue));
+    icon->layer()->setContents(Bitmap(10, 10, blue));
     icon->layer()->setContentsGravity(ui::ContentsGravity::resizeAspect);  // a 20 × 20 square in the middle
     window->contentView()->addSubview(icon);
     auto rendered = renderWindow(*window, RenderOptions{1.0});
     ASSERT_TRUE(rendered);
-    const Image& picture = *rendered;
+    const Bitmap& picture = *rendered;
     EXPECT_EQ(picture.pixel(20, 30), blue);
     EXPECT_EQ(picture.pixel(5, 30), white);
 }
@@ -118,7 +118,7 @@ TEST_F(WindowRendererTest, UnderlinedTextDrawsBelowItsGlyphs) {
     window->contentView()->addSubview(field);
     auto rendered = renderWindow(*window, RenderOptions{1.0});
     ASSERT_TRUE(rendered);
-    const Image& picture = *rendered;
+    const Bitmap& picture = *rendered;
     int reddish = 0, dark = 0;
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 100; ++x) {
@@ -192,9 +192,9 @@ TEST_F(WindowRendererTest, APictureTooLargeForAPngIsNotWritten) {
     const base::testing::TemporaryFolder folder;
     const auto path = folder.path() / "large.png";
     std::string error;
-    EXPECT_FALSE(writePNG(Image(40000, 10, red), path.string(), &error));
+    EXPECT_FALSE(writePNG(Bitmap(40000, 10, red), path.string(), &error));
     EXPECT_NE(error.find("larger than 32767 pixels a side"), std::string::npos) << error;
-    EXPECT_FALSE(writePNG(Image(0, 0, red), path.string(), &error));
+    EXPECT_FALSE(writePNG(Bitmap(0, 0, red), path.string(), &error));
     EXPECT_NE(error.find("at least one pixel"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -211,7 +211,7 @@ TEST_F(WindowRendererTest, APngWrittenReadsBackWithTheSamePixels) {
     std::filesystem::remove(path);
 
     registerImageDecoders();
-    ASSERT_TRUE(writePNG(Image(3, 2, red), path.string()));
+    ASSERT_TRUE(writePNG(Bitmap(3, 2, red), path.string()));
     auto image = ui::Image::byReferencingFile(path.string());
     ASSERT_TRUE(image->bitmap());
     EXPECT_EQ(image->size(), Size(3, 2));

@@ -25,7 +25,7 @@
 // Resources (interface files and the object model). Bundles, property lists and the cache are the
 // foundation's (Platform/Foundation).
 //
-// Pictures (the platform's CGImage) are platform::Image; text, colours and fonts are the
+// Pictures (the platform's CGImage) are platform::Bitmap; text, colours and fonts are the
 // foundation's AttributedString, Color and Font; screens are platform::screen::Screen.
 // Platform/Render draws windows of the kit to PNG.
 

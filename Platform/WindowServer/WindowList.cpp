@@ -93,10 +93,10 @@ std::optional<Value> copyWindowInfo(WindowListOption options, WindowNumber relat
     });
 }
 
-std::optional<Image> createImage(const std::optional<Rect>& screenBounds,
-                                 WindowListOption listOptions,
-                                 WindowNumber window,
-                                 WindowImageOption imageOptions) {
+std::optional<Bitmap> createImage(const std::optional<Rect>& screenBounds,
+                                  WindowListOption listOptions,
+                                  WindowNumber window,
+                                  WindowImageOption imageOptions) {
     (void)imageOptions;  // the headless window server draws no shadow, so framing changes nothing
     if (screenBounds || listOptions != optionIncludingWindow) {
         return std::nullopt;
@@ -105,7 +105,7 @@ std::optional<Image> createImage(const std::optional<Rect>& screenBounds,
         // A real desktop's windows are pictured by its server.
         return real->windowImage(window);
     }
-    return headless::HeadlessDesktop::shared().read([&](const DesktopState& state) -> std::optional<Image> {
+    return headless::HeadlessDesktop::shared().read([&](const DesktopState& state) -> std::optional<Bitmap> {
         const auto* target = state.window(window);
         if (!target || target->minimized) {
             return std::nullopt;
@@ -129,9 +129,9 @@ std::optional<Image> createImage(const std::optional<Rect>& screenBounds,
         } else if (const auto* primary = state.primaryDisplay()) {
             scale = primary->backingScaleFactor;
         }
-        return Image(static_cast<int>(target->frame.width() * scale),
-                     static_cast<int>(target->frame.height() * scale), drawnColourFor(target->number),
-                     "window " + std::to_string(target->number));
+        return Bitmap(static_cast<int>(target->frame.width() * scale),
+                      static_cast<int>(target->frame.height() * scale), drawnColourFor(target->number),
+                      "window " + std::to_string(target->number));
     });
 }
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Graphics/Image.h"
 #include "Platform/WindowServer/WindowNumber.h"
 
 // The window server's list of windows and pictures of windows. Bounds are in global display
@@ -50,10 +50,10 @@ std::optional<Value> copyWindowInfo(WindowListOption options, WindowNumber relat
 // A picture of windows. The headless window server draws single windows: a null rectangle
 // (`screenBounds` absent, the window's own bounds) with optionIncludingWindow and the window's
 // number. Nothing for a window that is closed, minimised or not drawn, or for any other request.
-std::optional<Image> createImage(const std::optional<Rect>& screenBounds,
-                                 WindowListOption listOptions,
-                                 WindowNumber window,
-                                 WindowImageOption imageOptions);
+std::optional<Bitmap> createImage(const std::optional<Rect>& screenBounds,
+                                  WindowListOption listOptions,
+                                  WindowNumber window,
+                                  WindowImageOption imageOptions);
 
 // The dictionary form of a rectangle: "X", "Y", "Width", "Height".
 Value dictionaryFromRect(const Rect& rect);

@@ -20,7 +20,7 @@ protected:
         }
         return result;
     }
-    static std::optional<Image> imageOf(WindowNumber window) {
+    static std::optional<Bitmap> imageOf(WindowNumber window) {
         return cg::createImage(std::nullopt, cg::optionIncludingWindow, window, cg::imageBoundsIgnoreFraming);
     }
 };
@@ -117,7 +117,7 @@ TEST_F(WindowListTest, ImagesAreDrawnAtTheDisplaysScaleAndFollowTheWindow) {
 
 TEST_F(WindowListTest, GivenImagesAndNoImage) {
     auto app = launchApp("Safari", {"Docs", "Mail"});
-    desktop.setWindowImage(app.windows[0], WindowImage::given(Image(1, 1)));
+    desktop.setWindowImage(app.windows[0], WindowImage::given(Bitmap(1, 1)));
     desktop.setWindowImage(app.windows[1], WindowImage::none());
     auto tiny = imageOf(app.windows[0]);
     ASSERT_TRUE(tiny);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Platform/Foundation/ValueObject.h"
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Process/Pid.h"
 
 // One running application as the workspace reports it. The handle's identity (process
@@ -32,7 +32,7 @@ public:
         std::uint64_t launch = 0;  // distinguishes launches that reuse a process identifier
         std::optional<std::string> localizedName;
         std::optional<std::string> bundleIdentifier;
-        std::optional<Image> icon;
+        std::optional<Bitmap> icon;
         // Locations as file URL texts ("file:///Applications/Safari.app/").
         std::optional<std::string> bundleURL;
         std::optional<std::string> executableURL;
@@ -44,7 +44,7 @@ public:
     Pid processIdentifier() const { return identity_->pid; }
     const std::optional<std::string>& localizedName() const { return identity_->localizedName; }
     const std::optional<std::string>& bundleIdentifier() const { return identity_->bundleIdentifier; }
-    const std::optional<Image>& icon() const { return identity_->icon; }
+    const std::optional<Bitmap>& icon() const { return identity_->icon; }
     const std::optional<std::string>& bundleURL() const { return identity_->bundleURL; }
     const std::optional<std::string>& executableURL() const { return identity_->executableURL; }
     ActivationPolicy activationPolicy() const { return identity_->activationPolicy; }

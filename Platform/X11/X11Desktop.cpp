@@ -612,7 +612,7 @@ std::vector<events::KeyCombination> X11Desktop::claimKeys(const std::vector<even
     return keyboard_->claim(keys);
 }
 
-std::optional<Image> X11Desktop::windowImage(WindowNumber window) {
+std::optional<Bitmap> X11Desktop::windowImage(WindowNumber window) {
     std::optional<std::uint32_t> native = nativeWindow(window);
     if (!native || !images_ || !checkConnection()) {
         return std::nullopt;

@@ -71,7 +71,7 @@ public:
     std::optional<std::uint32_t> nativeWindow(WindowNumber window) const override;
     std::optional<WindowNumber> modelWindow(std::uint32_t nativeWindow) const override;
     std::vector<events::KeyCombination> claimKeys(const std::vector<events::KeyCombination>& keys) override;
-    std::optional<Image> windowImage(WindowNumber window) override;
+    std::optional<Bitmap> windowImage(WindowNumber window) override;
     std::optional<Point> pointerLocation() override;
 
 private:

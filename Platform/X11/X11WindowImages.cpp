@@ -27,7 +27,7 @@ void X11WindowImages::redirect(std::uint32_t window) {
     }
 }
 
-std::optional<Image> X11WindowImages::capture(std::uint32_t window, const std::string& name) {
+std::optional<Bitmap> X11WindowImages::capture(std::uint32_t window, const std::string& name) {
     if (!available_) {
         return std::nullopt;
     }
@@ -37,7 +37,7 @@ std::optional<Image> X11WindowImages::capture(std::uint32_t window, const std::s
         std::free(error);  // not shown now: no pixmap
         return std::nullopt;
     }
-    std::optional<Image> image;
+    std::optional<Bitmap> image;
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, pixmap), nullptr);
     if (geometry != nullptr && geometry->width > 0 && geometry->height > 0 &&
@@ -68,12 +68,12 @@ std::optional<Image> X11WindowImages::capture(std::uint32_t window, const std::s
     return image;
 }
 
-Image scaledDown(int width, int height, const std::uint32_t* pixels, int maxSide, std::string name) {
+Bitmap scaledDown(int width, int height, const std::uint32_t* pixels, int maxSide, std::string name) {
     const int longer = std::max(width, height);
     if (longer <= maxSide) {
-        return Image::fromPixels(width, height,
-                                 std::vector<std::uint32_t>(pixels, pixels + std::size_t(width) * height),
-                                 std::move(name));
+        return Bitmap::fromPixels(width, height,
+                                  std::vector<std::uint32_t>(pixels, pixels + std::size_t(width) * height),
+                                  std::move(name));
     }
     const int newWidth = std::max(1, static_cast<int>(static_cast<long long>(width) * maxSide / longer));
     const int newHeight = std::max(1, static_cast<int>(static_cast<long long>(height) * maxSide / longer));
@@ -103,7 +103,7 @@ Image scaledDown(int width, int height, const std::uint32_t* pixels, int maxSide
             scaled[static_cast<std::size_t>(y) * newWidth + x] = average;
         }
     }
-    return Image::fromPixels(newWidth, newHeight, std::move(scaled), std::move(name));
+    return Bitmap::fromPixels(newWidth, newHeight, std::move(scaled), std::move(name));
 }
 
 }  // namespace platform::x11

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 
 struct xcb_connection_t;
 
@@ -29,7 +29,7 @@ public:
     // Keeps the window's contents from now on.
     void redirect(std::uint32_t window);
     // The window's picture now; nothing when it has none.
-    std::optional<Image> capture(std::uint32_t window, const std::string& name);
+    std::optional<Bitmap> capture(std::uint32_t window, const std::string& name);
 
 private:
     xcb_connection_t* connection_;
@@ -38,6 +38,6 @@ private:
 
 // Scales ARGB pixels down (area average) so that neither side exceeds `maxSide`; smaller pictures
 // are kept as they are.
-Image scaledDown(int width, int height, const std::uint32_t* pixels, int maxSide, std::string name);
+Bitmap scaledDown(int width, int height, const std::uint32_t* pixels, int maxSide, std::string name);
 
 }  // namespace platform::x11

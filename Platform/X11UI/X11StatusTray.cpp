@@ -215,7 +215,7 @@ void X11StatusTray::paint(Icon& icon) {
         const double side = std::min(icon.width, icon.height) * 0.8;
         const Rect place((icon.width - side) / 2, (icon.height - side) / 2, side, side);
         if (auto pixels = image->cgImage(Rect(0, 0, side, side))) {
-            render::paintImage(cr, *pixels, place);
+            render::paintBitmap(cr, *pixels, place);
         }
     }
     cairo_destroy(cr);

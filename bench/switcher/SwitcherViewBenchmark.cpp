@@ -28,7 +28,7 @@ struct ShownSwitcher {
         for (std::size_t i = 0; i < count; ++i) {
             Pid pid = static_cast<Pid>(100 + i % 40);
             Process owner = testing::process(pid, "Application " + std::to_string(pid));
-            owner.icon = platform::Image(64, 64, 0xFF000000u + static_cast<std::uint32_t>(pid), "icon");
+            owner.icon = platform::Bitmap(64, 64, 0xFF000000u + static_cast<std::uint32_t>(pid), "icon");
             harness->fakeStore->pairs.emplace_back(
                 owner, testing::window(pid, static_cast<WindowID>(1000 + i), "Window number " + std::to_string(i)));
         }

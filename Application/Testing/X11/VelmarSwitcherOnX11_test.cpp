@@ -31,7 +31,7 @@
 #include "Frameworks/Hotkey/Store/HotkeyStoreDocument.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Events/KeyCodes.h"
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Render/PNG.h"
 
 namespace velmar {
@@ -287,7 +287,7 @@ protected:
         for (std::uint32_t pixel : shot.pixels) {
             argb.push_back(0xFF000000u | pixel);
         }
-        platform::render::writePNG(platform::Image::fromPixels(shot.width, shot.height, std::move(argb)),
+        platform::render::writePNG(platform::Bitmap::fromPixels(shot.width, shot.height, std::move(argb)),
                                    (artefacts() / (name + ".png")).string());
     }
 

@@ -62,10 +62,10 @@ TEST_F(X11WindowImagesTest, AWindowCoveredByAnotherStillGivesItsOwnPicture) {
     ASSERT_TRUE(pumpUntil([&] { return (number = backend::realDesktop()->modelWindow(red)).has_value(); }));
 
     WindowImageRetriever retriever;
-    auto centre = [](const platform::Image& image) {
+    auto centre = [](const platform::Bitmap& image) {
         return image.pixel(image.pixelsWide() / 2, image.pixelsHigh() / 2);
     };
-    std::optional<platform::Image> image;
+    std::optional<platform::Bitmap> image;
     ASSERT_TRUE(pumpUntil([&] {
         image = retriever.captureImage(*number);
         return image && centre(*image) == 0xFFD02010u;

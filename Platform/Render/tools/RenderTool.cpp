@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
         return fail(failure.what());
     }
 
-    std::optional<Image> picture;
+    std::optional<Bitmap> picture;
     std::string error;
     if (options.demo) {
         auto window = demoWindow();

@@ -81,7 +81,7 @@ TEST_F(MenuTest, AStatusItemKeepsItsMenuAndOpensIt) {
     {
         auto item = StatusBar::system()->statusItem(variableStatusItemLength);
         item->setMenu(menu);
-        item->setImage(Image::withBitmap(platform::Image(18, 18, 0xFF000000, "menubar")));
+        item->setImage(Image::withBitmap(platform::Bitmap(18, 18, 0xFF000000, "menubar")));
         item->setHighlightMode(true);
         weakItem = item;
     }

@@ -82,13 +82,13 @@ void BitmapContext::fill(Color color, Rect rect) {
     }
 }
 
-void BitmapContext::draw(const platform::Image& image, Rect rect) {
+void BitmapContext::draw(const platform::Bitmap& image, Rect rect) {
     int w = static_cast<int>(std::lround(rect.width()));
     int h = static_cast<int>(std::lround(rect.height()));
     if (w <= 0 || h <= 0) {
         return;
     }
-    platform::Image source = ui::Image::scaled(image, w, h);
+    platform::Bitmap source = ui::Image::scaled(image, w, h);
     int left = static_cast<int>(std::lround(rect.minX()));
     int top = height_ - static_cast<int>(std::lround(rect.maxY()));
     for (int sy = 0; sy < h; ++sy) {
@@ -108,8 +108,8 @@ void BitmapContext::draw(const platform::Image& image, Rect rect) {
     }
 }
 
-platform::Image BitmapContext::makeImage() const {
-    return platform::Image::fromPixels(width_, height_, pixels_);
+platform::Bitmap BitmapContext::makeImage() const {
+    return platform::Bitmap::fromPixels(width_, height_, pixels_);
 }
 
 }  // namespace platform::ui

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Platform/Foundation/Color.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Graphics/Image.h"
 
 // A bitmap context of an exact pixel size (the platform's CGBitmapContext): images drawn into it
 // are scaled to their destination rectangle; makeImage() hands out the pixels. Coordinates are in
@@ -52,8 +52,8 @@ public:
 
     void fill(Color color, Rect rect);
     // Scales the image into a rectangle (source-over).
-    void draw(const platform::Image& image, Rect rect);
-    platform::Image makeImage() const;
+    void draw(const platform::Bitmap& image, Rect rect);
+    platform::Bitmap makeImage() const;
 
 private:
     BitmapContext() = default;

@@ -70,7 +70,7 @@ void GraphicsContext::drawText(const AttributedString& text, Point point) {
     commands_.push_back(std::move(command));
 }
 
-void GraphicsContext::drawImage(const platform::Image& image, Rect rect) {
+void GraphicsContext::drawImage(const platform::Bitmap& image, Rect rect) {
     DrawingCommand command;
     command.kind = DrawingCommand::Kind::image;
     command.image = image;

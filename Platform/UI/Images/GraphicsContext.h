@@ -6,7 +6,7 @@
 
 #include "Platform/Foundation/AttributedString.h"
 #include "Platform/Foundation/Color.h"
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/UI/Images/BezierPath.h"
 #include "Platform/UI/Images/PathElement.h"
 
@@ -37,7 +37,7 @@ struct DrawingCommand {
     double lineWidth = 1.0;                // strokePath
     AttributedString text;                 // text
     Point point;                           // text: the origin the text is drawn at
-    std::optional<platform::Image> image;  // image
+    std::optional<platform::Bitmap> image;  // image
 
     // "fillRect (8, 32, 4, 64) rgba(...)", for test messages.
     std::string description() const;
@@ -89,7 +89,7 @@ public:
     // Draws a text with its origin at a point (the bottom left of its first line in an unflipped
     // context).
     void drawText(const AttributedString& text, Point point);
-    void drawImage(const platform::Image& image, Rect rect);
+    void drawImage(const platform::Bitmap& image, Rect rect);
 
     const std::vector<DrawingCommand>& commands() const { return commands_; }
     void clear() { commands_.clear(); }

@@ -9,7 +9,7 @@
 
 namespace platform::ui {
 
-std::shared_ptr<Image> Image::withBitmap(platform::Image bitmap, std::optional<Size> size) {
+std::shared_ptr<Image> Image::withBitmap(platform::Bitmap bitmap, std::optional<Size> size) {
     auto image = std::make_shared<Image>();
     image->name_ = bitmap.name();
     image->bitmap_ = std::move(bitmap);
@@ -57,7 +57,7 @@ void Image::setSize(Size size) {
     size_ = size;
 }
 
-std::optional<platform::Image> Image::bitmap() const {
+std::optional<platform::Bitmap> Image::bitmap() const {
     std::lock_guard lock(mutex_);
     if (!loadTried_ && path_) {
         ++reads_;
@@ -72,7 +72,7 @@ int Image::fileReadCount() const {
     return reads_;
 }
 
-std::optional<platform::Image> Image::cgImage(Rect proposedRect, const GraphicsContext*) const {
+std::optional<platform::Bitmap> Image::cgImage(Rect proposedRect, const GraphicsContext*) const {
     int width = static_cast<int>(std::trunc(proposedRect.size.width));
     int height = static_cast<int>(std::trunc(proposedRect.size.height));
     if (width <= 0 || height <= 0) {
@@ -97,19 +97,19 @@ std::string Image::description() const {
     return text + ">";
 }
 
-platform::Image Image::scaled(const platform::Image& source, int width, int height) {
+platform::Bitmap Image::scaled(const platform::Bitmap& source, int width, int height) {
     if (width <= 0 || height <= 0) {
-        return platform::Image(0, 0);
+        return platform::Bitmap(0, 0);
     }
     if (!source.hasPixelBuffer() || (source.pixelsWide() == width && source.pixelsHigh() == height)) {
         if (!source.hasPixelBuffer()) {
-            return platform::Image(width, height, source.fillColor(), source.name());
+            return platform::Bitmap(width, height, source.fillColor(), source.name());
         }
         return source;
     }
     int sw = source.pixelsWide(), sh = source.pixelsHigh();
     if (sw <= 0 || sh <= 0) {
-        return platform::Image(width, height, 0, source.name());
+        return platform::Bitmap(width, height, 0, source.name());
     }
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -134,7 +134,7 @@ platform::Image Image::scaled(const platform::Image& source, int width, int heig
                    static_cast<std::size_t>(x)] = result;
         }
     }
-    return platform::Image::fromPixels(width, height, std::move(pixels), source.name());
+    return platform::Bitmap::fromPixels(width, height, std::move(pixels), source.name());
 }
 
 }  // namespace platform::ui

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "Platform/Foundation/URL.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Graphics/Image.h"
 
 // The toolkit's image (the platform's NSImage): a size in points and the pixels behind it, either
 // in memory or read from a file by reference when first needed (drawn, asked for its bitmap).
 // Images are objects: two images are the same image only when they are the same object, so they
 // live in std::shared_ptr and are compared by pointer.
 //
-// The pixels themselves are a platform::Image (the platform's CGImage): what layers show as
+// The pixels themselves are a platform::Bitmap (the platform's CGImage): what layers show as
 // contents and what cgImage() renders at a pixel size.
 namespace platform {
 class Bundle;
@@ -27,7 +27,8 @@ class GraphicsContext;
 class Image {
 public:
     // An image of pixels; its size in points is the pixel size unless given.
-    static std::shared_ptr<Image> withBitmap(platform::Image bitmap, std::optional<Size> size = std::nullopt);
+    static std::shared_ptr<Image> withBitmap(platform::Bitmap bitmap,
+                                             std::optional<Size> size = std::nullopt);
     // An image of a file, read when first needed (a file URL, or a path).
     static std::shared_ptr<Image> byReferencingURL(const URL& url);
     static std::shared_ptr<Image> byReferencingFile(std::string path);
@@ -42,7 +43,7 @@ public:
     void setSize(Size size);
 
     // The pixels; reads a referenced file on first use. Nothing when it cannot be read.
-    std::optional<platform::Image> bitmap() const;
+    std::optional<platform::Bitmap> bitmap() const;
     bool isValid() const { return bitmap().has_value(); }
     // The file an image by reference reads.
     const std::optional<std::string>& filePath() const { return path_; }
@@ -51,7 +52,8 @@ public:
 
     // The pixels rendered at a rectangle's size: rect.width × rect.height pixels (truncated),
     // scaled from the image's pixels. Nothing for an empty rectangle or an unreadable file.
-    std::optional<platform::Image> cgImage(Rect proposedRect, const GraphicsContext* context = nullptr) const;
+    std::optional<platform::Bitmap> cgImage(Rect proposedRect,
+                                            const GraphicsContext* context = nullptr) const;
 
     // Template images are drawn by the menu bar in its own colour.
     bool isTemplate() const { return template_; }
@@ -63,13 +65,13 @@ public:
     std::string description() const;
 
     // Rescales pixels to an exact size (bilinear; a flat image stays flat).
-    static platform::Image scaled(const platform::Image& source, int pixelsWide, int pixelsHigh);
+    static platform::Bitmap scaled(const platform::Bitmap& source, int pixelsWide, int pixelsHigh);
 
     Image() = default;
 
 private:
     mutable std::mutex mutex_;
-    mutable std::optional<platform::Image> bitmap_;
+    mutable std::optional<platform::Bitmap> bitmap_;
     mutable bool loadTried_ = false;
     mutable int reads_ = 0;
     std::optional<std::string> path_;

@@ -18,7 +18,7 @@ struct Registry {
     std::vector<std::pair<std::string, ImageDecoder>> decoders;
 };
 
-std::optional<platform::Image> decodeNetpbm(const std::string& bytes);
+std::optional<platform::Bitmap> decodeNetpbm(const std::string& bytes);
 
 Registry& registry() {
     static Registry* instance = [] {
@@ -81,7 +81,7 @@ private:
     std::size_t pos_ = 0;
 };
 
-std::optional<platform::Image> decodeNetpbm(const std::string& bytes) {
+std::optional<platform::Bitmap> decodeNetpbm(const std::string& bytes) {
     HeaderReader header(bytes);
     std::string magic = header.token();
     int width = 0, height = 0, channels = 0, maxValue = 0;
@@ -140,7 +140,7 @@ std::optional<platform::Image> decodeNetpbm(const std::string& bytes) {
         std::uint32_t alpha = channels == 4 ? p[3] : 255;
         pixels[i] = (alpha << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
     }
-    return platform::Image::fromPixels(width, height, std::move(pixels));
+    return platform::Bitmap::fromPixels(width, height, std::move(pixels));
 }
 
 }  // namespace
@@ -176,8 +176,8 @@ std::vector<std::string> imageExtensions() {
     return names;
 }
 
-std::optional<platform::Image> readImageFile(const std::string& path, std::string* error) {
-    auto fail = [&](std::string reason) -> std::optional<platform::Image> {
+std::optional<platform::Bitmap> readImageFile(const std::string& path, std::string* error) {
+    auto fail = [&](std::string reason) -> std::optional<platform::Bitmap> {
         if (error) {
             *error = std::move(reason);
         }
@@ -218,7 +218,7 @@ std::optional<platform::Image> readImageFile(const std::string& path, std::strin
     return image;
 }
 
-std::string encodePAM(const platform::Image& image) {
+std::string encodePAM(const platform::Bitmap& image) {
     std::string out = "P7\nWIDTH " + std::to_string(image.pixelsWide()) + "\nHEIGHT " +
                       std::to_string(image.pixelsHigh()) +
                       "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
@@ -234,7 +234,7 @@ std::string encodePAM(const platform::Image& image) {
     return out;
 }
 
-bool writePAMFile(const platform::Image& image, const std::string& path) {
+bool writePAMFile(const platform::Bitmap& image, const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << encodePAM(image);
     return static_cast<bool>(file);

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 
 // Readers of image files by extension. The kit reads binary PPM ("ppm", P6) and PAM ("pam", P7
 // with RGB_ALPHA or RGB tuples) itself; the renderer library adds PNG (render::registerImageDecoders).
 namespace platform::ui {
 
-using ImageDecoder = std::function<std::optional<platform::Image>(const std::string& bytes)>;
+using ImageDecoder = std::function<std::optional<platform::Bitmap>(const std::string& bytes)>;
 
 // Adds or replaces the reader of an extension (lower case, without the dot).
 void registerImageDecoder(std::string extension, ImageDecoder decoder);
@@ -28,10 +28,10 @@ inline constexpr std::size_t maximumImageFileSize = 128 * 1024 * 1024;
 // Reads an image file by its extension; nothing when it cannot be read or decoded, with the reason
 // in `error` when one is given. Only regular files are read: a FIFO or a device named like a
 // picture is refused without waiting on it or reading from it.
-std::optional<platform::Image> readImageFile(const std::string& path, std::string* error = nullptr);
+std::optional<platform::Bitmap> readImageFile(const std::string& path, std::string* error = nullptr);
 
 // The PAM form of an image (what readImageFile reads back from a ".pam" file).
-std::string encodePAM(const platform::Image& image);
-bool writePAMFile(const platform::Image& image, const std::string& path);
+std::string encodePAM(const platform::Bitmap& image);
+bool writePAMFile(const platform::Bitmap& image, const std::string& path);
 
 }  // namespace platform::ui

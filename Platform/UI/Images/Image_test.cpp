@@ -20,7 +20,7 @@ namespace {
 
 TEST(Image, RendersItsPixelsAtTheExactSizeOfARectangle) {
     auto icon = Image::withBitmap(
-        platform::Image::fromPixels(2, 2, {0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF}));
+        platform::Bitmap::fromPixels(2, 2, {0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF}));
     auto small = icon->cgImage(Rect(0, 0, 64.9, 32.2));
     ASSERT_TRUE(small);
     EXPECT_EQ(small->pixelsWide(), 64);
@@ -78,7 +78,7 @@ TEST(Image, AFileNamedLikeAPictureThatIsNoRegularFileOrTooLargeIsRefusedUnread) 
 
     // An ordinary picture beside them is still read.
     const auto path = folder.path() / "fits.pam";
-    ASSERT_TRUE(writePAMFile(platform::Image::fromPixels(1, 1, {0xFF00FF00}), path.string()));
+    ASSERT_TRUE(writePAMFile(platform::Bitmap::fromPixels(1, 1, {0xFF00FF00}), path.string()));
     std::string error;
     auto image = readImageFile(path.string(), &error);
     ASSERT_TRUE(image) << error;
@@ -88,7 +88,7 @@ TEST(Image, AFileNamedLikeAPictureThatIsNoRegularFileOrTooLargeIsRefusedUnread) 
 TEST(Image, BundleResourcesAreFoundByNameAndReadOnlyWhenNeeded) {
     base::testing::TemporaryFolder root;
     auto bundle = Bundle::create((root.path() / "Velmar.app").string(), {});
-    platform::Image pixels = platform::Image::fromPixels(2, 1, {0xFFFF0000, 0x800000FF});
+    platform::Bitmap pixels = platform::Bitmap::fromPixels(2, 1, {0xFFFF0000, 0x800000FF});
     ASSERT_TRUE(writePAMFile(pixels, (root.path() / "Velmar.app/Contents/Resources/menubar.pam").string()));
 
     auto image = Image::named("menubar", bundle);
@@ -110,7 +110,7 @@ TEST(BitmapContext, HasAnExactPixelSizeAndRefusesAnEmptyOne) {
 
     GraphicsContext graphics(*context, false);
     graphics.setImageInterpolation(ImageInterpolation::high);
-    graphics.drawImage(platform::Image(1, 1, 0xFF00FF00), Rect(2, 0, 2, 1));  // the bottom right quarter
+    graphics.drawImage(platform::Bitmap(1, 1, 0xFF00FF00), Rect(2, 0, 2, 1));  // the bottom right quarter
     auto pixels = context->makeImage();
     EXPECT_EQ(pixels.pixel(3, 1), 0xFF00FF00u);
     EXPECT_EQ(pixels.pixel(3, 0), 0u);

@@ -42,9 +42,10 @@ rx::Binder<ControlStateValue> state(const std::shared_ptr<Button>& button) {
         button, [](Button& target, const ControlStateValue& value) { target.setState(value); });
 }
 
-rx::Binder<std::optional<platform::Image>> contents(const std::shared_ptr<Layer>& layer) {
-    return rx::Binder<std::optional<platform::Image>>(
-        layer, [](Layer& target, const std::optional<platform::Image>& value) { target.setContents(value); });
+rx::Binder<std::optional<platform::Bitmap>> contents(const std::shared_ptr<Layer>& layer) {
+    return rx::Binder<std::optional<platform::Bitmap>>(
+        layer,
+        [](Layer& target, const std::optional<platform::Bitmap>& value) { target.setContents(value); });
 }
 
 rx::Binder<std::optional<Appearance>> appearance(const std::shared_ptr<Window>& window) {

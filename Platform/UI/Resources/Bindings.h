@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Platform/Foundation/AttributedString.h"
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Views/Appearance.h"
 #include "Support/Rx/Binder.h"
@@ -32,7 +32,7 @@ rx::Binder<double> alpha(const std::shared_ptr<View>& view);
 rx::Binder<bool> enabled(const std::shared_ptr<Control>& control);
 rx::Binder<ControlStateValue> state(const std::shared_ptr<Button>& button);
 // A layer's contents; none empties it.
-rx::Binder<std::optional<platform::Image>> contents(const std::shared_ptr<Layer>& layer);
+rx::Binder<std::optional<platform::Bitmap>> contents(const std::shared_ptr<Layer>& layer);
 rx::Binder<std::optional<Appearance>> appearance(const std::shared_ptr<Window>& window);
 rx::Binder<std::optional<Appearance>> appearance(const std::shared_ptr<View>& view);
 

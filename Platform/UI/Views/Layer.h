@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Platform/Foundation/Color.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Graphics/Image.h"
 #include "Platform/UI/Images/Path.h"
 
 // A layer of the animation layer tree (the platform's CALayer) as layer-backed views carry it:
@@ -57,8 +57,8 @@ public:
     void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
 
     // The image the layer shows (a bitmap, the platform's CGImage); none shows nothing.
-    const std::optional<platform::Image>& contents() const { return contents_; }
-    void setContents(std::optional<platform::Image> contents) { contents_ = std::move(contents); }
+    const std::optional<platform::Bitmap>& contents() const { return contents_; }
+    void setContents(std::optional<platform::Bitmap> contents) { contents_ = std::move(contents); }
     ContentsGravity contentsGravity() const { return contentsGravity_; }
     void setContentsGravity(ContentsGravity gravity) { contentsGravity_ = gravity; }
     // Pixels of the contents per point.
@@ -104,7 +104,7 @@ private:
     double borderWidth_ = 0;
     std::optional<Color> borderColor_ = Color::black();
     bool masksToBounds_ = false;
-    std::optional<platform::Image> contents_;
+    std::optional<platform::Bitmap> contents_;
     ContentsGravity contentsGravity_ = ContentsGravity::resize;
     double contentsScale_ = 1.0;
     double opacity_ = 1.0;

@@ -198,7 +198,7 @@ std::shared_ptr<Image> Application::applicationIconImage() const {
             return image;
         }
     }
-    static auto generic = Image::withBitmap(platform::Image(64, 64, 0xFF8E8E93, "application icon"));
+    static auto generic = Image::withBitmap(platform::Bitmap(64, 64, 0xFF8E8E93, "application icon"));
     return generic;
 }
 

@@ -12,7 +12,7 @@ std::shared_ptr<Layer> layerWithContents(double cornerRadius) {
     auto layer = Layer::make();
     layer->setFrame(Rect(10, 10, 100, 50));
     layer->setCornerRadius(cornerRadius);
-    layer->setContents(platform::Image(4, 4, 0xFFFF0000u));
+    layer->setContents(platform::Bitmap(4, 4, 0xFFFF0000u));
     return layer;
 }
 
@@ -33,7 +33,7 @@ TEST(LayerShadowTest, AShadowOfARoundedLayerMovesItsContentsIntoOneClippedConten
 
     applyShadow(*layer, 10);
     EXPECT_EQ(layer->sublayers().size(), 1u) << "no second content layer without new contents";
-    layer->setContents(platform::Image(2, 2));
+    layer->setContents(platform::Bitmap(2, 2));
     applyShadow(*layer, 10);
     ASSERT_EQ(layer->sublayers().size(), 1u) << "the old content layer is replaced";
     EXPECT_EQ(layer->sublayers().front()->contents()->pixelsWide(), 2);

@@ -49,7 +49,8 @@ protected:
     // Renders a text into a field by the row's state; nothing for an absent text.
     void render(const std::optional<HighlightedString>& text, platform::ui::TextField* field) const;
     // Loads an icon into a view's layer at the layer's pixel size; an absent request empties it.
-    using IconRequest = std::function<rx::Single<std::optional<platform::Image>>(double width, double height)>;
+    using IconRequest =
+        std::function<rx::Single<std::optional<platform::Bitmap>>(double width, double height)>;
     void loadIcon(platform::ui::View* view, const IconRequest& request);
 
 private:

@@ -24,13 +24,18 @@ public:
 // Icon renders that finish when and in the order the test says.
 class HeldIcons final : public NSImageStore {
 public:
-    rx::Single<std::optional<platform::Image>> image(const platform::Image& icon, double width, double height) override {
-        auto subject = std::make_shared<rx::PublishSubject<std::optional<platform::Image>>>();
-        pending.push_back({subject, platform::Image(static_cast<int>(width), static_cast<int>(height), icon.fillColor())});
+    rx::Single<std::optional<platform::Bitmap>> image(const platform::Bitmap& icon,
+                                                      double width,
+                                                      double height) override {
+        auto subject = std::make_shared<rx::PublishSubject<std::optional<platform::Bitmap>>>();
+        pending.push_back(
+            {subject, platform::Bitmap(static_cast<int>(width), static_cast<int>(height), icon.fillColor())});
         return subject->asObservable().take(1).asSingle();
     }
     void finish(std::size_t index) { pending.at(index).first->onNext(pending.at(index).second); }
-    std::vector<std::pair<std::shared_ptr<rx::PublishSubject<std::optional<platform::Image>>>, platform::Image>> pending;
+    std::vector<
+        std::pair<std::shared_ptr<rx::PublishSubject<std::optional<platform::Bitmap>>>, platform::Bitmap>>
+        pending;
 };
 
 class ListRowsTest : public platform::headless::HeadlessDesktopTest {
@@ -62,7 +67,7 @@ protected:
     static MixedListDataItemRef windowItem(std::uint32_t iconColour, std::string title,
                                            std::optional<IndexRanges> titleMatches = std::nullopt) {
         Process owner = testing::process(1, "Mail");
-        owner.icon = platform::Image(32, 32, iconColour);
+        owner.icon = platform::Bitmap(32, 32, iconColour);
         return std::make_shared<WindowMixedListDataItem>(std::make_shared<const Process>(owner),
                                                          testing::window(1, 10, std::move(title)), std::nullopt,
                                                          std::move(titleMatches));
@@ -121,7 +126,7 @@ TEST_F(ListRowsTest, HighlightingShowsTheBoxAndRendersWhiteTextsWithoutReloading
 TEST_F(ListRowsTest, ARowRefilledWhileItsPreviousIconLoadsShowsOnlyTheNewIcon) {
     show(MixedListData{{windowItem(0xFF0000FFu, "Inbox")}, MixedListData::Source::root, false});
     auto window = row<WindowMixedListCollectionViewItem>(0);
-    window->setProcessIcon(platform::Image(32, 32, 0xFF00FF00u));
+    window->setProcessIcon(platform::Bitmap(32, 32, 0xFF00FF00u));
     ASSERT_EQ(icons->pending.size(), 2u);
     icons->finish(1);
     icons->finish(0);

@@ -16,7 +16,7 @@ void TabMixedListCollectionViewItem::setHighlighted(bool highlighted) {
     render(tabTitle_, tabTitleTextField.lock().get());
 }
 
-void TabMixedListCollectionViewItem::setProcessIcon(std::optional<platform::Image> icon) {
+void TabMixedListCollectionViewItem::setProcessIcon(std::optional<platform::Bitmap> icon) {
     processIcon_ = std::move(icon);
     updateProcessIconLayer();
 }

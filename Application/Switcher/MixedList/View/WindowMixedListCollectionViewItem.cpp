@@ -16,7 +16,7 @@ void WindowMixedListCollectionViewItem::setHighlighted(bool highlighted) {
     render(windowTitle_, windowTitleTextField.lock().get());
 }
 
-void WindowMixedListCollectionViewItem::setProcessIcon(std::optional<platform::Image> icon) {
+void WindowMixedListCollectionViewItem::setProcessIcon(std::optional<platform::Bitmap> icon) {
     processIcon_ = std::move(icon);
     updateProcessIconLayer();
 }

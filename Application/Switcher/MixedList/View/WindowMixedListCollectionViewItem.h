@@ -25,7 +25,7 @@ public:
     std::shared_ptr<NSImageStore> nsImageStore;
 
     void setHighlighted(bool highlighted) override;
-    void setProcessIcon(std::optional<platform::Image> icon);
+    void setProcessIcon(std::optional<platform::Bitmap> icon);
     void setWindowTitle(std::optional<HighlightedString> title);
     void setProcessName(std::optional<HighlightedString> name);
     const std::optional<HighlightedString>& windowTitle() const { return windowTitle_; }
@@ -39,7 +39,7 @@ public:
 private:
     void updateProcessIconLayer();
 
-    std::optional<platform::Image> processIcon_;
+    std::optional<platform::Bitmap> processIcon_;
     std::optional<HighlightedString> windowTitle_;
     std::optional<HighlightedString> processName_;
 };

@@ -19,7 +19,7 @@ public:
 
     const std::shared_ptr<NSImageStore>& nsImageStore() const { return nsImageStore_; }
     std::optional<rx::DisposeBag> disposeBag;
-    std::optional<platform::Image> processIcon;
+    std::optional<platform::Bitmap> processIcon;
 
     platform::ui::Outlet<platform::ui::View> processImageLayer{this, "processImageLayer"};
 

@@ -25,8 +25,8 @@ std::optional<int> wholePixels(double value) {
 
 }  // namespace
 
-std::optional<platform::Image> CGImageLoader::load(const std::shared_ptr<const platform::ui::Image>& nsImage,
-                                                   platform::Rect rect) const {
+std::optional<platform::Bitmap> CGImageLoader::load(const std::shared_ptr<const platform::ui::Image>& nsImage,
+                                                    platform::Rect rect) const {
     if (!nsImage) {
         return std::nullopt;
     }

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
-#include "Platform/Graphics/Image.h"
 #include "Platform/UI/Images/Image.h"
 
 namespace velmar {
@@ -16,8 +16,8 @@ class CGImageLoader {
 public:
     // Nothing when there is no image, no bitmap context (a width or height below one pixel, or not a
     // finite number that fits a whole number of pixels), or the image yields no bitmap.
-    std::optional<platform::Image> load(const std::shared_ptr<const platform::ui::Image>& nsImage,
-                                        platform::Rect rect) const;
+    std::optional<platform::Bitmap> load(const std::shared_ptr<const platform::ui::Image>& nsImage,
+                                         platform::Rect rect) const;
 };
 
 }  // namespace velmar

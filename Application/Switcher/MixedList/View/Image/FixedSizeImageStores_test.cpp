@@ -14,7 +14,7 @@
 namespace velmar {
 namespace {
 
-using Result = std::optional<platform::Image>;
+using Result = std::optional<platform::Bitmap>;
 
 class ImageStoreTest : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(ImageStoreTest, IconsRenderOffTheCallerAtTheAskedPixelSizeAndAreCachedPerIconAndSize) {
-    platform::Image icon(128, 128, 0xFF336699u);
+    platform::Bitmap icon(128, 128, 0xFF336699u);
     auto first = icons.image(icon, 32, 32);
     EXPECT_FALSE(answersAtOnce(first)) << "the first render runs on the scheduler";
     auto rendered = take(icons.image(icon, 32, 32));
@@ -55,15 +55,15 @@ TEST_F(ImageStoreTest, IconsRenderOffTheCallerAtTheAskedPixelSizeAndAreCachedPer
     EXPECT_EQ(rendered->pixelsWide(), 32);
     EXPECT_EQ(rendered->fillColor(), 0xFF336699u);
     EXPECT_TRUE(answersAtOnce(icons.image(icon, 32, 32))) << "a cached icon is answered at once";
-    EXPECT_TRUE(answersAtOnce(icons.image(platform::Image(128, 128, 0xFF336699u), 32, 32)))
+    EXPECT_TRUE(answersAtOnce(icons.image(platform::Bitmap(128, 128, 0xFF336699u), 32, 32)))
         << "an equal picture shares the entry";
     EXPECT_FALSE(answersAtOnce(icons.image(icon, 64, 64))) << "another size is another entry";
-    EXPECT_FALSE(answersAtOnce(icons.image(platform::Image(128, 128, 0xFF000000u), 32, 32)));
+    EXPECT_FALSE(answersAtOnce(icons.image(platform::Bitmap(128, 128, 0xFF000000u), 32, 32)));
     EXPECT_EQ(icons.cachedCount(), 3u);
 }
 
 TEST_F(ImageStoreTest, NothingIsCachedForSizesThatGiveNoBitmap) {
-    platform::Image icon(16, 16, 0xFF336699u);
+    platform::Bitmap icon(16, 16, 0xFF336699u);
     for (double size : {0.0, -4.0, 0.5, std::numeric_limits<double>::infinity(), std::nan(""), 1e12}) {
         SCOPED_TRACE(size);
         EXPECT_FALSE(take(icons.image(icon, size, size)).has_value());
@@ -72,8 +72,8 @@ TEST_F(ImageStoreTest, NothingIsCachedForSizesThatGiveNoBitmap) {
 }
 
 TEST_F(ImageStoreTest, KeysOfZeroAndMinusZeroAreEqualAndHashAlike) {
-    NSImageStoreKey plus{0.0, 1.0, platform::Image(1, 1)};
-    NSImageStoreKey minus{-0.0, 1.0, platform::Image(1, 1)};
+    NSImageStoreKey plus{0.0, 1.0, platform::Bitmap(1, 1)};
+    NSImageStoreKey minus{-0.0, 1.0, platform::Bitmap(1, 1)};
     EXPECT_EQ(plus, minus);
     EXPECT_EQ(NSImageStoreKeyHash()(plus), NSImageStoreKeyHash()(minus));
     LocalImageStoreKey a{1.0, 2.0, platform::URL::fileURL("/a.png")};

@@ -4,10 +4,10 @@
 
 namespace velmar {
 
-rx::Single<std::optional<platform::Image>> FixedSizeLocalImageStore::image(const platform::URL& url,
-                                                                           double width,
-                                                                           double height) {
-    using Result = std::optional<platform::Image>;
+rx::Single<std::optional<platform::Bitmap>> FixedSizeLocalImageStore::image(const platform::URL& url,
+                                                                            double width,
+                                                                            double height) {
+    using Result = std::optional<platform::Bitmap>;
     auto loader = cgImageLoader_;
     // The image object is made inside the subscription, so the file is read on the scheduler.
     auto render = rx::Single<Result>::deferred([loader, url, width, height] {

@@ -17,17 +17,17 @@ public:
     FixedSizeLocalImageStore(std::shared_ptr<CGImageLoader> cgImageLoader, rx::SchedulerRef scheduler)
         : cgImageLoader_(std::move(cgImageLoader)), scheduler_(std::move(scheduler)) {}
 
-    rx::Single<std::optional<platform::Image>> image(const platform::URL& url,
-                                                     double width,
-                                                     double height) override;
+    rx::Single<std::optional<platform::Bitmap>> image(const platform::URL& url,
+                                                      double width,
+                                                      double height) override;
 
     std::size_t cachedCount() const { return rxCache_->count(); }
 
 private:
     const std::shared_ptr<CGImageLoader> cgImageLoader_;
     const rx::SchedulerRef scheduler_;
-    const std::shared_ptr<RxCache<LocalImageStoreKey, platform::Image, LocalImageStoreKeyHash>> rxCache_ =
-        RxCache<LocalImageStoreKey, platform::Image, LocalImageStoreKeyHash>::make();
+    const std::shared_ptr<RxCache<LocalImageStoreKey, platform::Bitmap, LocalImageStoreKeyHash>> rxCache_ =
+        RxCache<LocalImageStoreKey, platform::Bitmap, LocalImageStoreKeyHash>::make();
 };
 
 }  // namespace velmar

@@ -4,10 +4,10 @@
 
 namespace velmar {
 
-rx::Single<std::optional<platform::Image>> FixedSizeNSImageStore::image(const platform::Image& icon,
-                                                                        double width,
-                                                                        double height) {
-    using Result = std::optional<platform::Image>;
+rx::Single<std::optional<platform::Bitmap>> FixedSizeNSImageStore::image(const platform::Bitmap& icon,
+                                                                         double width,
+                                                                         double height) {
+    using Result = std::optional<platform::Bitmap>;
     auto loader = cgImageLoader_;
     auto render = rx::Single<Result>::deferred([loader, icon, width, height] {
                       std::shared_ptr<const platform::ui::Image> nsImage = platform::ui::Image::withBitmap(icon);

@@ -18,17 +18,17 @@ public:
     FixedSizeNSImageStore(std::shared_ptr<CGImageLoader> cgImageLoader, rx::SchedulerRef scheduler)
         : cgImageLoader_(std::move(cgImageLoader)), scheduler_(std::move(scheduler)) {}
 
-    rx::Single<std::optional<platform::Image>> image(const platform::Image& icon,
-                                                     double width,
-                                                     double height) override;
+    rx::Single<std::optional<platform::Bitmap>> image(const platform::Bitmap& icon,
+                                                      double width,
+                                                      double height) override;
 
     std::size_t cachedCount() const { return rxCache_->count(); }
 
 private:
     const std::shared_ptr<CGImageLoader> cgImageLoader_;
     const rx::SchedulerRef scheduler_;
-    const std::shared_ptr<RxCache<NSImageStoreKey, platform::Image, NSImageStoreKeyHash>> rxCache_ =
-        RxCache<NSImageStoreKey, platform::Image, NSImageStoreKeyHash>::make();
+    const std::shared_ptr<RxCache<NSImageStoreKey, platform::Bitmap, NSImageStoreKeyHash>> rxCache_ =
+        RxCache<NSImageStoreKey, platform::Bitmap, NSImageStoreKeyHash>::make();
 };
 
 }  // namespace velmar

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "Platform/Foundation/URL.h"
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 
 namespace velmar {
 
@@ -30,7 +30,7 @@ inline std::size_t hashOfDimension(double value) {
 struct NSImageStoreKey {
     double width = 0;
     double height = 0;
-    platform::Image nsImage;
+    platform::Bitmap nsImage;
 
     bool operator==(const NSImageStoreKey& other) const {
         return width == other.width && height == other.height && nsImage == other.nsImage;

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "Platform/Foundation/URL.h"
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Support/Rx/Single.h"
 
 namespace velmar {
@@ -14,9 +14,9 @@ class LocalImageStore {
 public:
     virtual ~LocalImageStore() = default;
     // A cold single: nothing is read or rendered until it is subscribed.
-    virtual rx::Single<std::optional<platform::Image>> image(const platform::URL& url,
-                                                             double width,
-                                                             double height) = 0;
+    virtual rx::Single<std::optional<platform::Bitmap>> image(const platform::URL& url,
+                                                              double width,
+                                                              double height) = 0;
 };
 
 }  // namespace velmar

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Support/Rx/Single.h"
 
 namespace velmar {
@@ -12,9 +12,9 @@ class NSImageStore {
 public:
     virtual ~NSImageStore() = default;
     // A cold single: nothing is rendered until it is subscribed.
-    virtual rx::Single<std::optional<platform::Image>> image(const platform::Image& icon,
-                                                             double width,
-                                                             double height) = 0;
+    virtual rx::Single<std::optional<platform::Bitmap>> image(const platform::Bitmap& icon,
+                                                              double width,
+                                                              double height) = 0;
 };
 
 }  // namespace velmar

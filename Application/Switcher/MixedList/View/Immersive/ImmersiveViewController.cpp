@@ -582,12 +582,12 @@ void ImmersiveViewController::bindImagePreviews() {
     });
     struct Picture {
         std::uint64_t tag;
-        std::optional<platform::Image> image;
+        std::optional<platform::Bitmap> image;
     };
     auto pictures = tagged.sample(ticks)
                         .flatMapLatest([](const Tagged& next) {
                             auto tag = next.tag;
-                            return next.stream.map([tag](const std::optional<platform::Image>& image) {
+                            return next.stream.map([tag](const std::optional<platform::Bitmap>& image) {
                                 return Picture{tag, image};
                             });
                         })

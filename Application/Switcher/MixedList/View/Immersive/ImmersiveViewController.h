@@ -159,7 +159,7 @@ private:
     std::optional<rx::DisposeBag> selectionActionDisposeBag_;
     std::optional<rx::DisposeBag> previewDisposeBag_;
     // The preview streams of the highlighted items, newest last; one subject per opening.
-    using ImageStream = rx::Observable<std::optional<platform::Image>>;
+    using ImageStream = rx::Observable<std::optional<platform::Bitmap>>;
     rx::ReplaySubject<ImageStream> imagePreviews_ = rx::ReplaySubject<ImageStream>::create(1);
     std::optional<SizeMode> displayedSizeMode_;
     std::vector<std::shared_ptr<platform::ui::LayoutConstraint>> sizeModeConstraints_;

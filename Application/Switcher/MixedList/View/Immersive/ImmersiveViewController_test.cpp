@@ -21,7 +21,7 @@ protected:
     ImmersiveViewTest() {
         for (int i = 0; i < 5; ++i) {
             Process owner = testing::process(100 + i, "App " + std::to_string(i));
-            owner.icon = platform::Image(64, 64, 0xFF000010u + static_cast<std::uint32_t>(i), "icon");
+            owner.icon = platform::Bitmap(64, 64, 0xFF000010u + static_cast<std::uint32_t>(i), "icon");
             harness.fakeStore->pairs.emplace_back(owner, testing::window(100 + i, 10 + i, "Window " + std::to_string(i)));
         }
     }
@@ -49,7 +49,7 @@ protected:
         return std::dynamic_pointer_cast<TwoLinesWithAvatarIconCollectionViewItem>(
             harness.viewController->mixedListCollectionView->itemAt(IndexPath::forItem(item)));
     }
-    std::optional<platform::Image> previewImage() {
+    std::optional<platform::Bitmap> previewImage() {
         return harness.viewController->imagePreviewView->layer()->contents();
     }
     std::optional<Event> key(std::uint16_t keyCode) {
@@ -215,7 +215,7 @@ TEST_F(ImmersiveViewTest, ThePreviewShowsTheHighlightedWindowAndStartsOneStreamP
     advance(ImmersiveViewController::previewSamplingInterval);
     settle();
     EXPECT_EQ(previews().subscriptionsOf(11), 1);
-    previews().send(11, platform::Image(40, 30, 0xFF00AA00u));
+    previews().send(11, platform::Bitmap(40, 30, 0xFF00AA00u));
     settle();
     ASSERT_TRUE(previewImage().has_value());
     EXPECT_EQ(previewImage()->fillColor(), 0xFF00AA00u);
@@ -238,18 +238,18 @@ TEST_F(ImmersiveViewTest, AnItemWithoutPreviewClearsAtOnceAndALatePictureOfThePr
     InstalledApplication calculator{"file:///Applications/Calculator.app/", "Calculator"};
     auto model = openCycle();
     advance(0.05);
-    previews().send(11, platform::Image(40, 30, 0xFF00AA00u));
+    previews().send(11, platform::Bitmap(40, 30, 0xFF00AA00u));
     settle();
     ASSERT_TRUE(previewImage().has_value());
 
     // An item without a preview is highlighted.
     harness.viewController->showPreview(std::make_shared<InstalledApplicationMixedListDataItem>(calculator));
     EXPECT_FALSE(previewImage().has_value()) << "cleared at once";
-    previews().send(11, platform::Image(40, 30, 0xFF0000AAu));
+    previews().send(11, platform::Bitmap(40, 30, 0xFF0000AAu));
     settle();
     EXPECT_FALSE(previewImage().has_value()) << "a late picture of the previous window does not come back";
     advance(0.05);
-    previews().send(11, platform::Image(40, 30, 0xFF0000ABu));
+    previews().send(11, platform::Bitmap(40, 30, 0xFF0000ABu));
     settle();
     EXPECT_FALSE(previewImage().has_value());
     EXPECT_FALSE(harness.viewController->noPreviewAvailableView->isHidden()) << "the item says it has no preview";
@@ -277,10 +277,10 @@ TEST_F(ImmersiveViewTest, ANewListThatKeepsTheSelectedIndexPreviewsTheNewItem) {
 TEST_F(ImmersiveViewTest, HidingStopsThePreviewAndKeepsItsLastPicture) {
     openCycle();
     advance(0.05);
-    previews().send(11, platform::Image(40, 30, 0xFF00AA00u));
+    previews().send(11, platform::Bitmap(40, 30, 0xFF00AA00u));
     settle();
     harness.windowController->close(true);
-    previews().send(11, platform::Image(40, 30, 0xFF0000AAu));
+    previews().send(11, platform::Bitmap(40, 30, 0xFF0000AAu));
     settle();
     ASSERT_TRUE(previewImage().has_value());
     EXPECT_EQ(previewImage()->fillColor(), 0xFF00AA00u);

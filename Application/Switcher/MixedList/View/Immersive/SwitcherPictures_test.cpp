@@ -31,7 +31,7 @@
 namespace velmar {
 namespace {
 
-using platform::Image;
+using platform::Bitmap;
 using platform::Rect;
 using platform::headless::InputScript;
 using platform::headless::Scene;
@@ -141,11 +141,11 @@ protected:
     }
     platform::ui::Window& window() { return *switcher->windowController()->window(); }
 
-    Image picture() {
+    Bitmap picture() {
         std::string error;
         auto image = platform::render::renderWindow(window(), {1.0}, &error);
         EXPECT_TRUE(image.has_value()) << error;
-        return image ? *image : Image(1, 1);
+        return image ? *image : Bitmap(1, 1);
     }
 
     // A view's rectangle in the picture (origin top left).
@@ -153,11 +153,11 @@ protected:
         Rect inWindow = view.convertRectToWindow(view.bounds());
         return Rect(inWindow.minX(), window().frame().height() - inWindow.maxY(), inWindow.width(), inWindow.height());
     }
-    std::uint32_t pixel(const Image& image, double x, double y) {
+    std::uint32_t pixel(const Bitmap& image, double x, double y) {
         return image.pixel(static_cast<int>(x), static_cast<int>(y));
     }
 
-    void write(const Image& image, const std::string& name) {
+    void write(const Bitmap& image, const std::string& name) {
         const char* folder = std::getenv("VELMAR_PICTURES_DIR");
         if (!folder || !*folder) {
             return;
@@ -180,10 +180,10 @@ protected:
     }
 
     std::unique_ptr<testing::SwitcherHarness> switcher;
-    Image cyclePicture{1, 1};
+    Bitmap cyclePicture{1, 1};
     std::vector<std::string> cycleOrder;
     std::set<platform::ui::IndexPath> cycleSelection;
-    Image panelPicture{1, 1};
+    Bitmap panelPicture{1, 1};
 };
 
 TEST_F(SwitcherPicturesTest, TheCycleSwitcherAndThePanelWithATypedQuery) {
@@ -217,7 +217,7 @@ TEST_F(SwitcherPicturesTest, TheCycleSwitcherAndThePanelWithATypedQuery) {
     // The underline: render the same panel with underlining off; what differs is a thin line under
     // the matched characters of the process name ("Term" of "Terminal").
     firstCell->setSecondaryText(HighlightedString{firstCell->secondaryText()->string, std::nullopt});
-    Image plain = picture();
+    Bitmap plain = picture();
     Rect nameRect = inPicture(*firstCell->secondaryTextField);
     int top = static_cast<int>(nameRect.maxY());
     int bottom = static_cast<int>(nameRect.minY());

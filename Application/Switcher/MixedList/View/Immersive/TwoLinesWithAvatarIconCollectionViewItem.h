@@ -8,7 +8,7 @@
 #include "Application/Search/StringAttributer.h"
 #include "Application/Theme/GetsSearchMatchStyle.h"
 #include "Application/Theme/GetsTheme.h"
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/UI/CollectionViews/CollectionView.h"
 #include "Platform/UI/CollectionViews/CollectionViewItem.h"
 #include "Platform/UI/Resources/Outlet.h"
@@ -40,7 +40,7 @@ public:
             const platform::ui::IndexPath& indexPath) const;
     };
 
-    using Avatar = rx::Single<std::optional<platform::Image>>;
+    using Avatar = rx::Single<std::optional<platform::Bitmap>>;
     using EventCallback = std::function<void(const platform::ui::Event&)>;
 
     TwoLinesWithAvatarIconCollectionViewItem();

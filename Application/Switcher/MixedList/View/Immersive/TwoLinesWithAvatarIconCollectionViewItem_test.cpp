@@ -46,7 +46,7 @@ protected:
     static MixedListDataItemRef windowItem(Pid pid, WindowID id, std::string title, bool icon = true) {
         Process owner = testing::process(pid, "Owner " + std::to_string(pid));
         if (icon) {
-            owner.icon = platform::Image(128, 128, 0xFF112233u, "icon");
+            owner.icon = platform::Bitmap(128, 128, 0xFF112233u, "icon");
         }
         return std::make_shared<WindowMixedListDataItem>(owner, testing::window(pid, id, std::move(title)));
     }
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(SwitcherCellTest, CellsOfEachKindShowTheirTwoLinesAndAnIconAtTheScreensPixelSize) {
     Process browser = testing::process(5, "Browser");
-    browser.icon = platform::Image(128, 128, 0xFF445566u, "browser");
+    browser.icon = platform::Bitmap(128, 128, 0xFF445566u, "browser");
     Window page = testing::window(5, 50, "Page");
     InstalledApplication calculator{"file:///Applications/Calculator.app/", "Calculator", std::nullopt,
                                     std::nullopt};

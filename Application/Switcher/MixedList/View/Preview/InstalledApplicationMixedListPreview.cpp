@@ -32,7 +32,7 @@ void InstalledApplicationMixedListPreview::update() {
         layer->setContentsGravity(platform::ui::ContentsGravity::resizeAspect);
         // The previous item's load ends here; the layer keeps its picture until the new one arrives.
         disposeBag_ = rx::DisposeBag();
-        using Result = std::optional<platform::Image>;
+        using Result = std::optional<platform::Bitmap>;
         std::optional<platform::URL> url;
         if (application.iconFileURL) {
             url = platform::URL::parse(*application.iconFileURL);

@@ -17,11 +17,11 @@ namespace {
 // Pictures of windows as a test sets them.
 class SetPictures final : public WindowImageRetriever {
 public:
-    std::optional<platform::Image> captureImage(WindowID windowID) override {
+    std::optional<platform::Bitmap> captureImage(WindowID windowID) override {
         auto found = pictures.find(windowID);
-        return found == pictures.end() ? std::nullopt : std::optional<platform::Image>(found->second);
+        return found == pictures.end() ? std::nullopt : std::optional<platform::Bitmap>(found->second);
     }
-    std::map<WindowID, platform::Image> pictures;
+    std::map<WindowID, platform::Bitmap> pictures;
 };
 
 // An item of no kind the previews know.
@@ -66,10 +66,10 @@ protected:
     }
     static std::shared_ptr<const TabMixedListDataItem> tabItem(std::uint32_t iconColour, std::string title) {
         Process owner = testing::process(2, "Browser");
-        owner.icon = platform::Image(16, 16, iconColour);
+        owner.icon = platform::Bitmap(16, 16, iconColour);
         return std::make_shared<TabMixedListDataItem>(owner, testing::window(2, 20, "Page"), testing::tab(2, 20, std::move(title)));
     }
-    std::optional<platform::Image> contents(const MixedListPreview& preview) {
+    std::optional<platform::Bitmap> contents(const MixedListPreview& preview) {
         return preview.imageLayer->layer()->contents();
     }
 
@@ -106,8 +106,8 @@ TEST_F(PreviewTest, EachKindOfItemGetsItsPreviewAndOtherKindsNone) {
 }
 
 TEST_F(PreviewTest, TheWindowPreviewClearsForAnotherWindowAndKeepsThePictureForTheSameOne) {
-    pictures->pictures.insert_or_assign(10, platform::Image(40, 30, 0xFF00AA00u));
-    pictures->pictures.insert_or_assign(11, platform::Image(40, 30, 0xFF0000AAu));
+    pictures->pictures.insert_or_assign(10, platform::Bitmap(40, 30, 0xFF00AA00u));
+    pictures->pictures.insert_or_assign(11, platform::Bitmap(40, 30, 0xFF0000AAu));
     auto preview = std::dynamic_pointer_cast<WindowMixedListPreview>(dataSource.preview(windowItem(10, "Inbox")));
     dispatch::runUntilIdle();
     ASSERT_TRUE(contents(*preview));
@@ -128,12 +128,12 @@ TEST_F(PreviewTest, TheWindowPreviewClearsForAnotherWindowAndKeepsThePictureForT
     EXPECT_EQ(contents(*preview)->fillColor(), 0xFF0000AAu);
 
     // While the preview follows the window, its picture refreshes with the store's interval.
-    pictures->pictures.insert_or_assign(11, platform::Image(40, 30, 0xFF0000ABu));
+    pictures->pictures.insert_or_assign(11, platform::Bitmap(40, 30, 0xFF0000ABu));
     dispatch::advance(dispatch::seconds(5.5));
     EXPECT_EQ(contents(*preview)->fillColor(), 0xFF0000ABu);
 
     preview->clearPreview();
-    pictures->pictures.insert_or_assign(11, platform::Image(40, 30, 0xFF0000ACu));
+    pictures->pictures.insert_or_assign(11, platform::Bitmap(40, 30, 0xFF0000ACu));
     dispatch::advance(dispatch::seconds(5.5));
     EXPECT_EQ(contents(*preview)->fillColor(), 0xFF0000ABu) << "the picture subscription ended";
 }
@@ -153,7 +153,7 @@ TEST_F(PreviewTest, AnEarlierTabsIconCannotLandAfterTheCurrentOne) {
 
 TEST_F(PreviewTest, TheApplicationPreviewShowsNameAndPathAndNoIconWithoutAFile) {
     auto preview = registry->preview<InstalledApplicationMixedListPreview>();
-    preview->imageLayer->layer()->setContents(platform::Image(2, 2));
+    preview->imageLayer->layer()->setContents(platform::Bitmap(2, 2));
     InstalledApplication calculator{"file:///Applications/Calculator.app/", "Calculator"};
     dataSource.preview(std::make_shared<InstalledApplicationMixedListDataItem>(calculator, IndexRanges{{0, 4}}));
     scheduler->runLastFirst();

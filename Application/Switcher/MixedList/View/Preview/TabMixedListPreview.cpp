@@ -30,7 +30,7 @@ void TabMixedListPreview::update() {
         layer->setContentsGravity(platform::ui::ContentsGravity::resizeAspect);
         // The previous item's load ends here: a slow icon of an earlier tab cannot land afterwards.
         disposeBag_ = rx::DisposeBag();
-        using Result = std::optional<platform::Image>;
+        using Result = std::optional<platform::Bitmap>;
         auto loader = cgImageLoader_;
         auto icon = dataItem_->process->icon;
         platform::Rect bounds = imageLayer->bounds();

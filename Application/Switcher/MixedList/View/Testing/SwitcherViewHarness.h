@@ -121,7 +121,7 @@ public:
 
 class NoDesktopBackground final : public GetsDesktopBackgroundForScreen {
 public:
-    std::optional<platform::Image> desktopBackground(const platform::screen::Screen&) override {
+    std::optional<platform::Bitmap> desktopBackground(const platform::screen::Screen&) override {
         return std::nullopt;
     }
 };

@@ -11,15 +11,15 @@
 // keeps them, shared between copies.
 namespace platform {
 
-class Image {
+class Bitmap {
 public:
     // A flat image of one colour.
-    Image(int pixelsWide, int pixelsHigh, std::uint32_t argb = 0xFFFFFFFF, std::string name = {});
+    Bitmap(int pixelsWide, int pixelsHigh, std::uint32_t argb = 0xFFFFFFFF, std::string name = {});
     // An image from its pixels; `pixels` must hold pixelsWide × pixelsHigh values.
-    static Image fromPixels(int pixelsWide,
-                            int pixelsHigh,
-                            std::vector<std::uint32_t> pixels,
-                            std::string name = {});
+    static Bitmap fromPixels(int pixelsWide,
+                             int pixelsHigh,
+                             std::vector<std::uint32_t> pixels,
+                             std::string name = {});
 
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
@@ -32,12 +32,12 @@ public:
     bool hasPixelBuffer() const { return pixels_ != nullptr; }
 
     // Same size and same pixels; names do not count.
-    bool operator==(const Image& other) const;
+    bool operator==(const Bitmap& other) const;
 
     std::string description() const;
 
 private:
-    Image() = default;
+    Bitmap() = default;
     int width_ = 0;
     int height_ = 0;
     std::uint32_t fill_ = 0;

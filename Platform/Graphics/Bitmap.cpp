@@ -1,21 +1,24 @@
-#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Bitmap.h"
 
 #include <stdexcept>
 
 namespace platform {
 
-Image::Image(int pixelsWide, int pixelsHigh, std::uint32_t argb, std::string name)
+Bitmap::Bitmap(int pixelsWide, int pixelsHigh, std::uint32_t argb, std::string name)
     : width_(pixelsWide < 0 ? 0 : pixelsWide),
       height_(pixelsHigh < 0 ? 0 : pixelsHigh),
       fill_(argb),
       name_(std::move(name)) {}
 
-Image Image::fromPixels(int pixelsWide, int pixelsHigh, std::vector<std::uint32_t> pixels, std::string name) {
+Bitmap Bitmap::fromPixels(int pixelsWide,
+                          int pixelsHigh,
+                          std::vector<std::uint32_t> pixels,
+                          std::string name) {
     if (pixelsWide < 0 || pixelsHigh < 0 ||
         pixels.size() != static_cast<std::size_t>(pixelsWide) * static_cast<std::size_t>(pixelsHigh)) {
-        throw std::invalid_argument("Image::fromPixels: the pixel count does not match the size");
+        throw std::invalid_argument("Bitmap::fromPixels: the pixel count does not match the size");
     }
-    Image image;
+    Bitmap image;
     image.width_ = pixelsWide;
     image.height_ = pixelsHigh;
     image.fill_ = pixels.empty() ? 0 : pixels.front();
@@ -24,7 +27,7 @@ Image Image::fromPixels(int pixelsWide, int pixelsHigh, std::vector<std::uint32_
     return image;
 }
 
-std::uint32_t Image::pixel(int x, int y) const {
+std::uint32_t Bitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return 0;
     }
@@ -35,7 +38,7 @@ std::uint32_t Image::pixel(int x, int y) const {
                       static_cast<std::size_t>(x)];
 }
 
-bool Image::operator==(const Image& other) const {
+bool Bitmap::operator==(const Bitmap& other) const {
     if (width_ != other.width_ || height_ != other.height_) {
         return false;
     }
@@ -52,8 +55,8 @@ bool Image::operator==(const Image& other) const {
     return true;
 }
 
-std::string Image::description() const {
-    std::string text = "<Image " + std::to_string(width_) + "x" + std::to_string(height_);
+std::string Bitmap::description() const {
+    std::string text = "<Bitmap " + std::to_string(width_) + "x" + std::to_string(height_);
     if (!name_.empty()) {
         text += " " + name_;
     }
