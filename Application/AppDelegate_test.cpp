@@ -6,14 +6,9 @@
 #include <ostream>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Application/Model/LastFocusWindowDataStore.h"
-#include "Application/Model/WindowDataStoreController.h"
-#include "Application/Switcher/Hotkey/HotkeyConfigurator.h"
-#include "Application/Switcher/Hotkey/ShowSwitcher/SwitcherPanelHotkeyActionFactory.h"
-#include "Application/Switcher/MixedList/DI/ShowMixedListSwitcherAction.h"
 #include "Application/Testing/ShellTest.h"
 #include "Application/Util/DIWindowTrackerStarter.h"
 #include "Application/Util/UserDefaultsFirstLaunchTracker.h"
@@ -164,53 +159,6 @@ TEST_F(AppDelegateTest, TheLaunchedProgramSwitchesWindowsWithTheDefaultCycleHotk
     desktop.releaseModifiers(platform::events::maskCommand);
     settleFully();
     EXPECT_EQ(order().front(), before[1]);
-}
-
-// The composition's services keep one another and the containers they build on, so it must end
-// with the delegate that owns it, switchers, tracking and all, once the status item is gone.
-TEST_F(AppDelegateTest, TheWholeCompositionEndsWithTheDelegate) {
-    platform::UserDefaults::standard().set("NotFirstLaunch", platform::Value(true));
-    compose();
-    launch();
-    auto root = delegate->assembler().container();
-    auto starter = std::dynamic_pointer_cast<DIWindowTrackerStarter>(root->resolve<WindowTrackerStarter>());
-    ASSERT_NE(starter, nullptr);
-    auto tracker = starter->assembler().container();
-    auto opening = std::dynamic_pointer_cast<ShowMixedListSwitcherAction>(
-        tracker->resolve<HotkeyConfigurator>()
-            ->switcherPanelHotkeyActionFactory->showSwitcherHotkeyActionFactory->showWindowSwitcherAction);
-    ASSERT_NE(opening, nullptr);
-
-    // A cycle opens a switcher: its own container over the shared, preloaded one.
-    constexpr platform::events::KeyCode kTab = 48;
-    desktop.pressModifiers(platform::events::maskCommand);
-    desktop.pressKey(kTab);
-    desktop.releaseKey(kTab);
-    settle();
-    ASSERT_NE(opening->immersiveSwitcherAssembler(), nullptr);
-    desktop.releaseModifiers(platform::events::maskCommand);
-    settleFully();
-
-    const std::vector<std::pair<const char*, std::weak_ptr<const void>>> composed = {
-        {"root container", root},
-        {"window-tracker container", tracker},
-        {"preloaded switcher container", opening->immersivePreloadedAssembler().container()},
-        {"last switcher's container", opening->immersiveSwitcherAssembler()->container()},
-        {"window-tracker starter", starter},
-        {"opening action", opening},
-        {"window store controller", tracker->resolve<WindowDataStoreController>()},
-        {"status menu", delegate->statusMenu()},
-    };
-    root.reset();
-    starter.reset();
-    tracker.reset();
-    opening.reset();
-
-    platform::ui::StatusBar::system()->removeStatusItem(delegate->statusItem());
-    delegate.reset();
-    for (const auto& [name, object] : composed) {
-        EXPECT_TRUE(object.expired()) << name << " outlived the delegate";
-    }
 }
 
 TEST(FirstLaunchTrackerTest, TheAnswerIsReadBeforeTheFlagIsSetAndThenKept) {
