@@ -39,7 +39,14 @@ AppDelegate::AppDelegate(std::vector<std::shared_ptr<di::Assembly>> targetAssemb
       applicationAssembly_(std::make_shared<ApplicationAssembly>(std::move(settings))),
       targetAssemblies_(std::move(targetAssemblies)) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    // The composition's long-lived services hold one another and the containers of its tree (the
+    // window-tracker starter and the window openers keep the container they build on and the child
+    // they built; a child keeps its parent), so it would outlive its only owner: end it first.
+    if (assembler_) {
+        assembler_->container()->tearDown();
+    }
+}
 
 di::Assembler& AppDelegate::assembler() {
     if (!assembler_) {

@@ -24,7 +24,7 @@ class StatusMenu;
 // and dispatch, then window tracking (permission granted and not the first launch) or the
 // onboarding window with its event, then the status item, last the installer's flags
 // ("-enableStartAtLogin" turns start at login on; only then "-postInstall" sends the two
-// install-choice events). Nothing is done at termination.
+// install-choice events). Nothing is done at termination; the composition ends with the delegate.
 class AppDelegate final : public platform::ui::ApplicationDelegate {
 public:
     explicit AppDelegate(std::vector<std::shared_ptr<di::Assembly>> targetAssemblies);

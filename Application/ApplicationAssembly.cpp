@@ -71,6 +71,26 @@ std::shared_ptr<StatusMenu> loadStatusMenu(Resolver& r) {
 
 }  // namespace
 
+std::shared_ptr<HotkeyConfigurator> ApplicationAssembly::makeSwitcherHotkeyConfigurator(Resolver& r) {
+    auto configurator = std::make_shared<HotkeyConfigurator>();
+    configurator->hotkeyStore = r.resolve<hotkey::HotkeyStore>();
+    configurator->storedHotkeyRegistry = r.resolve<hotkey::StoredHotkeyRegistry>();
+    configurator->switcherPanelHotkeyActionFactory = r.resolve<SwitcherPanelHotkeyActionFactory>();
+    configurator->switcherCycleHotkeyActionFactory =
+        r.resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::forwardName);
+    configurator->reverseSwitcherCycleHotkeyActionFactory =
+        r.resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::reverseName);
+    configurator->registerHotkeysFromStore = r.resolve<hotkey::RegisterHotkeysFromStore>();
+    configurator->dispatchesHotkeyEnabledSnapshotEvents = r.resolve<hotkey::DispatchesHotkeyEnabledSnapshotEvents>();
+    configurator->shouldRegisterHotkeyDefaultsPredicate = r.resolve<hotkey::ShouldRegisterHotkeyDefaultsPredicate>();
+    configurator->setsHotkeyDefaultsRegistered = r.resolve<hotkey::SetsHotkeyDefaultsRegistered>();
+    configurator->registersHotkeysForOnboardingPreferencesModel =
+        r.resolve<RegistersHotkeysForOnboardingPreferencesModel>();
+    configurator->hotkeyStoreV2NeedsCreating = r.resolve<hotkey::HotkeyStoreV2NeedsCreating>();
+    configurator->log = r.resolve<logging::Logger>();
+    return configurator;
+}
+
 void ApplicationAssembly::assemble(di::Container& container) {
     // Factories that build an object holding the root container keep it weakly, so that these
     // registrations do not keep their own container alive; the objects built hold it strongly.
@@ -147,28 +167,11 @@ void ApplicationAssembly::assemble(di::Container& container) {
     // 19
     container
         .registerService<HotkeyConfigurator>([](Resolver& r) {
-            auto configurator = std::make_shared<HotkeyConfigurator>();
-            configurator->hotkeyStore = r.resolve<hotkey::HotkeyStore>();
-            configurator->storedHotkeyRegistry = r.resolve<hotkey::StoredHotkeyRegistry>();
-            configurator->switcherPanelHotkeyActionFactory = r.resolve<SwitcherPanelHotkeyActionFactory>();
-            configurator->switcherCycleHotkeyActionFactory =
-                r.resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::forwardName);
-            configurator->reverseSwitcherCycleHotkeyActionFactory =
-                r.resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::reverseName);
+            auto configurator = makeSwitcherHotkeyConfigurator(r);
             configurator->oneShortcutRecorderHotkeyActionFactory =
                 r.resolve<OneShortcutRecorderHotkeyActionFactory>();
-            configurator->registerHotkeysFromStore = r.resolve<hotkey::RegisterHotkeysFromStore>();
             (void)
                 r.resolve<GetsCampaignInstallSource>();  // the configuration holds it and calls nothing on it
-            configurator->dispatchesHotkeyEnabledSnapshotEvents =
-                r.resolve<hotkey::DispatchesHotkeyEnabledSnapshotEvents>();
-            configurator->shouldRegisterHotkeyDefaultsPredicate =
-                r.resolve<hotkey::ShouldRegisterHotkeyDefaultsPredicate>();
-            configurator->setsHotkeyDefaultsRegistered = r.resolve<hotkey::SetsHotkeyDefaultsRegistered>();
-            configurator->registersHotkeysForOnboardingPreferencesModel =
-                r.resolve<RegistersHotkeysForOnboardingPreferencesModel>();
-            configurator->hotkeyStoreV2NeedsCreating = r.resolve<hotkey::HotkeyStoreV2NeedsCreating>();
-            configurator->log = r.resolve<logging::Logger>();
             return configurator;
         })
         .inObjectScope(Scope::container);

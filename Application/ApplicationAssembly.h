@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Application/Util/MakeLogger.h"
 #include "Support/DI/Assembly.h"
 
 namespace velmar {
+
+class HotkeyConfigurator;
 
 // The root assembly: the services shared by the whole program, registered in the root container
 // right after the executable's own assemblies: the logger, the accessibility gateway, the hotkey
@@ -30,6 +33,10 @@ public:
     explicit ApplicationAssembly(Settings settings) : settings_(std::move(settings)) {}
 
     void assemble(di::Container& container) override;
+
+    // The hotkey configurator with what the switcher's hotkeys need, resolved through `resolver`;
+    // the root registration adds the one-shortcut recorder's action factory.
+    static std::shared_ptr<HotkeyConfigurator> makeSwitcherHotkeyConfigurator(di::Resolver& resolver);
 
 private:
     Settings settings_;

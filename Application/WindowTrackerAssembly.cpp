@@ -93,9 +93,7 @@ void registerTrackerSchedulerName(di::Container& container, const char* name) {
 
 }  // namespace
 
-void WindowTrackerAssembly::assemble(di::Container& container) {
-    // The window-tracker container, held weakly by the factories that hand it on.
-    std::weak_ptr<di::Container> trackerContainer = container.container();
+void WindowTrackerAssembly::registerWindowTracking(di::Container& container) {
     using Logger = logging::Logger;
 
     // 1 to 12
@@ -155,16 +153,6 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         .inObjectScope(Scope::container);
     container.autoregister<RecordsWindowFocus, RecordsWindowFocusImpl, LastFocusWindowDataStore>()
         .inObjectScope(Scope::container);
-    // 13 to 16
-    container.autoregister<CycleHotkeyAssemblyFactory>();
-    container.autoregister<ShowSwitcherHotkeyAssemblyFactory>();
-    container.registerService<ShowMixedListSwitcherAction>([trackerContainer](Resolver& r) {
-        return std::make_shared<ShowMixedListSwitcherAction>(
-            trackerContainer.lock(), r.resolve<CycleHotkeyAssemblyFactory>(),
-            r.resolve<SwitcherOpenSubject>(), r.resolve<GetsSizeMode>(), r.resolve<Logger>());
-    });
-    container.registerService<ShowWindowSwitcherAction>(
-        [](Resolver& r) { return r.resolve<ShowMixedListSwitcherAction>(); });
     // 17 to 24
     container.registerService<ImageStoreWindowRemovedObserver>([](Resolver& r) {
         return std::make_shared<ImageStoreWindowRemovedObserver>(
@@ -203,6 +191,80 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
                 r.resolve<LatestWindowRetrieverFactory>());
         })
         .inObjectScope(Scope::container);
+    // of 25 to 31: the last-focus controller of the active application
+    container.registerService<ActiveApplicationObserver>([](Resolver& r) {
+        return std::make_shared<ActiveApplicationObserver>(r.resolve<RxNotificationCenter>(),
+                                                           r.resolve<rx::Scheduler>());
+    });
+    container
+        .autoregister<ActiveApplicationChangeLastFocusController, ActiveApplicationChangeLastFocusController,
+                      LastFocusWindowDataStore, AccessibilityAPI, ActiveApplicationObserver>()
+        .inObjectScope(Scope::container);
+    // 37 to 41: the permission
+    container
+        .autoregister<AccessibilityAPIDisabledListener, AccessibilityAPIDisabledListener,
+                      WindowTrackerStarter, APIDisabledErrorDisplayer, TimedPermissionChecker,
+                      analytics::AnalyticsEventTracker>()
+        .inObjectScope(Scope::container);
+    container.autoregister<APIDisabledErrorDisplayer, StubAPIDisabledErrorDisplayer>();
+    container.autoregister<PermissionChecker, AXPermissionChecker>();
+    registerTrackerSchedulerName(container, "timedPermissionCheckerScheduler");
+    container
+        .registerService<TimedPermissionChecker>([](Resolver& r) {
+            return std::make_shared<TimedPermissionChecker>(
+                2.0, r.resolve<rx::Scheduler>("timedPermissionCheckerScheduler"),
+                r.resolve<PermissionChecker>());
+        })
+        .inObjectScope(Scope::container);
+    // of 42 to 61: the workspace changes
+    registerTrackerSchedulerName(container, "workspaceChangeObserverScheduler");
+    container.registerService<WorkspaceChangeObserver>([](Resolver& r) {
+        return std::make_shared<WorkspaceChangeObserver>(
+            r.resolve<RxNotificationCenter>(), r.resolve<rx::Scheduler>("workspaceChangeObserverScheduler"));
+    });
+    // of 64 to 71: acceptance and titles
+    container.autoregister<GetsWindowTitle, WindowTitleRetriever, AccessibilityAPI, Logger>();
+    container.autoregister<WindowFilter, WindowFilter, AccessibilityAPI, GetsWindowTitle, Logger>();
+    // 72 to 75: raising and tab pressing, a new queue for every resolution
+    container.registerService<dispatch::Queue>(
+        [](Resolver&) {
+            return dispatch::Queue::concurrent("MixedListSwitcher.raiserQueue", dispatch::QoS::userInitiated);
+        },
+        "raiserQueue");
+    container.registerService<WindowRaiser>([](Resolver& r) {
+        return std::make_shared<WindowRaiser>(r.resolve<dispatch::Queue>("raiserQueue"),
+                                              r.resolve<AccessibilityAPI>());
+    });
+    container.registerService<dispatch::Queue>(
+        [](Resolver&) {
+            return dispatch::Queue::concurrent("MixedListSwitcher.showTabActionQueue",
+                                               dispatch::QoS::userInitiated);
+        },
+        "showTabActionQueue");
+    container.registerService<ShowTabAction>([](Resolver& r) {
+        return std::make_shared<ShowTabAction>(ShowTabAction{r.resolve<dispatch::Queue>("showTabActionQueue"),
+                                                             r.resolve<AccessibilityAPI>(),
+                                                             r.resolve<WindowRaiser>()});
+    });
+}
+
+void WindowTrackerAssembly::assemble(di::Container& container) {
+    // The window-tracker container, held weakly by the factories that hand it on.
+    std::weak_ptr<di::Container> trackerContainer = container.container();
+    using Logger = logging::Logger;
+
+    registerWindowTracking(container);
+    // The switcher, the installed applications, tab discovery, the openers and the cells' stores.
+    // 13 to 16
+    container.autoregister<CycleHotkeyAssemblyFactory>();
+    container.autoregister<ShowSwitcherHotkeyAssemblyFactory>();
+    container.registerService<ShowMixedListSwitcherAction>([trackerContainer](Resolver& r) {
+        return std::make_shared<ShowMixedListSwitcherAction>(
+            trackerContainer.lock(), r.resolve<CycleHotkeyAssemblyFactory>(),
+            r.resolve<SwitcherOpenSubject>(), r.resolve<GetsSizeMode>(), r.resolve<Logger>());
+    });
+    container.registerService<ShowWindowSwitcherAction>(
+        [](Resolver& r) { return r.resolve<ShowMixedListSwitcherAction>(); });
     // 25 to 31
     container.autoregister<CycleLifecycleManagerOptionalWrapper>().inObjectScope(Scope::container);
     container.autoregister<CycleActiveTracker>().inObjectScope(Scope::container);
@@ -220,14 +282,6 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         .autoregister<ShowSwitcherHotkeyActionFactory, ShowSwitcherHotkeyActionFactory,
                       ShowWindowSwitcherAction, analytics::AnalyticsEventTracker, Logger>()
         .inObjectScope(Scope::container);
-    container.registerService<ActiveApplicationObserver>([](Resolver& r) {
-        return std::make_shared<ActiveApplicationObserver>(r.resolve<RxNotificationCenter>(),
-                                                           r.resolve<rx::Scheduler>());
-    });
-    container
-        .autoregister<ActiveApplicationChangeLastFocusController, ActiveApplicationChangeLastFocusController,
-                      LastFocusWindowDataStore, AccessibilityAPI, ActiveApplicationObserver>()
-        .inObjectScope(Scope::container);
     // 32 to 36: installed applications, never listed here
     container.autoregister<InstalledApplicationObserver, InstalledApplicationObserver,
                            ObservesApplicationURLs, FiltersByBundle>();
@@ -242,22 +296,6 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
     container
         .registerService<InstalledApplicationStore>([](Resolver& r) {
             return std::make_shared<InstalledApplicationStore>(r.resolve<InstalledApplicationObserver>());
-        })
-        .inObjectScope(Scope::container);
-    // 37 to 41: the permission
-    container
-        .autoregister<AccessibilityAPIDisabledListener, AccessibilityAPIDisabledListener,
-                      WindowTrackerStarter, APIDisabledErrorDisplayer, TimedPermissionChecker,
-                      analytics::AnalyticsEventTracker>()
-        .inObjectScope(Scope::container);
-    container.autoregister<APIDisabledErrorDisplayer, StubAPIDisabledErrorDisplayer>();
-    container.autoregister<PermissionChecker, AXPermissionChecker>();
-    registerTrackerSchedulerName(container, "timedPermissionCheckerScheduler");
-    container
-        .registerService<TimedPermissionChecker>([](Resolver& r) {
-            return std::make_shared<TimedPermissionChecker>(
-                2.0, r.resolve<rx::Scheduler>("timedPermissionCheckerScheduler"),
-                r.resolve<PermissionChecker>());
         })
         .inObjectScope(Scope::container);
     // 42 to 61: tab discovery, built as the controller's dependencies; no tab is tracked here
@@ -317,11 +355,6 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
                 2.0, r.resolve<rx::Scheduler>("tabGroupFinderRequestObserverScheduler"));
         })
         .inObjectScope(Scope::container);
-    registerTrackerSchedulerName(container, "workspaceChangeObserverScheduler");
-    container.registerService<WorkspaceChangeObserver>([](Resolver& r) {
-        return std::make_shared<WorkspaceChangeObserver>(
-            r.resolve<RxNotificationCenter>(), r.resolve<rx::Scheduler>("workspaceChangeObserverScheduler"));
-    });
     container.autoregister<ActiveApplicationRetriever>().inObjectScope(Scope::container);
     container
         .autoregister<TabGroupIsRibbonChecker, DescriptionTabGroupIsRibbonChecker, AccessibilityAPI, Logger>(
@@ -347,34 +380,11 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
     container.autoregister<DiscoverableDataSubject>().inObjectScope(Scope::container);
     container.autoregister<ItemHighlightedSubject>().inObjectScope(Scope::container);
     container.autoregister<ActionPerformedSubject>().inObjectScope(Scope::container);
-    container.autoregister<GetsWindowTitle, WindowTitleRetriever, AccessibilityAPI, Logger>();
-    container.autoregister<WindowFilter, WindowFilter, AccessibilityAPI, GetsWindowTitle, Logger>();
     container
         .autoregister<DecidesTutorial, CampaignInstallSourceTutorialDecider, GetsCampaignInstallSource>();
     container.registerService<DisplaysExtraneousWindowReporter>([trackerContainer](Resolver&) {
         return std::make_shared<DIDisplaysExtraneousWindowReporter>(
             trackerContainer.lock(), std::make_shared<ExtraneousWindowReporterAssembly>());
-    });
-    // 72 to 75: raising and tab pressing, a new queue for every resolution
-    container.registerService<dispatch::Queue>(
-        [](Resolver&) {
-            return dispatch::Queue::concurrent("MixedListSwitcher.raiserQueue", dispatch::QoS::userInitiated);
-        },
-        "raiserQueue");
-    container.registerService<WindowRaiser>([](Resolver& r) {
-        return std::make_shared<WindowRaiser>(r.resolve<dispatch::Queue>("raiserQueue"),
-                                              r.resolve<AccessibilityAPI>());
-    });
-    container.registerService<dispatch::Queue>(
-        [](Resolver&) {
-            return dispatch::Queue::concurrent("MixedListSwitcher.showTabActionQueue",
-                                               dispatch::QoS::userInitiated);
-        },
-        "showTabActionQueue");
-    container.registerService<ShowTabAction>([](Resolver& r) {
-        return std::make_shared<ShowTabAction>(ShowTabAction{r.resolve<dispatch::Queue>("showTabActionQueue"),
-                                                             r.resolve<AccessibilityAPI>(),
-                                                             r.resolve<WindowRaiser>()});
     });
     // 76 to 80: the cells' image stores resolve only where the image loader is registered
     container.registerService<LocalImageStore>([](Resolver& r) {
@@ -397,6 +407,12 @@ void WindowTrackerAssembly::assemble(di::Container& container) {
         [](Resolver& r) { return r.resolve<DesktopWindowForScreenController>(); });
 }
 
+void WindowTrackerAssembly::dropImagesOfRemovedWindows(di::Resolver& resolver, rx::DisposeBag& disposeBag) {
+    auto controller = resolver.resolve<WindowDataStoreController>();
+    auto removedObserver = resolver.resolve<ImageStoreWindowRemovedObserver>();
+    controller->windowRemovedSubject().asObservable().subscribe(*removedObserver).disposed(disposeBag);
+}
+
 void WindowTrackerAssembly::loaded(di::Resolver& resolver) {
     // A switcher window laid out ahead of the first press; the action and its controller are let go.
     {
@@ -407,9 +423,7 @@ void WindowTrackerAssembly::loaded(di::Resolver& resolver) {
             window->updateConstraintsIfNeeded();
         }
     }
-    auto controller = resolver.resolve<WindowDataStoreController>();
-    auto removedObserver = resolver.resolve<ImageStoreWindowRemovedObserver>();
-    controller->windowRemovedSubject().asObservable().subscribe(*removedObserver).disposed(disposeBag_);
+    dropImagesOfRemovedWindows(resolver, disposeBag_);
 
     resolver.resolve<StatusMenu>()->displaysExtraneousWindowReporter =
         resolver.resolve<DisplaysExtraneousWindowReporter>();

@@ -20,6 +20,17 @@ public:
     void assemble(di::Container& container) override;
     void loaded(di::Resolver& resolver) override;
 
+    // Window tracking itself, as the container has it: the background scheduler (by type and under
+    // the names of its users), the observers and their factories, the stores, the controller, the
+    // last-focus controllers, window acceptance and titles, window images, the permission listener
+    // and raising. It relies on what the root container supplies (the logger, the accessibility
+    // gateway, the notification centre, the analytics tracker, the starter) and on a
+    // TabTrackerFactory, registered with the tab discovery.
+    static void registerWindowTracking(di::Container& container);
+    // Lets the image store drop the image stream of every window the controller removes, for as
+    // long as `disposeBag` lives.
+    static void dropImagesOfRemovedWindows(di::Resolver& resolver, rx::DisposeBag& disposeBag);
+
 private:
     rx::DisposeBag disposeBag_;
 };

@@ -9,6 +9,7 @@
 #include "Application/Switcher/MixedList/DI/ShowMixedListSwitcherAction.h"
 #include "Application/Switcher/MixedList/View/Immersive/ImmersiveCollectionViewDataSource.h"
 #include "Application/Switcher/MixedList/View/Immersive/ImmersiveViewController.h"
+#include "Application/Testing/HarnessServicesAssembly.h"
 #include "Application/Testing/SwitcherTestAssembly.h"
 #include "Application/Testing/WindowTrackingTestAssembly.h"
 #include "Frameworks/Hotkey/ComHestovarVelmarHotkeyClientAssembly.h"
@@ -21,30 +22,6 @@
 
 namespace velmar::testing {
 
-namespace {
-
-class SwitcherHarnessServices final : public di::Assembly {
-public:
-    SwitcherHarnessServices(std::shared_ptr<logging::RecordingLogger> log,
-                            std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics,
-                            std::shared_ptr<TestWindowTrackerStarter> starter)
-        : log_(std::move(log)), analytics_(std::move(analytics)), starter_(std::move(starter)) {}
-
-    void assemble(di::Container& container) override {
-        container.registerService<logging::Logger>([log = log_](di::Resolver&) { return log; });
-        container.registerService<analytics::AnalyticsEventTracker>(
-            [analytics = analytics_](di::Resolver&) { return analytics; });
-        container.registerService<WindowTrackerStarter>([starter = starter_](di::Resolver&) { return starter; });
-    }
-
-private:
-    std::shared_ptr<logging::RecordingLogger> log_;
-    std::shared_ptr<analytics::RecordingAnalyticsEventTracker> analytics_;
-    std::shared_ptr<TestWindowTrackerStarter> starter_;
-};
-
-}  // namespace
-
 SwitcherHarness::SwitcherHarness(logging::Level logLevel)
     : log(std::make_shared<logging::RecordingLogger>(logLevel)),
       analytics(std::make_shared<analytics::RecordingAnalyticsEventTracker>()),
@@ -54,14 +31,18 @@ SwitcherHarness::SwitcherHarness(logging::Level logLevel)
         std::make_shared<hotkey::ComHestovarVelmarHotkeyServerAssembly>(),
         std::make_shared<hotkey::ComHestovarVelmarHotkeyClientAssembly>(),
         std::make_shared<SwitcherTestAssembly>(),
-        std::make_shared<SwitcherHarnessServices>(log, analytics, starter)});
+        std::make_shared<HarnessServicesAssembly>(log, analytics, starter)});
     auto& r = resolver();
     lastFocusWindowDataStore = r.resolve<LastFocusWindowDataStore>();
     cycleActiveTracker = r.resolve<CycleActiveTracker>();
     hotkeyStore = r.resolve<hotkey::HotkeyStore>();
 }
 
-SwitcherHarness::~SwitcherHarness() = default;
+SwitcherHarness::~SwitcherHarness() {
+    // As the application delegate ends its composition: the switcher's actions keep containers of
+    // this tree.
+    assembler_->container()->tearDown();
+}
 
 void SwitcherHarness::start() {
     auto& r = resolver();

@@ -1,5 +1,6 @@
 #include "Application/Testing/SwitcherTestAssembly.h"
 
+#include "Application/ApplicationAssembly.h"
 #include "Application/Model/InstalledApplicationStore.h"
 #include "Application/Model/TabsUpdateRequestObserver.h"
 #include "Application/Switcher/Hotkey/Cycle/CycleLifecycleManagerOptionalWrapper.h"
@@ -116,25 +117,8 @@ void SwitcherTestAssembly::assemble(di::Container& container) {
                       hotkey::HotkeyStore, hotkey::SetsHotkeyDefaultsRegistered, hotkey::RegisterHotkeysFromStore,
                       hotkey::DispatchesHotkeyEnabledSnapshotEvents>();
     container
-        .registerService<HotkeyConfigurator>([](Resolver& r) {
-            auto configurator = std::make_shared<HotkeyConfigurator>();
-            configurator->hotkeyStore = r.resolve<hotkey::HotkeyStore>();
-            configurator->storedHotkeyRegistry = r.resolve<hotkey::StoredHotkeyRegistry>();
-            configurator->switcherPanelHotkeyActionFactory = r.resolve<SwitcherPanelHotkeyActionFactory>();
-            configurator->switcherCycleHotkeyActionFactory =
-                r.resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::forwardName);
-            configurator->reverseSwitcherCycleHotkeyActionFactory =
-                r.resolve<SwitcherCycleHotkeyActionFactory>(SwitcherCycleHotkeyActionFactory::reverseName);
-            configurator->registerHotkeysFromStore = r.resolve<hotkey::RegisterHotkeysFromStore>();
-            configurator->dispatchesHotkeyEnabledSnapshotEvents = r.resolve<hotkey::DispatchesHotkeyEnabledSnapshotEvents>();
-            configurator->shouldRegisterHotkeyDefaultsPredicate = r.resolve<hotkey::ShouldRegisterHotkeyDefaultsPredicate>();
-            configurator->setsHotkeyDefaultsRegistered = r.resolve<hotkey::SetsHotkeyDefaultsRegistered>();
-            configurator->registersHotkeysForOnboardingPreferencesModel =
-                r.resolve<RegistersHotkeysForOnboardingPreferencesModel>();
-            configurator->hotkeyStoreV2NeedsCreating = r.resolve<hotkey::HotkeyStoreV2NeedsCreating>();
-            configurator->log = r.resolve<logging::Logger>();
-            return configurator;
-        })
+        .registerService<HotkeyConfigurator>(
+            [](Resolver& r) { return ApplicationAssembly::makeSwitcherHotkeyConfigurator(r); })
         .inObjectScope(Scope::container);
 }
 

@@ -7,10 +7,11 @@
 
 namespace velmar::testing {
 
-// The registrations of window tracking, as the program's window-tracker container has them, together
-// with what the program's root container supplies to them (logger, analytics tracker, window-tracker
-// starter, accessibility interface, notification centre). Tests register their own logger, analytics
-// tracker and starter after it to replace the recording defaults.
+// The registrations of window tracking, the very ones of the program's window-tracker container
+// (WindowTrackerAssembly::registerWindowTracking), together with what the program's root container
+// supplies to them (logger, analytics tracker, window-tracker starter, accessibility interface,
+// notification centre) and a tab tracker factory without tab discovery. Tests register their own
+// logger, analytics tracker and starter after it to replace the recording defaults.
 //
 // Names: the serial background scheduler is registered by type and as "windowTrackerScheduler",
 // "timedPermissionCheckerScheduler" and "workspaceChangeObserverScheduler"; the raiser and tab queues

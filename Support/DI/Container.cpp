@@ -38,6 +38,8 @@ struct Container::State {
     std::shared_ptr<std::recursive_mutex> lock;
     std::unordered_map<Key, std::shared_ptr<detail::Registration>, KeyHash> registrations;
     std::vector<std::shared_ptr<void>> retained;
+    // Weak: a child keeps its parent, never the other way round; only tearDown() walks these.
+    std::vector<std::weak_ptr<Container>> children;
 };
 
 namespace detail {
@@ -176,7 +178,15 @@ private:
 }  // namespace detail
 
 std::shared_ptr<Container> Container::create(std::shared_ptr<Container> parent, Scope defaultScope) {
-    return std::shared_ptr<Container>(new Container(std::move(parent), defaultScope));
+    auto container = std::shared_ptr<Container>(new Container(std::move(parent), defaultScope));
+    if (container->parent_) {
+        std::lock_guard guard(*container->state_->lock);
+        auto& siblings = container->parent_->state_->children;
+        // Children come and go with every switcher opened; the expired ones are dropped here.
+        std::erase_if(siblings, [](const std::weak_ptr<Container>& child) { return child.expired(); });
+        siblings.push_back(container);
+    }
+    return container;
 }
 
 Container::Container(std::shared_ptr<Container> parent, Scope defaultScope)
@@ -232,6 +242,32 @@ bool Container::hasRegistration(const std::type_info& type, std::string_view nam
 void Container::retain(std::shared_ptr<void> object) {
     std::lock_guard guard(*state_->lock);
     state_->retained.push_back(std::move(object));
+}
+
+void Container::tearDown() {
+    // Filled under the lock, emptied after it: the living descendants (so that none ends while its
+    // own instances are still being collected) and every kept instance.
+    std::vector<std::shared_ptr<Container>> tree;
+    std::vector<std::shared_ptr<void>> released;
+    {
+        std::lock_guard guard(*state_->lock);
+        tree.push_back(shared_from_this());
+        for (std::size_t index = 0; index < tree.size(); ++index) {
+            State& state = *tree[index]->state_;
+            for (auto& [key, registration] : state.registrations) {
+                if (registration->instance) {
+                    released.push_back(std::move(registration->instance));
+                }
+            }
+            for (const std::weak_ptr<Container>& weakChild : state.children) {
+                if (auto child = weakChild.lock()) {
+                    tree.push_back(std::move(child));
+                }
+            }
+        }
+    }
+    released.clear();
+    tree.clear();
 }
 
 std::shared_ptr<void> Container::resolveErased(const std::type_info& type,

@@ -110,6 +110,15 @@ public:
     // Keeps `object` alive as long as this container (an assembler keeps its assemblies here).
     void retain(std::shared_ptr<void> object);
 
+    // Ends the composition this container roots: lets go of every instance kept with container
+    // scope here and in every descendant still alive. A composition's services hold one another
+    // and containers of their own tree (an opener or a starter keeps the container it builds on and
+    // the child it built, and a child keeps its parent), so the tree cannot end by itself when its
+    // owner lets it go: the owner calls this first. Registrations and retained objects stay until
+    // their container goes; a later resolution makes instances anew. The instances are let go after
+    // the tree's lock is released, so their destructors may do anything.
+    void tearDown();
+
     const std::shared_ptr<Container>& parent() const { return parent_; }
     Scope defaultScope() const { return defaultScope_; }
 

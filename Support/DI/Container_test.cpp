@@ -434,6 +434,61 @@ TEST(ContainerOptional, YieldsNothingForAMissingServiceOrAFactoryThatProducesNot
     EXPECT_EQ(consumer->dependency, nullptr);
 }
 
+// The shapes a composition takes: a starter kept by the root that builds a child container on it
+// and keeps both, and a child service that refers back to that starter.
+struct ChildStarter {
+    std::shared_ptr<Container> parentContainer;
+    std::shared_ptr<Container> child;
+};
+struct BackReference {
+    std::shared_ptr<ChildStarter> starter;
+};
+
+TEST(ContainerTearDown, EndsATreeWhoseServicesHoldTheirOwnContainers) {
+    auto root = Container::create();
+    root->registerService<ChildStarter>([](Resolver& r) {
+            auto starter = std::make_shared<ChildStarter>();
+            starter->parentContainer = r.container();
+            starter->child = Container::create(starter->parentContainer);
+            starter->child->autoregister<BackReference, BackReference, ChildStarter>().inObjectScope(
+                Scope::container);
+            return starter;
+        })
+        .inObjectScope(Scope::container);
+    auto starter = root->resolve<ChildStarter>();
+    auto backReference = starter->child->resolve<BackReference>();
+    ASSERT_EQ(backReference->starter, starter);
+
+    std::weak_ptr<Container> weakRoot = root;
+    std::weak_ptr<Container> weakChild = starter->child;
+    std::weak_ptr<BackReference> weakBackReference = backReference;
+    starter.reset();
+    backReference.reset();
+
+    // root -> starter -> child -> back reference -> starter, and child -> root: only the owner's
+    // tear-down ends it.
+    root->tearDown();
+    root.reset();
+    EXPECT_TRUE(weakRoot.expired());
+    EXPECT_TRUE(weakChild.expired());
+    EXPECT_TRUE(weakBackReference.expired());
+}
+
+TEST(ContainerTearDown, KeepsRegistrationsAndMakesInstancesAnewAfterwards) {
+    Chain chain;
+    int made = 0;
+    chain.b->registerService<Leaf>([&made](Resolver&) { return std::make_shared<Leaf>(++made); })
+        .inObjectScope(Scope::container);
+    std::weak_ptr<Leaf> first = chain.c->resolve<Leaf>();
+    ASSERT_FALSE(first.expired());
+
+    // Torn down from the root: the instance kept two levels below goes too.
+    chain.root->tearDown();
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(chain.c->resolve<Leaf>()->serial, 2);
+    EXPECT_EQ(chain.b->resolve<Leaf>()->serial, 2);
+}
+
 class ContainerDeathTest : public testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
