@@ -21,92 +21,86 @@ EditDistanceMatrix EditDistanceMatrixComputer::computeMatrixRows(const EditDista
         base::stopOnBrokenInvariant(
             "computeMatrixRows(_:query:attribute:): the query is shorter than the matrix");
     }
-    if (query.size() > packed::maximumValue) {
+    if (query.size() > EditDistanceMatrix::maximumQueryLength) {
         base::stopOnBrokenInvariant(
             "computeMatrixRows(_:query:attribute:): the query is too long for a matrix");
     }
     if (query.size() + 1 == matrix.rowCount()) {
         return matrix;
     }
-    std::vector<RowBlockRef> rows = matrix.rowBlocks();
+    const std::size_t columns = matrix.columnCount();
+    std::vector<RowBlockRef> rows;
     rows.reserve(query.size() + 1);
-    auto columns = matrix.columnCount();
-    const PackedMatrixItem* previous = rows.back()->cells() + matrix.offset();
-    RowEnd previousEnd = rows.back()->ends()[matrix.slot()];
+    if (matrix.offset() == 0) {
+        // The new rows sit at the start of blocks of their own, where the matrix's rows sit too.
+        rows = matrix.rowBlocks();
+    } else {
+        // Rows taken from a shared block keep their place there; a matrix's slices must share one
+        // offset, so such a matrix is copied into blocks of its own once, before extending.
+        for (const auto& shared : matrix.rowBlocks()) {
+            auto block = std::make_shared<EditDistanceRowBlock>(columns);
+            rowBits::copy(shared->growth(), matrix.offset(), columns, block->growth());
+            rowBits::copy(shared->matches(), matrix.offset(), columns, block->matches());
+            rows.push_back(std::move(block));
+        }
+    }
+    // The text laid out as the columns of a block of this one matrix.
+    const std::size_t words = rowBits::wordCount(columns);
+    std::vector<Word> textColumns(words, 0);
+    for (std::size_t column = 1; column < columns; ++column) {
+        textColumns[column / rowBits::wordBits] |= Word{1} << (column % rowBits::wordBits);
+    }
+    std::vector<std::uint32_t> occurrences;
     for (std::size_t row = matrix.rowCount(); row <= query.size(); ++row) {
-        auto block = std::make_shared<EditDistanceRowBlock>(columns, 1);
-        previousEnd = block->ends()[0] =
-            computeRow(previous, previousEnd, block->cells(), query[row - 1], attribute.ids());
-        previous = block->cells();
+        occurrences.clear();
+        for (std::size_t column = 1; column < columns; ++column) {
+            if (attribute[column - 1] == query[row - 1]) {
+                occurrences.push_back(static_cast<std::uint32_t>(column));
+            }
+        }
+        auto block = std::make_shared<EditDistanceRowBlock>(columns);
+        computeRow(rows.back()->growth(), block->growth(), block->matches(), occurrences, textColumns);
         rows.push_back(std::move(block));
     }
-    // The new rows sit at the start of blocks of their own.
-    if (matrix.offset() == 0 && matrix.slot() == 0) {
-        return EditDistanceMatrix(std::move(rows), 0, columns, 0);
-    }
-    // Rows taken from a shared block keep their place there; a matrix's slices must share one
-    // offset and slot, so such a matrix is copied into blocks of its own once, before extending.
-    std::vector<RowBlockRef> own;
-    own.reserve(rows.size());
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (row < matrix.rowCount()) {
-            auto block = std::make_shared<EditDistanceRowBlock>(columns, 1);
-            const auto* source = rows[row]->cells() + matrix.offset();
-            std::copy(source, source + columns, block->cells());
-            block->ends()[0] = rows[row]->ends()[matrix.slot()];
-            own.push_back(std::move(block));
-        } else {
-            own.push_back(rows[row]);
-        }
-    }
-    return EditDistanceMatrix(std::move(own), 0, columns, 0);
+    return EditDistanceMatrix(std::move(rows), 0, columns);
 }
 
-RowEnd EditDistanceMatrixComputer::computeRow(const PackedMatrixItem* previous,
-                                              const RowEnd& previousEnd,
-                                              PackedMatrixItem* row,
-                                              CharacterID character,
-                                              std::span<const CharacterID> text) const {
-    std::uint32_t left = packed::value(previous[0]) + 1;
-    row[0] = packed::make(left, packed::noSource, false);
-    RowEnd end{left, 0, false};
-    std::uint32_t diagonal = packed::value(previous[0]);
-    bool anyEqual = false;
-    const std::size_t n = text.size();
-    for (std::size_t j = 1; j <= n; ++j) {
-        const std::uint32_t above = packed::value(previous[j]);
-        const bool equal = text[j - 1] == character;
-        const std::uint32_t l = left;
-        const std::uint32_t u = above + 1;
-        const std::uint32_t d = diagonal + (equal ? 0u : 1u);
-        // The smallest of the three; on a tie the diagonal wins over the cell above, which wins over
-        // the cell to the left. Written without branches: the comparisons are unpredictable.
-        const bool leftBelowDiagonal = l < d;
-        const std::uint32_t sourceIfLeft = l < u ? packed::fromPreviousColumn : packed::fromPreviousRow;
-        const std::uint32_t sourceOtherwise =
-            u >= d ? packed::fromPreviousRowAndColumn : packed::fromPreviousRow;
-        const std::uint32_t source = leftBelowDiagonal ? sourceIfLeft : sourceOtherwise;
-        const std::uint32_t value = std::min(u, leftBelowDiagonal ? l : d);
-        row[j] = packed::make(value, source, equal);
-        if (value < end.minimum) {
-            end.minimum = value;
-            end.column = static_cast<std::uint32_t>(j);
-        }
-        anyEqual |= equal;
-        left = value;
-        diagonal = above;
+void EditDistanceMatrixComputer::computeRow(const Word* previousGrowth,
+                                            Word* growth,
+                                            Word* matches,
+                                            std::span<const std::uint32_t> occurrences,
+                                            std::span<const Word> textColumns) const {
+    const std::size_t words = textColumns.size();
+    std::fill_n(matches, words, Word{0});
+    for (const std::uint32_t column : occurrences) {
+        matches[column / rowBits::wordBits] |= Word{1} << (column % rowBits::wordBits);
     }
-    end.hasEqualCharacter = anyEqual;
-    const PackedMatrixItem endCell = row[end.column];
-    end.isMatch = packed::isMatch(endCell);
-    // The end cell's value never comes from the left (the cell to its left holds more), so the walk
-    // leaves it for the row above: diagonally, or straight up when the character did not help.
-    end.stepsOntoPreviousEnd =
-        (packed::source(endCell) == packed::fromPreviousRowAndColumn &&
-         end.column == previousEnd.column + 1) ||
-        (packed::source(endCell) == packed::fromPreviousRow && end.column == previousEnd.column);
-    end.previousEndIsMatch = previousEnd.isMatch;
-    return end;
+    // The bit-parallel update of a longest-common-subsequence row, 64 columns at a time. With
+    // `still` set where the row above does not grow and `advancing` the part of it where the text
+    // holds the query character:
+    //     next still = (still + advancing) | (still & ~equal)
+    // Each run of columns where the row above does not grow ends at a column where it does (or at
+    // the end of the text). When the run holds the query character, this row grows at its first
+    // occurrence there instead of at the run's end: the addition carries that bit through the run
+    // to its end, and the second term sets the run's other columns back. A run that reaches the
+    // end of the text carries out of it, and the row grows once more. The carry runs across words
+    // but never into the next matrix: a matrix's column 0 is clear in `still` and in `advancing`,
+    // so a carry arriving there stops, and the bit it sets there is cleared with the others
+    // outside the texts.
+    Word carry = 0;
+    for (std::size_t word = 0; word < words; ++word) {
+        const Word columns = textColumns[word];
+        const Word equal = matches[word] & columns;
+        const Word still = ~previousGrowth[word] & columns;
+        const Word advancing = still & equal;
+        Word sum = 0;
+        const bool carriedOnce = __builtin_add_overflow(still, advancing, &sum);
+        const bool carriedTwice = __builtin_add_overflow(sum, carry, &sum);
+        carry = (carriedOnce || carriedTwice) ? 1 : 0;
+        const Word nextStill = (sum | (still & ~equal)) & columns;
+        growth[word] = ~nextStill & columns;
+        matches[word] = equal;
+    }
 }
 
 }  // namespace velmar

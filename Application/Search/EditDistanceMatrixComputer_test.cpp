@@ -122,6 +122,60 @@ TEST(EditDistanceMatrixComputer, ComparesWholeCharactersUnderCanonicalEquivalenc
     EXPECT_FALSE(matrixFor("e", "xe\u0301").item(1, 2).isMatch);
 }
 
+// The cell rule as written, a whole matrix of cells at a time: what the computed rows must give.
+std::vector<std::vector<MatrixItem>> matrixComputerReference(const CharacterSequence& query,
+                                                             const CharacterSequence& text) {
+    std::vector<std::vector<MatrixItem>> rows{std::vector<MatrixItem>(text.size() + 1)};
+    for (std::size_t i = 1; i <= query.size(); ++i) {
+        const auto& previous = rows.back();
+        std::vector<MatrixItem> row(text.size() + 1);
+        row[0] = cell(previous[0].value + 1);
+        for (std::size_t j = 1; j <= text.size(); ++j) {
+            const bool equal = text[j - 1] == query[i - 1];
+            const auto l = row[j - 1].value;
+            const auto u = previous[j].value + 1;
+            const auto d = previous[j - 1].value + (equal ? 0 : 1);
+            if (l < d) {
+                row[j] = l < u ? cell(l, left, equal) : cell(u, up, equal);
+            } else {
+                row[j] = u >= d ? cell(d, diagonal, equal) : cell(u, up, equal);
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Random texts over a few letters, so that matches, repeats and ties abound, and long enough that
+// rows span several words of bits.
+TEST(EditDistanceMatrixComputer, EveryCellFollowsTheRule) {
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    auto next = [&state](std::size_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<std::size_t>(state % bound);
+    };
+    auto text = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += "abcab "[next(6)];
+        }
+        return text;
+    };
+    EditDistanceMatrixComputer computer;
+    for (int round = 0; round < 200; ++round) {
+        CharacterSequence attribute(text(next(round % 4 == 0 ? 300 : 70)));
+        CharacterSequence query(text(1 + next(12)));
+        auto matrix = computer.computeMatrixRows(EditDistanceMatrix(attribute.size()), query, attribute);
+        auto expected = matrixComputerReference(query, attribute);
+        for (std::size_t row = 0; row < expected.size(); ++row) {
+            ASSERT_EQ(matrix.row(row), expected[row])
+                << "\"" << query.string() << "\" against \"" << attribute.string() << "\", row " << row;
+        }
+    }
+}
+
 TEST(EditDistanceMatrixComputerDeathTest, StopsOnAQueryShorterThanTheMatrix) {
     EditDistanceMatrixComputer computer;
     CharacterSequence text("ab");

@@ -1,5 +1,7 @@
 #include "Application/Search/EditDistanceMatrixSet.h"
 
+#include <algorithm>
+
 #include "Application/Search/FoldedTextCache.h"
 #include "Support/Base/BrokenInvariant.h"
 
@@ -37,11 +39,46 @@ std::shared_ptr<const EditDistanceMatrixSet::Layout> makeLayout(
         }
     }
     layout->cellCount = offset;
-    layout->textIDs.reserve(offset);
+    layout->textColumns.assign(rowBits::wordCount(offset), 0);
+    // Counted by character first, so that each character's columns are laid out in one range.
+    constexpr CharacterID dense = EditDistanceMatrixSet::Layout::denseCharacters;
+    std::vector<std::uint32_t> denseCounts(dense, 0);
+    std::unordered_map<CharacterID, std::uint32_t> sparseCounts;
     for (const auto& matrix : layout->matrices) {
-        layout->textIDs.push_back(0);
-        auto ids = matrix.text->ids();
-        layout->textIDs.insert(layout->textIDs.end(), ids.begin(), ids.end());
+        for (std::size_t column = matrix.offset + 1; column < matrix.offset + matrix.columns; ++column) {
+            layout->textColumns[column / rowBits::wordBits] |= rowBits::Word{1}
+                                                               << (column % rowBits::wordBits);
+        }
+        for (const CharacterID id : matrix.text->ids()) {
+            if (id < dense) {
+                ++denseCounts[id];
+            } else {
+                ++sparseCounts[id];
+            }
+        }
+    }
+    layout->denseStarts.resize(dense + 1);
+    std::uint32_t start = 0;
+    for (CharacterID id = 0; id < dense; ++id) {
+        layout->denseStarts[id] = start;
+        start += denseCounts[id];
+    }
+    layout->denseStarts[dense] = start;
+    for (const auto& [id, count] : sparseCounts) {
+        layout->sparseRanges.emplace(id, std::pair{start, start});
+        start += count;
+    }
+    // Filled in column order: each character's columns come out ascending. The counts become the
+    // dense characters' next free places.
+    layout->occurrenceColumns.resize(start);
+    std::copy_n(layout->denseStarts.begin(), dense, denseCounts.begin());
+    for (const auto& matrix : layout->matrices) {
+        auto column = static_cast<std::uint32_t>(matrix.offset);
+        for (const CharacterID id : matrix.text->ids()) {
+            ++column;
+            std::uint32_t& next = id < dense ? denseCounts[id] : layout->sparseRanges.find(id)->second.second;
+            layout->occurrenceColumns[next++] = column;
+        }
     }
     return layout;
 }
@@ -50,7 +87,7 @@ std::shared_ptr<const EditDistanceMatrixSet::Layout> makeLayout(
 
 EditDistanceMatrixSet::EditDistanceMatrixSet(const std::vector<SearchableRef>& searchables)
     : layout_(makeLayout(searchables)) {
-    rows_.push_back(EditDistanceRowBlock::firstRow(layout_->cellCount, layout_->matrices.size()));
+    rows_.push_back(EditDistanceRowBlock::firstRow(layout_->cellCount));
 }
 
 EditDistanceMatrixSet::EditDistanceMatrixSet(std::shared_ptr<const Layout> layout,
@@ -63,7 +100,7 @@ EditDistanceMatrixSet::EditDistanceMatrixSet(std::shared_ptr<const Layout> layou
 
 EditDistanceMatrixView EditDistanceMatrixSet::view(std::size_t matrixIndex) const {
     const auto& matrix = layout_->matrices[matrixIndex];
-    return EditDistanceMatrixView(rows_.data(), rows_.size(), matrix.offset, matrix.columns, matrixIndex);
+    return EditDistanceMatrixView(rows_.data(), rows_.size(), matrix.offset, matrix.columns);
 }
 
 EditDistanceMatrix EditDistanceMatrixSet::matrix(std::size_t index, const std::string& key) const {
@@ -72,7 +109,7 @@ EditDistanceMatrix EditDistanceMatrixSet::matrix(std::size_t index, const std::s
         if (item.attributes[k].first == key) {
             std::size_t matrixIndex = item.firstMatrix + k;
             const auto& matrix = layout_->matrices[matrixIndex];
-            return EditDistanceMatrix(rows_, matrix.offset, matrix.columns, matrixIndex);
+            return EditDistanceMatrix(rows_, matrix.offset, matrix.columns);
         }
     }
     base::stopOnBrokenInvariant("EditDistanceMatrixSet: no matrix under the key " + key);

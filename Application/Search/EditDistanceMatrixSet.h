@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace velmar {
 // The items' attribute maps are read once, when the fresh set is made, and kept in the set's layout,
 // which every set made from it shares: extending and trimming fold nothing again. The matrices'
 // rows are stored side by side, one row block per query row for all matrices, and sets share those
-// blocks: extending adds blocks, trimming drops them, and no cell is ever copied.
+// blocks: extending adds blocks, trimming drops them, and no row is ever copied.
 class EditDistanceMatrixSet {
 public:
     using SearchableRef = std::shared_ptr<const Searchable>;
@@ -28,7 +29,7 @@ public:
     // Where each matrix lies in a row block, and the items with the attributes read from them.
     struct Layout {
         struct Matrix {
-            std::size_t offset = 0;                   // of its first cell in every row block
+            std::size_t offset = 0;                   // of its column 0 in every row block
             std::size_t columns = 0;                  // text length + 1
             const CharacterSequence* text = nullptr;  // the attribute's folded text
         };
@@ -49,14 +50,30 @@ public:
 
         std::vector<Item> items;
         std::vector<Matrix> matrices;
-        std::size_t cellCount = 0;  // cells of one row block
-        // The folded texts side by side, laid out like the cells of a row block: the character of
-        // column j of a matrix at `offset` is textIDs[offset + j] (column 0 has none and holds 0).
-        // Computing a row then reads the texts in one pass, in the order it writes the cells.
-        std::vector<CharacterID> textIDs;
+        std::size_t cellCount = 0;  // columns of one row block
+        // A bit for every column of a row block that has a text character.
+        std::vector<rowBits::Word> textColumns;
+        // Where each character occurs in the texts: the columns of a row block, ascending, whose
+        // text character it is. A row marks its query character's matches from them instead of
+        // comparing every column. A character below `denseCharacters` (what most titles are made
+        // of) has its columns at occurrenceColumns[denseStarts[c], denseStarts[c + 1]); any other
+        // at the range that `sparseRanges` holds for it.
+        static constexpr CharacterID denseCharacters = 0x800;
+        std::vector<std::uint32_t> occurrenceColumns;
+        std::vector<std::uint32_t> denseStarts;
+        std::unordered_map<CharacterID, std::pair<std::uint32_t, std::uint32_t>> sparseRanges;
 
-        std::span<const CharacterID> text(const Matrix& matrix) const {
-            return std::span<const CharacterID>(textIDs).subspan(matrix.offset + 1, matrix.columns - 1);
+        std::span<const std::uint32_t> occurrences(CharacterID character) const {
+            std::span<const std::uint32_t> columns(occurrenceColumns);
+            if (character < denseCharacters) {
+                return columns.subspan(denseStarts[character],
+                                       denseStarts[character + 1] - denseStarts[character]);
+            }
+            auto found = sparseRanges.find(character);
+            if (found == sparseRanges.end()) {
+                return {};
+            }
+            return columns.subspan(found->second.first, found->second.second - found->second.first);
         }
     };
 

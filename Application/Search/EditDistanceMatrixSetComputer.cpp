@@ -10,25 +10,16 @@ std::shared_ptr<const EditDistanceMatrixSet> EditDistanceMatrixSetComputer::comp
     if (query.size() + 1 < set.rowCount()) {
         base::stopOnBrokenInvariant("computeMatrixSet(_:query:): the query is shorter than the matrices");
     }
-    if (query.size() > packed::maximumValue) {
+    if (query.size() > EditDistanceMatrix::maximumQueryLength) {
         base::stopOnBrokenInvariant("computeMatrixSet(_:query:): the query is too long for a matrix");
     }
     const auto& layout = *set.layout();
     std::vector<RowBlockRef> rows = set.rows();
     rows.reserve(query.size() + 1);
     for (std::size_t row = set.rowCount(); row <= query.size(); ++row) {
-        auto block = std::make_shared<EditDistanceRowBlock>(layout.cellCount, layout.matrices.size());
-        const PackedMatrixItem* previous = rows.back()->cells();
-        PackedMatrixItem* cells = block->cells();
-        RowEnd* ends = block->ends();
-        const RowEnd* previousEnds = rows.back()->ends();
-        const CharacterID character = query[row - 1];
-        for (std::size_t index = 0; index < layout.matrices.size(); ++index) {
-            const auto& matrix = layout.matrices[index];
-            ends[index] = editDistanceMatrixComputer_->computeRow(previous + matrix.offset,
-                                                                  previousEnds[index], cells + matrix.offset,
-                                                                  character, layout.text(matrix));
-        }
+        auto block = std::make_shared<EditDistanceRowBlock>(layout.cellCount);
+        editDistanceMatrixComputer_->computeRow(rows.back()->growth(), block->growth(), block->matches(),
+                                                layout.occurrences(query[row - 1]), layout.textColumns);
         rows.push_back(std::move(block));
     }
     return std::make_shared<EditDistanceMatrixSet>(set.layout(), std::move(rows));

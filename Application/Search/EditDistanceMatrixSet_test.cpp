@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application/Search/EditDistanceMatrixSetComputer.h"
@@ -99,6 +100,46 @@ TEST_F(EditDistanceMatrixSetTest, TrimmingKeepsTheRowsOfTheShorterQuery) {
     // A query as long as the rows adds nothing.
     auto same = computer.computeMatrixSet(*abc, CharacterSequence("xyz"));
     EXPECT_EQ(same->rows(), abc->rows());
+}
+
+// Matrices side by side at every offset within a word of bits and across words: each must equal the
+// matrix computed alone (nothing runs from one text into the next), and a matrix taken out of the
+// set extends like one computed alone.
+TEST_F(EditDistanceMatrixSetTest, MatricesSideBySideEqualMatricesComputedAlone) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto text = [&state](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            text += "ab ba"[state % 5];
+        }
+        return text;
+    };
+    std::vector<std::shared_ptr<testing::FakeSearchable>> fakes;
+    std::vector<std::shared_ptr<const Searchable>> many;
+    for (std::size_t i = 0; i < 60; ++i) {
+        fakes.push_back(windowLike(text(i % 7), text((i * 37) % 131)));
+        many.push_back(fakes.back());
+    }
+    EditDistanceMatrixSet fresh(many);
+    CharacterSequence query("abba b");
+    CharacterSequence longer("abba bab");
+    auto set = computer.computeMatrixSet(fresh, query);
+
+    for (std::size_t i = 0; i < fakes.size(); ++i) {
+        for (const auto& [key, display] : fakes[i]->texts()) {
+            const SearchableAttribute searchable(display);
+            const auto& attribute = searchable.normalizedText();
+            EditDistanceMatrix empty(attribute.size());
+            EXPECT_EQ(set->matrix(i, key), matrixComputer->computeMatrixRows(empty, query, attribute))
+                << "item " << i << ", " << key;
+            EXPECT_EQ(matrixComputer->computeMatrixRows(set->matrix(i, key), longer, attribute),
+                      matrixComputer->computeMatrixRows(empty, longer, attribute))
+                << "item " << i << ", " << key;
+        }
+    }
 }
 
 TEST_F(EditDistanceMatrixSetTest, AnEmptyListGivesEmptySets) {

@@ -9,11 +9,12 @@ namespace {
 // pasted text that does is searched by its first characters instead of stopping the program.
 CharacterSequence foldedQuery(const std::string& query) {
     CharacterSequence folded(SearchableAttribute::folding(query));
-    if (folded.size() <= packed::maximumValue) {
+    if (folded.size() <= EditDistanceMatrix::maximumQueryLength) {
         return folded;
     }
     auto boundaries = platform::text::graphemeBoundaries(folded.string());
-    return CharacterSequence(std::string_view(folded.string()).substr(0, boundaries[packed::maximumValue]));
+    return CharacterSequence(
+        std::string_view(folded.string()).substr(0, boundaries[EditDistanceMatrix::maximumQueryLength]));
 }
 
 }  // namespace

@@ -57,12 +57,18 @@ public:
     // An attribute's ranges lie in this list or, when they are those of a prefix's result (the
     // last query character does not occur in the text), in the list that first found them: lists
     // share unchanged ranges instead of copying them at every keystroke.
+    //
+    // It also keeps where the attribute's walk began: the smallest value of the matrix's last row
+    // and the leftmost column holding it. The next character's row differs from this one only
+    // where that character occurs, so the next list finds its own from these with a few bits.
     struct AttributeScore {
         double distance = 0;
         double gapRatio = 0;
         std::uint32_t rangesBegin = 0;  // into the ranges of the list that holds them
         std::uint32_t rangesEnd = 0;
         std::uint32_t rangesList = 0;  // that list: 0 for this one, k for sources()[k - 1]
+        std::uint32_t minimum = 0;
+        std::uint32_t endColumn = 0;
     };
 
     // One scored item: its place in the layout, where its attributes' scores begin, its total.

@@ -27,8 +27,9 @@ double EditDistanceSearcherResultComputer::score(
         // one at the matrix's index.
         const std::size_t matrixIndex = item.firstMatrix + attribute;
         const auto matrix = set.view(matrixIndex);
-        const RowEnd end = matrix.end(lastRow);
+        const auto* previousScore = previous != nullptr ? &previous->buffers_.scores[matrixIndex] : nullptr;
         const auto begin = static_cast<std::uint32_t>(ranges.size());
+        RowEnd end;
         // This attribute's ranges are exactly those of the prefix of `row` characters: refer to them
         // where they lie when the new list shares that list's ranges, copy them otherwise.
         const auto takeRanges = [&](std::size_t row) {
@@ -38,60 +39,71 @@ double EditDistanceSearcherResultComputer::score(
             if (const std::uint32_t source = sourceOfRow[row]; source != 0) {
                 // The prefix's own sources are the first of the new list's sources.
                 scores.push_back({distance, known.gapRatio, known.rangesBegin, known.rangesEnd,
-                                  known.rangesList == 0 ? source : known.rangesList});
+                                  known.rangesList == 0 ? source : known.rangesList, end.minimum,
+                                  end.column});
             } else {
                 const auto same = prefix->ranges(known);
                 ranges.insert(ranges.end(), same.begin(), same.end());
-                scores.push_back(
-                    {distance, known.gapRatio, begin, static_cast<std::uint32_t>(ranges.size()), 0});
+                scores.push_back({distance, known.gapRatio, begin, static_cast<std::uint32_t>(ranges.size()),
+                                  0, end.minimum, end.column});
             }
             total = attribute == 0 ? distance : std::min(total, distance);
         };
-        if (previous != nullptr && !end.hasEqualCharacter) {
-            // The last character does not occur in this text: same walk, same ranges, one more
-            // missing character.
-            takeRanges(lastRow - 1);
-            continue;
-        }
-        if (previous != nullptr && end.stepsOntoPreviousEnd) {
-            // The walk steps from the end cell onto the previous row's end cell, whose walk the
-            // query one character shorter has made: no cell needs reading.
-            if (!end.isMatch) {
-                takeRanges(lastRow - 1);  // nothing added before the known walk
+        // The common-subsequence lengths of the last row and the row above at the end column.
+        std::uint32_t common = 0;
+        std::uint32_t commonAbove = 0;
+        if (previousScore != nullptr) {
+            if (!matrix.hasEqualCharacter(lastRow)) {
+                // The last character does not occur in this text: the row is the row above plus
+                // one, with the same walk, the same ranges and one more missing character.
+                end.minimum = previousScore->minimum + 1;
+                end.column = previousScore->endColumn;
+                takeRanges(lastRow - 1);
                 continue;
             }
-            MatrixMatchingIndicesComputer::Join join{lastRow - 1, matrix.end(lastRow - 1).column,
-                                                     IndexRange{end.column - 1, end.column}};
-            MatrixMatchingIndicesComputer::join(join, end.previousEndIsMatch,
-                                                previous->ranges(previous->buffers_.scores[matrixIndex]),
-                                                ranges);
+            // Beyond the row above's end its common subsequence does not grow: the new row grows
+            // once more, at the character's first occurrence there, or not at all if there is none.
+            const std::size_t previousEnd = previousScore->endColumn;
+            const std::size_t grownEnd = matrix.firstMatchAfter(lastRow, previousEnd);
+            end.minimum = previousScore->minimum + (grownEnd != 0 ? 0u : 1u);
+            end.column = static_cast<std::uint32_t>(grownEnd != 0 ? grownEnd : matrix.endColumn(lastRow));
+            common = static_cast<std::uint32_t>(lastRow) - end.minimum;
+            commonAbove = end.column >= previousEnd
+                              ? static_cast<std::uint32_t>(lastRow - 1) - previousScore->minimum
+                              : matrix.common(lastRow - 1, end.column);
         } else {
-            try {
-                const auto knownColumn = [&](std::size_t row) -> std::size_t {
-                    return prefixes[row] != nullptr ? matrix.end(row).column : SIZE_MAX;
-                };
-                auto join = matrixMatchingIndicesComputer_->computeMatchingIndices(
-                    matrix, lastRow, end.column, ranges, knownColumn);
-                if (join && !join->openRun && ranges.size() == begin) {
-                    takeRanges(join->row);  // the walk found nothing before the known cell
-                    continue;
-                }
-                if (join) {
-                    const auto* prefix = prefixes[join->row];
-                    MatrixMatchingIndicesComputer::join(*join, matrix.end(join->row).isMatch,
-                                                        prefix->ranges(prefix->buffers_.scores[matrixIndex]),
-                                                        ranges);
-                }
-            } catch (MatrixMatchingIndicesComputer::Error) {
-                base::stopOnBrokenInvariant(
-                    "computeResult(matrices:item:): a matrix with a source in its first row or column");
+            const RowEnd full = matrix.end(lastRow);
+            end.minimum = full.minimum;
+            end.column = full.column;
+            common = static_cast<std::uint32_t>(lastRow) - end.minimum;
+            commonAbove = lastRow > 0 ? matrix.common(lastRow - 1, end.column) : 0;
+        }
+        // The end column of an earlier row whose list was scored. The previous list's is at hand;
+        // the others are found again from the row's bits, which lie closer together than the
+        // lists' scores.
+        const auto knownColumn = [&](std::size_t row) -> std::size_t {
+            if (prefixes[row] == nullptr) {
+                return SIZE_MAX;
             }
+            return previousScore != nullptr && row + 1 == lastRow ? previousScore->endColumn
+                                                                  : matrix.endColumn(row);
+        };
+        auto join = matrixMatchingIndicesComputer_->computeMatchingIndices(
+            matrix, lastRow, end.column, common, commonAbove, ranges, knownColumn);
+        if (join && !join->openRun && ranges.size() == begin) {
+            takeRanges(join->row);  // the walk found nothing before the known cell
+            continue;
+        }
+        if (join) {
+            const auto* prefix = prefixes[join->row];
+            MatrixMatchingIndicesComputer::join(*join, matrix.isMatch(join->row, join->column),
+                                                prefix->ranges(prefix->buffers_.scores[matrixIndex]), ranges);
         }
         const auto rangesEnd = static_cast<std::uint32_t>(ranges.size());
         const double gapRatio =
             EditDistanceSearcherResults::gapRatio(std::span<const IndexRange>(ranges).subspan(begin));
         double distance = (static_cast<double>(end.minimum) - bonus + gapRatio) / weight;
-        scores.push_back({distance, gapRatio, begin, rangesEnd, 0});
+        scores.push_back({distance, gapRatio, begin, rangesEnd, 0, end.minimum, end.column});
         total = attribute == 0 ? distance : std::min(total, distance);
     }
     return total;

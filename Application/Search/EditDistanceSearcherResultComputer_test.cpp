@@ -93,21 +93,62 @@ TEST(EditDistanceSearcherResultComputer, ScoresEveryAttributeUnderItsKey) {
     EXPECT_TRUE(result->ranges(1).empty());
 }
 
-TEST(MatrixMatchingIndicesComputer, ReportsABrokenMatrix) {
-    // A matrix whose first column carries a source can only be made by hand.
-    auto block = std::make_shared<EditDistanceRowBlock>(2, 1);
-    auto first = EditDistanceRowBlock::firstRow(2, 1);
-    block->cells()[0] = packed::make(1, packed::fromPreviousRow, false);
-    block->cells()[1] = packed::make(1, packed::fromPreviousColumn, false);
-    EditDistanceMatrix matrix({first, block}, 0, 2, 0);
+// Cells made by hand: the matrix computer never gives a cell of the first row or column a source.
+MatrixItem handMadeCell(std::int64_t value, std::optional<MatrixItemSource> source = std::nullopt) {
+    return MatrixItem{value, source, false};
+}
 
+struct HandMadeMatrix {
+    std::vector<std::vector<MatrixItem>> rows;
+    MatrixItem item(std::size_t row, std::size_t column) const { return rows[row][column]; }
+};
+
+struct BrokenMatrixCase {
+    const char* name;
+    HandMadeMatrix matrix;
+    MatrixMatchingIndicesComputer::Error error;
+};
+
+void PrintTo(const BrokenMatrixCase& example, std::ostream* out) {
+    *out << example.name;
+}
+
+class MatrixMatchingIndicesBrokenMatrix : public ::testing::TestWithParam<BrokenMatrixCase> {};
+
+TEST_P(MatrixMatchingIndicesBrokenMatrix, IsReported) {
+    const auto& example = GetParam();
     MatrixMatchingIndicesComputer computer;
     try {
-        computer.computeMatchingIndices(matrix.view(), 1, 1);
-        FAIL() << "the walk went through the first column";
+        computer.computeMatchingIndices(example.matrix, 1, 1);
+        FAIL() << "the walk went through the first row or column";
     } catch (MatrixMatchingIndicesComputer::Error error) {
-        EXPECT_EQ(error, MatrixMatchingIndicesComputer::Error::sourceInFirstColumn);
+        EXPECT_EQ(error, example.error);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    MatrixMatchingIndicesBrokenMatrix,
+    ::testing::Values(BrokenMatrixCase{"firstColumn",
+                                       {{{handMadeCell(0), handMadeCell(0)},
+                                         {handMadeCell(1, MatrixItemSource::previousRow),
+                                          handMadeCell(1, MatrixItemSource::previousColumn)}}},
+                                       MatrixMatchingIndicesComputer::Error::sourceInFirstColumn},
+                      BrokenMatrixCase{"firstRow",
+                                       {{{handMadeCell(0), handMadeCell(0, MatrixItemSource::previousColumn)},
+                                         {handMadeCell(1), handMadeCell(1, MatrixItemSource::previousRow)}}},
+                                       MatrixMatchingIndicesComputer::Error::sourceInFirstRow}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatrixMatchingIndicesComputer, WalksAComputedMatrixCellByCell) {
+    EditDistanceMatrixComputer computer;
+    CharacterSequence text("cxab");
+    auto matrix = computer.computeMatrixRows(EditDistanceMatrix(text.size()), CharacterSequence("cab"), text);
+
+    MatrixMatchingIndicesComputer walker;
+    EXPECT_EQ(walker.computeMatchingIndices(matrix, 3, 4), (IndexRanges{{2, 4}, {0, 1}}));
+    // The first row has no source: nothing to walk.
+    EXPECT_EQ(walker.computeMatchingIndices(matrix, 0, 4), IndexRanges{});
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(EditDistanceSearcherTest, GivesAFoldedCharacterOneRowEach) {
 TEST_F(EditDistanceSearcherTest, SearchesAnOverlongQueryByItsFirstCharacters) {
     auto items = std::vector<std::shared_ptr<const Searchable>>{windowLike("Notes", "abc"),
                                                                 windowLike("Mail", "\u00e9t\u00e9")};
-    const std::size_t longest = packed::maximumValue;
+    const std::size_t longest = EditDistanceMatrix::maximumQueryLength;
     std::string head;
     for (std::size_t i = 0; i < longest; ++i) {
         head += i % 2 == 0 ? "\u00c9" : "b";

@@ -24,27 +24,4 @@ std::ostream& operator<<(std::ostream& out, const MatrixItem& item) {
     return out << (item.isMatch ? ", match)" : ")");
 }
 
-namespace packed {
-
-MatrixItem unpack(PackedMatrixItem item) {
-    MatrixItem result;
-    result.value = value(item);
-    switch (source(item)) {
-        case fromPreviousRow:
-            result.source = MatrixItemSource::previousRow;
-            break;
-        case fromPreviousColumn:
-            result.source = MatrixItemSource::previousColumn;
-            break;
-        case fromPreviousRowAndColumn:
-            result.source = MatrixItemSource::previousRowAndColumn;
-            break;
-        default:
-            break;
-    }
-    result.isMatch = isMatch(item);
-    return result;
-}
-
-}  // namespace packed
 }  // namespace velmar

@@ -10,7 +10,7 @@
 
 namespace velmar {
 
-// Walks a matrix back from one cell along the stored sources and collects the runs of matching
+// Walks a matrix back from one cell along the cells' sources and collects the runs of matching
 // cells as ranges of text positions. No state.
 class MatrixMatchingIndicesComputer {
 public:
@@ -19,15 +19,9 @@ public:
     enum class Error { sourceInFirstRow, sourceInFirstColumn };
 
     // The matched ranges from the cell at (row, column), rightmost first; empty when that cell has no
-    // source. Throws Error.
-    IndexRanges computeMatchingIndices(const EditDistanceMatrixView& matrix,
-                                       std::size_t row,
-                                       std::size_t column) const;
-    // The same, appended to `ranges` (so that many walks can share one list).
-    void computeMatchingIndices(const EditDistanceMatrixView& matrix,
-                                std::size_t row,
-                                std::size_t column,
-                                IndexRanges& ranges) const;
+    // source. Throws Error. `Matrix` is anything whose item(row, column) gives a MatrixItem.
+    template <typename Matrix>
+    IndexRanges computeMatchingIndices(const Matrix& matrix, std::size_t row, std::size_t column) const;
 
     // Where a walk met a cell whose own walk is known: the cell's row and column, and the run that
     // was open on arriving there, if one was (its range so far).
@@ -37,17 +31,25 @@ public:
         std::optional<IndexRange> openRun;
     };
 
-    // The same walk, appending to `ranges`, but it stops on arriving at a cell of an earlier row
-    // whose column is `knownColumn(row)`: the walk from there on is the walk from that cell, which
-    // the caller already has. Returns where it stopped, or nothing when it walked to the end. It
-    // also stops where nothing further can match. Only for matrices made by the matrix computer:
-    // it does not look for sources in the first row or column beyond the cells it reads.
-    // (The walks from the ends of the earlier rows are the answers to the query's prefixes, so a
-    // walk that meets one of them, as most do, costs a few steps whatever the query's length.)
+    // The same walk on a matrix made by the matrix computer, appending to `ranges`, but it stops on
+    // arriving at a cell of an earlier row whose column is `knownColumn(row)`: the walk from there
+    // on is the walk from that cell, which the caller already has. Returns where it stopped, or
+    // nothing when it walked to the end. It also stops where nothing further can match. (The walks
+    // from the ends of the earlier rows are the answers to the query's prefixes, so a walk that
+    // meets one of them, as most do, costs a few steps whatever the query's length.)
+    //
+    // It works on the rows' bits, keeping the common-subsequence lengths of the current and the
+    // previous row at the current column as it goes: a step to the left updates them from two
+    // bits, and only a step up counts bits again.
+    //
+    // `common` and `commonAbove` are those lengths at the start cell, which the caller often knows
+    // without counting.
     template <typename KnownColumn>
     std::optional<Join> computeMatchingIndices(const EditDistanceMatrixView& matrix,
                                                std::size_t row,
                                                std::size_t column,
+                                               std::uint32_t common,
+                                               std::uint32_t commonAbove,
                                                IndexRanges& ranges,
                                                KnownColumn&& knownColumn) const;
 
@@ -58,8 +60,8 @@ public:
         std::size_t lower = 0;
         std::size_t upper = 0;
 
-        void step(PackedMatrixItem cell, std::size_t column, IndexRanges& ranges) {
-            if (packed::isMatch(cell)) {
+        void step(bool isMatch, std::size_t column, IndexRanges& ranges) {
+            if (isMatch) {
                 if (!open) {
                     open = true;
                     upper = column - 1;
@@ -87,18 +89,15 @@ public:
                      IndexRanges& ranges);
 };
 
-template <typename KnownColumn>
-std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer::computeMatchingIndices(
-    const EditDistanceMatrixView& matrix,
-    std::size_t row,
-    std::size_t column,
-    IndexRanges& ranges,
-    KnownColumn&& knownColumn) const {
-    PackedMatrixItem cell = matrix.cell(row, column);
-    if (packed::source(cell) == packed::noSource) {
-        return std::nullopt;
+template <typename Matrix>
+IndexRanges MatrixMatchingIndicesComputer::computeMatchingIndices(const Matrix& matrix,
+                                                                  std::size_t row,
+                                                                  std::size_t column) const {
+    IndexRanges ranges;
+    MatrixItem cell = matrix.item(row, column);
+    if (!cell.source) {
+        return ranges;
     }
-    std::size_t known = SIZE_MAX;  // the known column of the current row, when below the start
     MatchRun run;
     while (true) {
         if (row == 0) {
@@ -107,38 +106,80 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
         if (column == 0) {
             throw Error::sourceInFirstColumn;
         }
-        run.step(cell, column, ranges);
+        run.step(cell.isMatch, column, ranges);
+        switch (*cell.source) {
+            case MatrixItemSource::previousColumn:
+                --column;
+                break;
+            case MatrixItemSource::previousRowAndColumn:
+                --row;
+                --column;
+                break;
+            case MatrixItemSource::previousRow:
+                --row;
+                break;
+        }
+        cell = matrix.item(row, column);
+        if (!cell.source) {
+            break;
+        }
+    }
+    run.close(ranges);
+    return ranges;
+}
+
+template <typename KnownColumn>
+std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer::computeMatchingIndices(
+    const EditDistanceMatrixView& matrix,
+    std::size_t row,
+    std::size_t column,
+    std::uint32_t common,
+    std::uint32_t commonAbove,
+    IndexRanges& ranges,
+    KnownColumn&& knownColumn) const {
+    if (row == 0 || column == 0) {
+        return std::nullopt;  // the first row and the first column have no source
+    }
+    std::size_t known = SIZE_MAX;  // the known column of the current row, when below the start
+    MatchRun run;
+    while (true) {
+        const bool isMatch = matrix.isMatch(row, column);
+        run.step(isMatch, column, ranges);
         // A cell whose value is its row has no common character with the query above and to the
         // left of it (the value counts the query characters without a partner): nothing the walk
         // meets from here on is a match, and the walk would only cross to the first row or column.
-        if (packed::value(cell) == row) {
+        if (common == 0) {
             break;
         }
-        switch (packed::source(cell)) {
-            case packed::fromPreviousColumn:
-                --column;
-                break;
-            case packed::fromPreviousRowAndColumn:
-                --row;
-                --column;
-                known = knownColumn(row);
-                break;
-            default:  // fromPreviousRow
-                --row;
-                known = knownColumn(row);
-                break;
+        const bool aboveGrows = matrix.grows(row - 1, column);
+        const std::uint32_t commonLeft = common - (matrix.grows(row, column) ? 1u : 0u);
+        const std::uint32_t commonDiagonal = commonAbove - (aboveGrows ? 1u : 0u);
+        const auto source = matrixItemSource(commonLeft != commonDiagonal, aboveGrows, isMatch);
+        const bool up = source != MatrixItemSource::previousColumn;
+        if (source == MatrixItemSource::previousRow) {
+            common = commonAbove;
+        } else {
+            --column;
+            common = up ? commonDiagonal : commonLeft;
+            commonAbove = commonDiagonal;  // kept only by a step to the left
+        }
+        if (up) {
+            --row;
+            known = knownColumn(row);
         }
         if (column == known) {
-            // The walk from here is known: the cell need not be read.
+            // The walk from here is known: the cell need not be looked at.
             Join stop{row, column, std::nullopt};
             if (run.open) {
                 stop.openRun = IndexRange{run.lower, run.upper + 1};
             }
             return stop;
         }
-        cell = matrix.cell(row, column);
-        if (packed::source(cell) == packed::noSource) {
-            break;
+        if (row == 0 || column == 0) {
+            break;  // a cell without source
+        }
+        if (up) {
+            commonAbove = matrix.common(row - 1, column);
         }
     }
     run.close(ranges);

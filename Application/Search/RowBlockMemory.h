@@ -5,11 +5,10 @@
 
 namespace velmar {
 
-// Keeps the memory of released row blocks for the next blocks, process-wide. A block of a large
-// search is over a megabyte, made on every keystroke and dropped on every deletion and at the end
-// of every search; memory handed back to the system must be faulted in again page by page, which
-// costs more than computing the row. Kept memory is bounded by `capacity`; beyond it, released
-// memory goes back to the system.
+// Keeps the memory of released row blocks for the next blocks, process-wide. A block is made on
+// every keystroke and dropped on every deletion and at the end of every search; memory handed back
+// to the system must be faulted in again page by page, which costs about as much as computing the
+// row. Kept memory is bounded by `capacity`; beyond it, released memory goes back to the system.
 class RowBlockMemory {
 public:
     struct Buffer {
@@ -17,8 +16,8 @@ public:
         std::size_t size = 0;
     };
 
-    // Enough for the blocks of a few deleted characters at 10,000 items (1.5 MB each), which the
-    // retyped characters take again; beyond it, memory goes back to the system.
+    // Enough for the blocks of many deleted characters at 10,000 items (some 90 kB each), which
+    // the retyped characters take again; beyond it, memory goes back to the system.
     static constexpr std::size_t capacity = 8u << 20;
 
     // A kept buffer of at least `size` bytes and not much more, or a new one. Thread-safe.

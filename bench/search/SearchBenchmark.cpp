@@ -151,9 +151,12 @@ SearchResults answer(const EditDistanceSearcher& searcher, const SearchData& sta
 // The layout's own arrays, and the folded texts it refers to (each shared text counted once).
 std::size_t layoutBytes(const EditDistanceMatrixSet& set) {
     const auto& layout = *set.layout();
-    std::size_t bytes = layout.items.capacity() * sizeof(EditDistanceMatrixSet::Layout::Item) +
-                        layout.matrices.capacity() * sizeof(EditDistanceMatrixSet::Layout::Matrix) +
-                        layout.textIDs.capacity() * sizeof(CharacterID);
+    std::size_t bytes =
+        layout.items.capacity() * sizeof(EditDistanceMatrixSet::Layout::Item) +
+        layout.matrices.capacity() * sizeof(EditDistanceMatrixSet::Layout::Matrix) +
+        layout.textColumns.capacity() * sizeof(rowBits::Word) +
+        (layout.occurrenceColumns.capacity() + layout.denseStarts.capacity()) * sizeof(std::uint32_t) +
+        layout.sparseRanges.size() * (sizeof(CharacterID) + 2 * sizeof(std::uint32_t) + 2 * sizeof(void*));
     std::unordered_set<const void*> seen;
     for (const auto& item : layout.items) {
         bytes += item.attributes.capacity() * sizeof(item.attributes[0]);
