@@ -91,17 +91,7 @@ TEST(LorvexServiceThreads, EventsAndReportsRacingTheStartAndTheStopAreKeptOnlyWh
     EXPECT_EQ(Json::parse(lines.front()).value("kind", ""), "start") << "nothing before the start";
     const auto counts = keptCounts(lines);
     EXPECT_EQ(counts.count({-1, -1}), 0u);
-    for (const auto& send : senders.records()) {
-        auto found = counts.find({send.thread, send.index});
-        const int kept = found == counts.end() ? 0 : found->second;
-        EXPECT_LE(kept, 1) << "thread " << send.thread << " index " << send.index;
-        if (send.mustBeKept()) {
-            EXPECT_EQ(kept, 1) << "thread " << send.thread << " index " << send.index;
-        }
-        if (send.mustBeDropped()) {
-            EXPECT_EQ(kept, 0) << "thread " << send.thread << " index " << send.index;
-        }
-    }
+    usageanalytics::testing::expectEachSendKeptAsItsPhasesSay(senders.records(), counts);
     for (const auto& line : lines) {
         const auto json = Json::parse(line, nullptr, false);
         if (!json.is_discarded() && json.value("kind", "") == "event") {

@@ -120,17 +120,7 @@ TEST(UsageAnalyticsManagerThreads, EventsRacingTheStartAndTheStopAreKeptOnlyWhil
     EXPECT_EQ(Json::parse(lines.front()).value("kind", ""), "start") << "nothing before the start";
     const auto counts = eventCounts(lines);
     EXPECT_EQ(counts.count({-1, -1}), 0u);
-    for (const auto& send : senders.records()) {
-        auto found = counts.find({send.thread, send.index});
-        const int kept = found == counts.end() ? 0 : found->second;
-        EXPECT_LE(kept, 1) << "thread " << send.thread << " index " << send.index;
-        if (send.mustBeKept()) {
-            EXPECT_EQ(kept, 1) << "thread " << send.thread << " index " << send.index;
-        }
-        if (send.mustBeDropped()) {
-            EXPECT_EQ(kept, 0) << "thread " << send.thread << " index " << send.index;
-        }
-    }
+    testing::expectEachSendKeptAsItsPhasesSay(senders.records(), counts);
     EXPECT_TRUE(EventStore(after, 16 * 1024 * 1024).lines().empty());
     EXPECT_TRUE(manager.keptLines().empty());
 }

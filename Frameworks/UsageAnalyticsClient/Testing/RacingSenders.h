@@ -3,9 +3,13 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Support/Dispatch/ThreadTestSupport.h"
 
@@ -99,5 +103,23 @@ private:
     std::atomic<bool> done_{false};
     std::atomic<int> sentInPhase_[5] = {};
 };
+
+// Checks what the client kept of each send against the phases around it: a send is kept at most
+// once, always when it ran wholly while started, never when it ended before the start or began after
+// the stop. `kept` counts the kept events by (thread, index).
+inline void expectEachSendKeptAsItsPhasesSay(const std::vector<Send>& sends,
+                                             const std::map<std::pair<int, int>, int>& kept) {
+    for (const auto& send : sends) {
+        auto found = kept.find({send.thread, send.index});
+        const int count = found == kept.end() ? 0 : found->second;
+        EXPECT_LE(count, 1) << "thread " << send.thread << " index " << send.index;
+        if (send.mustBeKept()) {
+            EXPECT_EQ(count, 1) << "thread " << send.thread << " index " << send.index;
+        }
+        if (send.mustBeDropped()) {
+            EXPECT_EQ(count, 0) << "thread " << send.thread << " index " << send.index;
+        }
+    }
+}
 
 }  // namespace usageanalytics::testing
