@@ -188,10 +188,32 @@ protected:
             << x.diagnosis();
         return window.value_or(0);
     }
-    // Makes a window the active one, as a person clicking it would.
-    void activate(std::uint32_t window) {
+    // How often Velmar's log says it took up the application of this title: once or twice when it
+    // launches, then once on each activation it sees.
+    int sightings(const std::string& title) {
+        std::istringstream lines(testing::readAll(log));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("Adding new process if not exists Process(") != std::string::npos &&
+                line.find("name: \"" + title + "\"") != std::string::npos) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    // Makes a window the active one, as a person clicking it would, and waits until Velmar has
+    // seen it. Velmar reads which window is active when the server says it changed, so two
+    // activations in quick succession can reach it as one, and the order of use it shows would
+    // then skip the first: a person does not switch that fast, a test must not either.
+    void activate(std::uint32_t window, const std::string& title) {
+        if (x.activeWindow() == window) {
+            return;  // no change for Velmar to see
+        }
+        const int before = sightings(title);
         x.requestActive(window);
         EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == window; }, kDeadline)) << x.diagnosis();
+        EXPECT_TRUE(velmar->waitUntil([&] { return sightings(title) > before; }, kDeadline))
+            << "Velmar did not see " << title << " become active: " << testing::readAll(log);
     }
     // Whether Velmar's window store holds a window of this title (its log says so at debug level).
     bool tracks(const std::string& title) {
@@ -217,8 +239,8 @@ protected:
             },
             kDeadline))
             << testing::readAll(log);
-        for (auto window : windows) {
-            activate(window);
+        for (std::size_t index = 0; index < windows.size(); ++index) {
+            activate(windows[index], titles[index]);
         }
         return windows;
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -374,9 +375,18 @@ bool XvfbDesktop::waitUntil(const std::function<bool()>& condition, std::chrono:
         if (left <= 0) {
             return false;
         }
-        // Every root property change wakes the wait.
-        pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        ::poll(&descriptor, 1, static_cast<int>(left));
+        // Every root property change wakes the wait, unless the condition's own requests already
+        // read that event off the socket into xcb's queue: then the socket stays quiet, so the
+        // wait also looks again every 50 ms rather than sleeping to the deadline.
+        bool queued = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+            queued = true;
+            std::free(event);
+        }
+        if (!queued) {
+            pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            ::poll(&descriptor, 1, static_cast<int>(std::min<long long>(left, 50)));
+        }
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             std::free(event);
         }
