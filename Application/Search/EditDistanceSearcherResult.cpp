@@ -132,17 +132,28 @@ const std::vector<std::size_t>& EditDistanceSearcherResults::orderByTotalScore()
     return buffers_.order;
 }
 
-double EditDistanceSearcherResults::gapRatio(std::span<const IndexRange> ranges) {
+void EditDistanceSearcherResults::gapTerms(std::span<const IndexRange> ranges, AttributeScore& score) {
     if (ranges.empty()) {
-        return 0;
+        score.gaps = 0;
+        score.matched = 0;
+        return;
     }
     std::size_t matched = 0;
     for (const auto& range : ranges) {
         matched += range.count();
     }
     // The first range is the rightmost, the last the leftmost.
-    double span = static_cast<double>(ranges.front().upper) - 1.0 - static_cast<double>(ranges.back().lower);
-    return (span - static_cast<double>(matched)) / static_cast<double>(matched);
+    score.gaps = static_cast<std::int32_t>(ranges.front().upper - 1 - ranges.back().lower) -
+                 static_cast<std::int32_t>(matched);
+    score.matched = static_cast<std::uint16_t>(matched);
+}
+
+double EditDistanceSearcherResults::gapRatio(std::span<const IndexRange> ranges) {
+    // Whole numbers far below 2^53 throughout: the quotient of the two terms is the quotient that
+    // the same sum taken in doubles would give, to the last bit.
+    AttributeScore score;
+    gapTerms(ranges, score);
+    return score.gapRatio();
 }
 
 const std::shared_ptr<const Searchable>& EditDistanceSearcherResult::item() const {
@@ -158,7 +169,9 @@ const std::string& EditDistanceSearcherResult::key(std::size_t attribute) const 
 }
 
 double EditDistanceSearcherResult::distance(std::size_t attribute) const {
-    return list_->score(index_, attribute).distance;
+    const auto& item = list_->item(index_);
+    const auto& score = list_->score(index_, attribute);
+    return EditDistanceSearcherResults::distanceOf(score.minimum, score.gapRatio(), item.bonus, item.weight);
 }
 
 std::span<const IndexRange> EditDistanceSearcherResult::ranges(std::size_t attribute) const {

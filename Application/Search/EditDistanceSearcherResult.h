@@ -61,15 +61,31 @@ public:
     // It also keeps where the attribute's walk began: the smallest value of the matrix's last row
     // and the leftmost column holding it. The next character's row differs from this one only
     // where that character occurs, so the next list finds its own from these with a few bits.
+    //
+    // The next keystroke reads every record of this list, so a record is small: the distance is
+    // not kept but worked out when asked for (distanceOf, from the item's bonus and weight), and
+    // the gap ratio is kept as the two whole numbers it is the quotient of. Every count fits its
+    // field: a query has at most EditDistanceMatrix::maximumQueryLength characters, so no more
+    // are missing or matched, and a chain of lists is at most 64 long.
     struct AttributeScore {
-        double distance = 0;
-        double gapRatio = 0;
         std::uint32_t rangesBegin = 0;  // into the ranges of the list that holds them
-        std::uint32_t rangesEnd = 0;
-        std::uint32_t rangesList = 0;  // that list: 0 for this one, k for sources()[k - 1]
-        std::uint32_t minimum = 0;
         std::uint32_t endColumn = 0;
+        std::int32_t gaps = 0;      // s − matched − 1 (see gapRatio); 0 without ranges
+        std::uint16_t matched = 0;  // the characters of the ranges
+        std::uint16_t minimum = 0;
+        std::uint16_t rangesCount = 0;
+        std::uint8_t rangesList = 0;  // that list: 0 for this one, k for sources()[k - 1]
+
+        double gapRatio() const {
+            return matched == 0 ? 0 : static_cast<double>(gaps) / static_cast<double>(matched);
+        }
     };
+
+    // The distance of an attribute whose walk began at `minimum`, for an item of this bonus and
+    // weight. One expression wherever a distance is needed, so that it is the same to the last bit.
+    static double distanceOf(std::uint32_t minimum, double gapRatio, double bonus, double weight) {
+        return (static_cast<double>(minimum) - bonus + gapRatio) / weight;
+    }
 
     // One scored item: its place in the layout, where its attributes' scores begin, its total.
     struct Entry {
@@ -118,6 +134,8 @@ public:
     // (s − matched − 1) ÷ matched, s being the characters from the leftmost to the rightmost
     // matched character inclusive.
     static double gapRatio(std::span<const IndexRange> ranges);
+    // The two terms of that quotient, as a record keeps them: s − matched − 1 and matched.
+    static void gapTerms(std::span<const IndexRange> ranges, AttributeScore& score);
 
 private:
     friend class EditDistanceSearcherResult;
@@ -132,7 +150,7 @@ private:
     std::span<const IndexRange> ranges(const AttributeScore& score) const {
         const auto& holder = score.rangesList == 0 ? *this : *sources_[score.rangesList - 1];
         return std::span<const IndexRange>(holder.buffers_.ranges)
-            .subspan(score.rangesBegin, score.rangesEnd - score.rangesBegin);
+            .subspan(score.rangesBegin, score.rangesCount);
     }
 
     std::shared_ptr<const EditDistanceMatrixSet::Layout> layout_;

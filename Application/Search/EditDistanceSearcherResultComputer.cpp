@@ -6,13 +6,17 @@
 
 namespace velmar {
 
+// A record counts missing and matched characters in 16 bits.
+static_assert(EditDistanceMatrix::maximumQueryLength <= UINT16_MAX);
+
 double EditDistanceSearcherResultComputer::score(
     const EditDistanceMatrixSet& set,
     std::size_t index,
-    std::span<const EditDistanceSearcherResults* const> prefixes,
-    std::span<const std::uint32_t> sourceOfRow,
+    const EditDistanceSearcherResults* previous,
+    std::uint32_t previousSource,
     std::vector<EditDistanceSearcherResults::AttributeScore>& scores,
     IndexRanges& ranges) const {
+    using AttributeScore = EditDistanceSearcherResults::AttributeScore;
     const auto& item = set.layout()->items[index];
     if (item.attributes.empty()) {
         base::stopOnBrokenInvariant("computeResult(matrices:item:): a searched item has no attribute");
@@ -20,34 +24,40 @@ double EditDistanceSearcherResultComputer::score(
     const double bonus = item.bonus;
     const double weight = item.weight;
     const std::size_t lastRow = set.rowCount() - 1;
-    const EditDistanceSearcherResults* previous = lastRow > 0 ? prefixes[lastRow - 1] : nullptr;
     double total = 0;
+    const auto add = [&](const AttributeScore& score, std::size_t attribute) {
+        scores.push_back(score);
+        const double distance =
+            EditDistanceSearcherResults::distanceOf(score.minimum, score.gapRatio(), bonus, weight);
+        total = attribute == 0 ? distance : std::min(total, distance);
+    };
     for (std::size_t attribute = 0; attribute < item.attributes.size(); ++attribute) {
-        // A usable prefix list scored every attribute in order: its score of this attribute is the
+        // The previous list scored every attribute in order: its score of this attribute is the
         // one at the matrix's index.
         const std::size_t matrixIndex = item.firstMatrix + attribute;
         const auto matrix = set.view(matrixIndex);
-        const auto* previousScore = previous != nullptr ? &previous->buffers_.scores[matrixIndex] : nullptr;
+        const AttributeScore* previousScore =
+            previous != nullptr ? &previous->buffers_.scores[matrixIndex] : nullptr;
         const auto begin = static_cast<std::uint32_t>(ranges.size());
         RowEnd end;
-        // This attribute's ranges are exactly those of the prefix of `row` characters: refer to them
-        // where they lie when the new list shares that list's ranges, copy them otherwise.
-        const auto takeRanges = [&](std::size_t row) {
-            const auto* prefix = prefixes[row];
-            const auto& known = prefix->buffers_.scores[matrixIndex];
-            const double distance = (static_cast<double>(end.minimum) - bonus + known.gapRatio) / weight;
-            if (const std::uint32_t source = sourceOfRow[row]; source != 0) {
-                // The prefix's own sources are the first of the new list's sources.
-                scores.push_back({distance, known.gapRatio, known.rangesBegin, known.rangesEnd,
-                                  known.rangesList == 0 ? source : known.rangesList, end.minimum,
-                                  end.column});
+        // This attribute's ranges are exactly those of the query without its last character: refer
+        // to them where they lie when the new list shares the previous list's ranges, copy them
+        // otherwise.
+        const auto takePrevious = [&] {
+            AttributeScore taken = *previousScore;
+            taken.minimum = static_cast<std::uint16_t>(end.minimum);
+            taken.endColumn = end.column;
+            if (previousSource != 0) {
+                // The previous list's own sources are the first of the new list's sources.
+                taken.rangesList =
+                    taken.rangesList == 0 ? static_cast<std::uint8_t>(previousSource) : taken.rangesList;
             } else {
-                const auto same = prefix->ranges(known);
+                const auto same = previous->ranges(*previousScore);
                 ranges.insert(ranges.end(), same.begin(), same.end());
-                scores.push_back({distance, known.gapRatio, begin, static_cast<std::uint32_t>(ranges.size()),
-                                  0, end.minimum, end.column});
+                taken.rangesBegin = begin;
+                taken.rangesList = 0;
             }
-            total = attribute == 0 ? distance : std::min(total, distance);
+            add(taken, attribute);
         };
         // The common-subsequence lengths of the last row and the row above at the end column.
         std::uint32_t common = 0;
@@ -56,9 +66,9 @@ double EditDistanceSearcherResultComputer::score(
             if (!matrix.hasEqualCharacter(lastRow)) {
                 // The last character does not occur in this text: the row is the row above plus
                 // one, with the same walk, the same ranges and one more missing character.
-                end.minimum = previousScore->minimum + 1;
+                end.minimum = previousScore->minimum + 1u;
                 end.column = previousScore->endColumn;
-                takeRanges(lastRow - 1);
+                takePrevious();
                 continue;
             }
             // Beyond the row above's end its common subsequence does not grow: the new row grows
@@ -78,33 +88,30 @@ double EditDistanceSearcherResultComputer::score(
             common = static_cast<std::uint32_t>(lastRow) - end.minimum;
             commonAbove = lastRow > 0 ? matrix.common(lastRow - 1, end.column) : 0;
         }
-        // The end column of an earlier row whose list was scored. The previous list's is at hand;
-        // the others are found again from the row's bits, which lie closer together than the
-        // lists' scores.
+        // The walk stops where it meets the previous query's end cell, whose walk the previous
+        // record holds. It does not stop at the end cells of older queries: their records lie in
+        // lists the keystroke has no other reason to read, one cache miss each, and walking on
+        // costs less than that.
         const auto knownColumn = [&](std::size_t row) -> std::size_t {
-            if (prefixes[row] == nullptr) {
-                return SIZE_MAX;
-            }
-            return previousScore != nullptr && row + 1 == lastRow ? previousScore->endColumn
-                                                                  : matrix.endColumn(row);
+            return previousScore != nullptr && row + 1 == lastRow ? previousScore->endColumn : SIZE_MAX;
         };
         auto join = matrixMatchingIndicesComputer_->computeMatchingIndices(
             matrix, lastRow, end.column, common, commonAbove, ranges, knownColumn);
         if (join && !join->openRun && ranges.size() == begin) {
-            takeRanges(join->row);  // the walk found nothing before the known cell
+            takePrevious();  // the walk found nothing before the known cell
             continue;
         }
         if (join) {
-            const auto* prefix = prefixes[join->row];
             MatrixMatchingIndicesComputer::join(*join, matrix.isMatch(join->row, join->column),
-                                                prefix->ranges(prefix->buffers_.scores[matrixIndex]), ranges);
+                                                previous->ranges(*previousScore), ranges);
         }
-        const auto rangesEnd = static_cast<std::uint32_t>(ranges.size());
-        const double gapRatio =
-            EditDistanceSearcherResults::gapRatio(std::span<const IndexRange>(ranges).subspan(begin));
-        double distance = (static_cast<double>(end.minimum) - bonus + gapRatio) / weight;
-        scores.push_back({distance, gapRatio, begin, rangesEnd, 0, end.minimum, end.column});
-        total = attribute == 0 ? distance : std::min(total, distance);
+        AttributeScore walked;
+        walked.rangesBegin = begin;
+        walked.rangesCount = static_cast<std::uint16_t>(ranges.size() - begin);
+        walked.endColumn = end.column;
+        walked.minimum = static_cast<std::uint16_t>(end.minimum);
+        EditDistanceSearcherResults::gapTerms(std::span<const IndexRange>(ranges).subspan(begin), walked);
+        add(walked, attribute);
     }
     return total;
 }
@@ -112,39 +119,32 @@ double EditDistanceSearcherResultComputer::score(
 std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultComputer::computeResults(
     const EditDistanceMatrixSet& set,
     std::span<const EditDistanceSearcherResults* const> prefixes) const {
-    // Only results of these very items count, one per item in order; one per row of the set,
-    // the last row (this query's) excluded.
-    std::vector<const EditDistanceSearcherResults*> usable(set.rowCount(), nullptr);
-    for (std::size_t row = 0; row + 1 < set.rowCount() && row < prefixes.size(); ++row) {
-        const auto* prefix = prefixes[row];
+    // Only the results of the query one character shorter count, and only if they are those of
+    // these very items, one per item in order.
+    const EditDistanceSearcherResults* previous = nullptr;
+    if (const std::size_t row = set.rowCount() - 1; row > 0 && row - 1 < prefixes.size()) {
+        const auto* prefix = prefixes[row - 1];
         if (prefix != nullptr && prefix->layout_ == set.layout() && prefix->size() == set.count() &&
             prefix->buffers_.scores.size() == set.layout()->matrices.size()) {
-            usable[row] = prefix;
+            previous = prefix;
         }
     }
-    if (set.layout()->matrices.size() > UINT32_MAX / 4) {
-        base::stopOnBrokenInvariant("computeResults: more attributes than a result list counts");
+    if (set.layout()->matrices.size() > UINT32_MAX / 4 || set.layout()->cellCount > INT32_MAX) {
+        base::stopOnBrokenInvariant("computeResults: more attributes or columns than a result list counts");
     }
     // The ranges that the query one character shorter found, or took from its own sources, are
     // shared rather than copied. Sharing makes a chain of lists as long as the query (each keeps
     // its sources alive); beyond this length the ranges are copied again, starting a new chain.
     constexpr std::size_t longestChain = 64;
+    static_assert(longestChain < UINT8_MAX);
     // A list's sources are its previous list's sources and that list, so the sources of each
-    // source are the ones before it: a prefix list among them refers to ranges by the same places.
+    // source are the ones before it: the previous list's records refer to ranges by the same places.
     EditDistanceSearcherResults::Sources sources;
-    const auto* previous = set.rowCount() > 1 ? usable[set.rowCount() - 2] : nullptr;
+    std::uint32_t previousSource = 0;  // the previous list's place among the sources, 0 if none
     if (previous != nullptr && previous->sources().size() < longestChain) {
         sources = previous->sources();
         sources.push_back(previous->shared_from_this());
-    }
-    // Where each usable prefix list is among the sources (0 where it is not).
-    std::vector<std::uint32_t> sourceOfRow(set.rowCount(), 0);
-    for (std::size_t row = 0; row < usable.size(); ++row) {
-        for (std::size_t source = 0; usable[row] != nullptr && source < sources.size(); ++source) {
-            if (sources[source].get() == usable[row]) {
-                sourceOfRow[row] = static_cast<std::uint32_t>(source + 1);
-            }
-        }
+        previousSource = static_cast<std::uint32_t>(sources.size());
     }
     auto buffers = EditDistanceSearcherResults::Buffers::take();
     buffers.entries.reserve(set.count());
@@ -155,7 +155,7 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
                                                : set.layout()->matrices.size() * 2);
     for (std::size_t index = 0; index < set.count(); ++index) {
         const auto scoresBegin = static_cast<std::uint32_t>(buffers.scores.size());
-        double total = score(set, index, usable, sourceOfRow, buffers.scores, buffers.ranges);
+        double total = score(set, index, previous, previousSource, buffers.scores, buffers.ranges);
         buffers.entries.push_back({static_cast<std::uint32_t>(index), scoresBegin, total});
     }
     return std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers),
@@ -166,9 +166,7 @@ std::shared_ptr<const EditDistanceSearcherResult> EditDistanceSearcherResultComp
     const EditDistanceMatrixSet& set,
     std::size_t index) const {
     EditDistanceSearcherResults::Buffers buffers;
-    std::vector<const EditDistanceSearcherResults*> none(set.rowCount(), nullptr);
-    std::vector<std::uint32_t> noSources(set.rowCount(), 0);
-    double total = score(set, index, none, noSources, buffers.scores, buffers.ranges);
+    double total = score(set, index, nullptr, 0, buffers.scores, buffers.ranges);
     buffers.entries.push_back({static_cast<std::uint32_t>(index), 0, total});
     auto list = std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers));
     return std::shared_ptr<const EditDistanceSearcherResult>(list, &(*list)[0]);

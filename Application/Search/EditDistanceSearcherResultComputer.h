@@ -27,10 +27,10 @@ public:
 
     // Every item of the set, in order. `prefixes`, when given, holds the results of the same items
     // for the query's prefixes: prefixes[k] for its first k characters (the set's first k + 1
-    // rows), null where none was scored. They spare work and change nothing in the results: an
-    // attribute whose text lacks the last character keeps the ranges and the gap ratio of the
-    // query without it and takes one more missing character, with no walk; and a walk that arrives
-    // at the end cell of an earlier row takes that prefix's ranges from there on instead of walking.
+    // rows), null where none was scored. The one of the query without its last character spares
+    // work and changes nothing in the results: an attribute whose text lacks the last character
+    // keeps its ranges and gap ratio and takes one more missing character, with no walk; and a
+    // walk that arrives at that query's end cell takes its ranges from there on instead of walking.
     std::shared_ptr<const EditDistanceSearcherResults> computeResults(
         const EditDistanceMatrixSet& set,
         std::span<const EditDistanceSearcherResults* const> prefixes = {}) const;
@@ -40,12 +40,13 @@ public:
 
 private:
     // Scores the item's attributes into `scores`, their ranges into `ranges`; returns the total.
-    // `sourceOfRow[k]` is the place of prefixes[k] among the new list's sources, whose ranges the
-    // new list shares (0 where it is not one: its ranges are copied instead).
+    // `previous` is the list of the query without its last character, if there is one, and
+    // `previousSource` its place among the new list's sources, whose ranges the new list shares
+    // (0 where it is not one: its ranges are copied instead).
     double score(const EditDistanceMatrixSet& set,
                  std::size_t index,
-                 std::span<const EditDistanceSearcherResults* const> prefixes,
-                 std::span<const std::uint32_t> sourceOfRow,
+                 const EditDistanceSearcherResults* previous,
+                 std::uint32_t previousSource,
                  std::vector<EditDistanceSearcherResults::AttributeScore>& scores,
                  IndexRanges& ranges) const;
 
