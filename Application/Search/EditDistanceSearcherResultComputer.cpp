@@ -9,11 +9,64 @@ namespace velmar {
 // A record counts missing and matched characters in 16 bits.
 static_assert(EditDistanceMatrix::maximumQueryLength <= UINT16_MAX);
 
+namespace {
+
+// Asks for the rows' bits a little ahead of the items being scored. A walk back reads the bits of
+// every row it crosses, one block per row, the rows of earlier keystrokes long out of the cache:
+// read as the walks come to them, each is a wait on memory, while asked for ahead they arrive
+// together with the work. (The last row was just computed and is at hand.)
+class ResultComputerRowPrefetcher {
+public:
+    explicit ResultComputerRowPrefetcher(const EditDistanceMatrixSet& set) {
+        const auto& rows = set.rows();
+        for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+            words_.push_back(rows[row]->growth());
+            words_.push_back(rows[row]->matches());
+        }
+        lineCount_ = rows.front()->wordCount() / wordsPerLine + 1;
+    }
+
+    // The items being scored have reached `column`.
+    void ahead(std::size_t column) {
+        const std::size_t line =
+            std::min((column + lookahead) / (wordsPerLine * rowBits::wordBits), lineCount_);
+        for (; next_ < line; ++next_) {
+            for (const rowBits::Word* words : words_) {
+                __builtin_prefetch(words + next_ * wordsPerLine);
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t wordsPerLine = 64 / sizeof(rowBits::Word);
+    // Some dozens of items: enough for the memory to answer, not so much that it is gone again.
+    static constexpr std::size_t lookahead = 2048;
+    std::vector<const rowBits::Word*> words_;
+    std::size_t lineCount_ = 0;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+EditDistanceSearcherResultComputer::LastRowMatches::LastRowMatches(const EditDistanceMatrixSet& set)
+    : matches_(set.rows().back()->matches()), end_(set.layout()->cellCount) {}
+
+std::size_t EditDistanceSearcherResultComputer::LastRowMatches::from(std::size_t column) {
+    // No match lies between the column last asked for and its answer: a column in between has the
+    // same answer.
+    if (column < asked_ || column > found_) {
+        found_ = rowBits::lowest(matches_, column, end_, end_);
+        asked_ = column;
+    }
+    return found_;
+}
+
 double EditDistanceSearcherResultComputer::score(
     const EditDistanceMatrixSet& set,
     std::size_t index,
     const EditDistanceSearcherResults* previous,
     std::uint32_t previousSource,
+    LastRowMatches& lastRowMatches,
     std::vector<EditDistanceSearcherResults::AttributeScore>& scores,
     IndexRanges& ranges) const {
     using AttributeScore = EditDistanceSearcherResults::AttributeScore;
@@ -35,6 +88,7 @@ double EditDistanceSearcherResultComputer::score(
         // The previous list scored every attribute in order: its score of this attribute is the
         // one at the matrix's index.
         const std::size_t matrixIndex = item.firstMatrix + attribute;
+        const auto& placed = set.layout()->matrices[matrixIndex];
         const auto matrix = set.view(matrixIndex);
         const AttributeScore* previousScore =
             previous != nullptr ? &previous->buffers_.scores[matrixIndex] : nullptr;
@@ -63,7 +117,9 @@ double EditDistanceSearcherResultComputer::score(
         std::uint32_t common = 0;
         std::uint32_t commonAbove = 0;
         if (previousScore != nullptr) {
-            if (!matrix.hasEqualCharacter(lastRow)) {
+            // The last row's first match in or after the text, in block columns.
+            const std::size_t firstMatch = lastRowMatches.from(placed.offset + 1);
+            if (firstMatch >= placed.offset + placed.columns) {
                 // The last character does not occur in this text: the row is the row above plus
                 // one, with the same walk, the same ranges and one more missing character.
                 end.minimum = previousScore->minimum + 1u;
@@ -74,7 +130,10 @@ double EditDistanceSearcherResultComputer::score(
             // Beyond the row above's end its common subsequence does not grow: the new row grows
             // once more, at the character's first occurrence there, or not at all if there is none.
             const std::size_t previousEnd = previousScore->endColumn;
-            const std::size_t grownEnd = matrix.firstMatchAfter(lastRow, previousEnd);
+            const std::size_t matchAfter =
+                lastRowMatches.from(std::max(firstMatch, placed.offset + previousEnd + 1));
+            const std::size_t grownEnd =
+                matchAfter < placed.offset + placed.columns ? matchAfter - placed.offset : 0;
             end.minimum = previousScore->minimum + (grownEnd != 0 ? 0u : 1u);
             end.column = static_cast<std::uint32_t>(grownEnd != 0 ? grownEnd : matrix.endColumn(lastRow));
             common = static_cast<std::uint32_t>(lastRow) - end.minimum;
@@ -153,9 +212,13 @@ std::shared_ptr<const EditDistanceSearcherResults> EditDistanceSearcherResultCom
     // a list holds far fewer ranges of its own than it has attributes.
     buffers.ranges.reserve(previous != nullptr ? set.layout()->matrices.size() / 2
                                                : set.layout()->matrices.size() * 2);
+    ResultComputerRowPrefetcher rowPrefetcher(set);
+    LastRowMatches lastRowMatches(set);
     for (std::size_t index = 0; index < set.count(); ++index) {
+        rowPrefetcher.ahead(set.layout()->matrices[set.layout()->items[index].firstMatrix].offset);
         const auto scoresBegin = static_cast<std::uint32_t>(buffers.scores.size());
-        double total = score(set, index, previous, previousSource, buffers.scores, buffers.ranges);
+        double total =
+            score(set, index, previous, previousSource, lastRowMatches, buffers.scores, buffers.ranges);
         buffers.entries.push_back({static_cast<std::uint32_t>(index), scoresBegin, total});
     }
     return std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers),
@@ -166,7 +229,8 @@ std::shared_ptr<const EditDistanceSearcherResult> EditDistanceSearcherResultComp
     const EditDistanceMatrixSet& set,
     std::size_t index) const {
     EditDistanceSearcherResults::Buffers buffers;
-    double total = score(set, index, nullptr, 0, buffers.scores, buffers.ranges);
+    LastRowMatches lastRowMatches(set);
+    double total = score(set, index, nullptr, 0, lastRowMatches, buffers.scores, buffers.ranges);
     buffers.entries.push_back({static_cast<std::uint32_t>(index), 0, total});
     auto list = std::make_shared<const EditDistanceSearcherResults>(set.layout(), std::move(buffers));
     return std::shared_ptr<const EditDistanceSearcherResult>(list, &(*list)[0]);

@@ -39,6 +39,23 @@ public:
                                                                     std::size_t index) const;
 
 private:
+    // The matches of the set's last row, found as the items are scored, in column order: most
+    // texts lack the query's last character, and finding that takes one comparison with the next
+    // match instead of a look at the text's bits.
+    class LastRowMatches {
+    public:
+        explicit LastRowMatches(const EditDistanceMatrixSet& set);
+        // The first block column at or after `column` whose text character is the last row's
+        // query character; the block's column count when there is none.
+        std::size_t from(std::size_t column);
+
+    private:
+        const rowBits::Word* matches_;
+        std::size_t end_;
+        std::size_t asked_ = SIZE_MAX;  // the last column asked for
+        std::size_t found_ = 0;         // and its answer
+    };
+
     // Scores the item's attributes into `scores`, their ranges into `ranges`; returns the total.
     // `previous` is the list of the query without its last character, if there is one, and
     // `previousSource` its place among the new list's sources, whose ranges the new list shares
@@ -47,6 +64,7 @@ private:
                  std::size_t index,
                  const EditDistanceSearcherResults* previous,
                  std::uint32_t previousSource,
+                 LastRowMatches& lastRowMatches,
                  std::vector<EditDistanceSearcherResults::AttributeScore>& scores,
                  IndexRanges& ranges) const;
 
