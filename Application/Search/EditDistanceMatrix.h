@@ -88,6 +88,11 @@ public:
     }
     RowEnd end(std::size_t row) const;
 
+    // The block that holds a row, and where the matrix's column 0 lies in it: for walks that read
+    // many cells of one row.
+    const EditDistanceRowBlock& block(std::size_t row) const { return *rows_[row]; }
+    std::size_t offset() const { return offset_; }
+
 private:
     const RowBlockRef* rows_;
     std::size_t rowCount_;

@@ -142,8 +142,14 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
     }
     std::size_t known = SIZE_MAX;  // the known column of the current row, when below the start
     MatchRun run;
+    // The bits of the current row and the row above, in block columns: a step reads three bits,
+    // and only a step up moves to other rows.
+    const std::size_t offset = matrix.offset();
+    const rowBits::Word* growth = matrix.block(row).growth();
+    const rowBits::Word* matches = matrix.block(row).matches();
+    const rowBits::Word* growthAbove = matrix.block(row - 1).growth();
     while (true) {
-        const bool isMatch = matrix.isMatch(row, column);
+        const bool isMatch = rowBits::test(matches, offset + column);
         run.step(isMatch, column, ranges);
         // A cell whose value is its row has no common character with the query above and to the
         // left of it (the value counts the query characters without a partner): nothing the walk
@@ -151,8 +157,8 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
         if (common == 0) {
             break;
         }
-        const bool aboveGrows = matrix.grows(row - 1, column);
-        const std::uint32_t commonLeft = common - (matrix.grows(row, column) ? 1u : 0u);
+        const bool aboveGrows = rowBits::test(growthAbove, offset + column);
+        const std::uint32_t commonLeft = common - (rowBits::test(growth, offset + column) ? 1u : 0u);
         const std::uint32_t commonDiagonal = commonAbove - (aboveGrows ? 1u : 0u);
         const auto source = matrixItemSource(commonLeft != commonDiagonal, aboveGrows, isMatch);
         const bool up = source != MatrixItemSource::previousColumn;
@@ -179,7 +185,10 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
             break;  // a cell without source
         }
         if (up) {
-            commonAbove = matrix.common(row - 1, column);
+            growth = growthAbove;
+            matches = matrix.block(row).matches();
+            growthAbove = matrix.block(row - 1).growth();
+            commonAbove = rowBits::count(growthAbove, offset + 1, offset + column + 1);
         }
     }
     run.close(ranges);
