@@ -12,6 +12,7 @@
 #include "Main/Session.h"
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Support/Base/Heap.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ std::shared_ptr<velmar::AppDelegate> delegate;
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::keepFreedHeapForReuse();
     auto platformChoice = platform::backend::choose(argc, argv, std::getenv("VELMAR_PLATFORM"));
     if (!platformChoice.error.empty()) {
         std::fprintf(stderr, "Velmar: %s\n", platformChoice.error.c_str());

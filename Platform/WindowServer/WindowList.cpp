@@ -66,6 +66,7 @@ std::optional<Value> copyWindowInfo(WindowListOption options, WindowNumber relat
         }
 
         Value::List list;
+        list.reserve(ordered.size());
         for (auto position = ordered.begin(); position != ordered.end(); ++position) {
             const WindowState& window = **position;
             bool isRelative = position == relative;
@@ -88,6 +89,34 @@ std::optional<Value> copyWindowInfo(WindowListOption options, WindowNumber relat
             if (selected) {
                 list.push_back(information(state, window));
             }
+        }
+        return Value(std::move(list));
+    });
+}
+
+std::optional<Value> copyWindowInfoOfProcess(Pid pid) {
+    return headless::HeadlessDesktop::shared().read([&](const DesktopState& state) -> std::optional<Value> {
+        Value::List list;
+        const auto* application = state.application(pid);
+        if (application == nullptr) {
+            return Value(std::move(list));
+        }
+        std::vector<WindowNumber> own = application->windows;
+        std::sort(own.begin(), own.end());
+        // The stacking order is one contiguous array of numbers: scanning it is cheap beside
+        // looking up every window of the desktop, so only the process's own are looked up.
+        std::vector<const WindowState*> ordered;
+        for (WindowNumber number : state.stacking) {
+            if (std::binary_search(own.begin(), own.end(), number)) {
+                if (const auto* window = state.window(number); window != nullptr && window->pid == pid) {
+                    ordered.push_back(window);
+                }
+            }
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const WindowState* a, const WindowState* b) { return a->level > b->level; });
+        for (const WindowState* window : ordered) {
+            list.push_back(information(state, *window));
         }
         return Value(std::move(list));
     });

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Process/Pid.h"
 #include "Platform/WindowServer/WindowNumber.h"
 
 // The window server's list of windows and pictures of windows. Bounds are in global display
@@ -46,6 +47,11 @@ inline constexpr std::string_view isOnscreen = "kCGWindowIsOnscreen";
 // other option); optionExcludeDesktopElements: leave out desktop-level windows.
 // Nothing when `relativeToWindow` is needed and unknown.
 std::optional<Value> copyWindowInfo(WindowListOption options, WindowNumber relativeToWindow);
+
+// What copyWindowInfo(optionAll, 0) lists, narrowed to the windows of one process, in the same
+// order. Only the process's own dictionaries are made: a diagnostic that wants one application's
+// windows then costs the same on a desktop of 100 or of 10,000 windows.
+std::optional<Value> copyWindowInfoOfProcess(Pid pid);
 
 // A picture of windows. The headless window server draws single windows: a null rectangle
 // (`screenBounds` absent, the window's own bounds) with optionIncludingWindow and the window's

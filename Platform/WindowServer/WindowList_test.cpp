@@ -117,6 +117,38 @@ TEST_F(WindowListTest, HigherLevelsComeFirstAndRelativeListsNeedAKnownWindow) {
     EXPECT_FALSE(cg::copyWindowInfo(cg::optionOnScreenAboveWindow, 4242));
 }
 
+// One process's windows are exactly the entries of the whole list that name it, in the whole
+// list's order, whatever their level, space or state.
+TEST_F(WindowListTest, OneProcesssWindowsAreTheWholeListNarrowedToIt) {
+    SpaceID second = desktop.addSpace();
+    auto preview = launchApp("Preview", {"Document", "Scan"});
+    auto notes = launchApp("Notes", {"Shopping"});
+    WindowSpec panel;
+    panel.title = "Inspector";
+    panel.level = cg::windowLevelForKey(cg::WindowLevelKey::floating);
+    panel.focus = false;
+    desktop.openWindow(preview.pid, panel);
+    openWindow(notes.pid, "Elsewhere", second);
+    openWindow(preview.pid, "Later");
+    desktop.minimizeWindow(preview.windows[1]);
+    auto mail = launchApp("Mail", {"Inbox"});
+    desktop.hide(mail.pid);
+    auto empty = launchApp("Empty");
+
+    const auto all = cg::copyWindowInfo(cg::optionAll, 0);
+    ASSERT_TRUE(all && all->asList());
+    for (Pid pid : {preview.pid, notes.pid, mail.pid, empty.pid, Pid{4242}}) {
+        Value::List expected;
+        for (const auto& info : *all->asList()) {
+            if (info.find(cg::keys::ownerPID)->numberAs<Pid>() == pid) {
+                expected.push_back(info);
+            }
+        }
+        EXPECT_EQ(cg::copyWindowInfoOfProcess(pid), Value(expected)) << "pid " << pid;
+    }
+    EXPECT_EQ(cg::copyWindowInfoOfProcess(preview.pid)->asList()->size(), 4u);
+}
+
 TEST_F(WindowListTest, WindowLevelsAreOrderedByKey) {
     using Key = cg::WindowLevelKey;
     EXPECT_LT(cg::windowLevelForKey(Key::desktop), cg::windowLevelForKey(Key::normal));

@@ -73,6 +73,9 @@ X11Desktop::X11Desktop(xcb_connection_t* connection,
 X11Desktop::~X11Desktop() {
     stopping_ = true;
     if (thread_.joinable()) {
+        // The event thread sleeps until an event comes: send it one. (With the connection broken
+        // its wait has already ended.)
+        wakeEventWait(connection_, wakeWindow_, XCB_ATOM_NONE);
         thread_.join();
     }
     keyboard_.reset();
@@ -113,6 +116,9 @@ bool X11Desktop::load(std::string& error) {
 
     const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+    wakeWindow_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, wakeWindow_, root_, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
 
     rootWidth_ = screen->width_in_pixels;
     rootHeight_ = screen->height_in_pixels;
@@ -536,8 +542,24 @@ void X11Desktop::startEventThread() {
     if (thread_.joinable()) {
         return;
     }
+    // The thread waits in xcb itself rather than on the socket: a request of another thread that
+    // waits for its reply reads the events that came before the reply into xcb's queue, and a
+    // wait on the socket would not see them until more came (a window made active, then another,
+    // would reach the model as one change).
     thread_ = std::thread([this] {
-        while (!stopping_ && processEvents(std::chrono::milliseconds(200))) {
+        while (!stopping_) {
+            xcb_generic_event_t* event = xcb_wait_for_event(connection_);
+            if (event == nullptr) {
+                checkConnection();
+                return;
+            }
+            if (stopping_) {
+                std::free(event);
+                return;
+            }
+            handle(event);
+            std::free(event);
+            processEvents(std::chrono::milliseconds(0));
         }
     });
 }

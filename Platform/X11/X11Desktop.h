@@ -132,6 +132,8 @@ private:
     std::atomic<bool> lost_{false};
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+    // An unmapped window of our own: a message sent to it wakes the event thread to stop.
+    std::uint32_t wakeWindow_ = 0;
 
     mutable std::recursive_mutex mutex_;  // the maps; events are applied one at a time
     std::map<std::uint32_t, Client> clients_;

@@ -29,4 +29,14 @@ bool pumpEvents(xcb_connection_t* connection,
     return isAlive();
 }
 
+void wakeEventWait(xcb_connection_t* connection, std::uint32_t window, std::uint32_t type) {
+    xcb_client_message_event_t wake{};
+    wake.response_type = XCB_CLIENT_MESSAGE;
+    wake.format = 32;
+    wake.window = window;
+    wake.type = type;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
+    xcb_flush(connection);
+}
+
 }  // namespace platform::x11

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 struct xcb_connection_t;
@@ -16,5 +17,9 @@ bool pumpEvents(xcb_connection_t* connection,
                 std::chrono::milliseconds wait,
                 const std::function<void(const void* event)>& handle,
                 const std::function<bool()>& isAlive);
+
+// Ends a thread's xcb_wait_for_event on this connection: sends a client message of `type` to
+// `window`, a window the connection made, which the server then hands back to this connection.
+void wakeEventWait(xcb_connection_t* connection, std::uint32_t window, std::uint32_t type);
 
 }  // namespace platform::x11

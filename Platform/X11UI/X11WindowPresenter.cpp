@@ -172,14 +172,7 @@ X11WindowPresenter::~X11WindowPresenter() {
     stopping_ = true;
     if (thread_.joinable()) {
         // Wakes the reader, which waits for the next event.
-        xcb_client_message_event_t wake{};
-        wake.response_type = XCB_CLIENT_MESSAGE;
-        wake.format = 32;
-        wake.window = leader_;
-        wake.type = atoms_->wakeUp;
-        xcb_send_event(connection_, 0, leader_, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&wake));
-        xcb_flush(connection_);
+        x11::wakeEventWait(connection_, leader_, atoms_->wakeUp);
         thread_.join();
     }
     if (source_) {

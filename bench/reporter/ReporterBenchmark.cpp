@@ -109,4 +109,3 @@ BENCHMARK(BM_ReadList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicros
 }  // namespace
 }  // namespace velmar::bench
 
-BENCHMARK_MAIN();

@@ -209,4 +209,3 @@ BENCHMARK(BM_KeystrokeToReorderedList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(be
 }  // namespace
 }  // namespace velmar::bench
 
-BENCHMARK_MAIN();

@@ -234,4 +234,3 @@ BENCHMARK(WindowItems)->Apply(series)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

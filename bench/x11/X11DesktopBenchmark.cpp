@@ -216,4 +216,3 @@ BENCHMARK(KeyPressToAction)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -46,17 +46,13 @@ namespace {
 // The window server's information on the windows of one process, in its order.
 ErrorUserInfoValue::Array windowInfoOfProcess(Pid pid) {
     ErrorUserInfoValue::Array windows;
-    auto list = platform::windowserver::copyWindowInfo(platform::windowserver::optionAll, 0);
+    auto list = platform::windowserver::copyWindowInfoOfProcess(pid);
     const auto* entries = list ? list->asList() : nullptr;
     if (!entries) {
         return windows;
     }
     for (const auto& entry : *entries) {
-        if (!entry.asDictionary()) {
-            continue;
-        }
-        const auto* owner = entry.find(platform::windowserver::keys::ownerPID);
-        if (owner && owner->numberAs<std::int64_t>() == static_cast<std::int64_t>(pid)) {
+        if (entry.asDictionary()) {
             windows.push_back(errorUserInfoValue(entry));
         }
     }

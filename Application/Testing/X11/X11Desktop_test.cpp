@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,6 +255,41 @@ TEST_F(X11DesktopTest, RaisingAWindowOnTheOtherDesktopShowsThatDesktopAndMakesTh
     })) << "desktop "
         << x.currentDesktop().value_or(99) << ", active " << x.activeWindow().value_or(0) << " (want "
         << there << "): " << ::testing::PrintToString(recentTitles());
+}
+
+// On a person's session the desktop reads the server on a thread of its own while other threads
+// ask the server things; the events those requests read along with their replies must be applied
+// too, and the thread must end with the desktop.
+TEST_F(X11DesktopTest, TheEventThreadAppliesChangesBesideOtherRequestsAndEndsWithTheDesktop) {
+    x.spawn({testing::testClientPath(), "Zeta", "Zeta One"});
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Zeta One"); })) << state();
+    const std::uint32_t window = client("Zeta One");
+    const auto number = backend::realDesktop()->modelWindow(window);
+    ASSERT_TRUE(number.has_value());
+    auto modelTitle = [&] {
+        for (const auto& known : platform::headless::HeadlessDesktop::shared().windows()) {
+            if (known.number == *number) {
+                return known.title;
+            }
+        }
+        return std::string();
+    };
+
+    backend::realDesktop()->startEventThread();
+    for (int round = 0; round < 5; ++round) {
+        const std::string title = "Zeta " + std::to_string(round);
+        x.setTitle(window, title);
+        const auto end = std::chrono::steady_clock::now() + kDeadline;
+        bool seen = false;
+        while (!(seen = modelTitle() == title) && std::chrono::steady_clock::now() < end) {
+            backend::realDesktop()->pointerLocation();  // a request and its reply on the same connection
+        }
+        EXPECT_TRUE(seen) << "round " << round << ": the model says '" << modelTitle() << "'";
+    }
+
+    auto stopped = std::async(std::launch::async, [] { backend::stop(); });
+    EXPECT_EQ(stopped.wait_for(kDeadline), std::future_status::ready) << "the event thread did not end";
+    EXPECT_TRUE(lost.empty());
 }
 
 TEST_F(X11DesktopTest, ALostConnectionIsReportedOnce) {
