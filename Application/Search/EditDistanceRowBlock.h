@@ -92,6 +92,25 @@ inline std::size_t highest(const Word* words, std::size_t from, std::size_t to, 
     return none;
 }
 
+// The highest bit in [from, to) that is set in either of two bit vectors, or `none` when there is
+// none.
+inline std::size_t highestOfEither(const Word* first,
+                                   const Word* second,
+                                   std::size_t from,
+                                   std::size_t to,
+                                   std::size_t none) {
+    if (from >= to) {
+        return none;
+    }
+    const std::size_t low = from / wordBits;
+    for (std::size_t word = (to - 1) / wordBits + 1; word-- > low;) {
+        if (const Word bits = (first[word] | second[word]) & within(word, from, to); bits != 0) {
+            return word * wordBits + (wordBits - 1 - static_cast<std::size_t>(std::countl_zero(bits)));
+        }
+    }
+    return none;
+}
+
 // The lowest set bit in [from, to), or `none` when there is none.
 inline std::size_t lowest(const Word* words, std::size_t from, std::size_t to, std::size_t none) {
     if (from >= to) {

@@ -151,5 +151,63 @@ TEST(MatrixMatchingIndicesComputer, WalksAComputedMatrixCellByCell) {
     EXPECT_EQ(walker.computeMatchingIndices(matrix, 0, 4), IndexRanges{});
 }
 
+// The walk on the rows' bits against the walk from cell to cell, from every cell of random
+// matrices: texts over a few letters and spaces (long runs without a match, which the bit walk
+// crosses at once), several matrices side by side so that they start inside words of bits, and
+// texts long enough to span several words. Walks that stop at a known cell of some rows, joined
+// with the walk from that cell, come to the same ranges.
+TEST(MatrixMatchingIndicesComputer, WalksOnTheBitsAsFromCellToCell) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state](std::size_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<std::size_t>(state % bound);
+    };
+    auto text = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += "ab    c"[next(7)];
+        }
+        return text;
+    };
+    EditDistanceMatrixSetComputer setComputer(std::make_shared<EditDistanceMatrixComputer>());
+    MatrixMatchingIndicesComputer walker;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::shared_ptr<const Searchable>> items;
+        for (int item = 0; item < 4; ++item) {
+            items.push_back(testing::single(text(next(round % 4 == 0 ? 200 : 50))));
+        }
+        EditDistanceMatrixSet fresh(items);
+        auto set = setComputer.computeMatrixSet(fresh, CharacterSequence(text(1 + next(8))));
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            const auto matrix = set->matrix(index, "text");
+            const auto view = set->view(index);
+            // A known column for some rows (anywhere in them, not only where a row ends).
+            std::vector<std::size_t> known(matrix.rowCount(), SIZE_MAX);
+            for (auto& column : known) {
+                column = next(2) == 0 ? next(matrix.columnCount()) : SIZE_MAX;
+            }
+            const auto knownColumn = [&known](std::size_t row) { return known[row]; };
+            for (std::size_t row = 0; row < matrix.rowCount(); ++row) {
+                for (std::size_t column = 0; column < matrix.columnCount(); ++column) {
+                    IndexRanges ranges;
+                    const auto join = walker.computeMatchingIndices(
+                        view, row, column, view.common(row, column),
+                        row > 0 ? view.common(row - 1, column) : 0, ranges, knownColumn);
+                    if (join) {
+                        ASSERT_EQ(join->column, known[join->row]);
+                        MatrixMatchingIndicesComputer::join(
+                            *join, view.isMatch(join->row, join->column),
+                            walker.computeMatchingIndices(matrix, join->row, join->column), ranges);
+                    }
+                    ASSERT_EQ(ranges, walker.computeMatchingIndices(matrix, row, column))
+                        << "item " << index << ", cell (" << row << ", " << column << "), round " << round;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmar

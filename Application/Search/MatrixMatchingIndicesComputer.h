@@ -164,10 +164,18 @@ std::optional<MatrixMatchingIndicesComputer::Join> MatrixMatchingIndicesComputer
         const bool up = source != MatrixItemSource::previousColumn;
         if (source == MatrixItemSource::previousRow) {
             common = commonAbove;
-        } else {
+        } else if (up) {
             --column;
-            common = up ? commonDiagonal : commonLeft;
-            commonAbove = commonDiagonal;  // kept only by a step to the left
+            common = commonDiagonal;
+        } else {
+            // A step to the left: neither row grows here (the row above does not, and where this
+            // one does the diagonal is as low as the cell to the left), so both lengths stay. The
+            // cells to its left are left the same way until one is a match or this row grows there
+            // (where the row above grows on the way, this one does too): the walk goes straight to
+            // that column, or to the known column or column 0 if it comes first.
+            const std::size_t next =
+                rowBits::highestOfEither(matches, growth, offset + 1, offset + column, offset) - offset;
+            column = known < column && known > next ? known : next;
         }
         if (up) {
             --row;
