@@ -441,4 +441,3 @@ BENCHMARK(BM_SearchMemory)
 }  // namespace
 }  // namespace velmar::bench
 
-BENCHMARK_MAIN();
