@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "Application/Search/Testing/SeededTexts.h"
 
 namespace velmar {
 namespace {
@@ -149,24 +152,12 @@ std::vector<std::vector<MatrixItem>> matrixComputerReference(const CharacterSequ
 // Random texts over a few letters, so that matches, repeats and ties abound, and long enough that
 // rows span several words of bits.
 TEST(EditDistanceMatrixComputer, EveryCellFollowsTheRule) {
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    auto next = [&state](std::size_t bound) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<std::size_t>(state % bound);
-    };
-    auto text = [&](std::size_t length) {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i) {
-            text += "abcab "[next(6)];
-        }
-        return text;
-    };
+    constexpr std::string_view letters = "abcab ";
+    testing::SeededTexts random(0x2545F4914F6CDD1Dull);
     EditDistanceMatrixComputer computer;
     for (int round = 0; round < 200; ++round) {
-        CharacterSequence attribute(text(next(round % 4 == 0 ? 300 : 70)));
-        CharacterSequence query(text(1 + next(12)));
+        CharacterSequence attribute(random.text(random.next(round % 4 == 0 ? 300 : 70), letters));
+        CharacterSequence query(random.text(1 + random.next(12), letters));
         auto matrix = computer.computeMatrixRows(EditDistanceMatrix(attribute.size()), query, attribute);
         auto expected = matrixComputerReference(query, attribute);
         for (std::size_t row = 0; row < expected.size(); ++row) {

@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Application/Search/EditDistanceMatrixSetComputer.h"
 #include "Application/Search/Testing/FakeSearchable.h"
+#include "Application/Search/Testing/SeededTexts.h"
 
 namespace velmar {
 namespace {
@@ -157,36 +159,25 @@ TEST(MatrixMatchingIndicesComputer, WalksAComputedMatrixCellByCell) {
 // texts long enough to span several words. Walks that stop at a known cell of some rows, joined
 // with the walk from that cell, come to the same ranges.
 TEST(MatrixMatchingIndicesComputer, WalksOnTheBitsAsFromCellToCell) {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&state](std::size_t bound) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<std::size_t>(state % bound);
-    };
-    auto text = [&](std::size_t length) {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i) {
-            text += "ab    c"[next(7)];
-        }
-        return text;
-    };
+    constexpr std::string_view letters = "ab    c";
+    testing::SeededTexts random(0x9E3779B97F4A7C15ull);
     EditDistanceMatrixSetComputer setComputer(std::make_shared<EditDistanceMatrixComputer>());
     MatrixMatchingIndicesComputer walker;
     for (int round = 0; round < 40; ++round) {
         std::vector<std::shared_ptr<const Searchable>> items;
         for (int item = 0; item < 4; ++item) {
-            items.push_back(testing::single(text(next(round % 4 == 0 ? 200 : 50))));
+            items.push_back(testing::single(random.text(random.next(round % 4 == 0 ? 200 : 50), letters)));
         }
         EditDistanceMatrixSet fresh(items);
-        auto set = setComputer.computeMatrixSet(fresh, CharacterSequence(text(1 + next(8))));
+        auto set =
+            setComputer.computeMatrixSet(fresh, CharacterSequence(random.text(1 + random.next(8), letters)));
         for (std::size_t index = 0; index < items.size(); ++index) {
             const auto matrix = set->matrix(index, "text");
             const auto view = set->view(index);
             // A known column for some rows (anywhere in them, not only where a row ends).
             std::vector<std::size_t> known(matrix.rowCount(), SIZE_MAX);
             for (auto& column : known) {
-                column = next(2) == 0 ? next(matrix.columnCount()) : SIZE_MAX;
+                column = random.next(2) == 0 ? random.next(matrix.columnCount()) : SIZE_MAX;
             }
             const auto knownColumn = [&known](std::size_t row) { return known[row]; };
             for (std::size_t row = 0; row < matrix.rowCount(); ++row) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/Search/Testing/FakeSearchable.h"
+#include "Application/Search/Testing/SeededTexts.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Rx/DisposeBag.h"
 #include "Support/Rx/SerialDispatchQueueScheduler.h"
@@ -339,45 +340,33 @@ TEST_F(EditDistanceSearcherTest, EveryIncrementalAnswerEqualsTheAnswerFromScratc
         "\u2764", "\uFE0F", "\U0001F44D", "\U0001F3FD", "\U0001F469", "\u200D", "\U0001F4BB"};
     int queriesEndingInTypedNonAscii = 0;
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-        std::uint64_t state = seed * 0x9E3779B97F4A7C15ull;
-        auto next = [&state](std::size_t bound) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            return static_cast<std::size_t>(state % bound);
-        };
-        auto text = [&](std::size_t length) {
-            std::string text;
-            for (std::size_t i = 0; i < length; ++i) {
-                text += alphabet[next(alphabet.size())];
-            }
-            return text;
-        };
+        testing::SeededTexts random(seed * 0x9E3779B97F4A7C15ull);
         std::vector<std::shared_ptr<const Searchable>> items;
         for (int i = 0; i < 12; ++i) {
-            items.push_back(windowLike(text(next(6)), text(next(24))));
+            items.push_back(
+                windowLike(random.text(random.next(6), alphabet), random.text(random.next(24), alphabet)));
         }
         auto searcher = makeSearcher(items);
         std::optional<SearchData> previous;
         std::string query;
         for (int step = 0; step < 60; ++step) {
             bool typedNonAscii = false;
-            switch (next(5)) {
+            switch (random.next(5)) {
                 case 0:
                 case 1: {
-                    const auto& typed = alphabet[next(alphabet.size())];
+                    const auto& typed = alphabet[random.next(alphabet.size())];
                     query += typed;
                     typedNonAscii = static_cast<unsigned char>(typed[0]) >= 0x80;
                     break;
                 }
                 case 2:
-                    query = query.substr(0, query.size() > 3 ? query.size() - 1 - next(3) : 0);
+                    query = query.substr(0, query.size() > 3 ? query.size() - 1 - random.next(3) : 0);
                     break;
                 case 3:
-                    query = text(next(5));
+                    query = random.text(random.next(5), alphabet);
                     break;
                 default:
-                    query += text(2);
+                    query += random.text(2, alphabet);
                     break;
             }
             // A deletion by bytes may cut a code point: the queries are text.
