@@ -1,5 +1,6 @@
 #include "Main/MenuPicture.h"
 
+#include "Platform/Events/KeyNames.h"
 #include "Platform/Foundation/Color.h"
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
@@ -47,8 +48,9 @@ std::shared_ptr<Window> makeMenuPictureWindow(const Menu& menu) {
         title->setTextColor(colour);
         content->addSubview(title);
         if (!item->keyEquivalent().empty()) {
-            auto key =
-                TextField::label("⌘" + item->keyEquivalent(), Rect(width - 56, top + 2, 40, rowHeight - 4));
+            auto key = TextField::label(
+                platform::events::hotkeyText(platform::events::maskCommand, item->keyEquivalent(), ""),
+                Rect(width - 56, top + 2, 40, rowHeight - 4));
             key->setTextColor(Color::grey(0, 0.5));
             content->addSubview(key);
         }

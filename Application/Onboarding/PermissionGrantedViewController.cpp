@@ -1,5 +1,6 @@
 #include "Application/Onboarding/PermissionGrantedViewController.h"
 
+#include "Platform/Events/KeyNames.h"
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Text/TextField.h"
 #include "Support/Base/BrokenInvariant.h"
@@ -16,9 +17,10 @@ namespace {
         auto root = nib.make<View>(Rect(0, 0, 400, 260));
         auto title = TextField::label("Velmar is ready", Rect(20, 200, 360, 28));
         title->setFont(platform::Font::boldSystemFont(17));
-        auto text = TextField::label(
-            "Hold Command and press Tab to reach any window. The tutorial shows you how in a minute.",
-            Rect(20, 130, 360, 60));
+        auto text = TextField::label("Hold " + platform::events::modifierWord(platform::events::maskCommand) +
+                                         " and press Tab to reach any window. The tutorial shows you "
+                                         "how in a minute.",
+                                     Rect(20, 130, 360, 60));
         root->addSubview(title);
         root->addSubview(text);
         // The feature switches are kept for the page's layout and hidden: the onboarding hands over

@@ -19,6 +19,7 @@
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
 #include "Frameworks/Hotkey/Store/RegisterHotkeysFromStore.h"
 #include "Platform/Events/KeyCodes.h"
+#include "Platform/Events/Testing/SessionKeyNamingScope.h"
 #include "Platform/Headless/AccessibilityFaults.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
@@ -142,6 +143,32 @@ TEST_F(OneShortcutTest, ARecordedCombinationRaisesItsWindowFromAnywhereUntilTheW
     EXPECT_TRUE(registry->windowEntries().empty());
     EXPECT_FALSE(actions->binding(hotkey::HotkeyModel(kControlOption, keys::k)).has_value())
         << "the combination of a closed window stays bound";
+}
+
+TEST_F(OneShortcutTest, TheRecorderNamesTheShortcutsKeysAsTheSessionDoes) {
+    const auto notes = windowNamed("Notes");
+    desktop.focusWindow(notes);
+    settleFully();
+    ASSERT_NE(openRecorder(), nullptr);
+    press(keys::k, kControlOption);
+    ASSERT_EQ(registry->windowEntries().count(notes), 1u);
+
+    struct Case {
+        events::KeyNaming naming;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {events::KeyNaming::superIsCommand, "Ctrl+Alt+K (Press backspace to unregister)"},
+        {events::KeyNaming::altIsCommand, "Ctrl+Super+K (Press backspace to unregister)"},
+    };
+    for (const auto& c : cases) {
+        events::testing::SessionKeyNamingScope session(c.naming);
+        auto recorder = openRecorder();
+        ASSERT_NE(recorder, nullptr);
+        EXPECT_EQ(recorder->currentShortcutTextField->stringValue(), c.shown);
+        press(hotkey::keycodes::escape);
+        EXPECT_TRUE(recorderWindows().empty());
+    }
 }
 
 TEST_F(OneShortcutTest, BackspaceClearsTheShortcutAndClosesTheRecorder) {

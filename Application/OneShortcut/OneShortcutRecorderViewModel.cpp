@@ -1,5 +1,7 @@
 #include "Application/OneShortcut/OneShortcutRecorderViewModel.h"
 
+#include "Platform/Events/KeyNames.h"
+
 namespace velmar {
 
 OneShortcutRecorderViewModel::OneShortcutRecorderViewModel(
@@ -35,7 +37,7 @@ std::optional<std::string> OneShortcutRecorderViewModel::currentShortcut() {
     if (!modifiers || !key) {
         return std::nullopt;
     }
-    return *modifiers + " " + *key + unregisterHint;
+    return platform::events::joinedHotkeyText(*modifiers, *key, " ") + unregisterHint;
 }
 
 rx::Observable<rx::Unit> OneShortcutRecorderViewModel::complete() {

@@ -35,8 +35,8 @@ public:
 
     const std::optional<OneShortcutEntry>& currentEntry();
     bool hasShortcut() { return currentEntry().has_value(); }
-    // "<modifiers> <key> (Press backspace to unregister)"; nothing without an entry, or when a text
-    // of its combination is missing.
+    // "<modifiers> <key> (Press backspace to unregister)" ("⌃⌥ K …"; on an X11 session
+    // "Ctrl+Alt+K …"); nothing without an entry, or when a text of its combination is missing.
     std::optional<std::string> currentShortcut();
     const std::string& windowTitle() const { return focusedWindow->title; }
     const std::optional<std::string>& processTitle() const { return application->localizedName(); }

@@ -1,5 +1,6 @@
 #include "Application/PostOnboarding/ContentsOfResource.h"
 
+#include "Platform/Events/KeyNames.h"
 #include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/Unicode.h"
 
@@ -31,6 +32,14 @@ std::optional<std::string> contentsOfResource(std::string_view named,
 
 platform::Bundle applicationLibraryBundle() {
     return platform::Bundle::forLibrary("Application");
+}
+
+std::optional<std::string> applicationLibraryPage(std::string_view named) {
+    auto page = contentsOfResource(named, ".html", applicationLibraryBundle());
+    if (!page) {
+        return std::nullopt;
+    }
+    return platform::events::withSessionKeyNames(*page);
 }
 
 }  // namespace velmar

@@ -17,4 +17,8 @@ std::optional<std::string> contentsOfResource(std::string_view named,
 // The bundle of the application library's own resources (its text pages).
 platform::Bundle applicationLibraryBundle();
 
+// One of the application library's pages ("<named>.html"), as contentsOfResource reads it, with
+// the keys it names (written with the platform's symbols) named as the session names them.
+std::optional<std::string> applicationLibraryPage(std::string_view named);
+
 }  // namespace velmar

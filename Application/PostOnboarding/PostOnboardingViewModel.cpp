@@ -6,7 +6,7 @@ namespace velmar {
 
 rx::Driver<std::string> PostOnboardingViewModel::mainText() {
     const char* page = isApplicationInstalled() ? "PostOnboardingInstalled" : "PostOnboardingNotInstalled";
-    auto text = contentsOfResource(page, ".html", applicationLibraryBundle());
+    auto text = applicationLibraryPage(page);
     return rx::Driver<std::string>::just(text ? *text : std::string(fallbackText));
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 
 #include "Application/Onboarding/DIOnboardingWindowOpener.h"
@@ -11,6 +12,7 @@
 #include "Application/PostOnboarding/PostOnboardingWindowController.h"
 #include "Application/Testing/ShellTest.h"
 #include "Application/Util/DIWindowTrackerStarter.h"
+#include "Platform/Events/Testing/SessionKeyNamingScope.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
@@ -131,6 +133,19 @@ TEST_F(PostOnboardingOpenTest, TheStartButtonAppliesTheLastStateOfTheCheckboxAnd
     auto names = target->analytics->names();
     EXPECT_EQ(names.back(), "install_choice_skip");
     EXPECT_EQ(ui::Application::shared()->terminationCount(), 0);
+}
+
+// The pages the program ships name the Command key as the session names it.
+TEST_F(PostOnboardingOpenTest, TheShippedPagesNameTheCommandKeyAsTheSessionDoes) {
+    platform::Bundle::registerLibrary(
+        "Application", *platform::Bundle::atPath(
+                           (std::filesystem::path(VELMAR_SOURCE_DIR) / "Application" / "Resources").string()));
+    platform::events::testing::SessionKeyNamingScope session(platform::events::KeyNaming::superIsCommand);
+    skipTutorial(true);
+    const std::string text = page->mainTextField->stringValue();
+    EXPECT_NE(text.find("Hold Super and press Tab to reach any window, on any desktop space."), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("⌘"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "Application/Onboarding/DIOnboardingWindowOpener.h"
 #include "Application/Onboarding/OnboardingWindowController.h"
@@ -17,6 +19,9 @@
 #include "Application/Tutorial/View/TutorialWindowController.h"
 #include "Application/Util/DIWindowTrackerStarter.h"
 #include "Platform/Events/Event.h"
+#include "Platform/Events/Testing/SessionKeyNamingScope.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
 
@@ -85,9 +90,56 @@ protected:
         ASSERT_NE(lessonAs<ReleaseModifierKeyViewController>(), nullptr);
     }
 
+    // Every text the view and its subviews show, one a line, in order.
+    static std::string textsOf(const std::shared_ptr<ui::View>& view) {
+        std::string texts;
+        if (auto field = std::dynamic_pointer_cast<ui::TextField>(view)) {
+            texts += field->stringValue() + "\n";
+        }
+        for (const auto& subview : view->subviews()) {
+            texts += textsOf(subview);
+        }
+        return texts;
+    }
+
     std::shared_ptr<DITutorialStarter> starter;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<TutorialViewController> content;
+};
+
+// The lessons and the end pages the program ships, with the key named as the session names it:
+// the platform's symbol on the headless desktop, the key printed on the keyboard on X11.
+class TutorialKeyNamesTest : public TutorialTest {
+protected:
+    TutorialKeyNamesTest() {
+        platform::Bundle::registerLibrary(
+            "Application",
+            *platform::Bundle::atPath((std::filesystem::path(VELMAR_SOURCE_DIR) / "Application" / "Resources").string()));
+    }
+    ~TutorialKeyNamesTest() override { platform::Bundle::unregisterLibrary("Application"); }
+
+    struct Texts {
+        std::string onboarding;  // the page that offers the tutorial
+        std::string lesson;      // the hold lesson
+        std::string page;        // the abandon page
+    };
+    Texts texts() {
+        startTutorial();
+        Texts texts;
+        auto opener = std::dynamic_pointer_cast<DIOnboardingWindowOpener>(
+            delegate->assembler().resolver().resolve<OnboardingWindowOpener>());
+        texts.onboarding = textsOf(
+            opener->onboardingWindowController()->onboardingViewController->permissionGrantedViewController()->view());
+        if (lessonAs<HoldModifierKeyViewController>()) {
+            texts.lesson = textsOf(lesson()->view());
+        }
+        content->abandonTutorialButton->performClick();
+        settle();
+        if (auto end = lessonAs<EndOfTutorialViewController>()) {
+            texts.page = end->mainTextField->stringValue();
+        }
+        return texts;
+    }
 };
 
 TEST_F(TutorialTest, OpensBorderlessAboveEverythingOnEverySpaceWithTheHoldLesson) {
@@ -195,6 +247,43 @@ TEST_F(TutorialTest, ASecondStartWhileOpenBringsTheOpenTutorialForward) {
     settle();
     starter->start(OnboardingPreferencesModel{});
     EXPECT_NE(starter->windowController, first);
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST_F(TutorialKeyNamesTest, OnTheHeadlessDesktopTheLessonsAndPagesShowTheCommandSymbol) {
+    const auto shown = texts();
+    EXPECT_NE(shown.onboarding.find("Hold Command and press Tab to reach any window."), std::string::npos)
+        << shown.onboarding;
+    EXPECT_EQ(shown.lesson,
+              "Lesson 1 of 3\nHold ⌘ and press Tab\nKeep ⌘ held down: the switcher opens with your windows.\n");
+    EXPECT_NE(shown.page.find("Hold ⌘ and tap Tab to the window you want, then let go."), std::string::npos)
+        << shown.page;
+}
+
+TEST_F(TutorialKeyNamesTest, OnAnX11SessionTheLessonsAndPagesNameTheCommandKey) {
+    platform::events::testing::SessionKeyNamingScope session(platform::events::KeyNaming::superIsCommand);
+    const auto shown = texts();
+    EXPECT_NE(shown.onboarding.find("Hold Super and press Tab to reach any window."), std::string::npos)
+        << shown.onboarding;
+    EXPECT_EQ(shown.lesson,
+              "Lesson 1 of 3\nHold Super and press Tab\nKeep Super held down: the switcher opens with your "
+              "windows.\n");
+    EXPECT_NE(shown.page.find("Hold Super and tap Tab to the window you want, then let go."), std::string::npos)
+        << shown.page;
+    EXPECT_EQ(shown.page.find("⌘"), std::string::npos) << shown.page;
+}
+
+TEST_F(TutorialKeyNamesTest, WithAltAsTheCommandKeyTheLessonsAndPagesNameAlt) {
+    platform::events::testing::SessionKeyNamingScope session(platform::events::KeyNaming::altIsCommand);
+    const auto shown = texts();
+    EXPECT_NE(shown.onboarding.find("Hold Alt and press Tab"), std::string::npos) << shown.onboarding;
+    EXPECT_NE(shown.lesson.find("Hold Alt and press Tab"), std::string::npos) << shown.lesson;
+    EXPECT_NE(shown.page.find("Hold Alt and tap Tab"), std::string::npos) << shown.page;
 }
 
 }  // namespace

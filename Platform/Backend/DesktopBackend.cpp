@@ -4,6 +4,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "Platform/Events/KeyNames.h"
 #include "Platform/X11/X11Desktop.h"
 
 namespace platform::backend {
@@ -88,6 +89,9 @@ std::string start(Kind kind, StartOptions options) {
     std::lock_guard lock(gMutex);
     gDesktop = std::move(desktop);
     gCommandKey = options.commandKey;
+    // A person at this desktop reads the keys printed on a PC keyboard, not the platform's symbols.
+    events::setSessionKeyNaming(options.commandKey == CommandKey::super ? events::KeyNaming::superIsCommand
+                                                                        : events::KeyNaming::altIsCommand);
     return {};
 }
 
@@ -103,6 +107,7 @@ void stop() {
         desktop = std::move(gDesktop);
         gDesktop.reset();
     }
+    events::setSessionKeyNaming(events::KeyNaming::symbols);
 }
 
 }  // namespace platform::backend

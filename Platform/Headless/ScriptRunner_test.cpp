@@ -12,7 +12,7 @@
 namespace platform::headless {
 namespace {
 
-std::filesystem::path example(const char* name) {
+std::filesystem::path scriptRunnerExample(const char* name) {
     return std::filesystem::path(VELMAR_SOURCE_DIR) / "examples" / name;
 }
 
@@ -37,8 +37,8 @@ protected:
 };
 
 TEST_F(ScriptRunnerTest, TheDesktopSessionPlaysOnItsScene) {
-    Scene::load(example("desktop.json")).applyTo(desktop);
-    auto script = InputScript::load(example("session.jsonl"));
+    Scene::load(scriptRunnerExample("desktop.json")).applyTo(desktop);
+    auto script = InputScript::load(scriptRunnerExample("session.jsonl"));
     EXPECT_EQ(script.duration(), dispatch::seconds(13.0));
     Pid mail = *running("com.apple.mail");
     Pid terminal = *running("com.apple.Terminal");
@@ -75,8 +75,8 @@ TEST_F(ScriptRunnerTest, TheDesktopSessionPlaysOnItsScene) {
 }
 
 TEST_F(ScriptRunnerTest, TheTwoDisplaySessionPlaysOnItsScene) {
-    Scene::load(example("two-displays.json")).applyTo(desktop);
-    auto script = InputScript::load(example("two-displays-session.jsonl"));
+    Scene::load(scriptRunnerExample("two-displays.json")).applyTo(desktop);
+    auto script = InputScript::load(scriptRunnerExample("two-displays-session.jsonl"));
     std::optional<std::string> finishedWith = "not finished";
     runner.start(script, [&](const std::optional<std::string>& error) { finishedWith = error; });
     advance(dispatch::toSeconds(script.duration()));

@@ -13,8 +13,7 @@ const char* DefaultEndOfTutorialHTMLGetter::pageName(bool isApplicationInstalled
 
 std::optional<std::string> DefaultEndOfTutorialHTMLGetter::getEndOfTutorialHTML(bool isApplicationInstalled,
                                                                                 bool isTutorialComplete) {
-    return contentsOfResource(pageName(isApplicationInstalled, isTutorialComplete), ".html",
-                              applicationLibraryBundle());
+    return applicationLibraryPage(pageName(isApplicationInstalled, isTutorialComplete));
 }
 
 }  // namespace velmar

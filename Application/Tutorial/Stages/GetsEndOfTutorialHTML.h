@@ -15,7 +15,8 @@ public:
 };
 
 // Reads "EndOfTutorialInstalled", "EndOfTutorialNotInstalled", "AbandonTutorialInstalled" or
-// "AbandonTutorialNotInstalled" (".html") from the application library's bundle.
+// "AbandonTutorialNotInstalled" (".html") from the application library's bundle, with the keys
+// named as the session names them.
 class DefaultEndOfTutorialHTMLGetter final : public GetsEndOfTutorialHTML {
 public:
     static const char* pageName(bool isApplicationInstalled, bool isTutorialComplete);

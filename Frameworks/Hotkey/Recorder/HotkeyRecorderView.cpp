@@ -1,5 +1,6 @@
 #include "Frameworks/Hotkey/Recorder/HotkeyRecorderView.h"
 
+#include "Platform/Events/KeyNames.h"
 #include "Support/Dispatch/Queue.h"
 
 namespace hotkey {
@@ -121,7 +122,7 @@ std::optional<std::string> HotkeyRecorderView::shortcutText() const {
     if (!modifiers || !key) {
         return std::nullopt;
     }
-    return modifiers->empty() ? *key : *modifiers + " " + *key;
+    return modifiers->empty() ? *key : platform::events::joinedHotkeyText(*modifiers, *key, " ");
 }
 
 void HotkeyRecorderView::refresh() {

@@ -11,6 +11,7 @@
 #include "Frameworks/Hotkey/Testing/BoundCycleHotkeyTest.h"
 #include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Platform/Events/KeyCodes.h"
+#include "Platform/Events/Testing/SessionKeyNamingScope.h"
 
 namespace hotkey {
 namespace {
@@ -45,6 +46,25 @@ TEST_F(HotkeyRecorderViewTest, ShowsTheBoundHotkeyOrItsChildAndNothingBeforeItIs
     EXPECT_EQ(wiredView({"nextCycle", "previousCycle", true, false})->displayedText(), "⇧⌘ Tab");
     EXPECT_EQ(wiredView({"noSuchHotkey", std::nullopt, false, false})->displayedText(),
               HotkeyRecorderView::placeholderText);
+}
+
+TEST_F(HotkeyRecorderViewTest, ShowsTheHotkeyWithTheKeysTheSessionNames) {
+    using platform::events::KeyNaming;
+    struct Case {
+        KeyNaming naming;
+        const char* cycle;
+        const char* reverse;
+    };
+    const Case cases[] = {
+        {KeyNaming::superIsCommand, "Super+Tab", "Shift+Super+Tab"},
+        {KeyNaming::altIsCommand, "Alt+Tab", "Alt+Shift+Tab"},
+        {KeyNaming::symbols, "⌘ Tab", "⇧⌘ Tab"},
+    };
+    for (const auto& c : cases) {
+        platform::events::testing::SessionKeyNamingScope session(c.naming);
+        EXPECT_EQ(wiredView({"nextCycle", std::nullopt, false, false})->displayedText(), c.cycle);
+        EXPECT_EQ(wiredView({"nextCycle", "previousCycle", true, false})->displayedText(), c.reverse);
+    }
 }
 
 TEST_F(HotkeyRecorderViewTest, ARecordingThroughTheViewIsStoredAndShown) {

@@ -1,23 +1,11 @@
 #include "Frameworks/Hotkey/Text/ModifierFlagsStringMapper.h"
 
+#include "Platform/Events/KeyNames.h"
+
 namespace hotkey {
 
 std::optional<std::string> ModifierFlagsStringMapper::map(const HotkeyModel& hotkeyModel) const {
-    const EventFlags flags = hotkeyModel.modifierFlags();
-    std::string text;
-    if (flags & platform::events::maskControl) {
-        text += "⌃";
-    }
-    if (flags & platform::events::maskAlternate) {
-        text += "⌥";
-    }
-    if (flags & platform::events::maskShift) {
-        text += "⇧";
-    }
-    if (flags & platform::events::maskCommand) {
-        text += "⌘";
-    }
-    return text;
+    return platform::events::modifiersText(hotkeyModel.modifierFlags());
 }
 
 }  // namespace hotkey
