@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +22,48 @@ constexpr Pid kFirstClientPid = 0x40000000;
 
 HeadlessDesktop& model() {
     return HeadlessDesktop::shared();
+}
+
+// The largest icon cell is 32 points wide; icons are read for it at the densest display's scale.
+constexpr int kIconPoints = 32;
+
+std::optional<WindowType> windowTypeOf(const xcb_ewmh_connection_t& ewmh, xcb_atom_t atom) {
+    const std::pair<xcb_atom_t, WindowType> known[] = {
+        {ewmh._NET_WM_WINDOW_TYPE_NORMAL, WindowType::normal},
+        {ewmh._NET_WM_WINDOW_TYPE_DIALOG, WindowType::dialog},
+        {ewmh._NET_WM_WINDOW_TYPE_UTILITY, WindowType::utility},
+        {ewmh._NET_WM_WINDOW_TYPE_TOOLBAR, WindowType::toolbar},
+        {ewmh._NET_WM_WINDOW_TYPE_MENU, WindowType::menu},
+        {ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU, WindowType::dropdownMenu},
+        {ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU, WindowType::popupMenu},
+        {ewmh._NET_WM_WINDOW_TYPE_TOOLTIP, WindowType::tooltip},
+        {ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION, WindowType::notification},
+        {ewmh._NET_WM_WINDOW_TYPE_COMBO, WindowType::combo},
+        {ewmh._NET_WM_WINDOW_TYPE_DND, WindowType::dnd},
+        {ewmh._NET_WM_WINDOW_TYPE_SPLASH, WindowType::splash},
+        {ewmh._NET_WM_WINDOW_TYPE_DOCK, WindowType::dock},
+        {ewmh._NET_WM_WINDOW_TYPE_DESKTOP, WindowType::desktop},
+    };
+    for (const auto& [value, type] : known) {
+        if (value == atom) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+// Bytes a row of an image of `depth` as the server sends it (its pixmap format's pad); 0 when the
+// server has no format of that depth.
+int imageStride(const xcb_setup_t* setup, int depth, int width, int& bitsPerPixel) {
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
+         xcb_format_next(&formats)) {
+        if (formats.data->depth == depth) {
+            bitsPerPixel = formats.data->bits_per_pixel;
+            const int pad = std::max<int>(8, formats.data->scanline_pad);
+            return ((width * bitsPerPixel + pad - 1) / pad) * pad / 8;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -126,6 +169,13 @@ bool X11Desktop::load(std::string& error) {
 
     model().reset();
     installDisplays(true);
+    double scale = 1.0;
+    for (const auto& display : monitors_->displays(desktopCount_, 0)) {
+        scale = std::max(scale, display.backingScaleFactor);
+    }
+    iconLookup_ = std::make_unique<ApplicationIconLookup>(DesktopEntries::fromEnvironment(),
+                                                          IconThemes::fromEnvironment(),
+                                                          static_cast<int>(kIconPoints * scale));
     {
         std::lock_guard lock(mutex_);
         syncClients();
@@ -163,7 +213,7 @@ void X11Desktop::rebuild() {
         windows.push_back(window);
     }
     for (std::uint32_t window : windows) {
-        removeClient(window);
+        removeClient(window, false);
     }
     installDisplays(false);
     syncClients();
@@ -253,23 +303,136 @@ Pid X11Desktop::ownerPid(std::uint32_t window) {
     return kFirstClientPid + static_cast<Pid>((window & ~mask) >> 21);
 }
 
-std::string X11Desktop::className(std::uint32_t window) {
+std::pair<std::string, std::string> X11Desktop::wmClass(std::uint32_t window) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection_, xcb_get_property(connection_, 0, window, atoms_->wmClass, XCB_ATOM_STRING, 0, 256),
         nullptr);
-    std::string name;
+    std::pair<std::string, std::string> names;
     if (reply != nullptr && reply->format == 8) {
-        // "instance\0class\0": the class names the application.
+        // "instance\0class\0"
         std::string both(static_cast<const char*>(xcb_get_property_value(reply)),
                          static_cast<std::size_t>(xcb_get_property_value_length(reply)));
         auto split = both.find('\0');
-        name = split == std::string::npos ? both : both.substr(split + 1);
-        while (!name.empty() && name.back() == '\0') {
-            name.pop_back();
+        names.first = both.substr(0, split);
+        names.second = split == std::string::npos ? both : both.substr(split + 1);
+        while (!names.second.empty() && names.second.back() == '\0') {
+            names.second.pop_back();
         }
     }
     std::free(reply);
-    return name;
+    return names;
+}
+
+std::string X11Desktop::className(std::uint32_t window) {
+    // The class names the application.
+    return wmClass(window).second;
+}
+
+WindowKind X11Desktop::readKind(std::uint32_t window) {
+    const auto& ewmh = atoms_->ewmh;
+    std::vector<WindowType> types;
+    for (std::uint32_t atom : atoms(window, ewmh._NET_WM_WINDOW_TYPE)) {
+        if (auto type = windowTypeOf(ewmh, atom)) {
+            types.push_back(*type);
+        }
+    }
+    std::vector<std::uint32_t> state = atoms(window, ewmh._NET_WM_STATE);
+    auto has = [&](xcb_atom_t atom) { return std::find(state.begin(), state.end(), atom) != state.end(); };
+    WindowStateFlags flags{has(ewmh._NET_WM_STATE_MODAL), has(ewmh._NET_WM_STATE_SKIP_TASKBAR),
+                           has(ewmh._NET_WM_STATE_SKIP_PAGER)};
+    bool transient = false;
+    if (types.empty()) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        transient = reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4 &&
+                    *static_cast<std::uint32_t*>(xcb_get_property_value(reply)) != XCB_NONE;
+        std::free(reply);
+    }
+    return windowKind(types, transient, flags);
+}
+
+std::optional<Bitmap> X11Desktop::readNetWmIcon(std::uint32_t window) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, 0, window, atoms_->ewmh._NET_WM_ICON,
+                                                XCB_ATOM_CARDINAL, 0, kMaxIconPropertyValues),
+                               nullptr);
+    std::optional<Bitmap> icon;
+    if (reply != nullptr && reply->format == 32) {
+        icon = chooseNetWmIcon(static_cast<const std::uint32_t*>(xcb_get_property_value(reply)),
+                               static_cast<std::size_t>(xcb_get_property_value_length(reply)) / 4,
+                               iconLookup_->pixels(), "icon of window " + std::to_string(window));
+    }
+    std::free(reply);
+    return icon;
+}
+
+std::optional<Bitmap> X11Desktop::readHintsIcon(std::uint32_t window) {
+    xcb_icccm_wm_hints_t hints{};
+    if (xcb_icccm_get_wm_hints_reply(connection_, xcb_icccm_get_wm_hints(connection_, window), &hints,
+                                     nullptr) == 0 ||
+        (hints.flags & XCB_ICCCM_WM_HINT_ICON_PIXMAP) == 0 || hints.icon_pixmap == XCB_NONE) {
+        return std::nullopt;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    // The pixels of a pixmap; the owner of `data` is the reply kept in `keep`.
+    auto read = [&](xcb_pixmap_t pixmap, xcb_get_image_reply_t*& keep) -> std::optional<IconPixmapImage> {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, pixmap), nullptr);
+        if (geometry == nullptr) {
+            return std::nullopt;
+        }
+        IconPixmapImage image;
+        image.width = geometry->width;
+        image.height = geometry->height;
+        image.depth = geometry->depth;
+        std::free(geometry);
+        int bitsPerPixel = 0;
+        image.stride = imageStride(setup, image.depth, image.width, bitsPerPixel);
+        if (image.width <= 0 || image.height <= 0 || image.width > kMaxIconPixels ||
+            image.height > kMaxIconPixels || image.stride == 0 || (image.depth == 1) != (bitsPerPixel == 1) ||
+            (image.depth != 1 &&
+             (bitsPerPixel != 32 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST))) {
+            return std::nullopt;
+        }
+        image.leastSignificantBitFirst = setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST;
+        keep = xcb_get_image_reply(connection_,
+                                   xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
+                                                 static_cast<std::uint16_t>(image.width),
+                                                 static_cast<std::uint16_t>(image.height), 0xFFFFFFFFu),
+                                   nullptr);
+        if (keep == nullptr) {
+            return std::nullopt;
+        }
+        image.data = xcb_get_image_data(keep);
+        image.size = static_cast<std::size_t>(xcb_get_image_data_length(keep));
+        return image;
+    };
+    xcb_get_image_reply_t* imageReply = nullptr;
+    xcb_get_image_reply_t* maskReply = nullptr;
+    std::optional<Bitmap> icon;
+    if (auto image = read(hints.icon_pixmap, imageReply)) {
+        std::optional<IconPixmapImage> mask;
+        if ((hints.flags & XCB_ICCCM_WM_HINT_ICON_MASK) != 0 && hints.icon_mask != XCB_NONE) {
+            mask = read(hints.icon_mask, maskReply);
+        }
+        icon = bitmapFromIconPixmap(*image, mask, "icon of window " + std::to_string(window));
+    }
+    std::free(imageReply);
+    std::free(maskReply);
+    return icon;
+}
+
+std::optional<Bitmap> X11Desktop::readIcon(std::uint32_t window) {
+    auto [instance, className] = wmClass(window);
+    ApplicationIconLookup::Window sources;
+    sources.className = className;
+    sources.instanceName = instance;
+    sources.netWmIcon = [this, window] { return readNetWmIcon(window); };
+    sources.hintsIcon = [this, window] { return readHintsIcon(window); };
+    return iconLookup_->icon(sources);
 }
 
 // ---- Following the desktop ---------------------------------------------------------------------
@@ -303,19 +466,9 @@ void X11Desktop::addClient(std::uint32_t window) {
     client.title = title(window);
     std::vector<std::uint32_t> state = atoms(window, atoms_->ewmh._NET_WM_STATE);
     client.hidden = std::find(state.begin(), state.end(), atoms_->ewmh._NET_WM_STATE_HIDDEN) != state.end();
-    bool modal = std::find(state.begin(), state.end(), atoms_->ewmh._NET_WM_STATE_MODAL) != state.end();
     client.desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP)
                          .value_or(cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0));
-
-    std::vector<std::uint32_t> types = atoms(window, atoms_->ewmh._NET_WM_WINDOW_TYPE);
-    std::optional<std::string> subrole = "AXStandardWindow";
-    if (!types.empty() && types.front() == atoms_->ewmh._NET_WM_WINDOW_TYPE_DIALOG) {
-        subrole = "AXDialog";
-    } else if (!types.empty() && types.front() != atoms_->ewmh._NET_WM_WINDOW_TYPE_NORMAL) {
-        subrole = "AXFloatingWindow";
-    } else if (modal) {
-        subrole = "AXDialog";
-    }
+    client.kind = readKind(window);
 
     if (clientsOfPid_[client.pid]++ == 0) {
         headless::ApplicationSpec application;
@@ -325,21 +478,21 @@ void X11Desktop::addClient(std::uint32_t window) {
             application.name = name;
             application.bundleIdentifier = name;
         }
+        auto known = icons_.find(client.pid);
+        if (known == icons_.end()) {
+            known = icons_.emplace(client.pid, readIcon(window)).first;
+        }
+        application.icon = known->second;
         application.activate = false;
         model().launch(application);
     }
 
-    headless::WindowSpec spec;
+    headless::WindowSpec spec = windowSpec(window, client);
     if (auto frame = rootFrame(window)) {
         client.monitor = monitors_->monitorOf(frame->x, frame->y, frame->width, frame->height);
         client.frame = *frame;
         spec.frame = monitors_->windowFrame(frame->x, frame->y, frame->width, frame->height);
     }
-    spec.title = client.title;
-    spec.subrole = subrole;
-    spec.minimized = client.hidden;
-    spec.image = headless::WindowImage::none();
-    spec.focus = false;
     if (client.desktop == kAllDesktops) {
         spec.allSpaces = true;
     } else if (client.desktop < desktopCount_) {
@@ -350,7 +503,19 @@ void X11Desktop::addClient(std::uint32_t window) {
     clients_[window] = client;
 }
 
-void X11Desktop::removeClient(std::uint32_t window) {
+headless::WindowSpec X11Desktop::windowSpec(std::uint32_t, Client& client) {
+    headless::WindowSpec spec;
+    spec.title = client.title;
+    spec.subrole = client.kind.subrole;
+    spec.closeButton = client.kind.listed;
+    spec.minimizeButton = client.kind.listed;
+    spec.minimized = client.hidden;
+    spec.image = headless::WindowImage::none();
+    spec.focus = false;
+    return spec;
+}
+
+void X11Desktop::removeClient(std::uint32_t window, bool forget) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
@@ -361,6 +526,9 @@ void X11Desktop::removeClient(std::uint32_t window) {
     model().closeWindow(client.number);
     if (--clientsOfPid_[client.pid] == 0) {
         clientsOfPid_.erase(client.pid);
+        if (forget) {
+            icons_.erase(client.pid);
+        }
         model().quit(client.pid);
     }
 }
@@ -387,6 +555,52 @@ void X11Desktop::syncState(std::uint32_t window) {
     if (hidden != found->second.hidden) {
         found->second.hidden = hidden;
         model().minimizeWindow(found->second.number, hidden);
+    }
+}
+
+void X11Desktop::syncKind(std::uint32_t window) {
+    auto found = clients_.find(window);
+    if (found == clients_.end()) {
+        return;
+    }
+    Client& client = found->second;
+    const WindowKind kind = readKind(window);
+    if (kind == client.kind) {
+        return;
+    }
+    const bool listedBefore = client.kind.listed;
+    client.kind = kind;
+    if (kind.listed == listedBefore) {
+        model().setWindowSubrole(client.number, kind.subrole);
+        return;
+    }
+    // The program decides whether a window is one to switch to when it first sees it: the window
+    // goes and comes back as its new kind, where it was.
+    headless::WindowSpec spec = windowSpec(window, client);
+    if (auto state = model().window(client.number)) {
+        spec.frame = state->frame;
+        spec.allSpaces = state->allSpaces;
+        if (!state->spaces.empty() && !state->allSpaces) {
+            spec.space = state->spaces.front();
+        }
+    }
+    const bool focused =
+        model().frontmostPid() == client.pid && model().focusedWindow(client.pid) == client.number;
+    byNumber_.erase(client.number);
+    model().closeWindow(client.number);
+    spec.focus = focused;
+    client.number = model().openWindow(client.pid, spec);
+    byNumber_[client.number] = window;
+}
+
+void X11Desktop::syncIcon(std::uint32_t window) {
+    auto found = clients_.find(window);
+    if (found == clients_.end()) {
+        return;
+    }
+    // Kept for the application: what a later launch of it into the model shows.
+    if (auto icon = readNetWmIcon(window)) {
+        icons_[found->second.pid] = std::move(icon);
     }
 }
 
@@ -527,6 +741,11 @@ void X11Desktop::handle(const void* received) {
         syncTitle(notify->window);
     } else if (notify->atom == ewmh._NET_WM_STATE) {
         syncState(notify->window);
+        syncKind(notify->window);
+    } else if (notify->atom == ewmh._NET_WM_WINDOW_TYPE || notify->atom == XCB_ATOM_WM_TRANSIENT_FOR) {
+        syncKind(notify->window);
+    } else if (notify->atom == ewmh._NET_WM_ICON) {
+        syncIcon(notify->window);
     } else if (notify->atom == ewmh._NET_WM_DESKTOP) {
         syncWindowDesktop(notify->window);
     }

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "Platform/Backend/DesktopBackend.h"
+#include "Platform/Headless/DesktopDescriptions.h"
+#include "Platform/X11/X11Icons.h"
 #include "Platform/X11/X11Keyboard.h"
 #include "Platform/X11/X11Monitors.h"
 #include "Platform/X11/X11WindowImages.h"
+#include "Platform/X11/X11WindowKinds.h"
 
 struct xcb_connection_t;
 
@@ -28,9 +31,19 @@ struct xcb_connection_t;
 //   belongs to the X client that made it (its resource-id base), given a process identifier above
 //   the system's range. An application is launched into the model with its first client and
 //   terminated with its last; its name is the class of WM_CLASS.
-// - A window's title is _NET_WM_NAME (UTF-8), else WM_NAME. Its subrole: a normal window (type
-//   _NET_WM_WINDOW_TYPE_NORMAL or none) that is not modal is a standard window, a dialog type is a
-//   dialog, any other type a floating window. Minimised is _NET_WM_STATE_HIDDEN.
+// - A window's title is _NET_WM_NAME (UTF-8), else WM_NAME. Its subrole comes from its EWMH type
+//   and state (X11WindowKinds): a normal window is a standard window (a dialog when modal), a
+//   dialog a dialog, a utility or toolbar window a floating window; docks, the desktop, menus,
+//   tooltips, notifications, splash screens and windows that skip the task bar or the pager have
+//   no standard subrole and no buttons, so the program's window filter leaves them out. A window
+//   without a type is normal, or a dialog when it is transient for another. Changes of type,
+//   state and transience are followed; a window that comes into or goes out of the list closes
+//   and opens anew in the model, as the program looks at a window's kind when it first sees it.
+//   Minimised is _NET_WM_STATE_HIDDEN.
+// - An application's icon is read with its first window (X11Icons): the window's _NET_WM_ICON,
+//   its WM_HINTS icon pixmap, the icon of its desktop entry, else the model's placeholder. It is
+//   kept for the application while it runs, re-read when _NET_WM_ICON changes, and reading it
+//   happens where the desktop's events are applied (the event thread in a session).
 // - Displays are the RandR monitors (X11Monitors; the root window when there are none), each with
 //   a space for every EWMH desktop, numbered from 1 in desktop order on the primary monitor; a
 //   window's space is its desktop on the monitor that holds its centre, followed as it moves. A
@@ -87,6 +100,7 @@ private:
         std::string title;
         bool hidden = false;
         std::uint32_t desktop = 0;
+        WindowKind kind;
     };
     struct Atoms;
 
@@ -104,9 +118,20 @@ private:
 
     void syncClients();
     void addClient(std::uint32_t window);
-    void removeClient(std::uint32_t window);
+    // `forget`: the application's icon goes with its last window (not so when the desktop is only
+    // placed anew).
+    void removeClient(std::uint32_t window, bool forget = true);
     void syncTitle(std::uint32_t window);
     void syncState(std::uint32_t window);
+    // After a change of type, state or transience.
+    void syncKind(std::uint32_t window);
+    void syncIcon(std::uint32_t window);
+    WindowKind readKind(std::uint32_t window);
+    headless::WindowSpec windowSpec(std::uint32_t window, Client& client);
+    std::optional<Bitmap> readIcon(std::uint32_t window);
+    std::optional<Bitmap> readNetWmIcon(std::uint32_t window);
+    std::optional<Bitmap> readHintsIcon(std::uint32_t window);
+    std::pair<std::string, std::string> wmClass(std::uint32_t window);
     void syncWindowDesktop(std::uint32_t window);
     void syncActive();
     void syncCurrentDesktop();
@@ -139,6 +164,8 @@ private:
     std::map<std::uint32_t, Client> clients_;
     std::map<WindowNumber, std::uint32_t> byNumber_;
     std::map<Pid, int> clientsOfPid_;
+    std::map<Pid, std::optional<Bitmap>> icons_;
+    std::unique_ptr<ApplicationIconLookup> iconLookup_;
     std::uint32_t desktopCount_ = 1;
 };
 

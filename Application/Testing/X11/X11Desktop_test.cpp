@@ -292,6 +292,88 @@ TEST_F(X11DesktopTest, TheEventThreadAppliesChangesBesideOtherRequestsAndEndsWit
     EXPECT_TRUE(lost.empty());
 }
 
+// The model's record of the client window titled so, once the desktop has it.
+std::optional<platform::headless::WindowState> modelWindowTitled(const std::string& title) {
+    for (const auto& window : platform::headless::HeadlessDesktop::shared().windows()) {
+        if (window.title == title) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(X11DesktopTest, PanelsDocksAndWindowsThatSkipTheTaskBarAreLeftOutOfTheWindowsToSwitchTo) {
+    x.spawn({testing::testClientPath(), "--type", "DOCK", "Panel", "Panel Strip"});
+    x.spawn({testing::testClientPath(), "--type", "DESKTOP", "Desk", "Desk Picture"});
+    x.spawn({testing::testClientPath(), "--state", "SKIP_TASKBAR", "Quiet", "Quiet Helper"});
+    x.spawn({testing::testClientPath(), "--type", "DIALOG", "Asker", "Asker Question"});
+    x.spawn({testing::testClientPath(), "--transient", "Parent", "Parent Main", "Parent Child"});
+    // A real panel too: trayer's window is a dock that skips the task bar and the pager.
+    x.spawn({"trayer", "--edge", "bottom"});
+    ASSERT_TRUE(pumpUntil([&] {
+        return tracks("Asker Question") && tracks("Parent Main") && tracks("Parent Child") &&
+               modelWindowTitled("Panel Strip") && modelWindowTitled("Desk Picture") &&
+               modelWindowTitled("Quiet Helper") && modelWindowTitled("panel");
+    })) << state();
+    settleReads();
+    for (const char* left : {"Panel Strip", "Desk Picture", "Quiet Helper", "panel"}) {
+        EXPECT_FALSE(tracks(left)) << left << ": " << state();
+    }
+    EXPECT_EQ(modelWindowTitled("Asker Question")->subrole, "AXDialog");
+    EXPECT_EQ(modelWindowTitled("Parent Main")->subrole, "AXStandardWindow");
+    EXPECT_EQ(modelWindowTitled("Parent Child")->subrole, "AXDialog");  // transient, without a type
+
+    // A window that becomes a dock leaves the list, and comes back when it is normal again.
+    const std::uint32_t main = client("Parent Main");
+    x.run({"xprop", "-id", std::to_string(main), "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
+           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"});
+    EXPECT_TRUE(pumpUntil([&] { return !tracks("Parent Main"); })) << state();
+    x.run({"xprop", "-id", std::to_string(main), "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
+           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"});
+    EXPECT_TRUE(pumpUntil([&] { return tracks("Parent Main"); })) << state();
+    EXPECT_TRUE(tracks("Parent Child"));
+    EXPECT_TRUE(lost.empty());
+}
+
+TEST_F(X11DesktopTest, ApplicationsGetTheIconsTheirWindowsCarry) {
+    x.spawn({testing::testClientPath(), "--icon", "16:FF0000", "--icon", "64:00FF00", "--icon", "256:0000FF",
+             "Iconic", "Iconic Window"});
+    x.spawn({testing::testClientPath(), "Plain", "Plain Window"});
+    x.spawn({"xterm", "-T", "Terminal Window"});
+    x.spawn({"xclock", "-title", "Clock Window"});
+    ASSERT_TRUE(pumpUntil([&] {
+        return tracks("Iconic Window") && tracks("Plain Window") && tracks("Terminal Window") &&
+               tracks("Clock Window");
+    })) << state();
+    auto iconOf = [&](const std::string& title) {
+        auto application = platform::workspace::runningApplication(tracked(title)->pid);
+        return application ? application->icon() : std::nullopt;
+    };
+    // The image nearest what an icon cell asks (32 points on this display): 64 pixels, green.
+    auto iconic = iconOf("Iconic Window");
+    ASSERT_TRUE(iconic.has_value());
+    EXPECT_EQ(iconic->pixelsWide(), 64);
+    EXPECT_EQ(iconic->pixel(10, 10), 0xFF00FF00u);
+    // A window without any icon leaves the placeholder: one flat colour, no pixels of its own.
+    auto plain = iconOf("Plain Window");
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_FALSE(plain->hasPixelBuffer());
+    // xterm and xclock carry icon pixmaps (WM_HINTS): real pictures, not one colour.
+    for (const char* title : {"Terminal Window", "Clock Window"}) {
+        auto icon = iconOf(title);
+        ASSERT_TRUE(icon.has_value()) << title;
+        EXPECT_TRUE(icon->hasPixelBuffer()) << title;
+        bool varied = false;
+        for (int y = 0; y < icon->pixelsHigh() && !varied; ++y) {
+            for (int x0 = 0; x0 < icon->pixelsWide() && !varied; ++x0) {
+                varied = icon->pixel(x0, y) != icon->pixel(0, 0);
+            }
+        }
+        EXPECT_TRUE(varied) << title << " has a flat icon " << icon->description();
+    }
+    EXPECT_TRUE(lost.empty());
+}
+
 TEST_F(X11DesktopTest, ALostConnectionIsReportedOnce) {
     x.spawn({testing::testClientPath(), "Epsilon", "Epsilon Only"});
     ASSERT_TRUE(pumpUntil([&] { return tracks("Epsilon Only"); })) << state();

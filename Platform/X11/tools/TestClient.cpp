@@ -3,9 +3,13 @@
 // (WM_NAME, _NET_WM_NAME, WM_CLASS, _NET_WM_PID), and stays until the X server closes the
 // connection or it is killed.
 //
-//     velmar-x11-client [--colour RRGGBB] CLASS TITLE...
+//     velmar-x11-client [--colour RRGGBB] [--type TYPE] [--state STATE]... [--icon SIZE:RRGGBB]...
+//                       [--transient] CLASS TITLE...
 //
 // The windows are painted in the colour (hexadecimal red, green, blue), white by default.
+// --type sets _NET_WM_WINDOW_TYPE_<TYPE> (DOCK, DIALOG...), --state adds _NET_WM_STATE_<STATE>
+// (SKIP_TASKBAR...) before the window is mapped, --icon adds a square image of that size and
+// colour to _NET_WM_ICON, and --transient makes every window after the first transient for it.
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,18 +35,61 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 int main(int argc, char** argv) {
     std::optional<std::uint32_t> colour;
-    if (argc >= 3 && std::strcmp(argv[1], "--colour") == 0) {
+    std::string type;
+    std::vector<std::string> states;
+    std::vector<std::uint32_t> icon;
+    bool transient = false;
+    auto hex = [](const char* text, std::uint32_t& value) {
         char* end = nullptr;
-        colour = static_cast<std::uint32_t>(std::strtoul(argv[2], &end, 16)) & 0xFFFFFFu;
-        if (end == argv[2] || *end != '\0') {
-            std::fprintf(stderr, "velmar-x11-client: --colour needs RRGGBB\n");
+        value = static_cast<std::uint32_t>(std::strtoul(text, &end, 16)) & 0xFFFFFFu;
+        return end != text && *end == '\0';
+    };
+    while (argc >= 2 && std::strncmp(argv[1], "--", 2) == 0) {
+        const std::string option = argv[1];
+        if (option == "--transient") {
+            transient = true;
+            argv += 1;
+            argc -= 1;
+            continue;
+        }
+        if (argc < 3) {
+            std::fprintf(stderr, "velmar-x11-client: %s needs a value\n", option.c_str());
             return 2;
         }
+        const char* value = argv[2];
         argv += 2;
         argc -= 2;
+        if (option == "--colour") {
+            std::uint32_t rgb = 0;
+            if (!hex(value, rgb)) {
+                std::fprintf(stderr, "velmar-x11-client: --colour needs RRGGBB\n");
+                return 2;
+            }
+            colour = rgb;
+        } else if (option == "--type") {
+            type = value;
+        } else if (option == "--state") {
+            states.push_back(value);
+        } else if (option == "--icon") {
+            char* end = nullptr;
+            const unsigned long size = std::strtoul(value, &end, 10);
+            std::uint32_t rgb = 0;
+            if (end == value || *end != ':' || size == 0 || size > 512 || !hex(end + 1, rgb)) {
+                std::fprintf(stderr, "velmar-x11-client: --icon needs SIZE:RRGGBB\n");
+                return 2;
+            }
+            icon.push_back(static_cast<std::uint32_t>(size));
+            icon.push_back(static_cast<std::uint32_t>(size));
+            icon.insert(icon.end(), size * size, 0xFF000000u | rgb);
+        } else {
+            std::fprintf(stderr, "velmar-x11-client: unknown option %s\n", option.c_str());
+            return 2;
+        }
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: velmar-x11-client [--colour RRGGBB] CLASS TITLE...\n");
+        std::fprintf(stderr,
+                     "usage: velmar-x11-client [--colour RRGGBB] [--type TYPE] [--state STATE]... "
+                     "[--icon SIZE:RRGGBB]... [--transient] CLASS TITLE...\n");
         return 2;
     }
     int screenNumber = 0;
@@ -58,6 +106,14 @@ int main(int argc, char** argv) {
     const xcb_atom_t netWmName = atom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
     const xcb_atom_t netWmPid = atom(connection, "_NET_WM_PID");
+    const xcb_atom_t netWmIcon = atom(connection, "_NET_WM_ICON");
+    const xcb_atom_t netWmWindowType = atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t netWmState = atom(connection, "_NET_WM_STATE");
+    std::vector<xcb_atom_t> stateAtoms;
+    for (const std::string& state : states) {
+        stateAtoms.push_back(atom(connection, ("_NET_WM_STATE_" + state).c_str()));
+    }
+    xcb_window_t first = XCB_NONE;
 
     std::string wmClass = std::string("velmar-x11-client") + '\0' + argv[1] + '\0';
     const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
@@ -78,6 +134,26 @@ int main(int argc, char** argv) {
                             static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmPid, XCB_ATOM_CARDINAL, 32, 1,
                             &pid);
+        if (!type.empty()) {
+            const xcb_atom_t typeAtom = atom(connection, ("_NET_WM_WINDOW_TYPE_" + type).c_str());
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmWindowType, XCB_ATOM_ATOM, 32,
+                                1, &typeAtom);
+        }
+        if (!stateAtoms.empty()) {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmState, XCB_ATOM_ATOM, 32,
+                                static_cast<std::uint32_t>(stateAtoms.size()), stateAtoms.data());
+        }
+        if (!icon.empty()) {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmIcon, XCB_ATOM_CARDINAL, 32,
+                                static_cast<std::uint32_t>(icon.size()), icon.data());
+        }
+        if (transient && first != XCB_NONE) {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
+                                XCB_ATOM_WINDOW, 32, 1, &first);
+        }
+        if (first == XCB_NONE) {
+            first = window;
+        }
         xcb_map_window(connection, window);
     }
     xcb_flush(connection);
