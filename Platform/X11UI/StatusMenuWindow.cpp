@@ -1,10 +1,12 @@
 #include "Platform/X11UI/StatusMenuWindow.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "Platform/Events/KeyCodes.h"
-#include "Platform/Screen/Screen.h"
+#include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Text/TextField.h"
@@ -17,28 +19,63 @@ namespace platform::x11ui {
 
 namespace {
 
-// The rows: a click chooses, Escape dismisses.
-class MenuRowsView : public ui::View {
+// The rows: the pointer highlights, a click chooses, the arrows and Return choose by keyboard,
+// Escape dismisses.
+class StatusMenuRowsView : public ui::View {
 public:
-    MenuRowsView(Rect frame, std::weak_ptr<StatusMenuWindow> window)
+    StatusMenuRowsView(Rect frame, std::weak_ptr<StatusMenuWindow> window)
         : View(frame), window_(std::move(window)) {}
     bool acceptsFirstResponder() const override { return true; }
+    void mouseMoved(const ui::Event& event) override {
+        if (auto window = window_.lock()) {
+            window->highlightAt(event.locationInWindow());
+        }
+    }
+    void mouseDragged(const ui::Event& event) override { mouseMoved(event); }
     void mouseUp(const ui::Event& event) override {
         if (auto window = window_.lock()) {
             window->chooseAt(event.locationInWindow());
         }
     }
     void keyDown(const ui::Event& event) override {
-        if (event.keyCode() == events::keys::escape) {
-            if (auto window = window_.lock()) {
+        auto window = window_.lock();
+        if (!window) {
+            return;
+        }
+        switch (event.keyCode()) {
+            case events::keys::escape:
                 window->dismiss();
-            }
+                break;
+            case events::keys::downArrow:
+                window->moveHighlight(1);
+                break;
+            case events::keys::upArrow:
+                window->moveHighlight(-1);
+                break;
+            case events::keys::returnKey:
+            case events::keys::space:
+                window->chooseHighlighted();
+                break;
+            default:
+                break;
         }
     }
 
 private:
     std::weak_ptr<StatusMenuWindow> window_;
 };
+
+// The width of a title in the labels' font, in points.
+double statusMenuTitleWidth(const std::string& title) {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    render::TextStyle style;
+    style.font = Font::systemFont(13);
+    const double width = render::TextPainter(cr, 1).measure(AttributedString(title), style, 0).width;
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return width;
+}
 
 }  // namespace
 
@@ -48,42 +85,65 @@ StatusMenuWindow::StatusMenuWindow(Rect contentRect,
                                    bool defer)
     : Window(contentRect, styleMask, backing, defer) {}
 
+Rect StatusMenuWindow::placement(Size size, Rect item, Rect workArea) {
+    // Screen coordinates run up: below the item is under its minY.
+    const double roomBelow = item.minY() - workArea.minY();
+    const double roomAbove = workArea.maxY() - item.maxY();
+    double y = item.minY() - size.height;
+    if (roomBelow < size.height && (roomAbove >= size.height || roomAbove > roomBelow)) {
+        y = item.maxY();
+    }
+    y = std::max(workArea.minY(), std::min(y, workArea.maxY() - size.height));
+    const double x = std::max(workArea.minX(), std::min(item.minX(), workArea.maxX() - size.width));
+    return Rect(x, y, size.width, size.height);
+}
+
 std::shared_ptr<StatusMenuWindow> StatusMenuWindow::show(const std::shared_ptr<ui::Menu>& menu,
-                                                         Point topLeft) {
+                                                         Rect item,
+                                                         Rect workArea) {
     const auto items = menu->visibleItems();
-    const double height = std::max<double>(1, static_cast<double>(items.size())) * rowHeight;
-    Point origin(topLeft.x, topLeft.y - height);
-    for (const auto& screen : screen::screens()) {
-        if (screen.frame.contains(topLeft) || screen.frame.contains(Point(topLeft.x, topLeft.y - 1))) {
-            origin.x = std::clamp(origin.x, screen.frame.minX(),
-                                  std::max(screen.frame.minX(), screen.frame.maxX() - width));
-            origin.y = std::clamp(origin.y, screen.frame.minY(),
-                                  std::max(screen.frame.minY(), screen.frame.maxY() - height));
+    double width = minimumWidth;
+    double height = 0;
+    for (const auto& entry : items) {
+        height += entry->isSeparatorItem() ? separatorHeight : rowHeight;
+        if (!entry->isSeparatorItem()) {
+            width = std::max(width, std::ceil(statusMenuTitleWidth(entry->title())) + 2 * padding + 4);
         }
     }
-    auto window =
-        std::make_shared<StatusMenuWindow>(Rect(origin, Size(width, height)), ui::style::borderless);
+    height = std::max(height, rowHeight);
+    const Rect frame = placement(Size(width, height), item, workArea);
+    auto window = std::make_shared<StatusMenuWindow>(frame, ui::style::borderless);
     window->menu_ = menu;
+    window->items_ = items;
     window->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
     window->setBackgroundColor(Color::grey(0.96));
+    window->setAppearance(ui::Appearance::aqua());
+    window->setAcceptsMouseMovedEvents(true);
     window->setTitle(menu->title());
-    auto rows = std::make_shared<MenuRowsView>(Rect(0, 0, width, height), window);
+    auto rows = std::make_shared<StatusMenuRowsView>(Rect(0, 0, width, height), window);
     window->contentView()->addSubview(rows);
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        const double top = height - static_cast<double>(index + 1) * rowHeight;
-        const auto& item = items[index];
-        if (item->isSeparatorItem()) {
-            auto line = std::make_shared<ui::Box>(Rect(8, top + rowHeight / 2 - 1, width - 16, 2));
+    window->highlight_ = std::make_shared<ui::View>(Rect(0, 0, width, rowHeight));
+    window->highlight_->setWantsLayer(true);
+    window->highlight_->layer()->setBackgroundColor(Color::rgb(0.78, 0.86, 1.0));
+    window->highlight_->setHidden(true);
+    rows->addSubview(window->highlight_);
+    double top = height;
+    for (const auto& entry : items) {
+        const double rowTop = top;
+        top -= entry->isSeparatorItem() ? separatorHeight : rowHeight;
+        window->rows_.emplace_back(top, rowTop);
+        if (entry->isSeparatorItem()) {
+            auto line = std::make_shared<ui::Box>(Rect(8, top + separatorHeight / 2 - 1, width - 16, 2));
             line->setBoxType(ui::BoxType::separator);
             rows->addSubview(line);
             continue;
         }
-        auto label = std::make_shared<ui::TextField>(Rect(14, top + 4, width - 28, rowHeight - 8));
+        auto label = std::make_shared<ui::TextField>(Rect(padding, top + 4, width - 2 * padding, rowHeight - 8));
         label->setEditable(false);
         label->setBezeled(false);
         label->setDrawsBackground(false);
-        label->setStringValue(item->title());
-        label->setTextColor(item->isEnabled() ? Color::black() : Color::grey(0.55));
+        label->setStringValue(entry->title());
+        label->setTextColor(entry->isEnabled() ? Color::black() : Color::grey(0.55));
         rows->addSubview(label);
     }
     ui::Application::shared()->activate(true);
@@ -92,17 +152,78 @@ std::shared_ptr<StatusMenuWindow> StatusMenuWindow::show(const std::shared_ptr<u
     return window;
 }
 
+std::optional<std::size_t> StatusMenuWindow::rowAt(Point locationInWindow) const {
+    if (locationInWindow.x < 0 || locationInWindow.x >= frame().width()) {
+        return std::nullopt;
+    }
+    for (std::size_t index = 0; index < rows_.size(); ++index) {
+        if (locationInWindow.y >= rows_[index].first && locationInWindow.y < rows_[index].second) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+void StatusMenuWindow::highlightAt(Point locationInWindow) {
+    auto row = rowAt(locationInWindow);
+    if (row && (items_[*row]->isSeparatorItem() || !items_[*row]->isEnabled())) {
+        row.reset();
+    }
+    if (row != highlighted_) {
+        highlighted_ = row;
+        showHighlight();
+    }
+}
+
+void StatusMenuWindow::moveHighlight(int step) {
+    const auto count = static_cast<long>(items_.size());
+    if (count == 0) {
+        return;
+    }
+    long index = highlighted_ ? static_cast<long>(*highlighted_) : (step > 0 ? -1 : count);
+    for (long tries = 0; tries < count; ++tries) {
+        index = ((index + step) % count + count) % count;
+        const auto& entry = items_[static_cast<std::size_t>(index)];
+        if (!entry->isSeparatorItem() && entry->isEnabled()) {
+            highlighted_ = static_cast<std::size_t>(index);
+            showHighlight();
+            return;
+        }
+    }
+}
+
+void StatusMenuWindow::showHighlight() {
+    if (!highlight_) {
+        return;
+    }
+    if (!highlighted_) {
+        highlight_->setHidden(true);
+        return;
+    }
+    const auto [bottom, top] = rows_[*highlighted_];
+    highlight_->setFrame(Rect(0, bottom, frame().width(), top - bottom));
+    highlight_->setHidden(false);
+}
+
 void StatusMenuWindow::chooseAt(Point locationInWindow) {
+    choose(rowAt(locationInWindow));
+}
+
+void StatusMenuWindow::chooseHighlighted() {
+    if (highlighted_) {
+        choose(highlighted_);
+    }
+}
+
+void StatusMenuWindow::choose(std::optional<std::size_t> row) {
     auto menu = menu_;
-    const auto items = menu ? menu->visibleItems() : std::vector<std::shared_ptr<ui::MenuItem>>{};
-    const double fromTop = frame().height() - locationInWindow.y;
-    const auto row = static_cast<long>(std::floor(fromTop / rowHeight));
+    const auto items = items_;
     close();
     if (!menu) {
         return;
     }
-    if (row >= 0 && static_cast<std::size_t>(row) < items.size()) {
-        if (!menu->choose(items[static_cast<std::size_t>(row)])) {
+    if (row && *row < items.size() && !items[*row]->isSeparatorItem()) {
+        if (!menu->choose(items[*row])) {
             menu->closeMenu();
         }
     } else {

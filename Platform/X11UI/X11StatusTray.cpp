@@ -5,6 +5,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +16,7 @@
 #include "Platform/UI/Controls/StatusBar.h"
 #include "Platform/UI/Controls/StatusItem.h"
 #include "Platform/UI/Images/Image.h"
+#include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
 #include "Platform/X11UI/StatusMenuWindow.h"
 #include "Platform/X11UI/X11WindowPresenter.h"
@@ -24,6 +27,32 @@ namespace {
 
 // The tray's opcode to dock an icon window.
 constexpr std::uint32_t kRequestDock = 0;
+// XEmbed's version and its flag that the embedded window wants to be shown.
+constexpr std::uint32_t kXEmbedVersion = 0;
+constexpr std::uint32_t kXEmbedMapped = 1;
+
+// The icon's own background: the tray's may be anything, so the icon brings one that its light
+// mark shows on.
+constexpr double kTrayIconBackground = 0.2;
+
+// Two overlapping windows, light on the icon's dark ground: what the icon shows when the program
+// has no picture for it.
+void drawWindowsMark(cairo_t* cr, double width, double height) {
+    const double side = std::min(width, height);
+    const double unit = side / 22;
+    const double left = (width - side) / 2;
+    const double top = (height - side) / 2;
+    cairo_set_line_width(cr, 1.6 * unit);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+    cairo_rectangle(cr, left + 3.5 * unit, top + 4.5 * unit, 11 * unit, 9 * unit);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.35, 0.65, 1.0);
+    cairo_rectangle(cr, left + 8 * unit, top + 8.5 * unit, 11 * unit, 9 * unit);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+    cairo_rectangle(cr, left + 8 * unit, top + 8.5 * unit, 11 * unit, 2.2 * unit);
+    cairo_fill(cr);
+}
 
 xcb_atom_t intern(xcb_connection_t* connection, const std::string& name) {
     auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
@@ -92,10 +121,20 @@ bool X11StatusTray::dock() {
         }
         Icon icon;
         icon.item = item;
+        icon.height = traySize(owner);
+        icon.width = icon.height;
+        if (auto image = item->image(); image && image->size().height > 0) {
+            // A wide image (a text, a meter) keeps its proportions.
+            const Size size = image->size();
+            icon.width = std::max(icon.height,
+                                  static_cast<int>(std::lround(icon.height * size.width / size.height)));
+        }
         icon.id = xcb_generate_id(connection);
         const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK;
+        const std::uint32_t grey = static_cast<std::uint32_t>(std::lround(kTrayIconBackground * 255));
         const std::uint32_t values[] = {
-            0, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+            grey << 16 | grey << 8 | grey,
+            XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, icon.id, presenter_->rootWindow(), 0, 0,
                           static_cast<std::uint16_t>(icon.width), static_cast<std::uint16_t>(icon.height), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, presenter_->rootVisual(), mask, values);
@@ -105,6 +144,16 @@ bool X11StatusTray::dock() {
         const std::string name = item->toolTip().empty() ? "Velmar" : item->toolTip();
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, icon.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(name.size()), name.data());
+        // The size the tray makes room for: trays that embed through XEmbed size their socket
+        // by the icon's minimum size, and give an icon without one a single pixel.
+        xcb_size_hints_t hints{};
+        xcb_icccm_size_hints_set_min_size(&hints, icon.width, icon.height);
+        xcb_icccm_size_hints_set_base_size(&hints, icon.width, icon.height);
+        xcb_icccm_size_hints_set_size(&hints, 0, icon.width, icon.height);
+        xcb_icccm_set_wm_normal_hints(connection, icon.id, &hints);
+        const std::uint32_t embedInfo[] = {kXEmbedVersion, kXEmbedMapped};
+        const xcb_atom_t xembedInfo = intern(connection, "_XEMBED_INFO");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, icon.id, xembedInfo, xembedInfo, 32, 2, embedInfo);
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -119,6 +168,22 @@ bool X11StatusTray::dock() {
     }
     xcb_flush(connection);
     return true;
+}
+
+int X11StatusTray::traySize(std::uint32_t owner) {
+    xcb_connection_t* connection = presenter_->connection();
+    const xcb_atom_t iconSize = intern(connection, "_NET_SYSTEM_TRAY_ICON_SIZE");
+    int size = 0;
+    if (auto* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, owner, iconSize, XCB_ATOM_CARDINAL, 0, 1), nullptr)) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+            size = static_cast<int>(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply)));
+        }
+        std::free(reply);
+    }
+    // Within what a panel may sensibly hold; a tray that says nothing (or nonsense) gets the
+    // common size.
+    return size >= 8 && size <= 256 ? size : defaultIconSize;
 }
 
 std::optional<std::uint32_t> X11StatusTray::nativeWindow(const ui::StatusItem& item) const {
@@ -157,9 +222,11 @@ bool X11StatusTray::handle(const void* raw) {
         case XCB_CONFIGURE_NOTIFY: {
             const auto* configure = static_cast<const xcb_configure_notify_event_t*>(raw);
             Icon* icon = iconOf(configure->window);
-            if (icon != nullptr) {
+            if (icon != nullptr && (icon->width != configure->width || icon->height != configure->height)) {
+                // The tray decides in the end: the picture follows the size it gave.
                 icon->width = configure->width;
                 icon->height = configure->height;
+                paint(*icon);
             }
             return icon != nullptr;
         }
@@ -180,14 +247,17 @@ bool X11StatusTray::handle(const void* raw) {
             }
             item->performClick();
             if (auto menu = item->menu(); menu && menu->isOpen()) {
-                // Under the icon: its bottom left on the root, in the screen's coordinates.
+                // At the icon, inside the work area of its monitor.
                 xcb_connection_t* connection = presenter_->connection();
                 auto* place = xcb_translate_coordinates_reply(
                     connection,
                     xcb_translate_coordinates(connection, icon->id, presenter_->rootWindow(), 0, 0), nullptr);
                 if (place != nullptr) {
-                    menuWindow_ = StatusMenuWindow::show(
-                        menu, Point(place->dst_x, presenter_->rootHeight() - (place->dst_y + icon->height)));
+                    const Rect onRoot(place->dst_x, place->dst_y, icon->width, icon->height);
+                    const Rect area = presenter_->workAreaAt(static_cast<int>(onRoot.midX()),
+                                                             static_cast<int>(onRoot.midY()));
+                    menuWindow_ = StatusMenuWindow::show(menu, presenter_->screenRectOfRoot(onRoot),
+                                                         presenter_->screenRectOfRoot(area));
                 }
                 std::free(place);
             }
@@ -209,14 +279,37 @@ void X11StatusTray::paint(Icon& icon) {
         return;
     }
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_set_source_rgb(cr, kTrayIconBackground, kTrayIconBackground, kTrayIconBackground);
     cairo_paint(cr);
-    if (auto image = item->image()) {
-        const double side = std::min(icon.width, icon.height) * 0.8;
-        const Rect place((icon.width - side) / 2, (icon.height - side) / 2, side, side);
-        if (auto pixels = image->cgImage(Rect(0, 0, side, side))) {
-            render::paintBitmap(cr, *pixels, place);
+    auto image = item->image();
+    const bool tinted = image && image->isTemplate();
+    if (!image || !image->isValid()) {
+        image = ui::Application::shared()->applicationIconImage();
+    }
+    bool drawn = false;
+    if (image && image->isValid() && image->size().height > 0) {
+        // Inside a margin of a tenth of the height, in the image's proportions.
+        const double height = std::round(icon.height * 0.8);
+        const Size size = image->size();
+        const double width = std::min(std::round(height * size.width / size.height), icon.width - 2.0);
+        const Rect place(std::round((icon.width - width) / 2), std::round((icon.height - height) / 2), width,
+                         height);
+        if (auto pixels = image->cgImage(Rect(0, 0, width, height))) {
+            if (tinted) {
+                // A template is its shape: drawn in the light colour the dark ground needs.
+                if (cairo_surface_t* shape = render::surfaceFromBitmap(*pixels)) {
+                    cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+                    cairo_mask_surface(cr, shape, place.minX(), place.minY());
+                    cairo_surface_destroy(shape);
+                    drawn = true;
+                }
+            } else {
+                drawn = render::paintBitmap(cr, *pixels, place);
+            }
         }
+    }
+    if (!drawn) {
+        drawWindowsMark(cr, icon.width, icon.height);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

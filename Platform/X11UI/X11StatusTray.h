@@ -12,7 +12,15 @@ class StatusItem;
 // The status bar's items in the session's system tray (the freedesktop system tray protocol):
 // each item an icon window docked with the tray that owns the _NET_SYSTEM_TRAY_S<screen>
 // selection, showing the item's image; a click on it is a click on the item, which opens its menu,
-// drawn under the icon as a window of the kit (StatusMenuWindow); a second click closes it.
+// drawn under the icon (or above it, where there is no room below) as a window of the kit
+// (StatusMenuWindow); a second click closes it.
+//
+// An icon is as high as the tray's icons (its _NET_SYSTEM_TRAY_ICON_SIZE, else the height the
+// tray gives it, else 22 pixels) and never narrower than high; it asks for that size through its
+// size hints, which is what trays that embed through XEmbed size their sockets by. It shows the
+// item's image (a template image drawn light, as the menu bar draws it in its own colour on the
+// dark icon), else the application's icon, else a drawn mark of overlapping windows.
+//
 // A session without a tray has no status menu: that is logged once and the program goes on.
 namespace platform::x11ui {
 
@@ -42,6 +50,13 @@ private:
         int width = 22;
         int height = 22;
     };
+
+public:
+    static constexpr int defaultIconSize = 22;
+
+private:
+    // The tray's icon size: its own word, else the size its window suggests, else the default.
+    int traySize(std::uint32_t owner);
 
     explicit X11StatusTray(std::shared_ptr<X11WindowPresenter> presenter);
     bool handle(const void* event);

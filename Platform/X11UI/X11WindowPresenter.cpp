@@ -23,7 +23,9 @@
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Platform/X11/X11EventPump.h"
+#include "Platform/X11/X11Monitors.h"
 #include "Platform/X11UI/KeysymText.h"
+#include "Platform/X11UI/StatusMenuWindow.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
 
@@ -79,6 +81,39 @@ bool isShown(const ui::Window& window) {
     return window.isVisible() && window.alphaValue() > 0;
 }
 
+// What shows where a window leaves its pixels transparent and no compositing manager can show what
+// is behind it: the window background of its appearance, so that its text stays readable.
+Color opaqueBackgroundOf(const ui::Window& window) {
+    const bool dark = window.appearance() && window.appearance()->isDark();
+    return dark ? Color::grey(0.17) : Color::grey(0.93);
+}
+
+std::uint32_t pixelOf(Color color) {
+    const auto channel = [](double value) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+    };
+    return 0xFF000000u | channel(color.redComponent()) << 16 | channel(color.greenComponent()) << 8 |
+           channel(color.blueComponent());
+}
+
+// The screen's 32-bit true-colour visual with an alpha channel (the one compositing managers blend).
+xcb_visualid_t argbVisualOf(xcb_screen_t* screen) {
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        if (depths.data->depth != 32) {
+            continue;
+        }
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
+            const xcb_visualtype_t* visual = visuals.data;
+            if (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == 0xFF0000 &&
+                visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF) {
+                return visual->visual_id;
+            }
+        }
+    }
+    return 0;
+}
+
 int clampPixels(double value) {
     if (!std::isfinite(value)) {
         return 0;
@@ -100,6 +135,9 @@ struct X11WindowPresenter::Atoms {
     xcb_atom_t netWmWindowTypeNormal = XCB_ATOM_NONE;
     xcb_atom_t netWmWindowTypeDialog = XCB_ATOM_NONE;
     xcb_atom_t wakeUp = XCB_ATOM_NONE;
+    xcb_atom_t netWorkarea = XCB_ATOM_NONE;
+    xcb_atom_t netCurrentDesktop = XCB_ATOM_NONE;
+    xcb_atom_t compositorSelection = XCB_ATOM_NONE;
 };
 
 std::shared_ptr<X11WindowPresenter> X11WindowPresenter::connect(PresenterOptions options,
@@ -134,6 +172,7 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     root_ = root->root;
     rootVisual_ = root->root_visual;
     rootHeight_ = root->height_in_pixels;
+    rootWidth_ = root->width_in_pixels;
     atoms_->utf8String = intern(connection_, "UTF8_STRING");
     atoms_->netWmName = intern(connection_, "_NET_WM_NAME");
     atoms_->wmProtocols = intern(connection_, "WM_PROTOCOLS");
@@ -145,6 +184,9 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     atoms_->netWmWindowTypeNormal = intern(connection_, "_NET_WM_WINDOW_TYPE_NORMAL");
     atoms_->netWmWindowTypeDialog = intern(connection_, "_NET_WM_WINDOW_TYPE_DIALOG");
     atoms_->wakeUp = intern(connection_, "_VELMAR_PRESENTER_WAKE_UP");
+    atoms_->netWorkarea = intern(connection_, "_NET_WORKAREA");
+    atoms_->netCurrentDesktop = intern(connection_, "_NET_CURRENT_DESKTOP");
+    atoms_->compositorSelection = intern(connection_, ("_NET_WM_CM_S" + std::to_string(screen_)).c_str());
     keySymbols_ = xcb_key_symbols_alloc(connection_);
     // cairo's image pixels (native-endian 32-bit words, 0xXXRRGGBB) are the X server's own when it
     // keeps 24 or 32-bit pixels in 32 bits in the same byte order: then they go as they are.
@@ -161,6 +203,12 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     }
     gc_ = xcb_generate_id(connection_);
     xcb_create_gc(connection_, gc_, root_, 0, nullptr);
+    argbVisual_ = argbVisualOf(root);
+    if (argbVisual_ != 0) {
+        argbColormap_ = xcb_generate_id(connection_);
+        xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, argbColormap_, root_, argbVisual_);
+    }
+    readMonitors();
 
     leader_ = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, leader_, root_, -1, -1, 1, 1, 0,
@@ -187,6 +235,12 @@ X11WindowPresenter::~X11WindowPresenter() {
         xcb_key_symbols_free(keySymbols_);
     }
     xcb_free_gc(connection_, gc_);
+    if (argbGc_ != 0) {
+        xcb_free_gc(connection_, argbGc_);
+    }
+    if (argbColormap_ != 0) {
+        xcb_free_colormap(connection_, argbColormap_);
+    }
     if (device_ != nullptr) {
         cairo_device_finish(device_);
         cairo_device_destroy(device_);
@@ -252,6 +306,7 @@ void X11WindowPresenter::present() {
         auto found = surfaces_.find(window->windowNumber());
         if (!isShown(*window)) {
             if (found != surfaces_.end() && found->second.mapped) {
+                releaseGrab(found->second);
                 xcb_unmap_window(connection_, found->second.id);
                 found->second.mapped = false;
                 found->second.viewable = false;
@@ -261,6 +316,9 @@ void X11WindowPresenter::present() {
         }
         anyShown = true;
         Surface& surface = surfaceFor(window);
+        if (!surface.mapped && !surface.overrideRedirect) {
+            placeOnScreen(*window);
+        }
         place(surface, *window);
         if (!surface.mapped) {
             xcb_map_window(connection_, surface.id);
@@ -276,9 +334,13 @@ void X11WindowPresenter::present() {
             }
         }
         paint(surface, *window);
+        if (!surface.grabbed && surface.viewable && dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
+            grab(surface);
+        }
     }
     for (auto it = surfaces_.begin(); it != surfaces_.end();) {
         if (alive.count(it->first) == 0 || it->second.window.expired()) {
+            releaseGrab(it->second);
             destroy(it->second);
             it = surfaces_.erase(it);
         } else {
@@ -307,20 +369,26 @@ X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_pt
     surface.window = window;
     surface.overrideRedirect = overrideRedirect;
     surface.id = xcb_generate_id(connection_);
-    const std::uint32_t mask =
-        XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    // Chosen when the window is made: X gives a window its visual for good.
+    surface.translucent = argbVisual_ != 0 && compositorRuns();
+    const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                               XCB_CW_EVENT_MASK |
+                               (surface.translucent ? std::uint32_t{XCB_CW_COLORMAP} : 0u);
     const std::uint32_t values[] = {
-        0,  // black until the first picture
+        // Until the first picture: see-through with a compositor, else the appearance's background.
+        surface.translucent ? 0u : pixelOf(opaqueBackgroundOf(*window)) & 0xFFFFFFu,
         0,
         overrideRedirect ? 1u : 0u,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
             XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE,
+        argbColormap_,
     };
     surface.width = 1;
     surface.height = 1;
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, surface.id, root_, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, rootVisual_, mask, values);
+    xcb_create_window(connection_, surface.translucent ? 32 : XCB_COPY_FROM_PARENT, surface.id, root_, 0, 0, 1,
+                      1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, surface.translucent ? argbVisual_ : rootVisual_,
+                      mask, values);
 
     static const char wmClass[] = "velmar\0Velmar";
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
@@ -372,8 +440,11 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
                                   content.width(), content.height());
     const int width = std::max(1, clampPixels(shown.width() * scale));
     const int height = std::max(1, clampPixels(shown.height() * scale));
-    const int x = clampPixels((frame.minX() + shown.minX()) * scale);
-    const int y = clampPixels(rootHeight_ - (frame.minY() + shown.maxY()) * scale);
+    // Positions are root pixels (the desktop's points); only sizes follow the scale.
+    const Rect onRoot = rootRectOfScreen(Rect(frame.minX() + shown.minX(), frame.minY() + shown.minY(),
+                                              shown.width(), shown.height()));
+    const int x = clampPixels(onRoot.minX());
+    const int y = clampPixels(onRoot.minY());
     if (surface.title != window.title()) {
         setTitle(surface, window.title());
     }
@@ -400,6 +471,9 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
         xcb_size_hints_t sizeHints{};
         xcb_icccm_size_hints_set_position(&sizeHints, 1, x, y);
         xcb_icccm_size_hints_set_size(&sizeHints, 1, width, height);
+        // The content stays where it is asked to be; the window manager's frame goes around it, as
+        // the kit's frame goes around its content.
+        xcb_icccm_size_hints_set_win_gravity(&sizeHints, XCB_GRAVITY_STATIC);
         xcb_icccm_set_wm_normal_hints(connection_, surface.id, &sizeHints);
     }
     if (resized) {
@@ -416,7 +490,8 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         return;  // nothing the picture is drawn from changed since it was drawn
     }
     if (surface.target == nullptr) {
-        xcb_visualtype_t* visual = visualOf(screenOf(connection_, screen_), rootVisual_);
+        xcb_visualtype_t* visual =
+            visualOf(screenOf(connection_, screen_), surface.translucent ? argbVisual_ : rootVisual_);
         if (visual == nullptr) {
             return;
         }
@@ -429,9 +504,14 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         return;
     }
     cairo_t* cr = cairo_create(picture);
-    // What the kit leaves transparent shows black: the X window has no alpha of its own.
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+    if (!surface.translucent) {
+        // The X window has no alpha of its own: what the kit leaves transparent is drawn over the
+        // window's background.
+        const Color background = opaqueBackgroundOf(window);
+        cairo_set_source_rgb(cr, background.redComponent(), background.greenComponent(),
+                             background.blueComponent());
+        cairo_paint(cr);
+    }
     const Rect frame = window.frame();
     const Point topLeft(-surface.shown.minX() * surface.scale,
                         -(frame.height() - surface.shown.maxY()) * surface.scale);
@@ -450,11 +530,11 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         surface.lastPicture.size() == size && std::memcmp(surface.lastPicture.data(), data, size) == 0;
     if (!same || surface.damaged) {
         if (putsPixelsDirectly_) {
-            putPixels(surface.id, data, cairo_image_surface_get_stride(picture), surface.width,
-                      surface.height);
+            putPixels(surface, data, cairo_image_surface_get_stride(picture));
         } else {
             if (surface.target == nullptr) {
-                surface.target = createSurface(surface.id, surface.width, surface.height);
+                surface.target = createSurface(surface.id, surface.width, surface.height,
+                                               surface.translucent ? argbVisual_ : rootVisual_);
             }
             if (surface.target == nullptr) {
                 cairo_surface_destroy(picture);
@@ -474,11 +554,9 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     cairo_surface_destroy(picture);
 }
 
-void X11WindowPresenter::putPixels(std::uint32_t window,
-                                   const unsigned char* data,
-                                   int stride,
-                                   int width,
-                                   int height) {
+void X11WindowPresenter::putPixels(const Surface& surface, const unsigned char* data, int stride) {
+    const int width = surface.width;
+    const int height = surface.height;
     // In bands of rows that fit one request.
     const std::uint32_t maximumBytes = xcb_get_maximum_request_length(connection_) * 4;
     const std::uint32_t rowBytes = static_cast<std::uint32_t>(width) * 4;
@@ -493,14 +571,18 @@ void X11WindowPresenter::putPixels(std::uint32_t window,
                         data + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(stride),
                         rowBytes);
         }
-        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, rootDepth_,
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, surface.id, gcFor(surface),
+                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows), 0,
+                      static_cast<std::int16_t>(top), 0, surface.translucent ? 32 : rootDepth_,
                       static_cast<std::uint32_t>(band.size()), band.data());
     }
 }
 
-cairo_surface_t* X11WindowPresenter::createSurface(std::uint32_t window, int width, int height) {
-    xcb_visualtype_t* visual = visualOf(screenOf(connection_, screen_), rootVisual_);
+cairo_surface_t* X11WindowPresenter::createSurface(std::uint32_t window,
+                                                   int width,
+                                                   int height,
+                                                   std::uint32_t visualId) {
+    xcb_visualtype_t* visual = visualOf(screenOf(connection_, screen_), visualId != 0 ? visualId : rootVisual_);
     if (visual == nullptr) {
         return nullptr;
     }
@@ -509,6 +591,196 @@ cairo_surface_t* X11WindowPresenter::createSurface(std::uint32_t window, int wid
         device_ = cairo_device_reference(cairo_surface_get_device(surface));
     }
     return surface;
+}
+
+std::uint32_t X11WindowPresenter::gcFor(const Surface& surface) {
+    if (!surface.translucent) {
+        return gc_;
+    }
+    if (argbGc_ == 0) {
+        // A graphics context serves drawables of the depth it was made on.
+        argbGc_ = xcb_generate_id(connection_);
+        xcb_create_gc(connection_, argbGc_, surface.id, 0, nullptr);
+    }
+    return argbGc_;
+}
+
+// ---- Where windows go
+
+void X11WindowPresenter::readMonitors() {
+    if (auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr)) {
+        rootWidth_ = geometry->width;
+        rootHeight_ = geometry->height;
+        std::free(geometry);
+    }
+    const bool watch = monitorsChangedEvent_ == 0;
+    x11::X11Monitors monitors(x11::X11Monitors::read(connection_, root_, watch), rootWidth_, rootHeight_);
+    monitorsChangedEvent_ = x11::X11Monitors::changeEvent(connection_);
+    monitors_.clear();
+    for (const auto& monitor : monitors.monitors()) {
+        monitors_.push_back(Monitor{monitor.x, monitor.y, monitor.width, monitor.height});
+    }
+}
+
+Rect X11WindowPresenter::screenRectOfRoot(Rect rootRect) const {
+    const Monitor& primary = monitors_.front();
+    return Rect(rootRect.minX() - primary.x, primary.y + primary.height - rootRect.maxY(), rootRect.width(),
+                rootRect.height());
+}
+
+Rect X11WindowPresenter::rootRectOfScreen(Rect screenRect) const {
+    const Monitor& primary = monitors_.front();
+    return Rect(primary.x + screenRect.minX(), primary.y + primary.height - screenRect.maxY(),
+                screenRect.width(), screenRect.height());
+}
+
+bool X11WindowPresenter::compositorRuns() {
+    auto* reply = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, atoms_->compositorSelection), nullptr);
+    const bool owned = reply != nullptr && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
+}
+
+Rect X11WindowPresenter::workAreaAt(int rootX, int rootY) {
+    const Monitor* holder = &monitors_.front();
+    for (const auto& monitor : monitors_) {
+        if (rootX >= monitor.x && rootX < monitor.x + monitor.width && rootY >= monitor.y &&
+            rootY < monitor.y + monitor.height) {
+            holder = &monitor;
+            break;
+        }
+    }
+    const Rect monitor(holder->x, holder->y, holder->width, holder->height);
+    // The window manager's work area (the root less its panels' struts) of the current desktop.
+    std::uint32_t desktop = 0;
+    if (auto* current = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, root_, atoms_->netCurrentDesktop, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr)) {
+        if (current->format == 32 && xcb_get_property_value_length(current) >= 4) {
+            desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(current));
+        }
+        std::free(current);
+    }
+    Rect area = monitor;
+    if (desktop < 1024) {
+        if (auto* reply = xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, root_, atoms_->netWorkarea, XCB_ATOM_CARDINAL, desktop * 4, 4),
+                nullptr)) {
+            if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+                const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+                const double left = std::max<double>(monitor.minX(), values[0]);
+                const double top = std::max<double>(monitor.minY(), values[1]);
+                const double right = std::min<double>(monitor.maxX(), static_cast<double>(values[0]) + values[2]);
+                const double bottom = std::min<double>(monitor.maxY(), static_cast<double>(values[1]) + values[3]);
+                if (right > left && bottom > top) {
+                    area = Rect(left, top, right - left, bottom - top);
+                }
+            }
+            std::free(reply);
+        }
+    }
+    return area;
+}
+
+void X11WindowPresenter::placeOnScreen(ui::Window& window) {
+    const Rect frame = rootRectOfScreen(window.frame());
+    const bool onAMonitor = std::any_of(monitors_.begin(), monitors_.end(), [&](const Monitor& m) {
+        return frame.minX() >= m.x && frame.maxX() <= m.x + m.width && frame.minY() >= m.y &&
+               frame.maxY() <= m.y + m.height;
+    });
+    double left = frame.minX();
+    double top = frame.minY();
+    Rect area;
+    if (onAMonitor) {
+        area = workAreaAt(clampPixels(frame.midX()), clampPixels(frame.midY()));
+    } else {
+        // Where the person looks: the monitor under the pointer, a little above its middle, as
+        // Window::center() places a window.
+        int pointerX = 0;
+        int pointerY = 0;
+        if (auto* pointer = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr)) {
+            pointerX = pointer->root_x;
+            pointerY = pointer->root_y;
+            std::free(pointer);
+        }
+        area = workAreaAt(pointerX, pointerY);
+        left = area.minX() + (area.width() - frame.width()) / 2;
+        top = area.minY() + (area.height() - frame.height()) / 3;
+    }
+    // Inside the work area; a larger window keeps its top left (its title bar) there.
+    left = std::max(area.minX(), std::min(left, area.maxX() - frame.width()));
+    top = std::max(area.minY(), std::min(top, area.maxY() - frame.height()));
+    left = std::round(left);
+    top = std::round(top);
+    if (left != frame.minX() || top != frame.minY()) {
+        window.setFrameOrigin(screenRectOfRoot(Rect(left, top, frame.width(), frame.height())).origin);
+    }
+}
+
+// ---- Popup menus
+
+void X11WindowPresenter::grab(Surface& surface) {
+    // Owner events: the program's own windows (the tray icon) still get their clicks; every other
+    // click comes to the menu, which closes.
+    auto* pointer = xcb_grab_pointer_reply(
+        connection_,
+        xcb_grab_pointer(connection_, 1, surface.id,
+                         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                             XCB_EVENT_MASK_POINTER_MOTION,
+                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const bool pointerHeld = pointer != nullptr && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(pointer);
+    auto* keyboard = xcb_grab_keyboard_reply(
+        connection_,
+        xcb_grab_keyboard(connection_, 1, surface.id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool keyboardHeld = keyboard != nullptr && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(keyboard);
+    if (pointerHeld && keyboardHeld) {
+        surface.grabbed = true;
+        return;
+    }
+    // Another client holds one of them (its own menu, a drag): tried again at the next look.
+    if (pointerHeld) {
+        xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+    }
+    if (keyboardHeld) {
+        xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    }
+}
+
+void X11WindowPresenter::releaseGrab(Surface& surface) {
+    if (!surface.grabbed) {
+        return;
+    }
+    surface.grabbed = false;
+    xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+}
+
+bool X11WindowPresenter::pressClosesPopup(int rootX, int rootY) {
+    for (auto& [number, surface] : surfaces_) {
+        if (!surface.grabbed) {
+            continue;
+        }
+        const bool inside = rootX >= surface.x && rootX < surface.x + surface.width && rootY >= surface.y &&
+                            rootY < surface.y + surface.height;
+        if (inside) {
+            return false;
+        }
+        releaseGrab(surface);
+        if (auto menu = std::dynamic_pointer_cast<StatusMenuWindow>(surface.window.lock())) {
+            menu->dismiss();
+        }
+        windowsDidChange();
+        return true;
+    }
+    return false;
 }
 
 void X11WindowPresenter::destroy(Surface& surface) {
@@ -600,6 +872,11 @@ void X11WindowPresenter::startEventThread() {
 void X11WindowPresenter::handle(const void* raw) {
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
     if (filter_ && filter_(raw)) {
+        return;
+    }
+    if (monitorsChangedEvent_ != 0 && (event->response_type & ~0x80) == monitorsChangedEvent_) {
+        readMonitors();
+        windowsDidChange();
         return;
     }
     switch (event->response_type & ~0x80) {
@@ -711,6 +988,14 @@ void X11WindowPresenter::handleKey(const void* raw, bool down) {
 
 void X11WindowPresenter::handleButton(const void* raw, bool down) {
     const auto* button = static_cast<const xcb_button_press_event_t*>(raw);
+    if (down && pressClosesPopup(button->root_x, button->root_y)) {
+        swallowedButton_ = button->detail;
+        return;
+    }
+    if (!down && swallowedButton_ == button->detail) {
+        swallowedButton_ = 0;  // the release of the click that closed a menu
+        return;
+    }
     Surface* surface = surfaceOfNative(button->event);
     if (surface == nullptr) {
         return;

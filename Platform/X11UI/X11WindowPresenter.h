@@ -45,8 +45,22 @@ class Window;
 // - Pictures come from the renderer that writes the PNGs, drawn by cairo into an image and put on
 //   the X window as they are when the server keeps its pixels as cairo does (24 or 32-bit depth
 //   in 32-bit words), else through cairo's xcb surface, at the window's backing scale factor
-//   (points × scale = pixels; screen coordinates are turned over from the kit's bottom-left origin
-//   to X's top left of the root window). The kit counts every change that may alter what a window shows
+//   (points × scale = pixels). Screen coordinates are the X desktop's: a point is a pixel of the
+//   root window, turned over from the kit's bottom-left origin of the primary monitor to X's top
+//   left of the root window.
+// - What a window leaves transparent: while a compositing manager runs (it owns the
+//   _NET_WM_CM_S<screen> selection) a window is made with a 32-bit visual that has alpha, and its
+//   transparent pixels show what is behind it. Without one, X cannot show them, so they are drawn
+//   over an opaque background of the window's appearance (light or dark): never black, and text
+//   drawn for either stays readable.
+// - Placement, as a window server does it: a managed window that the program left off the screens
+//   (a window made around a view controller sits below the screen's bottom edge until someone
+//   places it) is centred, as Window::center() does, on the monitor under the pointer when it is
+//   shown; every managed window is kept inside its monitor's work area (_NET_WORKAREA within the
+//   monitor), its top left first when it is larger. The kit's window is moved there, so the
+//   program sees where it is.
+// - A popup menu (StatusMenuWindow) takes the pointer and the keyboard while it is shown, as
+//   popup menus do: a click anywhere outside it closes it, and so does Escape. The kit counts every change that may alter what a window shows
 //   (ui::displayGeneration) but calls nobody, so the presenter looks at the pace of a display while a window
 //   is shown (one frame interval) and whenever the kit reports a change of its windows or input arrives. A
 //   look draws a window's picture only when the count moved since its last picture, or the server lost
@@ -102,6 +116,15 @@ public:
     // The X window's place and size on the root window, in pixels, as last asked of the server.
     std::optional<Rect> nativeFrame(int windowNumber) const;
 
+    // The work area (_NET_WORKAREA within the monitor, else the monitor) of the monitor that holds a
+    // point of the root window, in root pixels.
+    Rect workAreaAt(int rootX, int rootY);
+    // A rectangle of the root window (pixels, from its top left) in screen coordinates, and back.
+    Rect screenRectOfRoot(Rect rootRect) const;
+    Rect rootRectOfScreen(Rect screenRect) const;
+    // Whether a compositing manager runs on the screen now.
+    bool compositorRuns();
+
     // Another part of the display's UI (the tray icon) sees every event first and keeps those of
     // its own windows by returning true.
     using EventFilter = std::function<bool(const void* event)>;
@@ -114,7 +137,7 @@ public:
     // A cairo surface on one of this connection's windows (the caller destroys it). cairo keeps one
     // device per connection, which the presenter finishes before it disconnects: a later
     // connection at the same address must not find it.
-    cairo_surface_t* createSurface(std::uint32_t window, int width, int height);
+    cairo_surface_t* createSurface(std::uint32_t window, int width, int height, std::uint32_t visual = 0);
     int screenNumber() const { return screen_; }
     void log(const std::string& message) const;
     // Where the presenter's messages go from now on (main thread).
@@ -130,6 +153,8 @@ private:
         bool viewable = false;  // the server reported it mapped
         bool focused = false;
         bool damaged = true;
+        bool translucent = false;  // made with the 32-bit visual that has alpha
+        bool grabbed = false;      // holds the pointer and keyboard (a popup menu)
         int x = 0;
         int y = 0;
         int width = 0;
@@ -154,10 +179,18 @@ private:
 
     Surface& surfaceFor(const std::shared_ptr<ui::Window>& window);
     void place(Surface& surface, ui::Window& window);
+    // Puts a managed window the program left off screen where a person sees it, inside the work area.
+    void placeOnScreen(ui::Window& window);
+    void grab(Surface& surface);
+    void releaseGrab(Surface& surface);
+    // A press outside the shown popup menu closes it; true when the press was taken for that.
+    bool pressClosesPopup(int rootX, int rootY);
+    void readMonitors();
+    std::uint32_t gcFor(const Surface& surface);
     void setTitle(Surface& surface, const std::string& title);
     void paint(Surface& surface, ui::Window& window);
     void destroy(Surface& surface);
-    void putPixels(std::uint32_t window, const unsigned char* data, int stride, int width, int height);
+    void putPixels(const Surface& surface, const unsigned char* data, int stride);
     Surface* surfaceOfNative(std::uint32_t id);
     // A point of an X window (pixels from its top left) in its kit window's coordinates.
     Point locationInWindow(const Surface& surface, int x, int y) const;
@@ -176,12 +209,25 @@ private:
     std::uint8_t rootDepth_ = 24;
     bool putsPixelsDirectly_ = false;
     std::uint32_t gc_ = 0;
+    // The 32-bit visual with alpha (0 when the screen has none), its colour map, and a graphics
+    // context for windows of that depth.
+    std::uint32_t argbVisual_ = 0;
+    std::uint32_t argbColormap_ = 0;
+    std::uint32_t argbGc_ = 0;
+    // The monitors on the root window, primary first; the RandR event that says they changed.
+    struct Monitor {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    std::vector<Monitor> monitors_;
+    std::uint8_t monitorsChangedEvent_ = 0;
+    int rootWidth_ = 0;
     x11::X11KeyMap keyMap_;
     std::map<int, Surface> surfaces_;  // by kit window number
     EventFilter filter_;
     bool lookScheduled_ = false;
     bool tickScheduled_ = false;
     bool lost_ = false;
+    std::uint8_t swallowedButton_ = 0;
 
     struct Click {
         std::uint32_t window = 0;

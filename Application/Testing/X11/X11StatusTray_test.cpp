@@ -1,19 +1,27 @@
 // The status item in the session's system tray: docked with a tray of the test's own (a window
-// that owns the tray selection, as a panel does), its clicks opening the status menu; without a
-// tray, one message and nothing else.
+// that owns the tray selection, as a panel does) or with a real one (trayer, at the bottom or top
+// edge of the screen), its clicks opening the status menu fully on screen, which closes on a click
+// elsewhere and on Escape; without a tray, one message and nothing else. Screenshots of the real
+// tray are kept in the build folder (x11-artefacts/).
 #include "Platform/X11UI/X11StatusTray.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <set>
 
 #include "Application/Testing/X11/X11PresenterTest.h"
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Controls/StatusBar.h"
 #include "Platform/UI/Controls/StatusItem.h"
+#include "Platform/Render/TextPainter.h"
 #include "Platform/X11UI/StatusMenuWindow.h"
 
 namespace platform::x11ui {
@@ -30,12 +38,15 @@ public:
     int quits = 0;
 };
 
+constexpr const char* kLongestTitle = "Report a Window That Should Not Be Listed…";
+
 class X11StatusTrayTest : public X11PresenterTest {
 protected:
     X11StatusTrayTest() {
         item = ui::StatusBar::system()->statusItem(ui::variableStatusItemLength);
         item->setMenu(std::make_shared<ui::Menu>());
         item->menu()->addItem("Preferences…", ui::Selector("showPreferences:"))->setTarget(target);
+        item->menu()->addItem(kLongestTitle, ui::Selector("showPreferences:"))->setTarget(target);
         item->menu()->addItem(ui::MenuItem::separator());
         item->menu()->addItem("Quit Velmar", ui::Selector("quit:"))->setTarget(target);
         tray = X11StatusTray::make(presenter);
@@ -58,6 +69,48 @@ protected:
         xcb_map_window(probe, window);
         xcb_aux_sync();
         return window;
+    }
+
+    // Docks the item with a tray of the test's own at the top left, embeds its icon there as a
+    // tray does and waits until it is shown; its place on the root.
+    Rect dockWithOwnTray() {
+        const std::uint32_t trayWindow = ownTray();
+        EXPECT_TRUE(tray->dock());
+        const std::uint32_t icon = tray->nativeWindow(*item).value_or(0);
+        xcb_reparent_window(probe, icon, trayWindow, 4, 4);
+        xcb_map_window(probe, icon);
+        xcb_aux_sync();
+        EXPECT_TRUE(pumpUntil([&] { return viewable(icon); }));
+        return rootGeometry(icon);
+    }
+    void click(Point onRoot) {
+        movePointer(static_cast<int>(onRoot.x), static_cast<int>(onRoot.y));
+        button(1, true);
+        button(1, false);
+    }
+    // Clicks the icon and waits for the menu; its X window.
+    std::uint32_t openMenu(const Rect& icon) {
+        click(Point(icon.midX(), icon.midY()));
+        std::uint32_t shown = 0;
+        EXPECT_TRUE(pumpUntil([&] {
+            auto menu = tray->menuWindow();
+            return item->menu()->isOpen() && menu && presenter->nativeWindow(menu->windowNumber()) &&
+                   viewable(shown = native(*menu));
+        }));
+        return shown;
+    }
+    // Whether another client could take the pointer now (nobody holds it).
+    bool pointerIsFree() {
+        auto* reply = xcb_grab_pointer_reply(
+            probe,
+            xcb_grab_pointer(probe, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                             XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+            nullptr);
+        const bool free = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        xcb_ungrab_pointer(probe, XCB_CURRENT_TIME);
+        xcb_aux_sync();
+        return free;
     }
 
     std::shared_ptr<MenuTarget> target = std::make_shared<MenuTarget>();
@@ -127,6 +180,95 @@ TEST_F(X11StatusTrayTest, TheItemIsDockedWithTheTrayAndAClickOnItsIconOpensItsMe
     EXPECT_EQ(target->preferences, 0);
     EXPECT_FALSE(item->menu()->isOpen());
 }
+
+TEST_F(X11StatusTrayTest, TheMenuClosesOnAClickElsewhereOnEscapeAndOnItsIconChoosingNothing) {
+    const Rect icon = dockWithOwnTray();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a click elsewhere", [&] { click(Point(700, 500)); }},
+        {"Escape",
+         [&] {
+             key(0xff1b, true);
+             key(0xff1b, false);
+         }},
+        {"a second click on its icon", [&] { click(Point(icon.midX(), icon.midY())); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t shown = openMenu(icon);
+        ASSERT_NE(shown, 0u);
+        ASSERT_TRUE(pumpUntil([&] { return !pointerIsFree(); })) << "the open menu holds the pointer";
+        c.act();
+        EXPECT_TRUE(pumpUntil([&] { return !item->menu()->isOpen() && !viewable(shown); }));
+        EXPECT_TRUE(pumpUntil([&] { return pointerIsFree(); })) << "the closed menu keeps the pointer";
+    }
+    EXPECT_EQ(target->preferences, 0);
+    EXPECT_EQ(target->quits, 0);
+
+    // By keyboard: the first item is highlighted by Down and chosen by Return.
+    const std::uint32_t shown = openMenu(icon);
+    key(0xff54, true);  // Down
+    key(0xff54, false);
+    key(0xff0d, true);  // Return
+    key(0xff0d, false);
+    EXPECT_TRUE(pumpUntil([&] { return target->preferences == 1 && !viewable(shown); }));
+    EXPECT_FALSE(item->menu()->isOpen());
+}
+
+// With trayer, a panel of the desktop, at the bottom or the top edge.
+class X11StatusTrayOnTrayerTest : public X11StatusTrayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(X11StatusTrayOnTrayerTest, TheIconShowsAPictureAtTheTraysSizeAndItsMenuOpensFullyOnScreenAsWideAsItsItems) {
+    const std::string edge = GetParam();
+    x.startTray(edge);
+    ASSERT_TRUE(tray->dock());
+    const std::uint32_t icon = tray->nativeWindow(*item).value_or(0);
+    velmar::testing::RootRect place;
+    ASSERT_TRUE(pumpUntil([&] {
+        place = x.placeOf(icon);
+        return x.viewable(icon) && place.width > 16;
+    })) << describe(place) << " " << x.diagnosis();
+    EXPECT_GE(place.width, place.height);
+    EXPECT_GE(place.height, 16);
+    // A picture: more than one colour (a flat square is nothing to aim at).
+    platform::Bitmap picture = x.capture(place);
+    ASSERT_TRUE(pumpUntil([&] {
+        picture = x.capture(place);
+        std::set<std::uint32_t> colours;
+        for (int row = 0; row < picture.pixelsHigh(); ++row) {
+            for (int column = 0; column < picture.pixelsWide(); ++column) {
+                colours.insert(picture.pixel(column, row));
+            }
+        }
+        return colours.size() >= 2;
+    })) << "the icon is one colour";
+    x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "tray-" + edge + "-icon");
+
+    const std::uint32_t shown = openMenu(Rect(place.x, place.y, place.width, place.height));
+    ASSERT_NE(shown, 0u);
+    const auto menu = x.placeOf(shown);
+    const auto area = x.workArea();
+    x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "tray-" + edge + "-menu");
+    EXPECT_TRUE(area.contains(menu)) << describe(menu) << " outside " << describe(area);
+    if (edge == "bottom") {
+        EXPECT_LE(menu.bottom(), place.y) << "above the icon: " << describe(menu);
+    } else {
+        EXPECT_GE(menu.y, place.bottom()) << "below the icon: " << describe(menu);
+    }
+    // Its longest title fits, with room on both sides.
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    const double longest =
+        render::TextPainter(cr, 1).measure(AttributedString(kLongestTitle), render::TextStyle{}, 0).width;
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    EXPECT_GE(menu.width, std::ceil(longest) + 2 * StatusMenuWindow::padding);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, X11StatusTrayOnTrayerTest, ::testing::Values("bottom", "top"));
 
 }  // namespace
 }  // namespace platform::x11ui

@@ -8,9 +8,11 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Testing/UIKitTest.h"
+#include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/TrackingArea.h"
+#include "Platform/UI/Windows/ViewController.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Support/Dispatch/Deterministic.h"
@@ -220,6 +224,156 @@ TEST_F(X11WindowPresenterTest, KeysClicksAndPointerMovesReachTheKitAsItsEvents) 
 
     movePointer(600, 600);  // off the panel
     EXPECT_TRUE(pumpUntil([&] { return !ofType(events::EventType::mouseExited).empty(); }));
+}
+
+// A page of a fixed size, as the program's windows around view controllers have.
+class FixedSizePage : public ui::ViewController {
+public:
+    explicit FixedSizePage(Size size) : size_(size) {}
+    void loadView() override { setView(std::make_shared<ui::View>(Rect(Point(0, 0), size_))); }
+
+private:
+    Size size_;
+};
+
+TEST_F(X11WindowPresenterTest, AManagedWindowOpensFullyInsideTheWorkAreaCentredUnderThePointerWhenNotPlaced) {
+    // The screen is 1280 × 800; the pointer rests on it.
+    movePointer(900, 500);
+    struct Case {
+        const char* name;
+        Size content;
+        std::optional<Point> origin;  // where the program put it; none: made around a page, unplaced
+        bool centred;
+    };
+    const Case cases[] = {
+        {"made around a page and never placed (below the screen)", Size(400, 300), std::nullopt, true},
+        {"placed partly off the right edge", Size(300, 200), Point(1100, 300), false},
+        {"larger than the screen", Size(1500, 1000), std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = ui::Window::withContentViewController(std::make_shared<FixedSizePage>(c.content));
+        window->setTitle(c.name);
+        if (c.origin) {
+            window->setFrameOrigin(*c.origin);
+        }
+        window->makeKeyAndOrderFront();
+        std::optional<std::uint32_t> client;
+        ASSERT_TRUE(pumpUntil([&] { return (client = x.clientTitled(c.name)).has_value() && viewable(*client); }))
+            << x.diagnosis();
+        const auto area = x.workArea();
+        // The window manager's frame (title bar and borders) around it, as a person sees it.
+        velmar::testing::RootRect framed;
+        ASSERT_TRUE(pumpUntil([&] {
+            framed = x.framedPlaceOf(*client);
+            return framed.height > static_cast<int>(c.content.height);
+        }));
+        if (c.content.width <= area.width && c.content.height <= area.height) {
+            EXPECT_TRUE(area.contains(framed)) << describe(framed) << " outside " << describe(area);
+        } else {
+            // Too large to fit: its title bar is reachable at the top left of the work area.
+            EXPECT_GE(framed.x, area.x);
+            EXPECT_GE(framed.y, area.y);
+            EXPECT_LE(framed.y, area.y + 40) << describe(framed);
+        }
+        if (c.centred) {
+            EXPECT_NEAR(framed.x + framed.width / 2.0, area.x + area.width / 2.0, 3) << describe(framed);
+            EXPECT_LT(framed.y + framed.height / 2.0, area.y + area.height / 2.0) << "a little above the middle";
+        }
+        // The kit knows where it is.
+        EXPECT_TRUE(window->screen().has_value());
+        window->close();
+        EXPECT_TRUE(pumpUntil([&] { return !viewable(*client); }));
+    }
+}
+
+TEST_F(X11WindowPresenterTest, WhatATransparentWindowLeavesIsItsAppearancesBackgroundWithoutACompositor) {
+    struct Case {
+        const char* name;
+        std::optional<ui::Appearance> appearance;
+        std::uint32_t background;
+    };
+    const Case cases[] = {
+        {"light", std::nullopt, 0xEDEDEDu},
+        {"dark", ui::Appearance::vibrantDark(), 0x2B2B2Bu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the one-shortcut recorder: a transparent panel with a text drawn on nothing.
+        auto panel = std::make_shared<KeyablePanel>(Rect(200, 300, 240, 60), ui::style::borderless);
+        panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+        panel->setOpaque(false);
+        panel->setBackgroundColor(Color::clear());
+        panel->setAppearance(c.appearance);
+        auto text = std::make_shared<ui::TextField>(Rect(10, 10, 220, 40));
+        text->setEditable(false);
+        text->setBezeled(false);
+        text->setDrawsBackground(false);
+        text->setStringValue("Press a shortcut");
+        text->setTextColor(c.appearance ? Color::white() : Color::black());
+        panel->contentView()->addSubview(text);
+        panel->orderFront();
+        std::uint32_t id = 0;
+        ASSERT_TRUE(pumpUntil(
+            [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+        std::vector<std::uint32_t> shown;
+        ASSERT_TRUE(pumpUntil([&] {
+            shown = pixels(id, 240, 60);
+            return shown.size() == 240u * 60u && shown[2 * 240 + 2] == c.background;
+        })) << std::hex << (shown.empty() ? 0 : shown[2 * 240 + 2]);
+        // Around the text, the ground everywhere (never black); the text stands out of it.
+        const auto aboveText = std::vector<std::uint32_t>(shown.begin(), shown.begin() + 8 * 240);
+        EXPECT_EQ(std::count(aboveText.begin(), aboveText.end(), c.background), 8 * 240);
+        int textPixels = 0;
+        for (std::uint32_t pixel : shown) {
+            const int level = static_cast<int>(pixel & 0xFF);
+            textPixels += std::abs(level - static_cast<int>(c.background & 0xFF)) > 0x60 ? 1 : 0;
+        }
+        EXPECT_GT(textPixels, 30) << "no readable text";
+        panel->orderOut();
+        EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
+    }
+}
+
+TEST_F(X11WindowPresenterTest, WithACompositorAWindowHasAnAlphaVisualAndItsTransparentPixelsStayTransparent) {
+    // A compositing manager, as far as the program can see: the owner of _NET_WM_CM_S0.
+    const std::uint32_t owner = xcb_generate_id(probe);
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, owner, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    auto* selection = xcb_intern_atom_reply(probe, xcb_intern_atom(probe, 0, 12, "_NET_WM_CM_S0"), nullptr);
+    xcb_set_selection_owner(probe, owner, selection->atom, XCB_CURRENT_TIME);
+    std::free(selection);
+    xcb_aux_sync();
+    ASSERT_TRUE(presenter->compositorRuns());
+
+    auto panel = makeWindow(Rect(100, 100, 100, 100), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    panel->setOpaque(false);
+    panel->setBackgroundColor(Color::clear());
+    panel->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    auto* geometry = xcb_get_geometry_reply(probe, xcb_get_geometry(probe, id), nullptr);
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->depth, 32);
+    std::free(geometry);
+    // Read with the alpha: the red square opaque, the rest see-through.
+    auto argbAt = [&](int px, int py) -> std::optional<std::uint32_t> {
+        auto* reply = xcb_get_image_reply(
+            probe, xcb_get_image(probe, XCB_IMAGE_FORMAT_Z_PIXMAP, id, static_cast<std::int16_t>(px),
+                                 static_cast<std::int16_t>(py), 1, 1, ~0u),
+            nullptr);
+        std::optional<std::uint32_t> value;
+        if (reply != nullptr && xcb_get_image_data_length(reply) >= 4) {
+            value = *reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+        }
+        std::free(reply);
+        return value;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return argbAt(20, 85) == 0xFFFF0000u; }))
+        << std::hex << argbAt(20, 85).value_or(0xDEAD);
+    EXPECT_EQ(argbAt(80, 20), 0x00000000u);
 }
 
 TEST(X11WindowPresenterConnection, AnUnreachableDisplayIsAClearErrorNamingIt) {

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "Platform/Render/PNG.h"
+
 extern char** environ;
 
 namespace velmar::testing {
@@ -58,6 +60,11 @@ const char* kOpenboxConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 }  // namespace
+
+std::string describe(const RootRect& rect) {
+    return std::to_string(rect.width) + "×" + std::to_string(rect.height) + " at (" + std::to_string(rect.x) +
+           ", " + std::to_string(rect.y) + ")";
+}
 
 std::string testClientPath() {
     return VELMAR_X11_CLIENT;
@@ -392,6 +399,164 @@ bool XvfbDesktop::waitUntil(const std::function<bool()>& condition, std::chrono:
         }
     }
     return true;
+}
+
+std::optional<std::uint32_t> XvfbDesktop::trayOwner() {
+    const std::string name = "_NET_SYSTEM_TRAY_S0";
+    auto* reply = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, atom(name.c_str())), nullptr);
+    std::optional<std::uint32_t> owner;
+    if (reply != nullptr && reply->owner != XCB_NONE) {
+        owner = reply->owner;
+    }
+    std::free(reply);
+    return owner;
+}
+
+RootRect XvfbDesktop::screenRect() {
+    auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr);
+    RootRect rect;
+    if (geometry != nullptr) {
+        rect = RootRect{0, 0, geometry->width, geometry->height};
+    }
+    std::free(geometry);
+    return rect;
+}
+
+RootRect XvfbDesktop::workArea() {
+    const std::uint32_t desktop = currentDesktop().value_or(0);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, desktop * 4, 4),
+        nullptr);
+    RootRect area = screenRect();
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        area = RootRect{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                        static_cast<int>(values[3])};
+    }
+    std::free(reply);
+    return area;
+}
+
+RootRect XvfbDesktop::placeOf(std::uint32_t window) {
+    auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    auto* translated = xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
+    RootRect rect;
+    if (geometry != nullptr && translated != nullptr) {
+        rect = RootRect{translated->dst_x, translated->dst_y, geometry->width, geometry->height};
+    }
+    std::free(geometry);
+    std::free(translated);
+    return rect;
+}
+
+RootRect XvfbDesktop::framedPlaceOf(std::uint32_t window) {
+    RootRect rect = placeOf(window);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+        // left, right, top, bottom
+        const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        rect.x -= static_cast<int>(extents[0]);
+        rect.y -= static_cast<int>(extents[2]);
+        rect.width += static_cast<int>(extents[0] + extents[1]);
+        rect.height += static_cast<int>(extents[2] + extents[3]);
+    }
+    std::free(reply);
+    return rect;
+}
+
+bool XvfbDesktop::viewable(std::uint32_t window) {
+    auto* reply =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    const bool result = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return result;
+}
+
+void XvfbDesktop::startTray(const std::string& edge) {
+    const std::string trayer = requireProgram("trayer");
+    // Icons on the right end of a 24-pixel panel as wide as its icons, its strip kept free of
+    // windows (a dock with a strut), as a person's panel is.
+    spawn({trayer, "--edge", edge, "--align", "right", "--widthtype", "request", "--height", "24",
+           "--SetDockType", "true", "--SetPartialStrut", "true", "--expand", "true", "--tint", "0x404040",
+           "--transparent", "false"});
+    const RootRect screen = screenRect();
+    const bool up = waitUntil(
+        [&] {
+            const RootRect area = workArea();
+            return trayOwner().has_value() && area.height < screen.height && trayPlace().has_value();
+        },
+        startTimeout);
+    if (!up) {
+        throw std::runtime_error("trayer did not come up as the system tray at the " + edge +
+                                 " edge: " + diagnosis());
+    }
+}
+
+std::optional<RootRect> XvfbDesktop::trayPlace() {
+    // The panel is the dock among the window manager's clients.
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    std::optional<RootRect> found;
+    if (list != nullptr && list->format == 32) {
+        const auto* windows = static_cast<const std::uint32_t*>(xcb_get_property_value(list));
+        const int count = xcb_get_property_value_length(list) / 4;
+        const std::uint32_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        for (int index = 0; index < count && !found; ++index) {
+            xcb_get_property_reply_t* type = xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, windows[index], atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 8),
+                nullptr);
+            if (type != nullptr && type->format == 32 && xcb_get_property_value_length(type) >= 4 &&
+                *static_cast<const std::uint32_t*>(xcb_get_property_value(type)) == dock &&
+                viewable(windows[index])) {
+                found = placeOf(windows[index]);
+            }
+            std::free(type);
+        }
+    }
+    std::free(list);
+    return found;
+}
+
+platform::Bitmap XvfbDesktop::capture(const RootRect& rect) {
+    auto* reply = xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(rect.x),
+                      static_cast<std::int16_t>(rect.y), static_cast<std::uint16_t>(rect.width),
+                      static_cast<std::uint16_t>(rect.height), ~0u),
+        nullptr);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height),
+                                      0xFF000000u);
+    if (reply != nullptr) {
+        const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+        const std::size_t count =
+            std::min(pixels.size(), static_cast<std::size_t>(xcb_get_image_data_length(reply)) / 4);
+        for (std::size_t i = 0; i < count; ++i) {
+            pixels[i] = 0xFF000000u | (data[i] & 0xFFFFFFu);
+        }
+    }
+    std::free(reply);
+    return platform::Bitmap::fromPixels(rect.width, rect.height, std::move(pixels));
+}
+
+platform::Bitmap XvfbDesktop::captureScreen() {
+    return capture(screenRect());
+}
+
+std::string XvfbDesktop::saveScreenshot(const std::string& folder, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + name + ".png";
+    std::string error;
+    if (!platform::render::writePNG(captureScreen(), path, &error)) {
+        throw std::runtime_error("cannot write the screenshot " + path + ": " + error);
+    }
+    return path;
 }
 
 }  // namespace velmar::testing

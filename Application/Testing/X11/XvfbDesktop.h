@@ -9,11 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Graphics/Bitmap.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 
 struct xcb_connection_t;
 
 namespace velmar::testing {
+
+// A rectangle of the root window, in pixels from its top left.
+struct RootRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    bool contains(const RootRect& other) const {
+        return other.x >= x && other.y >= y && other.right() <= right() && other.bottom() <= bottom();
+    }
+    bool operator==(const RootRect&) const = default;
+};
+std::string describe(const RootRect& rect);
 
 // A private X desktop for one test: its own Xvfb on a free display number (chosen by the server,
 // -displayfd), openbox as the window manager with a configuration of its own, and the clients the
@@ -62,12 +79,37 @@ public:
     // For failure messages: which children still run, and the top-level windows of the server.
     std::string diagnosis();
 
+    // A system tray as a desktop has one: `trayer`, a panel at an edge of the screen ("top" or
+    // "bottom") that reserves its strip of the screen, owns the tray selection and embeds icons.
+    // Returns once it owns the selection and the window manager's work area leaves its strip out.
+    // Throws std::runtime_error when trayer is missing or does not come up.
+    void startTray(const std::string& edge = "bottom");
+    // The trayer panel's place on the root window, while it is mapped.
+    std::optional<RootRect> trayPlace();
+
+    // The whole screen (root size) and the window manager's work area of the current desktop.
+    RootRect screenRect();
+    RootRect workArea();
+    // A window's place on the root window: its own rectangle, and with the window manager's frame
+    // around it (its _NET_FRAME_EXTENTS) for a managed client.
+    RootRect placeOf(std::uint32_t window);
+    RootRect framedPlaceOf(std::uint32_t window);
+    // Whether a window is mapped and viewable.
+    bool viewable(std::uint32_t window);
+
+    // The pixels of a rectangle of the screen (0xFFRRGGBB), and the whole screen.
+    platform::Bitmap capture(const RootRect& rect);
+    platform::Bitmap captureScreen();
+    // Writes the screen to `<folder>/<name>.png` for a person to look at; the path written.
+    std::string saveScreenshot(const std::string& folder, const std::string& name);
+
     // Waits until `condition` holds, reading the X server's events in between (root and watched
     // windows' property changes); false when the deadline passes first.
     bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 private:
     std::optional<std::uint32_t> rootCardinal(const char* name);
+    std::optional<std::uint32_t> trayOwner();
     bool rootHas(const char* name);
     std::uint32_t atom(const char* name);
     std::vector<char*> environment();
@@ -79,6 +121,7 @@ private:
     std::vector<pid_t> children_;
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
+    std::optional<std::uint32_t> trayWindow_;
 };
 
 // The program that opens test windows (velmar-x11-client).
