@@ -240,6 +240,7 @@ void Agenda::deactivate() {
     {
         std::lock_guard lock(mutex_);
         dropped.swap(entries_);
+        byQueue_.clear();
         active_ = false;
         loopStopRequested_ = false;
         agendaActive.store(false, std::memory_order_release);
@@ -255,20 +256,51 @@ TimePoint Agenda::now() {
 
 void Agenda::add(const std::shared_ptr<Queue>& queue, TimePoint deadline, std::function<void()> work) {
     std::lock_guard lock(mutex_);
-    entries_.emplace(Key{std::max(deadline, now_), sequence_++}, Entry{queue, std::move(work)});
+    const Key key{std::max(deadline, now_), sequence_++};
+    auto& keys = byQueue_[queue.get()];
+    keys.heap.push_back(key);
+    std::push_heap(keys.heap.begin(), keys.heap.end(), std::greater<>());
+    ++keys.pending;
+    entries_.emplace(key, Entry{queue, std::move(work), &keys});
+    if (keys.heap.size() > 2 * keys.pending + 64) {
+        // Mostly keys of blocks that already ran: keep the pending ones only.
+        std::erase_if(keys.heap, [this](const Key& candidate) { return !entries_.contains(candidate); });
+        std::make_heap(keys.heap.begin(), keys.heap.end(), std::greater<>());
+    }
 }
 
 bool Agenda::popDue(TimePoint limit, Entry& out, const Queue* onlyQueue, std::uint64_t beforeSequence) {
     std::lock_guard lock(mutex_);
-    for (auto it = entries_.begin(); it != entries_.end() && it->first.first <= limit; ++it) {
-        if ((onlyQueue == nullptr || it->second.queue.get() == onlyQueue) &&
-            it->first.second < beforeSequence) {
-            out = std::move(it->second);
-            entries_.erase(it);
-            return true;
+    std::map<Key, Entry>::iterator it;
+    if (onlyQueue == nullptr) {
+        it = entries_.begin();
+    } else {
+        // Only the queue's first pending block can be the one: every block submitted at or after
+        // `beforeSequence` is due no earlier than now, so it sorts after every older block that is
+        // due by now.
+        auto found = byQueue_.find(onlyQueue);
+        if (found == byQueue_.end()) {
+            return false;
+        }
+        auto& heap = found->second.heap;
+        it = entries_.end();
+        while (!heap.empty() && (it = entries_.find(heap.front())) == entries_.end()) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            heap.pop_back();
         }
     }
-    return false;
+    if (it == entries_.end() || it->first.first > limit || it->first.second >= beforeSequence) {
+        return false;
+    }
+    const Queue* queue = it->second.queue.get();
+    QueueKeys* keys = it->second.keys;
+    out = std::move(it->second);
+    out.keys = nullptr;
+    entries_.erase(it);
+    if (keys != nullptr && --keys->pending == 0) {
+        byQueue_.erase(queue);
+    }
+    return true;
 }
 
 void Agenda::runEntry(Entry& entry) {
@@ -359,8 +391,8 @@ bool Agenda::runNextTimed() {
 
 std::size_t Agenda::pendingTimedCount() {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [this](const auto& e) { return e.first.first > now_; }));
+    return static_cast<std::size_t>(
+        std::distance(entries_.upper_bound(Key{now_, UINT64_MAX}), entries_.end()));
 }
 
 }  // namespace dispatch::detail

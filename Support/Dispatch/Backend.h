@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <thread>
 #include <vector>
 
@@ -111,7 +112,10 @@ private:
     bool running_ = false;
 };
 
-// Deterministic mode: one ordered agenda of every pending block, by deadline then submission.
+// Deterministic mode: one ordered agenda of every pending block, by deadline then submission (a
+// priority queue that also lets a block leave from the middle). The next due block, and the next
+// due block of one queue (for `sync`), are each found in logarithmic time, so a session with many
+// blocks pending at one instant costs about the same per block as one with few.
 class Agenda {
 public:
     static Agenda& shared();
@@ -141,11 +145,19 @@ public:
     void clearLoopStop() { loopStopRequested_ = false; }
 
 private:
+    using Key = std::pair<TimePoint, std::uint64_t>;
+    // The keys of one queue's pending blocks, smallest on top. A block run by the agenda's own
+    // order is not taken out here at once: its key is dropped when it comes to the top (or when
+    // the stale keys outnumber the pending ones), which keeps the common path cheap.
+    struct QueueKeys {
+        std::vector<Key> heap;
+        std::size_t pending = 0;
+    };
     struct Entry {
         std::shared_ptr<Queue> queue;
         std::function<void()> work;
+        QueueKeys* keys = nullptr;
     };
-    using Key = std::pair<TimePoint, std::uint64_t>;
 
     bool popDue(TimePoint limit,
                 Entry& out,
@@ -158,6 +170,8 @@ private:
     TimePoint now_{};
     std::uint64_t sequence_ = 0;
     std::map<Key, Entry> entries_;
+    // Each queue's keys (stable addresses: entries point at theirs), for `sync`.
+    std::unordered_map<const Queue*, QueueKeys> byQueue_;
     std::atomic<bool> loopStopRequested_{false};
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,37 @@ TEST_F(DeterministicDispatch, SyncRunsOnlyTheBlocksSubmittedBeforeIt) {
         EXPECT_EQ(log, (std::vector<std::string>{"A", "S"}));
         runUntilIdle();
         EXPECT_EQ(log, (std::vector<std::string>{"A", "S", "B", "B2"}));
+    }
+}
+
+// A `sync` among many waiting blocks runs its own queue's due ones in their order (deadline, then
+// submission), whether the others ran before it in the agenda's order or are still waiting, and
+// leaves the rest, later ones included, to the agenda.
+TEST_F(DeterministicDispatch, SyncAmongManyWaitingBlocksRunsItsQueuesDueOnesInOrder) {
+    auto queue = Queue::serial("q");
+    auto other = Queue::serial("other");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        log.clear();
+        for (int i = 0; i < 200; ++i) {
+            other->async(record("other"));
+        }
+        queue->asyncAfter(seconds(0.5), record("later"));
+        queue->async(record("first"));
+        other->async(record("other"));
+        queue->asyncAfter(seconds(0), record("second"));
+        if (round == 1) {
+            // Run by the agenda's order: the queue's keys of blocks already run must not count.
+            runUntilIdle();
+            log.clear();
+            queue->async(record("first"));
+            queue->async(record("second"));
+        }
+        queue->sync(record("S"));
+        EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "S"}));
+        advance(seconds(0.5));
+        EXPECT_EQ(log.back(), "later");
+        EXPECT_EQ(std::count(log.begin(), log.end(), "later"), 1);
     }
 }
 
