@@ -224,8 +224,17 @@ bool X11StatusTray::handle(const void* raw) {
             Icon* icon = iconOf(configure->window);
             if (icon != nullptr && (icon->width != configure->width || icon->height != configure->height)) {
                 // The tray decides in the end: the picture follows the size it gave.
+                const bool narrower = configure->width < configure->height && icon->width < configure->height;
                 icon->width = configure->width;
                 icon->height = configure->height;
+                if (narrower) {
+                    // A taller row than the icon asked for: it asks again to be as wide as high.
+                    xcb_size_hints_t hints{};
+                    xcb_icccm_size_hints_set_min_size(&hints, configure->height, configure->height);
+                    xcb_icccm_size_hints_set_base_size(&hints, configure->height, configure->height);
+                    xcb_icccm_set_wm_normal_hints(presenter_->connection(), icon->id, &hints);
+                    xcb_flush(presenter_->connection());
+                }
                 paint(*icon);
             }
             return icon != nullptr;

@@ -38,6 +38,8 @@ constexpr std::uint32_t kDoubleClickTime = 400;
 constexpr int kDoubleClickDistance = 4;
 // X windows hold at most this many pixels a side.
 constexpr double kMaximumSide = 32767;
+// Room left for a window manager's frame borders around a window kept inside the work area.
+constexpr double kFrameBorderRoom = 4;
 // The core protocol's state bit of the first mouse button.
 constexpr std::uint16_t kButton1 = 1 << 8;
 
@@ -710,7 +712,11 @@ void X11WindowPresenter::placeOnScreen(ui::Window& window) {
         left = area.minX() + (area.width() - frame.width()) / 2;
         top = area.minY() + (area.height() - frame.height()) / 3;
     }
-    // Inside the work area; a larger window keeps its top left (its title bar) there.
+    // Inside the work area; a larger window keeps its top left (its title bar) there. The window
+    // manager's borders lie outside the kit's frame (its title bar within it, the kit's being the
+    // taller): they get room on the sides and below.
+    area = Rect(area.minX() + kFrameBorderRoom, area.minY(), std::max(0.0, area.width() - 2 * kFrameBorderRoom),
+                std::max(0.0, area.height() - kFrameBorderRoom));
     left = std::max(area.minX(), std::min(left, area.maxX() - frame.width()));
     top = std::max(area.minY(), std::min(top, area.maxY() - frame.height()));
     left = std::round(left);

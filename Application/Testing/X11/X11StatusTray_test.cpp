@@ -210,6 +210,7 @@ TEST_F(X11StatusTrayTest, TheMenuClosesOnAClickElsewhereOnEscapeAndOnItsIconChoo
 
     // By keyboard: the first item is highlighted by Down and chosen by Return.
     const std::uint32_t shown = openMenu(icon);
+    ASSERT_TRUE(pumpUntil([&] { return !pointerIsFree(); })) << "the open menu holds the keyboard";
     key(0xff54, true);  // Down
     key(0xff54, false);
     key(0xff0d, true);  // Return
