@@ -290,13 +290,19 @@ void X11StatusTray::paint(Icon& icon) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, kTrayIconBackground, kTrayIconBackground, kTrayIconBackground);
     cairo_paint(cr);
+    // A picture of one flat colour is a placeholder (the kit's generic application icon): a
+    // square of it is nothing a person recognises.
+    const auto showsAPicture = [](const std::shared_ptr<ui::Image>& candidate) {
+        auto pixels = candidate ? candidate->bitmap() : std::nullopt;
+        return pixels && pixels->hasPixelBuffer() && candidate->size().height > 0;
+    };
     auto image = item->image();
-    const bool tinted = image && image->isTemplate();
-    if (!image || !image->isValid()) {
+    if (!showsAPicture(image)) {
         image = ui::Application::shared()->applicationIconImage();
     }
+    const bool tinted = image && image->isTemplate();
     bool drawn = false;
-    if (image && image->isValid() && image->size().height > 0) {
+    if (showsAPicture(image)) {
         // Inside a margin of a tenth of the height, in the image's proportions.
         const double height = std::round(icon.height * 0.8);
         const Size size = image->size();
