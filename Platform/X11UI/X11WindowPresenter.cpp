@@ -329,6 +329,14 @@ void X11WindowPresenter::present() {
         }
         if (surface.overrideRedirect) {
             if (window->isKeyWindow() && surface.viewable && !surface.focused) {
+                if (dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
+                    // A menu gives the keyboard back to where it was when it closes.
+                    if (auto* focus =
+                            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)) {
+                        surface.focusBefore = focus->focus;
+                        std::free(focus);
+                    }
+                }
                 xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, surface.id, XCB_CURRENT_TIME);
                 surface.focused = true;
             } else if (!window->isKeyWindow()) {
@@ -766,6 +774,12 @@ void X11WindowPresenter::releaseGrab(Surface& surface) {
     surface.grabbed = false;
     xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    if (surface.focusBefore > XCB_INPUT_FOCUS_POINTER_ROOT) {
+        // That window may be gone meanwhile: then the refusal is no news.
+        std::free(xcb_request_check(connection_, xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_PARENT,
+                                                                             surface.focusBefore, XCB_CURRENT_TIME)));
+        surface.focusBefore = 0;
+    }
     xcb_flush(connection_);
 }
 
