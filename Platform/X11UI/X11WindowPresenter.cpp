@@ -372,6 +372,7 @@ X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_pt
     if (found != surfaces_.end()) {
         // A window that changed kind is made again: the window manager takes a window on or off
         // only when it is mapped, and only the override-redirect flag decides.
+        releaseGrab(found->second);
         destroy(found->second);
         surfaces_.erase(found);
     }
