@@ -93,7 +93,8 @@ Rect StatusMenuWindow::placement(Size size, Rect item, Rect workArea) {
     if (roomBelow < size.height && (roomAbove >= size.height || roomAbove > roomBelow)) {
         y = item.maxY();
     }
-    y = std::max(workArea.minY(), std::min(y, workArea.maxY() - size.height));
+    // Inside the work area; a menu taller than it keeps its top rows on screen.
+    y = std::min(std::max(y, workArea.minY()), workArea.maxY() - size.height);
     const double x = std::max(workArea.minX(), std::min(item.minX(), workArea.maxX() - size.width));
     return Rect(x, y, size.width, size.height);
 }

@@ -224,8 +224,17 @@ bool X11StatusTray::handle(const void* raw) {
             Icon* icon = iconOf(configure->window);
             if (icon != nullptr && (icon->width != configure->width || icon->height != configure->height)) {
                 // The tray decides in the end: the picture follows the size it gave.
+                const bool narrower = configure->width < configure->height && icon->width < configure->height;
                 icon->width = configure->width;
                 icon->height = configure->height;
+                if (narrower) {
+                    // A taller row than the icon asked for: it asks again to be as wide as high.
+                    xcb_size_hints_t hints{};
+                    xcb_icccm_size_hints_set_min_size(&hints, configure->height, configure->height);
+                    xcb_icccm_size_hints_set_base_size(&hints, configure->height, configure->height);
+                    xcb_icccm_set_wm_normal_hints(presenter_->connection(), icon->id, &hints);
+                    xcb_flush(presenter_->connection());
+                }
                 paint(*icon);
             }
             return icon != nullptr;
@@ -281,13 +290,19 @@ void X11StatusTray::paint(Icon& icon) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, kTrayIconBackground, kTrayIconBackground, kTrayIconBackground);
     cairo_paint(cr);
+    // A picture of one flat colour is a placeholder (the kit's generic application icon): a
+    // square of it is nothing a person recognises.
+    const auto showsAPicture = [](const std::shared_ptr<ui::Image>& candidate) {
+        auto pixels = candidate ? candidate->bitmap() : std::nullopt;
+        return pixels && pixels->hasPixelBuffer() && candidate->size().height > 0;
+    };
     auto image = item->image();
-    const bool tinted = image && image->isTemplate();
-    if (!image || !image->isValid()) {
+    if (!showsAPicture(image)) {
         image = ui::Application::shared()->applicationIconImage();
     }
+    const bool tinted = image && image->isTemplate();
     bool drawn = false;
-    if (image && image->isValid() && image->size().height > 0) {
+    if (showsAPicture(image)) {
         // Inside a margin of a tenth of the height, in the image's proportions.
         const double height = std::round(icon.height * 0.8);
         const Size size = image->size();

@@ -38,6 +38,8 @@ constexpr std::uint32_t kDoubleClickTime = 400;
 constexpr int kDoubleClickDistance = 4;
 // X windows hold at most this many pixels a side.
 constexpr double kMaximumSide = 32767;
+// Room left for a window manager's frame borders around a window kept inside the work area.
+constexpr double kFrameBorderRoom = 4;
 // The core protocol's state bit of the first mouse button.
 constexpr std::uint16_t kButton1 = 1 << 8;
 
@@ -327,6 +329,14 @@ void X11WindowPresenter::present() {
         }
         if (surface.overrideRedirect) {
             if (window->isKeyWindow() && surface.viewable && !surface.focused) {
+                if (dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
+                    // A menu gives the keyboard back to where it was when it closes.
+                    if (auto* focus =
+                            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)) {
+                        surface.focusBefore = focus->focus;
+                        std::free(focus);
+                    }
+                }
                 xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, surface.id, XCB_CURRENT_TIME);
                 surface.focused = true;
             } else if (!window->isKeyWindow()) {
@@ -362,6 +372,7 @@ X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_pt
     if (found != surfaces_.end()) {
         // A window that changed kind is made again: the window manager takes a window on or off
         // only when it is mapped, and only the override-redirect flag decides.
+        releaseGrab(found->second);
         destroy(found->second);
         surfaces_.erase(found);
     }
@@ -710,7 +721,11 @@ void X11WindowPresenter::placeOnScreen(ui::Window& window) {
         left = area.minX() + (area.width() - frame.width()) / 2;
         top = area.minY() + (area.height() - frame.height()) / 3;
     }
-    // Inside the work area; a larger window keeps its top left (its title bar) there.
+    // Inside the work area; a larger window keeps its top left (its title bar) there. The window
+    // manager's borders lie outside the kit's frame (its title bar within it, the kit's being the
+    // taller): they get room on the sides and below.
+    area = Rect(area.minX() + kFrameBorderRoom, area.minY(), std::max(0.0, area.width() - 2 * kFrameBorderRoom),
+                std::max(0.0, area.height() - kFrameBorderRoom));
     left = std::max(area.minX(), std::min(left, area.maxX() - frame.width()));
     top = std::max(area.minY(), std::min(top, area.maxY() - frame.height()));
     left = std::round(left);
@@ -760,6 +775,12 @@ void X11WindowPresenter::releaseGrab(Surface& surface) {
     surface.grabbed = false;
     xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    if (surface.focusBefore > XCB_INPUT_FOCUS_POINTER_ROOT) {
+        // That window may be gone meanwhile: then the refusal is no news.
+        std::free(xcb_request_check(connection_, xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_PARENT,
+                                                                             surface.focusBefore, XCB_CURRENT_TIME)));
+        surface.focusBefore = 0;
+    }
     xcb_flush(connection_);
 }
 

@@ -155,6 +155,7 @@ private:
         bool damaged = true;
         bool translucent = false;  // made with the 32-bit visual that has alpha
         bool grabbed = false;      // holds the pointer and keyboard (a popup menu)
+        std::uint32_t focusBefore = 0;  // where the keyboard was before a popup menu took it
         int x = 0;
         int y = 0;
         int width = 0;

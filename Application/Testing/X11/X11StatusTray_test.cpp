@@ -208,10 +208,25 @@ TEST_F(X11StatusTrayTest, TheMenuClosesOnAClickElsewhereOnEscapeAndOnItsIconChoo
     EXPECT_EQ(target->preferences, 0);
     EXPECT_EQ(target->quits, 0);
 
-    // By keyboard: the first item is highlighted by Down and chosen by Return.
+    // The row under the pointer is highlighted: the second, 24 to 48 pixels below the menu's top.
     const std::uint32_t shown = openMenu(icon);
-    key(0xff54, true);  // Down
+    ASSERT_TRUE(pumpUntil([&] { return !pointerIsFree(); })) << "the open menu holds the keyboard";
+    const Rect menuPlace = rootGeometry(shown);
+    movePointer(static_cast<int>(menuPlace.midX()), static_cast<int>(menuPlace.minY()) + 36);
+    EXPECT_TRUE(pumpUntil([&] { return tray->menuWindow() && tray->menuWindow()->highlightedRow() == 1u; }));
+    // By keyboard: Down and Up move the highlight, Return chooses the highlighted item.
+    key(0xff52, true);  // Up
+    key(0xff52, false);
+    EXPECT_TRUE(pumpUntil([&] { return tray->menuWindow() && tray->menuWindow()->highlightedRow() == 0u; }));
+    key(0xff54, true);  // Down: the separator is passed over
     key(0xff54, false);
+    key(0xff54, true);
+    key(0xff54, false);
+    EXPECT_TRUE(pumpUntil([&] { return tray->menuWindow() && tray->menuWindow()->highlightedRow() == 3u; }));
+    key(0xff52, true);  // Up, twice: back to the first
+    key(0xff52, false);
+    key(0xff52, true);
+    key(0xff52, false);
     key(0xff0d, true);  // Return
     key(0xff0d, false);
     EXPECT_TRUE(pumpUntil([&] { return target->preferences == 1 && !viewable(shown); }));

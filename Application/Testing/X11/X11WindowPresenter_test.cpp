@@ -317,13 +317,21 @@ TEST_F(X11WindowPresenterTest, WhatATransparentWindowLeavesIsItsAppearancesBackg
         ASSERT_TRUE(pumpUntil(
             [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
         std::vector<std::uint32_t> shown;
+        // The appearance's grey, give or take cairo's rounding.
+        const auto isGround = [&](std::uint32_t pixel) {
+            const int red = static_cast<int>(pixel >> 16 & 0xFF);
+            const int green = static_cast<int>(pixel >> 8 & 0xFF);
+            const int blue = static_cast<int>(pixel & 0xFF);
+            const int ground = static_cast<int>(c.background & 0xFF);
+            return std::abs(red - ground) <= 2 && green == red && blue == red;
+        };
         ASSERT_TRUE(pumpUntil([&] {
             shown = pixels(id, 240, 60);
-            return shown.size() == 240u * 60u && shown[2 * 240 + 2] == c.background;
+            return shown.size() == 240u * 60u && isGround(shown[2 * 240 + 2]);
         })) << std::hex << (shown.empty() ? 0 : shown[2 * 240 + 2]);
         // Around the text, the ground everywhere (never black); the text stands out of it.
         const auto aboveText = std::vector<std::uint32_t>(shown.begin(), shown.begin() + 8 * 240);
-        EXPECT_EQ(std::count(aboveText.begin(), aboveText.end(), c.background), 8 * 240);
+        EXPECT_EQ(std::count_if(aboveText.begin(), aboveText.end(), isGround), 8 * 240);
         int textPixels = 0;
         for (std::uint32_t pixel : shown) {
             const int level = static_cast<int>(pixel & 0xFF);
@@ -340,7 +348,7 @@ TEST_F(X11WindowPresenterTest, WithACompositorAWindowHasAnAlphaVisualAndItsTrans
     const std::uint32_t owner = xcb_generate_id(probe);
     xcb_create_window(probe, XCB_COPY_FROM_PARENT, owner, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    auto* selection = xcb_intern_atom_reply(probe, xcb_intern_atom(probe, 0, 12, "_NET_WM_CM_S0"), nullptr);
+    auto* selection = xcb_intern_atom_reply(probe, xcb_intern_atom(probe, 0, 13, "_NET_WM_CM_S0"), nullptr);
     xcb_set_selection_owner(probe, owner, selection->atom, XCB_CURRENT_TIME);
     std::free(selection);
     xcb_aux_sync();
