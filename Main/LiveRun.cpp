@@ -10,8 +10,10 @@
 
 #include "Application/AppDelegate.h"
 #include "Main/ProcessEntry.h"
+#include "Main/ProgramBundle.h"
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Render/PNG.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
 #include "Platform/X11UI/X11StatusTray.h"
@@ -22,8 +24,6 @@
 
 namespace velmar {
 namespace {
-
-constexpr const char* liveBundleIdentifier = "com.hestovar.Velmar";
 
 [[noreturn]] void liveRunUsage(const std::string& problem) {
     std::fprintf(stderr, "Velmar: %s\n%s", problem.c_str(), LiveRun::usageText());
@@ -88,7 +88,7 @@ std::optional<std::string> LiveRun::connect() {
         return std::string("no X display: DISPLAY is not set (Velmar runs on an X11 session)");
     }
     // The user's settings are only read here: nothing is stored before the desktop is there.
-    platform::UserDefaults::setStandardSuiteName(liveBundleIdentifier);
+    platform::UserDefaults::setStandardSuiteName(programBundleIdentifier);
     auto commandKey = platform::backend::CommandKey::super;
     if (auto value = platform::UserDefaults::standard().objectForKey(platform::backend::commandKeySetting)) {
         const std::string* name = value->asText();
@@ -139,6 +139,20 @@ int LiveRun::run() {
         error_ = problem;
         return 1;
     }
+    // The program's name, version, icon and pages come from its resources folder, which is its
+    // bundle: nothing is laid out in the person's home. Without them Velmar still switches windows;
+    // only the About window and the pages are left without their contents.
+    if (auto resources = programResources()) {
+        if (auto problem = useProgramBundle(*resources, std::nullopt)) {
+            std::fprintf(stderr, "Velmar: %s\n", problem->c_str());
+        }
+    } else {
+        std::fprintf(stderr,
+                     "Velmar: its resources are missing (no share/velmar beside the executable's folder): "
+                     "the About window and the pages have no contents\n");
+    }
+    // Images of the applications and the program's windows are read either way.
+    platform::render::registerImageDecoders();
     ApplicationAssembly::Settings settings;
     settings.logFilePath = options_.log.string();
     auto application = platform::ui::Application::shared();

@@ -23,6 +23,7 @@
 #include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
 #include "Main/MenuPicture.h"
+#include "Main/ProgramBundle.h"
 #include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/JsonNesting.h"
@@ -42,9 +43,6 @@
 #include "Platform/UI/Windows/Window.h"
 #include "Support/Dispatch/Clock.h"
 
-#ifndef VELMAR_APPLICATION_RESOURCES_DIR
-#define VELMAR_APPLICATION_RESOURCES_DIR "Application/Resources"
-#endif
 #ifndef VELMAR_EXAMPLES_DIR
 #define VELMAR_EXAMPLES_DIR "examples"
 #endif
@@ -56,8 +54,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* bundleIdentifier = "com.hestovar.Velmar";
-constexpr const char* version = "0.1.0";
+constexpr const char* bundleIdentifier = programBundleIdentifier;
 
 fs::path bundledExample(const char* name) {
     return (fs::path(VELMAR_EXAMPLES_DIR) / name).lexically_normal();
@@ -271,24 +268,14 @@ std::optional<std::string> Session::prepare() {
     platform::PreferencesStore::shared().reset(home_ / ".config" / "velmar" / "defaults");
     platform::UserDefaults::setStandardSuiteName(bundleIdentifier);
 
-    auto bundle = platform::Bundle::create(
-        (home_ / "Applications" / "Velmar.app").string(),
-        {{"CFBundleIdentifier", platform::Value(std::string(bundleIdentifier))},
-         {"CFBundleName", platform::Value(std::string("Velmar"))},
-         {"CFBundleShortVersionString", platform::Value(std::string(version))},
-         {"NSHumanReadableCopyright",
-          platform::Value(std::string("Copyright © 2026 Hestovar. All rights reserved."))},
-         {"VelmarAppcastURL",
-          platform::Value(platform::URL::fileURL(fs::absolute(bundledExample("appcast.json")).string())
-                              .absoluteString())}});
-    platform::Bundle::setMain(bundle);
-    // The libraries the program ships with, for the About window's list.
-    std::error_code copyError;
-    fs::copy_file(fs::path(VELMAR_RESOURCES_DIR) / "Libraries.plist",
-                  fs::path(bundle.resourcePath()) / "Libraries.plist", fs::copy_options::overwrite_existing,
-                  copyError);
-    if (copyError) {
-        return "cannot put the list of libraries into the application bundle: " + copyError.message();
+    // Velmar's bundle, in the application folder the headless desktop runs it from, with the
+    // identity and resources of the build (the same ones a run on X11 shows).
+    auto resources = programResources();
+    if (!resources) {
+        return std::string("Velmar's resources are missing: no share/velmar beside the executable's folder");
+    }
+    if (auto problem = useProgramBundle(*resources, home_ / "Applications" / "Velmar.app")) {
+        return problem;
     }
 
     auto& defaults = platform::UserDefaults::standard();
@@ -298,14 +285,7 @@ std::optional<std::string> Session::prepare() {
     if (!options_.firstLaunch) {
         defaults.set(UserDefaultsFirstLaunchTracker::notFirstLaunchKey, platform::Value(true));
     }
-    // The application library's own resources: the pages of the post-onboarding window and of the
-    // end of the tutorial.
-    if (auto resources = platform::Bundle::atPath(VELMAR_APPLICATION_RESOURCES_DIR)) {
-        platform::Bundle::registerLibrary("Application", *resources);
-    }
-
     deterministic_.emplace();
-    platform::render::registerImageDecoders();
     bool hasCurrent = false;
     for (const auto& application : scene_->applications) {
         hasCurrent = hasCurrent || application.current;

@@ -1,0 +1,51 @@
+# velmar_install_program(<executable>)
+#
+# Installs an executable as Linux programs are installed: <prefix>/bin/<executable>, and every
+# shared library of the project it links (directly or through another) in <prefix>/lib/velmar,
+# found by the executable through its RPATH ($ORIGIN/../lib/velmar) and by each other ($ORIGIN).
+# Only what the program links is installed: test programs, test kits, benchmarks and tools are not.
+include_guard(GLOBAL)
+
+set(VELMAR_INSTALL_LIBRARY_DIR lib/velmar)
+
+# The project's shared libraries that <target> links, in no particular order.
+function(_velmar_linked_libraries target out)
+  set(found "")
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(direct ${current} LINK_LIBRARIES)
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(library IN LISTS direct interface)
+      if(library MATCHES "^\\$<LINK_ONLY:(.+)>$")
+        set(library ${CMAKE_MATCH_1})
+      endif()
+      if(NOT TARGET ${library})
+        continue()
+      endif()
+      get_target_property(imported ${library} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      get_target_property(type ${library} TYPE)
+      if(type STREQUAL "SHARED_LIBRARY" AND NOT library IN_LIST found)
+        list(APPEND found ${library})
+      endif()
+      list(APPEND pending ${library})
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(velmar_install_program executable)
+  _velmar_linked_libraries(${executable} libraries)
+  set_target_properties(${executable} PROPERTIES INSTALL_RPATH "$ORIGIN/../${VELMAR_INSTALL_LIBRARY_DIR}")
+  set_target_properties(${libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${executable} RUNTIME DESTINATION bin)
+  install(TARGETS ${libraries} LIBRARY DESTINATION ${VELMAR_INSTALL_LIBRARY_DIR})
+endfunction()
