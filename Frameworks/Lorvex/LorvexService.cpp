@@ -84,7 +84,7 @@ void LorvexService::trackError(std::string_view message,
 
 std::vector<std::string> LorvexService::keptLines() const {
     std::lock_guard lock(mutex_);
-    return store_.lines();
+    return store_.records();
 }
 
 std::optional<std::filesystem::path> LorvexService::keptFile() const {

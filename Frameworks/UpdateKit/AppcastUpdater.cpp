@@ -1,9 +1,14 @@
 #include "Frameworks/UpdateKit/AppcastUpdater.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +16,7 @@
 #include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Windows/Alert.h"
+#include "Support/Dispatch/Queue.h"
 
 namespace updatekit {
 
@@ -23,6 +29,60 @@ std::optional<std::string> infoString(const platform::Bundle& bundle, const char
         return platform::stringFromProperty(*value);
     }
     return std::nullopt;
+}
+
+// Reads at most `maximumBytes` (one more tells that there is more) from `path`, giving up at
+// `deadline`. Nothing here waits without a bound: the file is opened without blocking (a FIFO
+// with no writer opens at once) and every read waits for data only until the deadline. The
+// deadline is the wall's, not the dispatch clock's: it bounds a wait on the kernel.
+std::optional<std::string> readAppcastBounded(const std::string& path,
+                                              std::uintmax_t maximumBytes,
+                                              std::chrono::steady_clock::time_point deadline,
+                                              std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "the appcast " + path + " cannot be read: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        problem = "the appcast " + path + " cannot be read: it is a folder";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count > 0) {
+            text.append(buffer, static_cast<std::size_t>(count));
+            if (text.size() > maximumBytes) {
+                problem = "the appcast " + path + " is larger than 1 MiB";
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (count == 0) {
+            return text;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            problem = "the appcast " + path + " cannot be read: " + std::strerror(errno);
+            return std::nullopt;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd waiting{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) == 0) {
+            problem = "the appcast " + path + " did not arrive in time";
+            return std::nullopt;
+        }
+    }
 }
 
 }  // namespace
@@ -111,21 +171,13 @@ AppcastUpdater::Result AppcastUpdater::check() const {
         return fail("the appcast " + *address + " is not a file URL; only local appcasts can be read");
     }
     const std::string path = url->path();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return fail("the appcast " + path + " cannot be read");
+    std::string problem;
+    auto read = readAppcastBounded(path, maximumAppcastBytes,
+                                   std::chrono::steady_clock::now() + readTimeLimit_.load(), problem);
+    if (!read) {
+        return fail(problem);
     }
-    std::string text;
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > maximumAppcastBytes) {
-            return fail("the appcast " + path + " is larger than 1 MiB");
-        }
-    }
-    if (file.bad()) {
-        return fail("the appcast " + path + " cannot be read");
-    }
+    const std::string text = std::move(*read);
     if (platform::jsonNestsDeeperThan(text)) {
         return fail("the appcast " + path + " nests too deeply");
     }
@@ -155,7 +207,23 @@ AppcastUpdater::Result AppcastUpdater::check() const {
 
 void AppcastUpdater::checkForUpdates(const void*) {
     ++checks_;
-    const Result result = check();
+    // Settings and the bundle are read on the background queue too: both are safe from any thread.
+    std::weak_ptr<AppcastUpdater> weakSelf = weak_from_this();
+    dispatch::Queue::global(dispatch::QoS::userInitiated)->async([weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self) {
+            return;
+        }
+        Result result = self->check();
+        dispatch::Queue::main()->async([weakSelf, result = std::move(result)] {
+            if (auto owner = weakSelf.lock()) {
+                owner->show(result);
+            }
+        });
+    });
+}
+
+void AppcastUpdater::show(const Result& result) {
     const std::string name = infoString(bundle_, "CFBundleName").value_or("Velmar");
     platform::ui::Alert alert;
     switch (result.outcome) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +22,9 @@
 //
 // Only file URLs are read (the stand-in has no network); any other address, an unreadable or
 // malformed appcast, or one without a valid version, gives an alert saying the check failed, and
-// the reason in the log. Versions are dotted numbers compared part by part ("0.10" > "0.9",
+// the reason in the log. The appcast is read off the main thread and bounded in size and in time:
+// a feed that never ends (a device, a FIFO fed for ever) or is too slow (a FIFO whose writer
+// stalls) is a failed check, and the main thread never waits on it. Versions are dotted numbers compared part by part ("0.10" > "0.9",
 // "1.0" == "1"); a suffix after the numbers ("1.2-beta") counts as older than the plain number.
 namespace updatekit {
 
@@ -32,7 +36,7 @@ struct Version {
     static int compare(const Version& a, const Version& b);
 };
 
-class AppcastUpdater {
+class AppcastUpdater : public std::enable_shared_from_this<AppcastUpdater> {
 public:
     static constexpr const char* appcastURLKey = "update.appcastURL";
     static constexpr const char* bundleAppcastURLKey = "VelmarAppcastURL";
@@ -53,18 +57,25 @@ public:
 
     void setLogger(std::shared_ptr<logging::Logger> logger) { logger_ = std::move(logger); }
 
-    // Checks and shows the answer; `sender` is unused, as the platform's updater allows.
+    // Starts a check and shows the answer on the main queue when it comes; `sender` is unused, as
+    // the platform's updater allows. The reading happens on a background queue.
     void checkForUpdates(const void* sender = nullptr);
-    // Checks without showing anything.
+    // Checks without showing anything, on the calling thread.
     Result check() const;
+
+    // How long the appcast may take to arrive, from the start of its reading (10 seconds).
+    void setReadTimeLimit(std::chrono::milliseconds limit) { readTimeLimit_ = limit; }
 
     int checkCount() const { return checks_; }
     const platform::Bundle& bundle() const { return bundle_; }
 
 private:
+    void show(const Result& result);
+
     platform::Bundle bundle_;
     std::shared_ptr<logging::Logger> logger_;
     int checks_ = 0;
+    std::atomic<std::chrono::milliseconds> readTimeLimit_{std::chrono::seconds(10)};
 };
 
 }  // namespace updatekit

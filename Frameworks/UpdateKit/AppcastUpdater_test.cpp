@@ -2,15 +2,21 @@
 // an alert; anything wrong with the appcast or its address is a failed check, never a crash, and
 // nothing is downloaded or written.
 
+#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "Frameworks/UpdateKit/AppcastUpdater.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Windows/Alert.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
+#include "Support/Dispatch/Deterministic.h"
 
 namespace updatekit {
 namespace {
@@ -54,21 +60,23 @@ protected:
     }
     ~AppcastUpdaterTest() override { platform::UserDefaults::resetStandardForTesting(std::nullopt); }
 
-    AppcastUpdater updater(const char* version = "0.2.0") {
+    std::shared_ptr<AppcastUpdater> updater(const char* version = "0.2.0") {
         auto bundle =
             platform::Bundle::create((folder.path() / "Velmar.app").string(),
                                      {{"CFBundleName", platform::Value(std::string("Velmar"))},
                                       {"CFBundleShortVersionString", platform::Value(std::string(version))}});
-        return AppcastUpdater(bundle);
+        return std::make_shared<AppcastUpdater>(bundle);
+    }
+    void useAppcastAt(const std::filesystem::path& path) {
+        platform::UserDefaults::standard().set(
+            AppcastUpdater::appcastURLKey, platform::Value(platform::URL::fileURL(path.string()).absoluteString()));
     }
     void useAppcast(const std::string& contents) {
         writeFile(folder.path() / "appcast.json", contents);
-        platform::UserDefaults::standard().set(
-            AppcastUpdater::appcastURLKey,
-            platform::Value(
-                platform::URL::fileURL((folder.path() / "appcast.json").string()).absoluteString()));
+        useAppcastAt(folder.path() / "appcast.json");
     }
 
+    dispatch::DeterministicScope deterministic;
     base::testing::TemporaryFolder folder;
 };
 
@@ -93,8 +101,9 @@ TEST_F(AppcastUpdaterTest, SaysUpToDateOrThatANewerVersionIsAvailable) {
     for (const auto& c : cases) {
         useAppcast(c.appcast);
         auto subject = updater();
-        EXPECT_EQ(subject.check().outcome, c.outcome) << c.appcast;
-        subject.checkForUpdates();
+        EXPECT_EQ(subject->check().outcome, c.outcome) << c.appcast;
+        subject->checkForUpdates();
+        dispatch::runUntilIdle();
         ASSERT_FALSE(platform::ui::Alert::presented().empty());
         EXPECT_EQ(platform::ui::Alert::presented().back().messageText, c.message) << c.appcast;
     }
@@ -102,19 +111,62 @@ TEST_F(AppcastUpdaterTest, SaysUpToDateOrThatANewerVersionIsAvailable) {
 
 TEST_F(AppcastUpdaterTest, AnAddressThatIsNotALocalFileFailsTheCheck) {
     auto subject = updater();
-    EXPECT_EQ(subject.check().outcome, Outcome::failed);  // no address set
+    EXPECT_EQ(subject->check().outcome, Outcome::failed);  // no address set
     for (const char* address :
          {"https://example.com/appcast.json", "not a url", "file:///nonexistent/appcast.json"}) {
         platform::UserDefaults::standard().set(AppcastUpdater::appcastURLKey,
                                                platform::Value(std::string(address)));
-        auto result = subject.check();
+        auto result = subject->check();
         EXPECT_EQ(result.outcome, Outcome::failed) << address;
         EXPECT_FALSE(result.problem.empty()) << address;
     }
     platform::UserDefaults::standard().set(
         AppcastUpdater::appcastURLKey,
         platform::Value(platform::URL::fileURL(folder.path().string()).absoluteString()));
-    EXPECT_EQ(subject.check().outcome, Outcome::failed) << "a folder";
+    EXPECT_EQ(subject->check().outcome, Outcome::failed) << "a folder";
+}
+
+// The main thread never reads the appcast: the check answers later, from the main queue.
+TEST_F(AppcastUpdaterTest, TheAppcastIsReadOffTheMainThreadAndAnsweredLater) {
+    useAppcast(R"({"items": [{"version": "0.3"}]})");
+    auto subject = updater();
+    subject->checkForUpdates();
+    EXPECT_TRUE(platform::ui::Alert::presented().empty());
+    EXPECT_EQ(subject->checkCount(), 1);
+    dispatch::runUntilIdle();
+    ASSERT_EQ(platform::ui::Alert::presented().size(), 1u);
+    EXPECT_EQ(platform::ui::Alert::presented().back().messageText, "A newer version of Velmar is available");
+}
+
+// A feed that never ends, never starts or stalls is a failed check, within its size and time bounds.
+TEST_F(AppcastUpdaterTest, AnEndlessOrStalledFeedFailsTheCheck) {
+    const auto fifo = folder.path() / "appcast.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto subject = updater();
+    subject->setReadTimeLimit(std::chrono::milliseconds(0));
+
+    useAppcastAt("/dev/zero");
+    auto endless = subject->check();
+    EXPECT_EQ(endless.outcome, Outcome::failed);
+    EXPECT_THAT(endless.problem, ::testing::HasSubstr("larger than 1 MiB"));
+
+    useAppcastAt(fifo);
+    EXPECT_EQ(subject->check().outcome, Outcome::failed) << "a FIFO nobody writes";
+
+    // A writer that has sent a whole appcast but never finishes: what it sends never ends.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string appcast = R"({"items": [{"version": "0.3"}]})";
+    ASSERT_EQ(::write(writer, appcast.data(), appcast.size()), static_cast<ssize_t>(appcast.size()));
+    auto stalled = subject->check();
+    EXPECT_EQ(stalled.outcome, Outcome::failed);
+    EXPECT_THAT(stalled.problem, ::testing::HasSubstr("did not arrive in time"));
+
+    subject->checkForUpdates();
+    dispatch::runUntilIdle();
+    ASSERT_FALSE(platform::ui::Alert::presented().empty());
+    EXPECT_EQ(platform::ui::Alert::presented().back().messageText, "Updates could not be checked");
+    ::close(writer);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ void UpdateKit::setLogger(std::shared_ptr<logging::Logger> logger) {
 std::vector<std::string> UpdateKit::keptLines() const {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    return s.store.lines();
+    return s.store.records();
 }
 
 std::optional<std::filesystem::path> UpdateKit::keptFile() const {

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/JsonNesting.h"
 
 namespace usageanalytics {
 
@@ -79,7 +82,7 @@ std::string describe(std::string_view what, const std::filesystem::path& path, i
     return std::string(what) + ": " + std::strerror(error) + " path=" + path.string();
 }
 
-// Opens the file for appending, a regular file only. O_NONBLOCK: should a FIFO take the file's
+// Opens the file for appending (and for reading its last byte), a regular file only. O_NONBLOCK: should a FIFO take the file's
 // place between the check and the open, opening it must not wait for a reader.
 int openForAppending(const std::filesystem::path& path, struct stat& info, std::string& error) {
     // Checked first for a clear reason: opening a FIFO without a reader fails with ENXIO.
@@ -88,7 +91,7 @@ int openForAppending(const std::filesystem::path& path, struct stat& info, std::
         return -1;
     }
     const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (descriptor < 0) {
         error = describe("could not open", path, errno);
         return -1;
@@ -175,7 +178,15 @@ EventStore::AppendResult EventStore::append(std::string_view line, std::string* 
             return fail(std::move(reason));
         }
     }
-    std::string text(line);
+    std::string text;
+    // A line left without its end (a write cut short) is ended first, so that this line is whole.
+    if (info.st_size > 0) {
+        char last = '\n';
+        if (::pread(descriptor, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+            text.push_back('\n');
+        }
+    }
+    text.append(line);
     text.push_back('\n');
     const bool written = writeAll(descriptor, text);
     const int writeErrno = errno;
@@ -187,6 +198,20 @@ EventStore::AppendResult EventStore::append(std::string_view line, std::string* 
         return fail(describe("could not close", current, errno));
     }
     return AppendResult::appended;
+}
+
+std::vector<std::string> EventStore::records(std::vector<std::string>* errors) const {
+    std::vector<std::string> whole;
+    for (auto& line : lines(errors)) {
+        const bool isObject = !line.empty() && line.front() == '{' && !platform::jsonNestsDeeperThan(line) &&
+                              nlohmann::json::accept(line);
+        if (isObject) {
+            whole.push_back(std::move(line));
+        } else if (errors) {
+            errors->push_back("skipped a broken line of " + std::to_string(line.size()) + " bytes");
+        }
+    }
+    return whole;
 }
 
 std::vector<std::string> EventStore::lines(std::vector<std::string>* errors) const {

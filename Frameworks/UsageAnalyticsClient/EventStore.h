@@ -12,6 +12,9 @@
 // "events.jsonl.1" (replacing an older one) and a new file is begun, so at most twice the cap is
 // ever kept. A line longer than the cap on its own is not kept.
 //
+// A line cut short (the process killed mid-write) stays a line of its own: the next line appended
+// starts on a new line after it, and `records` reads past it.
+//
 // Folders are created with mode 0700 and files with 0600: the lines carry the user's usage.
 // Not thread-safe; the manager serialises every call.
 namespace usageanalytics {
@@ -45,6 +48,9 @@ public:
     // read (not a regular file, larger than the reader's cap, unreadable) gives no lines and its
     // reason goes to `errors`; the other file is still read.
     std::vector<std::string> lines(std::vector<std::string>* errors = nullptr) const;
+    // The lines that are whole JSON objects, in the same order; each broken line (cut short, or
+    // otherwise not a JSON object) is skipped and named in `errors`.
+    std::vector<std::string> records(std::vector<std::string>* errors = nullptr) const;
 
 private:
     std::optional<std::filesystem::path> folder_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -122,6 +123,26 @@ TEST_F(EventStoreTest, AFifoDeviceOrHugeFileInPlaceOfAFileIsRefusedAndTheOtherFi
             EXPECT_EQ(base::testing::readFile(good), "{\"n\":1}\n{\"n\":2}\n{\"n\":3}\n");
         }
     }
+}
+
+// A process killed mid-write leaves a line without its end: the next line starts on a line of its
+// own, and the lines after the broken one are all read.
+TEST_F(EventStoreTest, ALineCutShortIsEndedBeforeTheNextAndReadPast) {
+    EventStore store(root_, 1024);
+    ASSERT_EQ(store.append("{\"n\":1}"), EventStore::AppendResult::appended);
+    {
+        std::FILE* file = std::fopen(store.file()->c_str(), "a");
+        ASSERT_NE(file, nullptr);
+        std::fputs("{\"n\":2,\"na", file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(store.append("{\"n\":3}"), EventStore::AppendResult::appended);
+    ASSERT_EQ(store.append("{\"n\":4}"), EventStore::AppendResult::appended);
+    EXPECT_EQ(base::testing::readFile(*store.file()), "{\"n\":1}\n{\"n\":2,\"na\n{\"n\":3}\n{\"n\":4}\n");
+    std::vector<std::string> errors;
+    EXPECT_EQ(store.records(&errors), (std::vector<std::string>{"{\"n\":1}", "{\"n\":3}", "{\"n\":4}"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("broken line"), std::string::npos) << errors[0];
 }
 
 TEST_F(EventStoreTest, StandardFolderFollowsXdgDataHomeThenHome) {

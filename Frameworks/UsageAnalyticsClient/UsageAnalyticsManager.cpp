@@ -95,7 +95,7 @@ void UsageAnalyticsManager::setLogger(std::shared_ptr<logging::Logger> logger) {
 std::vector<std::string> UsageAnalyticsManager::keptLines() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> errors;
-    auto lines = store_.lines(&errors);
+    auto lines = store_.records(&errors);
     if (logger_) {
         for (const auto& error : errors) {
             logger_->warning([&] { return "Could not read kept lines. reason=" + error; }, "keptLines()");

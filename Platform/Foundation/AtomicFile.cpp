@@ -44,7 +44,13 @@ private:
 };
 
 // Makes the folder and its missing ancestors, each with mode 0700 (settings are private).
-std::optional<std::string> makeFolders(const std::filesystem::path& folder) {
+std::optional<std::string> makeFolders(const std::filesystem::path& folder, int* errorNumber = nullptr) {
+    auto failWith = [&](std::string_view what, const std::filesystem::path& where, int error) {
+        if (errorNumber != nullptr) {
+            *errorNumber = error;
+        }
+        return describeErrno(what, where, error);
+    };
     if (folder.empty()) {
         return std::nullopt;
     }
@@ -53,7 +59,7 @@ std::optional<std::string> makeFolders(const std::filesystem::path& folder) {
         struct stat info {};
         if (::stat(current.c_str(), &info) == 0) {
             if (!S_ISDIR(info.st_mode)) {
-                return describeErrno("not a folder", current, ENOTDIR);
+                return failWith("not a folder", current, ENOTDIR);
             }
             break;
         }
@@ -64,7 +70,7 @@ std::optional<std::string> makeFolders(const std::filesystem::path& folder) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-            return describeErrno("could not create folder", *it, errno);
+            return failWith("could not create folder", *it, errno);
         }
     }
     return std::nullopt;
@@ -128,9 +134,10 @@ FileReadResult readWholeFile(const std::filesystem::path& path, std::size_t maxi
 
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path,
                                                std::string_view contents,
-                                               mode_t mode) {
+                                               mode_t mode,
+                                               int* errorNumber) {
     const auto folder = path.parent_path();
-    if (auto error = makeFolders(folder)) {
+    if (auto error = makeFolders(folder, errorNumber)) {
         return error;
     }
     // The temporary file lives beside the target: rename(2) is atomic only within one file system.
@@ -139,11 +146,17 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
     name.push_back('\0');
     FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
     if (fd.get() < 0) {
+        if (errorNumber != nullptr) {
+            *errorNumber = errno;
+        }
         return describeErrno("could not create temporary file", pattern, errno);
     }
     const std::filesystem::path temporary(name.data());
     auto fail = [&](std::string_view what, int error) {
         ::unlink(temporary.c_str());
+        if (errorNumber != nullptr) {
+            *errorNumber = error;
+        }
         return describeErrno(what, temporary, error);
     };
     if (::fchmod(fd.get(), mode) != 0) {

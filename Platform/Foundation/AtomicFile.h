@@ -30,10 +30,12 @@ FileReadResult readWholeFile(const std::filesystem::path& path,
                              std::size_t maximumSize = maximumReadFileSize);
 
 // Creates the missing folders of `path` (mode 0700), then writes `contents` atomically; the file
-// gets `mode` (0600 by default). Returns the reason on failure, nothing on success. A failed write
-// leaves the previous file as it was and no temporary file behind.
+// gets `mode` (0600 by default). Returns the reason on failure, nothing on success, and puts the
+// failing call's errno in `errorNumber` when given. A failed write leaves the previous file as it
+// was and no temporary file behind.
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path,
                                                std::string_view contents,
-                                               mode_t mode = 0600);
+                                               mode_t mode = 0600,
+                                               int* errorNumber = nullptr);
 
 }  // namespace platform

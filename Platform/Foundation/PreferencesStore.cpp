@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -29,15 +30,6 @@ std::optional<std::filesystem::path> homeFolder() {
         return std::filesystem::path(entry->pw_dir);
     }
     return std::nullopt;
-}
-
-std::string serialize(const Value::Dictionary& values) {
-    Json object = Json::object();
-    for (const auto& [key, value] : values) {
-        object[key] = toJson(value);
-    }
-    // Ill-formed UTF-8 in a text is written as U+FFFD instead of failing the whole write.
-    return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 bool isSafeFileCharacter(unsigned char c) {
@@ -70,7 +62,19 @@ std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path
     return std::nullopt;
 }
 
+constexpr const char* tooLargeKind = "too large";
+
 }  // namespace
+
+std::string serializePreferences(const Value::Dictionary& values) {
+    Json object = Json::object();
+    for (const auto& [key, value] : values) {
+        object[key] = toJson(value);
+    }
+    // Compact: indentation would multiply the size of deep values many times over. Ill-formed UTF-8
+    // in a text is written as U+FFFD instead of failing the whole write.
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
 
 std::string preferencesFileName(std::string_view domain) {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -113,6 +117,48 @@ void PreferencesStore::reset(std::optional<std::filesystem::path> folder) {
     std::lock_guard lock(mutex_);
     folder_ = std::move(folder);
     domains_.clear();
+    failures_.clear();
+    unreported_.clear();
+}
+
+std::vector<PreferencesWriteFailure> PreferencesStore::writeFailures() const {
+    std::lock_guard lock(mutex_);
+    return failures_;
+}
+
+void PreferencesStore::setWriteFailureHandler(std::function<void(const PreferencesWriteFailure&)> handler) {
+    {
+        std::lock_guard lock(mutex_);
+        failureHandler_ = std::move(handler);
+        unreported_ = failures_;
+    }
+    reportFailures();
+}
+
+void PreferencesStore::noteFailureLocked(std::string kind, std::string message) {
+    for (const auto& failure : failures_) {
+        if (failure.kind == kind) {
+            return;
+        }
+    }
+    failures_.push_back({std::move(kind), std::move(message)});
+    unreported_.push_back(failures_.back());
+}
+
+void PreferencesStore::reportFailures() {
+    std::vector<PreferencesWriteFailure> failures;
+    std::function<void(const PreferencesWriteFailure&)> handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (!failureHandler_) {
+            return;
+        }
+        failures.swap(unreported_);
+        handler = failureHandler_;
+    }
+    for (const auto& failure : failures) {
+        handler(failure);
+    }
 }
 
 std::optional<std::filesystem::path> PreferencesStore::folder() const {
@@ -142,26 +188,64 @@ Value::Dictionary PreferencesStore::values(std::string_view domain) {
     return domainLocked(domain).values;
 }
 
+namespace {
+
+std::optional<Value> currentValue(const Value::Dictionary& values, const std::string& key) {
+    if (auto it = values.find(key); it != values.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool PreferencesStore::setValue(std::string_view domainName,
                                 std::string_view key,
                                 std::optional<Value> value) {
-    std::lock_guard lock(mutex_);
-    auto& domain = domainLocked(domainName);
-    if (value) {
-        domain.values.insert_or_assign(std::string(key), std::move(*value));
-    } else {
-        domain.values.erase(std::string(key));
+    bool written = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto& domain = domainLocked(domainName);
+        std::map<std::string, std::optional<Value>> before;
+        std::string name(key);
+        before.emplace(name, currentValue(domain.values, name));
+        if (value) {
+            domain.values.insert_or_assign(std::move(name), std::move(*value));
+        } else {
+            domain.values.erase(name);
+        }
+        written = writeLocked(domainName, domain, &before);
     }
-    return writeLocked(domainName, domain);
+    reportFailures();
+    return written;
+}
+
+bool PreferencesStore::setValues(std::string_view domainName, const Value::Dictionary& values) {
+    bool written = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto& domain = domainLocked(domainName);
+        std::map<std::string, std::optional<Value>> before;
+        for (const auto& [key, value] : values) {
+            before.emplace(key, currentValue(domain.values, key));
+            domain.values.insert_or_assign(key, value);
+        }
+        written = writeLocked(domainName, domain, &before);
+    }
+    reportFailures();
+    return written;
 }
 
 bool PreferencesStore::synchronize(std::string_view domainName) {
-    std::lock_guard lock(mutex_);
-    auto& domain = domainLocked(domainName);
-    if (domain.unwritten && !domain.unreadable) {
-        return writeLocked(domainName, domain);
+    bool done = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto& domain = domainLocked(domainName);
+        done = domain.unwritten && !domain.unreadable ? writeLocked(domainName, domain)
+                                                      : loadLocked(domainName, domain);
     }
-    return loadLocked(domainName, domain);
+    reportFailures();
+    return done;
 }
 
 PreferencesStore::Domain& PreferencesStore::domainLocked(std::string_view name) {
@@ -227,19 +311,47 @@ bool PreferencesStore::loadLocked(std::string_view domainName, Domain& domain) {
     return true;
 }
 
-bool PreferencesStore::writeLocked(std::string_view domainName, Domain& domain) {
+bool PreferencesStore::writeLocked(std::string_view domainName,
+                                   Domain& domain,
+                                   const std::map<std::string, std::optional<Value>>* before) {
     if (!folder_) {
         domain.unwritten = false;
         return true;
     }
+    const auto file = *folder_ / preferencesFileName(domainName);
     if (domain.unreadable) {
         domain.unwritten = true;  // kept in memory; the unread file is left as it is
+        noteFailureLocked("unreadable file", "Could not write preferences: domain=" + std::string(domainName) +
+                                                 " path=" + file.string() +
+                                                 " error=the file could not be read, so it is left as it is");
         return false;
     }
-    const auto file = *folder_ / preferencesFileName(domainName);
-    if (auto error = writeFileAtomically(file, serialize(domain.values))) {
-        systemLog(SystemLogLevel::error,
-                  "Could not write preferences: domain=" + std::string(domainName) + " " + *error);
+    std::string contents = serializePreferences(domain.values);
+    if (contents.size() > maximumReadFileSize) {
+        // The next read would refuse the file and the home could not start again: the change is
+        // not taken at all.
+        const std::string message = "Could not write preferences: domain=" + std::string(domainName) +
+                                    " path=" + file.string() + " error=the settings would take " +
+                                    std::to_string(contents.size()) + " bytes, more than the " +
+                                    std::to_string(maximumReadFileSize) + " a settings file may hold";
+        systemLog(SystemLogLevel::error, message);
+        noteFailureLocked(tooLargeKind, message);
+        if (before != nullptr) {
+            for (const auto& [key, value] : *before) {
+                if (value) {
+                    domain.values.insert_or_assign(key, *value);
+                } else {
+                    domain.values.erase(key);
+                }
+            }
+        }
+        return false;
+    }
+    int errorNumber = 0;
+    if (auto error = writeFileAtomically(file, contents, 0600, &errorNumber)) {
+        const std::string message = "Could not write preferences: domain=" + std::string(domainName) + " " + *error;
+        systemLog(SystemLogLevel::error, message);
+        noteFailureLocked(errorNumber != 0 ? std::string(std::strerror(errorNumber)) : *error, message);
         domain.unwritten = true;
         return false;
     }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Foundation/Value.h"
 
@@ -27,12 +29,27 @@
 //   beside it as "<domain>.json.damaged" (or ".damaged-2", ... when an older, different copy is
 //   already there) and the domain reads as empty. The damaged file itself stays until the next
 //   successful write replaces it.
+// - Files are written compactly (no indentation), so that what is written is about the size of
+//   what was set. A change that would make the file larger than `maximumReadFileSize` (what the
+//   next read accepts) is refused: it is not applied, nothing is written, and it counts as a write
+//   failure of its own kind.
 // - A failed write is reported in the log; the value stays in memory and the next change or
-//   `synchronize` writes again.
+//   `synchronize` writes again. Each kind of failure (the reason, whatever the file) is also handed
+//   once to the write-failure handler, so that the program can say it in its own log and to the
+//   person who ran it.
 // - Without a folder the store keeps everything in memory (tests, or no home directory).
 //
 // All operations are safe from any thread.
 namespace platform {
+
+// A kind of failure to save settings: `kind` is the reason alone ("Read-only file system", "No
+// space left on device", "too large"), `message` the first full report of it.
+struct PreferencesWriteFailure {
+    std::string kind;
+    std::string message;
+
+    bool operator==(const PreferencesWriteFailure&) const = default;
+};
 
 class PreferencesStore {
 public:
@@ -65,10 +82,18 @@ public:
     // Sets (or, with nullopt, removes) one value and writes the domain. Returns false when the
     // write failed (the change is kept in memory and written again later).
     bool setValue(std::string_view domain, std::string_view key, std::optional<Value> value);
+    // Sets many values with one write; returns false as `setValue` does. Too large a result sets none.
+    bool setValues(std::string_view domain, const Value::Dictionary& values);
 
     // Writes a domain whose last write failed; otherwise (or when its file could not be read)
     // reads it again from its file. Returns false when that write or read failed.
     bool synchronize(std::string_view domain);
+
+    // Each kind of write failure met since the store was made (or reset), in the order met.
+    std::vector<PreferencesWriteFailure> writeFailures() const;
+    // Calls `handler` at once for every kind met so far, then once for each new kind, on the thread
+    // that met it, outside the store's lock. An empty handler stops the calls.
+    void setWriteFailureHandler(std::function<void(const PreferencesWriteFailure&)> handler);
 
 private:
     struct Domain {
@@ -80,14 +105,26 @@ private:
 
     Domain& domainLocked(std::string_view domain);
     bool loadLocked(std::string_view domainName, Domain& domain);
-    bool writeLocked(std::string_view domainName, Domain& domain);
+    // `before` holds the changed keys' earlier values (nullopt: absent), to undo a change that
+    // would make the file too large.
+    bool writeLocked(std::string_view domainName,
+                     Domain& domain,
+                     const std::map<std::string, std::optional<Value>>* before = nullptr);
+    void noteFailureLocked(std::string kind, std::string message);
+    void reportFailures();
 
     mutable std::mutex mutex_;
     std::optional<std::filesystem::path> folder_;
     std::map<std::string, Domain, std::less<>> domains_;
+    std::vector<PreferencesWriteFailure> failures_;
+    std::vector<PreferencesWriteFailure> unreported_;
+    std::function<void(const PreferencesWriteFailure&)> failureHandler_;
 };
 
 // The file name used for a domain (without the folder): see `fileForDomain`.
 std::string preferencesFileName(std::string_view domain);
+
+// The contents of a domain's file holding `values`, as the store writes it.
+std::string serializePreferences(const Value::Dictionary& values);
 
 }  // namespace platform

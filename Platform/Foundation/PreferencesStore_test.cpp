@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -310,6 +312,49 @@ TEST_F(PreferencesStoreTest, AFailedWriteIsReportedKeptInMemoryAndWrittenLater) 
     EXPECT_TRUE(store.synchronize(kDomain));
     PreferencesStore nextLaunch(blockedFolder);
     EXPECT_EQ(nextLaunch.value(kDomain, "tid_checked"), Value(true));
+}
+
+TEST_F(PreferencesStoreTest, TheFileIsWrittenCompactly) {
+    PreferencesStore store(folder());
+    ASSERT_TRUE(store.setValues(kDomain, {{"size", Value::Dictionary{{"list", Value::List{1, "two"}}}},
+                                          {"flag", true}}));
+    EXPECT_EQ(readFile(file()), "{\"flag\":true,\"size\":{\"list\":[1,\"two\"]}}\n");
+}
+
+TEST_F(PreferencesStoreTest, AChangeTheNextReadWouldRefuseIsNotTakenAndTheFileStaysReadable) {
+    PreferencesStore store(folder());
+    ASSERT_TRUE(store.setValue(kDomain, "kept", 1));
+    const std::string huge(maximumReadFileSize, 'x');
+    EXPECT_FALSE(store.setValue(kDomain, "huge", huge));
+    EXPECT_FALSE(store.setValues(kDomain, {{"other", 2}, {"huge", huge}}));
+    EXPECT_FALSE(store.setValue(kDomain, "kept", huge));
+    EXPECT_EQ(store.values(kDomain), (Value::Dictionary{{"kept", 1}}));
+    EXPECT_EQ(PreferencesStore(folder()).values(kDomain), (Value::Dictionary{{"kept", 1}}));
+    ASSERT_EQ(store.writeFailures().size(), 1u);
+    EXPECT_EQ(store.writeFailures()[0].kind, "too large");
+    EXPECT_THAT(store.writeFailures()[0].message, HasSubstr(std::to_string(maximumReadFileSize)));
+    EXPECT_TRUE(store.setValue(kDomain, "small", 3)) << "a change that fits is taken again";
+}
+
+TEST_F(PreferencesStoreTest, EachKindOfWriteFailureIsHandedOnOnce) {
+    const auto blocker = temporary.path() / "blocked";
+    writeFile(blocker, "not a folder");
+    PreferencesStore store(blocker / "defaults");
+    EXPECT_FALSE(store.setValue(kDomain, "a", 1));
+    std::vector<PreferencesWriteFailure> handed;
+    // What was met before the handler came is handed on at once.
+    store.setWriteFailureHandler([&](const PreferencesWriteFailure& failure) { handed.push_back(failure); });
+    EXPECT_FALSE(store.setValue(kDomain, "b", 2));
+    EXPECT_FALSE(store.setValues(kDomain, {{"c", 3}, {"d", 4}}));
+    EXPECT_FALSE(store.synchronize(kDomain));
+    EXPECT_FALSE(store.setValue(kDomain, "e", std::string(maximumReadFileSize, 'x')));
+    EXPECT_FALSE(store.setValue(kDomain, "f", std::string(maximumReadFileSize, 'y')));
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0].kind, std::strerror(ENOTDIR));
+    EXPECT_THAT(handed[0].message, HasSubstr("domain=com.example.Notes"));
+    EXPECT_EQ(handed[1].kind, "too large");
+    EXPECT_EQ(store.writeFailures(), handed);
+    EXPECT_EQ(errorsMentioning("Could not write preferences").size(), 6u) << "the system log has each";
 }
 
 TEST_F(PreferencesStoreTest, SynchronizeSeesWhatAnotherProcessWrote) {

@@ -316,6 +316,10 @@ void UserDefaults::set(std::string_view key, const std::set<std::string>& string
     set(key, Value(std::move(array)));
 }
 
+bool UserDefaults::setValues(const Value::Dictionary& values) {
+    return store_.setValues(suiteName(), values);
+}
+
 void UserDefaults::removeObjectForKey(std::string_view key) {
     store_.setValue(suiteName(), key, std::nullopt);
 }

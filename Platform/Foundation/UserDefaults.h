@@ -62,6 +62,9 @@ public:
     // A set of texts is stored as a sorted array.
     void set(std::string_view key, const std::set<std::string>& strings);
     void removeObjectForKey(std::string_view key);
+    // Sets every value of `values` with one write of the file. Returns false when the write failed
+    // or the values would make the file too large (then none is set).
+    bool setValues(const Value::Dictionary& values);
 
     // True when a read of the key finds a stored or a registered value.
     bool contains(std::string_view key) const;

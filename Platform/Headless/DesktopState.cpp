@@ -76,9 +76,14 @@ const WindowState* DesktopState::window(WindowNumber number) const {
 }
 
 const WindowState* DesktopState::windowLabelled(std::string_view label) const {
-    for (const auto& [number, window] : windows) {
-        if (!window.label.empty() && window.label == label) {
-            return &window;
+    if (label.empty()) {
+        return nullptr;
+    }
+    auto indexed = labelIndex_.find(std::string(label));
+    if (indexed != labelIndex_.end()) {
+        const auto* found = window(indexed->second);
+        if (found && found->label == label) {
+            return found;
         }
     }
     return nullptr;
@@ -98,6 +103,20 @@ const DisplayState* DesktopState::display(std::string_view identifier) const {
 }
 
 const DisplayState* DesktopState::displayOfSpace(SpaceID space) const {
+    auto holds = [space](const DisplayState& display) {
+        return std::any_of(display.spaces.begin(), display.spaces.end(),
+                           [space](const auto& candidate) { return candidate.id == space; });
+    };
+    if (auto indexed = spaceIndex_.find(space);
+        indexed != spaceIndex_.end() && indexed->second < displays.size() && holds(displays[indexed->second])) {
+        return &displays[indexed->second];
+    }
+    spaceIndex_.clear();
+    for (std::size_t index = 0; index < displays.size(); ++index) {
+        for (const auto& candidate : displays[index].spaces) {
+            spaceIndex_.emplace(candidate.id, index);
+        }
+    }
     for (const auto& display : displays) {
         for (const auto& candidate : display.spaces) {
             if (candidate.id == space) {
@@ -383,6 +402,7 @@ void DesktopState::quit(Pid pid, Outbox& out) {
         throw std::invalid_argument("no application has the process identifier " + std::to_string(pid));
     }
     for (WindowNumber number : app->windows) {
+        forgetLabel(number);
         windows.erase(number);
         removeNumber(stacking, number);
     }
@@ -495,6 +515,9 @@ WindowNumber DesktopState::openWindow(Pid pid, const WindowSpec& spec, Outbox& o
     window.level = spec.level;
     window.accessible = spec.accessible;
     WindowNumber number = window.number;
+    if (!window.label.empty()) {
+        labelIndex_.insert_or_assign(window.label, number);
+    }
     windows.emplace(number, std::move(window));
 
     bool inFront = spec.focus && !spec.minimized;
@@ -505,7 +528,9 @@ WindowNumber DesktopState::openWindow(Pid pid, const WindowSpec& spec, Outbox& o
     }
     // Stacking: the active application's front window goes first; otherwise the window joins its
     // application's group, behind the active application's windows.
-    if (inFront && frontmost == pid) {
+    if (stackingDeferred) {
+        // set by the caller once all windows are there
+    } else if (inFront && frontmost == pid) {
         bringToFront({number});
     } else {
         placeBehindFrontmost(number, pid);
@@ -529,6 +554,7 @@ void DesktopState::closeWindow(WindowNumber number, Outbox& out) {
     auto element = windowElement(*closing);
     bool accessible = closing->accessible;
     Pid pid = closing->pid;
+    forgetLabel(number);
     windows.erase(number);
     removeNumber(stacking, number);
     auto* app = application(pid);
@@ -647,6 +673,16 @@ void DesktopState::activateNextApplication(Outbox& out) {
             candidate.accessible && isOnScreen(candidate)) {
             activate(candidate.pid, false, out);
             return;
+        }
+    }
+}
+
+void DesktopState::forgetLabel(WindowNumber number) {
+    const auto* closing = window(number);
+    if (closing && !closing->label.empty()) {
+        if (auto indexed = labelIndex_.find(closing->label);
+            indexed != labelIndex_.end() && indexed->second == number) {
+            labelIndex_.erase(indexed);
         }
     }
 }

@@ -123,6 +123,10 @@ public:
     dispatch::Duration spaceSwitchDelay{0};
     DesktopRecords records;
 
+    // While set, opened windows are left out of `stacking`: whoever sets it (a scene putting
+    // thousands of windows down at once) sets the whole order itself afterwards.
+    bool stackingDeferred = false;
+
     WindowNumber nextWindowNumber = 100;
     Pid nextPid = 1000;
     SpaceID nextSpaceID = 1;
@@ -193,6 +197,7 @@ private:
     void placeBehindFrontmost(WindowNumber number, Pid pid);
     ax::Element windowElement(const WindowState& window) const;
     void reindexApplications() const;
+    void forgetLabel(WindowNumber number);
     workspace::Notification applicationNotification(std::string_view name,
                                                     const ApplicationState& app,
                                                     bool withPid) const;
@@ -202,6 +207,11 @@ private:
     // reads cost windows × applications. Mutable: a lookup mends an index left behind (checked
     // on every use), and lookups run under the desktop's one lock.
     mutable std::unordered_map<Pid, std::size_t> applicationIndex_;
+    // Labelled windows by label (openWindow, the only place windows are added, checks every new
+    // label against all of them, and keeps it), and each space's display by its place in
+    // `displays` (checked on every use and mended when behind).
+    std::unordered_map<std::string, WindowNumber> labelIndex_;
+    mutable std::unordered_map<SpaceID, std::size_t> spaceIndex_;
 };
 
 }  // namespace platform::headless

@@ -1,5 +1,7 @@
 #include "Platform/Headless/Scene.h"
 
+#include <unordered_set>
+
 #include "Platform/Headless/FieldReader.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 
@@ -132,17 +134,16 @@ void Scene::applyTo(HeadlessDesktop& desktop) const {
                 }
                 specs.push_back(std::move(spec));
             }
+            std::unordered_set<Pid> given;
+            for (const auto& spec : specs) {
+                if (spec.pid) {
+                    given.insert(*spec.pid);
+                }
+            }
             for (auto& spec : specs) {
                 if (!spec.pid) {
-                    bool used = true;
-                    while (used) {
-                        used = false;
-                        for (const auto& other : specs) {
-                            used = used || other.pid == fresh.nextPid;
-                        }
-                        if (used) {
-                            ++fresh.nextPid;
-                        }
+                    while (given.contains(fresh.nextPid)) {
+                        ++fresh.nextPid;
                     }
                     spec.pid = fresh.nextPid++;
                 }
@@ -157,6 +158,9 @@ void Scene::applyTo(HeadlessDesktop& desktop) const {
                     }
                 }
             }
+            // The listing is the stacking order, front to back: set once at the end rather than
+            // window by window.
+            fresh.stackingDeferred = true;
             for (std::size_t i = 0; i < specs.size(); ++i) {
                 try {
                     fresh.launch(specs[i], ignored);
@@ -164,7 +168,7 @@ void Scene::applyTo(HeadlessDesktop& desktop) const {
                     throw SceneError("applications[" + std::to_string(i) + "]: " + error.what());
                 }
             }
-            // The listing is the stacking order, front to back.
+            fresh.stackingDeferred = false;
             fresh.stacking.clear();
             for (const auto& spec : specs) {
                 const auto& windows = fresh.application(*spec.pid)->windows;

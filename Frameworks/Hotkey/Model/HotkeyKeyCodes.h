@@ -23,6 +23,13 @@ inline constexpr std::int64_t rightArrow = 124;
 inline constexpr std::int64_t downArrow = 125;
 inline constexpr std::int64_t upArrow = 126;
 
+// The platform's keyboards number their keys 0 to 127; a stored hotkey with any other key code can
+// never be pressed.
+inline constexpr std::int64_t highestKeyCode = 127;
+constexpr bool isKeyCode(std::int64_t keycode) {
+    return keycode >= 0 && keycode <= highestKeyCode;
+}
+
 // F1 to F20, in order.
 inline constexpr std::int64_t functionKeys[20] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
                                                   103, 111, 105, 107, 113, 106, 64, 79,  80,  90};

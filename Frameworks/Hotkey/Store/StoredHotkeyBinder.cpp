@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Frameworks/Hotkey/Model/ActionHotkeyModel.h"
+#include "Frameworks/Hotkey/Model/HotkeyKeyCodes.h"
 #include "Support/Rx/Error.h"
 
 namespace hotkey {
@@ -60,6 +61,19 @@ void StoredHotkeyBinder::bind() {
         const bool enabled = child ? child->enabled : hotkey.enabled;
         if (!enabled) {
             log_->debug([&] { return "Hotkey is off; left unbound. hotkeyName=" + name; }, kFunction);
+            return;
+        }
+        if (!keycodes::isKeyCode(combination.keycode)) {
+            // Said once per hotkey and key code, not at every change of the store.
+            if (reportedKeyCodes_.insert({name, combination.keycode}).second) {
+                log_->warning(
+                    [&] {
+                        return "Hotkey key code is out of range; left unbound. hotkeyName=" + name + " " +
+                               combination.description();
+                    },
+                    kFunction);
+            }
+            failures.push_back({name, "key code out of range " + combination.description()});
             return;
         }
         if (taken.contains(combination)) {

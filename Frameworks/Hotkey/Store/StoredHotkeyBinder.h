@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "Frameworks/Hotkey/Registry/HotkeyActionRegistry.h"
 #include "Frameworks/Hotkey/Registry/StoredHotkeyRegistry.h"
@@ -49,6 +52,8 @@ private:
     mutable std::recursive_mutex mutex_;
     bool followingStore_ = false;
     std::vector<BindingFailure> bindingFailures_;
+    // Hotkeys already logged for a key code out of range, by name and key code.
+    std::set<std::pair<std::string, std::int64_t>> reportedKeyCodes_;
     rx::DisposeBag disposeBag_;
 };
 

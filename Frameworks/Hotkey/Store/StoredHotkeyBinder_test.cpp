@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +123,34 @@ TEST_F(StoredHotkeyBinderTest, AHotkeyThatCannotBeBoundIsLoggedAndTheOthersAreBo
         failed.push_back(failure.hotkeyName);
     }
     EXPECT_EQ(failed, (std::vector<std::string>{"panel", "recorder", "unknown", "nextCycle.previousCycle"}));
+}
+
+// A key code no keyboard has can never fire: the hotkey is left unbound and said once by name,
+// however often the store changes.
+TEST_F(StoredHotkeyBinderTest, AKeyCodeOutOfRangeIsLoggedOnceByName) {
+    registerFactory("switcherPanel");
+    const std::int64_t outOfRange[] = {300, 65536, 9223372036854775807, -1};
+    for (std::size_t i = 0; i < std::size(outOfRange); ++i) {
+        store->bindDefault("panel" + std::to_string(i), kCommandOption, outOfRange[i], "switcherPanel", {}, true,
+                           {});
+    }
+    store->bindDefault("fits", kCommandOption, 127, "switcherPanel", {}, true, {});
+    binder->registerStoredHotkeys();
+    store->bindDefault("later", kCommandOption, 49, "switcherPanel", {}, true, {});  // the binder binds again
+
+    EXPECT_EQ(boundAction(kCommandOption, 127) != nullptr, true);
+    EXPECT_EQ(boundAction(kCommandOption, 49) != nullptr, true);
+    std::vector<std::string> failed;
+    for (const auto& failure : binder->bindingFailures()) {
+        failed.push_back(failure.hotkeyName);
+    }
+    EXPECT_EQ(failed, (std::vector<std::string>{"panel0", "panel1", "panel2", "panel3"}));
+    for (std::size_t i = 0; i < std::size(outOfRange); ++i) {
+        const std::string line = "Hotkey key code is out of range; left unbound. hotkeyName=panel" +
+                                 std::to_string(i) + " " + HotkeyModel(kCommandOption, outOfRange[i]).description();
+        const auto messages = log->messages(logging::Level::warning);
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), line), 1) << line;
+    }
 }
 
 TEST_F(StoredHotkeyBinderTest, LeavesHotkeysThatAreOffAndCombinationsAlreadyTakenUnbound) {

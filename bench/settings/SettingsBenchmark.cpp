@@ -1,0 +1,76 @@
+// Settings given at start (a session's --defaults file) applied to a fresh settings file in a
+// temporary folder, at 1,000 and 8,000 keys:
+//
+// - BM_ApplySettingsInOneWrite: all of them at once (`UserDefaults::setValues`), as a session
+//   applies them: one write and one flush to the disk.
+// - BM_ApplySettingsOneByOne: the baseline, one `set` per key, each rewriting and flushing the
+//   whole file (how they were applied before).
+//
+// Counter `keys`.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Platform/Foundation/PreferencesStore.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+namespace platform::bench {
+namespace {
+
+Value::Dictionary someSettings(std::size_t count) {
+    Value::Dictionary values;
+    for (std::size_t i = 0; i < count; ++i) {
+        values.emplace("setting." + std::to_string(i), Value("value of setting " + std::to_string(i)));
+    }
+    return values;
+}
+
+struct ScratchFolder {
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmar-settings-bench-XXXXXX").string();
+        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+void BM_ApplySettingsInOneWrite(benchmark::State& state) {
+    const auto values = someSettings(static_cast<std::size_t>(state.range(0)));
+    ScratchFolder folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder.path / "defaults");
+        PreferencesStore store(folder.path / "defaults");
+        UserDefaults defaults("com.example.Bench", store);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(defaults.setValues(values));
+    }
+    state.counters["keys"] = static_cast<double>(values.size());
+}
+BENCHMARK(BM_ApplySettingsInOneWrite)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_ApplySettingsOneByOne(benchmark::State& state) {
+    const auto values = someSettings(static_cast<std::size_t>(state.range(0)));
+    ScratchFolder folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder.path / "defaults");
+        PreferencesStore store(folder.path / "defaults");
+        UserDefaults defaults("com.example.Bench", store);
+        state.ResumeTiming();
+        for (const auto& [key, value] : values) {
+            defaults.set(key, value);
+        }
+    }
+    state.counters["keys"] = static_cast<double>(values.size());
+}
+BENCHMARK(BM_ApplySettingsOneByOne)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace platform::bench
