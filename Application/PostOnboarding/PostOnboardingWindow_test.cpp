@@ -138,12 +138,14 @@ TEST_F(PostOnboardingOpenTest, TheStartButtonAppliesTheLastStateOfTheCheckboxAnd
 // The pages the program ships name the Command key as the session names it.
 TEST_F(PostOnboardingOpenTest, TheShippedPagesNameTheCommandKeyAsTheSessionDoes) {
     platform::Bundle::registerLibrary(
-        "Application", *platform::Bundle::atPath(
-                           (std::filesystem::path(VELMAR_SOURCE_DIR) / "Application" / "Resources").string()));
+        "Application",
+        *platform::Bundle::atPath(
+            (std::filesystem::path(VELMAR_SOURCE_DIR) / "Application" / "Resources").string()));
     platform::events::testing::SessionKeyNamingScope session(platform::events::KeyNaming::superIsCommand);
     skipTutorial(true);
     const std::string text = page->mainTextField->stringValue();
-    EXPECT_NE(text.find("Hold Super and press Tab to reach any window, on any desktop space."), std::string::npos)
+    EXPECT_NE(text.find("Hold Super and press Tab to reach any window, on any desktop space."),
+              std::string::npos)
         << text;
     EXPECT_EQ(text.find("⌘"), std::string::npos) << text;
 }

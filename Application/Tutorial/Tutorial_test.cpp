@@ -114,7 +114,8 @@ protected:
     TutorialKeyNamesTest() {
         platform::Bundle::registerLibrary(
             "Application",
-            *platform::Bundle::atPath((std::filesystem::path(VELMAR_SOURCE_DIR) / "Application" / "Resources").string()));
+            *platform::Bundle::atPath(
+                (std::filesystem::path(VELMAR_SOURCE_DIR) / "Application" / "Resources").string()));
     }
     ~TutorialKeyNamesTest() override { platform::Bundle::unregisterLibrary("Application"); }
 
@@ -128,8 +129,9 @@ protected:
         Texts texts;
         auto opener = std::dynamic_pointer_cast<DIOnboardingWindowOpener>(
             delegate->assembler().resolver().resolve<OnboardingWindowOpener>());
-        texts.onboarding = textsOf(
-            opener->onboardingWindowController()->onboardingViewController->permissionGrantedViewController()->view());
+        texts.onboarding = textsOf(opener->onboardingWindowController()
+                                       ->onboardingViewController->permissionGrantedViewController()
+                                       ->view());
         if (lessonAs<HoldModifierKeyViewController>()) {
             texts.lesson = textsOf(lesson()->view());
         }
@@ -259,8 +261,9 @@ TEST_F(TutorialKeyNamesTest, OnTheHeadlessDesktopTheLessonsAndPagesShowTheComman
     const auto shown = texts();
     EXPECT_NE(shown.onboarding.find("Hold Command and press Tab to reach any window."), std::string::npos)
         << shown.onboarding;
-    EXPECT_EQ(shown.lesson,
-              "Lesson 1 of 3\nHold ⌘ and press Tab\nKeep ⌘ held down: the switcher opens with your windows.\n");
+    EXPECT_EQ(
+        shown.lesson,
+        "Lesson 1 of 3\nHold ⌘ and press Tab\nKeep ⌘ held down: the switcher opens with your windows.\n");
     EXPECT_NE(shown.page.find("Hold ⌘ and tap Tab to the window you want, then let go."), std::string::npos)
         << shown.page;
 }
@@ -273,7 +276,8 @@ TEST_F(TutorialKeyNamesTest, OnAnX11SessionTheLessonsAndPagesNameTheCommandKey) 
     EXPECT_EQ(shown.lesson,
               "Lesson 1 of 3\nHold Super and press Tab\nKeep Super held down: the switcher opens with your "
               "windows.\n");
-    EXPECT_NE(shown.page.find("Hold Super and tap Tab to the window you want, then let go."), std::string::npos)
+    EXPECT_NE(shown.page.find("Hold Super and tap Tab to the window you want, then let go."),
+              std::string::npos)
         << shown.page;
     EXPECT_EQ(shown.page.find("⌘"), std::string::npos) << shown.page;
 }

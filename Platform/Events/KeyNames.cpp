@@ -123,7 +123,10 @@ std::string joinedHotkeyText(std::string_view modifiers,
     return text;
 }
 
-std::string hotkeyText(EventFlags flags, std::string_view key, std::string_view symbolSeparator, KeyNaming naming) {
+std::string hotkeyText(EventFlags flags,
+                       std::string_view key,
+                       std::string_view symbolSeparator,
+                       KeyNaming naming) {
     return joinedHotkeyText(modifiersText(flags, naming), key, symbolSeparator, naming);
 }
 

@@ -31,7 +31,8 @@ TEST(KeyNames, EachSessionNamesTheModifiersAndWritesCombinationsItsOwnWay) {
         {KeyNaming::superIsCommand, maskAlternate, "Alt", "Alt+Tab", "Alt+Q"},
         {KeyNaming::superIsCommand, maskControl, "Ctrl", "Ctrl+Tab", "Ctrl+Q"},
         {KeyNaming::superIsCommand, maskShift, "Shift", "Shift+Tab", "Shift+Q"},
-        {KeyNaming::superIsCommand, maskShift | maskCommand, "Shift+Super", "Shift+Super+Tab", "Shift+Super+Q"},
+        {KeyNaming::superIsCommand, maskShift | maskCommand, "Shift+Super", "Shift+Super+Tab",
+         "Shift+Super+Q"},
         {KeyNaming::superIsCommand, maskControl | maskShift, "Ctrl+Shift", "Ctrl+Shift+Tab", "Ctrl+Shift+Q"},
         {KeyNaming::superIsCommand, maskAlternate | maskCommand, "Alt+Super", "Alt+Super+Tab", "Alt+Super+Q"},
         {KeyNaming::superIsCommand, maskModifiers, "Ctrl+Alt+Shift+Super", "Ctrl+Alt+Shift+Super+Tab",
@@ -46,7 +47,8 @@ TEST(KeyNames, EachSessionNamesTheModifiersAndWritesCombinationsItsOwnWay) {
         {KeyNaming::altIsCommand, maskControl, "Ctrl", "Ctrl+Tab", "Ctrl+Q"},
         {KeyNaming::altIsCommand, maskShift, "Shift", "Shift+Tab", "Shift+Q"},
         {KeyNaming::altIsCommand, maskShift | maskCommand, "Alt+Shift", "Alt+Shift+Tab", "Alt+Shift+Q"},
-        {KeyNaming::altIsCommand, maskControl | maskAlternate, "Ctrl+Super", "Ctrl+Super+Tab", "Ctrl+Super+Q"},
+        {KeyNaming::altIsCommand, maskControl | maskAlternate, "Ctrl+Super", "Ctrl+Super+Tab",
+         "Ctrl+Super+Q"},
         {KeyNaming::altIsCommand, maskModifiers, "Ctrl+Alt+Shift+Super", "Ctrl+Alt+Shift+Super+Tab",
          "Ctrl+Alt+Shift+Super+Q"},
     };
@@ -81,7 +83,8 @@ TEST(KeyNames, OneModifierHasANameAndAWordForSentences) {
         {KeyNaming::superIsCommand, 0x10000, "", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.naming) << " flag " << std::hex << c.modifier);
+        SCOPED_TRACE(::testing::Message()
+                     << static_cast<int>(c.naming) << " flag " << std::hex << c.modifier);
         EXPECT_EQ(modifierName(c.modifier, c.naming), c.name);
         EXPECT_EQ(modifierWord(c.modifier, c.naming), c.word);
     }
@@ -98,7 +101,8 @@ TEST(KeyNames, ATextWrittenWithTheSymbolsNamesTheSessionsKeys) {
         {KeyNaming::altIsCommand, "Hold ⌘ and press Tab", "Hold Alt and press Tab"},
         {KeyNaming::superIsCommand, "<p>You just learned: hold ⌘, tap Tab.</p>",
          "<p>You just learned: hold Super, tap Tab.</p>"},
-        {KeyNaming::superIsCommand, "Press ⇧⌘ Tab or ⌥⌘K, then ⌃.", "Press Shift+Super Tab or Alt+Super+K, then Ctrl."},
+        {KeyNaming::superIsCommand, "Press ⇧⌘ Tab or ⌥⌘K, then ⌃.",
+         "Press Shift+Super Tab or Alt+Super+K, then Ctrl."},
         {KeyNaming::altIsCommand, "⌥⌘K", "Alt+Super+K"},
         {KeyNaming::superIsCommand, "⌘", "Super"},
         {KeyNaming::superIsCommand, "No key here → ↩ ⌫ é", "No key here → ↩ ⌫ é"},

@@ -46,7 +46,8 @@ TEST(X11KeyNames, TheSessionsCommandKeyIsNamedInTheLessonsUntilTheDesktopStops) 
     };
     const Case cases[] = {
         {backend::CommandKey::super, events::KeyNaming::superIsCommand,
-         "Lesson 1 of 3\nHold Super and press Tab\nKeep Super held down: the switcher opens with your windows.\n",
+         "Lesson 1 of 3\nHold Super and press Tab\nKeep Super held down: the switcher opens with your "
+         "windows.\n",
          "Shift+Super+Tab"},
         {backend::CommandKey::alt, events::KeyNaming::altIsCommand,
          "Lesson 1 of 3\nHold Alt and press Tab\nKeep Alt held down: the switcher opens with your windows.\n",
@@ -62,8 +63,9 @@ TEST(X11KeyNames, TheSessionsCommandKeyIsNamedInTheLessonsUntilTheDesktopStops) 
         EXPECT_EQ(events::hotkeyText(events::maskShift | events::maskCommand, "Tab", " "), c.reverseCycle);
         backend::stop();
         EXPECT_EQ(events::sessionKeyNaming(), events::KeyNaming::symbols);
-        EXPECT_EQ(firstLessonTexts(),
-                  "Lesson 1 of 3\nHold ⌘ and press Tab\nKeep ⌘ held down: the switcher opens with your windows.\n");
+        EXPECT_EQ(
+            firstLessonTexts(),
+            "Lesson 1 of 3\nHold ⌘ and press Tab\nKeep ⌘ held down: the switcher opens with your windows.\n");
     }
 }
 

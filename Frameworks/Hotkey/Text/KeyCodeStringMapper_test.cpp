@@ -56,13 +56,15 @@ TEST(KeyCodeStringMapper, AnX11SessionNamesTheKeysAsAPCKeyboardIsLabelled) {
         std::optional<std::string> text;
     };
     const Case cases[] = {
-        {48, "Tab"},        {49, "Space"},     {36, "Enter"}, {76, "Keypad Enter"}, {53, "Esc"},
-        {51, "Backspace"},  {117, "Delete"},   {115, "Home"}, {119, "End"},         {116, "Page Up"},
-        {121, "Page Down"}, {114, "Help"},     {123, "Left"}, {124, "Right"},       {125, "Down"},
-        {126, "Up"},        {122, "F1"},       {0, "A"},      {27, "-"},            {55, std::nullopt},
+        {48, "Tab"},   {49, "Space"},     {36, "Enter"},      {76, "Keypad Enter"},
+        {53, "Esc"},   {51, "Backspace"}, {117, "Delete"},    {115, "Home"},
+        {119, "End"},  {116, "Page Up"},  {121, "Page Down"}, {114, "Help"},
+        {123, "Left"}, {124, "Right"},    {125, "Down"},      {126, "Up"},
+        {122, "F1"},   {0, "A"},          {27, "-"},          {55, std::nullopt},
     };
     KeyCodeStringMapper mapper;
-    for (auto naming : {platform::events::KeyNaming::superIsCommand, platform::events::KeyNaming::altIsCommand}) {
+    for (auto naming :
+         {platform::events::KeyNaming::superIsCommand, platform::events::KeyNaming::altIsCommand}) {
         platform::events::testing::SessionKeyNamingScope session(naming);
         for (const auto& c : cases) {
             EXPECT_EQ(mapper.map(HotkeyModel(0x100000, c.keycode)), c.text) << c.keycode;
