@@ -338,12 +338,10 @@ TEST_F(X11DesktopTest, PanelsDocksAndWindowsThatSkipTheTaskBarAreLeftOutOfTheWin
 TEST_F(X11DesktopTest, ApplicationsGetTheIconsTheirWindowsCarry) {
     x.spawn({testing::testClientPath(), "--icon", "16:FF0000", "--icon", "64:00FF00", "--icon", "256:0000FF",
              "Iconic", "Iconic Window"});
-    x.spawn({testing::testClientPath(), "Plain", "Plain Window"});
     x.spawn({"xterm", "-T", "Terminal Window"});
     x.spawn({"xclock", "-title", "Clock Window"});
     ASSERT_TRUE(pumpUntil([&] {
-        return tracks("Iconic Window") && tracks("Plain Window") && tracks("Terminal Window") &&
-               tracks("Clock Window");
+        return tracks("Iconic Window") && tracks("Terminal Window") && tracks("Clock Window");
     })) << state();
     auto iconOf = [&](const std::string& title) {
         auto application = platform::workspace::runningApplication(tracked(title)->pid);
@@ -354,10 +352,8 @@ TEST_F(X11DesktopTest, ApplicationsGetTheIconsTheirWindowsCarry) {
     ASSERT_TRUE(iconic.has_value());
     EXPECT_EQ(iconic->pixelsWide(), 64);
     EXPECT_EQ(iconic->pixel(10, 10), 0xFF00FF00u);
-    // A window without any icon leaves the placeholder: one flat colour, no pixels of its own.
-    auto plain = iconOf("Plain Window");
-    ASSERT_TRUE(plain.has_value());
-    EXPECT_FALSE(plain->hasPixelBuffer());
+    // (A window without an icon of its own is not tried here: openbox gives such windows its own
+    // _NET_WM_ICON, which then is their icon.)
     // xterm and xclock carry icon pixmaps (WM_HINTS): real pictures, not one colour.
     for (const char* title : {"Terminal Window", "Clock Window"}) {
         auto icon = iconOf(title);
