@@ -20,6 +20,7 @@
 #include "Platform/X11UI/X11WindowPresenter.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
+#include "Support/Logging/FileDestination.h"
 #include "Support/Logging/Logger.h"
 
 namespace velmar {
@@ -50,8 +51,11 @@ const char* LiveRun::usageText() {
            "The hotkeys' Command key is the Super (logo) key; the setting \"x11.commandKey\" set to\n"
            "\"alt\" makes it Alt.\n"
            "\n"
-           "Exit status: 0 when Velmar quit or was ended, 1 when it could not start on the display or\n"
-           "lost the X server, 2 for a mistake on the command line.\n";
+           "One Velmar runs per user: a second start while one runs says so and exits with 1.\n"
+           "\n"
+           "Exit status: 0 when Velmar quit or was ended, 1 when it could not start on the display,\n"
+           "another Velmar runs or it lost the X server, 2 for a mistake on the command line (a log\n"
+           "file that cannot be kept is one).\n";
 }
 
 LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
@@ -75,6 +79,10 @@ LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
             options.display = value();
         } else if (args[i] == "--log") {
             options.log = value();
+            // Said now, as any other mistake: a log that cannot be kept would be lost silently.
+            if (auto problem = logging::FileDestination::problemWithPath(options.log.string())) {
+                liveRunUsage("--log " + options.log.string() + ": " + *problem);
+            }
         } else {
             liveRunUsage("unknown option " + args[i] + " for a run on X11");
         }
@@ -122,6 +130,17 @@ std::optional<std::string> LiveRun::connect() {
     if (!presenter_) {
         platform::backend::stop();
         return problem;
+    }
+    // One Velmar per user's settings: a second would write its settings over the first's and take
+    // the same keys. Taken once the display is known to work, before any key is taken; the lock is
+    // the kernel's, so it goes with the process however that ends.
+    if (auto lockFile = InstanceLock::standardFile()) {
+        instanceLock_ = InstanceLock::acquire(*lockFile, problem);
+        if (!instanceLock_) {
+            presenter_.reset();
+            platform::backend::stop();
+            return problem;
+        }
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Application/Util/MakeLogger.h"
+#include "Main/InstanceLock.h"
 
 namespace platform::x11ui {
 class X11WindowPresenter;
@@ -19,7 +20,8 @@ namespace velmar {
 //
 // Before anything is stored it checks that it can run at all: a display is named (DISPLAY or
 // --display), the X server accepts the connection and an EWMH window manager runs on it; each
-// problem is one message and a non-zero exit. The Command key of the hotkeys is the setting
+// problem is one message and a non-zero exit. It runs once per user: a second start while one
+// runs says so and exits with 1. The Command key of the hotkeys is the setting
 // "x11.commandKey" ("super", the default, or "alt"), read from the user's settings.
 class LiveRun {
 public:
@@ -46,6 +48,7 @@ private:
 
     Options options_;
     std::optional<std::string> error_;
+    std::optional<InstanceLock> instanceLock_;
     // Shows the program's windows, its status item in the tray, and hands their input back.
     std::shared_ptr<platform::x11ui::X11WindowPresenter> presenter_;
 };

@@ -42,6 +42,7 @@
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Support/Dispatch/Clock.h"
+#include "Support/Logging/FileDestination.h"
 
 #ifndef VELMAR_EXAMPLES_DIR
 #define VELMAR_EXAMPLES_DIR "examples"
@@ -157,8 +158,11 @@ const char* Session::usageText() {
            "                    see Velmar --platform=x11 --help); also VELMAR_PLATFORM\n"
            "  --help            this text\n"
            "\n"
-           "Exit status: 0 when the session ran, 1 when an input could not be used or a step of the\n"
-           "script failed, 2 for a mistake on the command line.\n";
+           "One Velmar runs per home: a session on a home another Velmar uses says so and exits.\n"
+           "\n"
+           "Exit status: 0 when the session ran, 1 when an input could not be used, another Velmar\n"
+           "uses the home or a step of the script failed, 2 for a mistake on the command line (a log\n"
+           "file that cannot be kept is one).\n";
 }
 
 Session::Options Session::parseCommandLine(int argc, char** argv) {
@@ -184,6 +188,10 @@ Session::Options Session::parseCommandLine(int argc, char** argv) {
             options.pictures = value();
         } else if (args[i] == "--log") {
             options.log = value();
+            // Said now, as any other mistake: a log that cannot be kept would be lost silently.
+            if (auto problem = logging::FileDestination::problemWithPath(options.log.string())) {
+                usage("--log " + options.log.string() + ": " + *problem);
+            }
         } else if (args[i] == "--home") {
             options.home = value();
         } else if (args[i] == "--defaults") {
@@ -233,15 +241,30 @@ std::optional<std::string> Session::prepare() {
     }
     // A home folder given again keeps the settings of its last session; damaged ones are not
     // quietly replaced.
+    platform::Value::Dictionary storedSettings;
     if (options_.home) {
         const fs::path stored =
             *options_.home / ".config" / "velmar" / "defaults" / (std::string(bundleIdentifier) + ".json");
         std::error_code error;
         if (fs::exists(stored, error)) {
-            platform::Value::Dictionary ignored;
-            if (auto problem = readDefaults(stored, &ignored)) {
+            if (auto problem = readDefaults(stored, &storedSettings)) {
                 return problem;
             }
+        }
+    }
+    // What would be stored must be readable at the next start: settings the reader would refuse
+    // are refused here, before anything is written.
+    if (options_.defaults && !defaults_.empty()) {
+        auto merged = storedSettings;
+        for (const auto& [key, value] : defaults_) {
+            merged.insert_or_assign(key, value);
+        }
+        merged.insert_or_assign(UserDefaultsFirstLaunchTracker::notFirstLaunchKey, platform::Value(true));
+        const auto size = platform::serializePreferences(merged).size();
+        if (size > platform::maximumReadFileSize) {
+            return options_.defaults->string() + ": the defaults file is too large: its settings would take " +
+                   std::to_string(size) + " bytes to store, more than the " +
+                   std::to_string(platform::maximumReadFileSize) + " a settings file may hold";
         }
     }
     if (options_.pictures) {
@@ -261,6 +284,12 @@ std::optional<std::string> Session::prepare() {
         }
         home_ = pattern;
     }
+    // One Velmar per home: a second one would write its settings over the first's.
+    std::string lockProblem;
+    instanceLock_ = InstanceLock::acquire(home_ / ".config" / "velmar" / "instance.lock", lockProblem);
+    if (!instanceLock_) {
+        return lockProblem;
+    }
 
     // The session's own home: settings, login items and kept analytics go there.
     ::setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
@@ -278,12 +307,13 @@ std::optional<std::string> Session::prepare() {
         return problem;
     }
 
-    auto& defaults = platform::UserDefaults::standard();
-    for (const auto& [key, value] : defaults_) {
-        defaults.set(key, value);
-    }
+    // All of them in one write.
+    auto startingSettings = defaults_;
     if (!options_.firstLaunch) {
-        defaults.set(UserDefaultsFirstLaunchTracker::notFirstLaunchKey, platform::Value(true));
+        startingSettings.insert_or_assign(UserDefaultsFirstLaunchTracker::notFirstLaunchKey, platform::Value(true));
+    }
+    if (!startingSettings.empty()) {
+        platform::UserDefaults::standard().setValues(startingSettings);
     }
     deterministic_.emplace();
     bool hasCurrent = false;
@@ -516,6 +546,14 @@ std::optional<std::string> Session::takePicture(AppDelegate& delegate, const Ses
     return std::nullopt;
 }
 
+std::string Session::settingsProblems() const {
+    std::string text;
+    for (const auto& failure : platform::PreferencesStore::shared().writeFailures()) {
+        text += "Settings could not be saved: " + failure.message + "\n";
+    }
+    return text;
+}
+
 std::string Session::summary() const {
     std::string text = "Velmar ran " + script_->source + " on " + options_.scene.string() + ": " +
                        std::to_string(stepsRun_) + " steps";
@@ -530,6 +568,7 @@ std::string Session::summary() const {
         }
     }
     text += "Log: " + options_.log.string() + "\n";
+    text += settingsProblems();
     text += "Settings and what the analytics services would have sent: " + home_.string() + "\n";
     return text;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Application/ApplicationAssembly.h"
+#include "Main/InstanceLock.h"
 #include "Main/SessionScript.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Headless/Scene.h"
@@ -60,6 +61,8 @@ public:
     int play(AppDelegate& delegate);
     // What the session did, for the person who ran it.
     std::string summary() const;
+    // One line per kind of failure to save settings (part of the summary too).
+    std::string settingsProblems() const;
 
     const std::optional<std::string>& error() const { return error_; }
     bool quiet() const { return options_.quiet; }
@@ -76,6 +79,7 @@ private:
     std::shared_ptr<platform::ui::Window> frontWindow() const;
 
     Options options_;
+    std::optional<InstanceLock> instanceLock_;
     std::optional<dispatch::DeterministicScope> deterministic_;
     std::optional<platform::headless::Scene> scene_;
     std::optional<SessionScript> script_;

@@ -4,10 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Main/InstanceLock.h"
 #include "Support/Base/Testing/RunProgram.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 
@@ -152,6 +158,101 @@ TEST_F(VelmarCommandLineTest, AHomeWithDamagedSettingsIsLeftAsItIs) {
     EXPECT_THAT(outcome.output, HasSubstr("com.hestovar.Velmar.json: the defaults file is damaged"));
     EXPECT_EQ(readFile(stored), "{\"NotFirstLaunch\": tru");
     EXPECT_EQ(std::distance(fs::directory_iterator(stored.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A log that cannot be kept is a mistake on the command line, said at once: not a session that
+// runs with no log while its summary names the file.
+TEST_F(VelmarCommandLineTest, ALogThatCannotBeKeptIsAMistakeOnTheCommandLine) {
+    ASSERT_EQ(::mkfifo((folder() / "fifo.log").c_str(), 0600), 0);
+    fs::create_directory(folder() / "logs");
+    fs::create_symlink(folder() / "target.log", folder() / "link.log");
+    struct Case {
+        std::string log;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {(folder() / "fifo.log").string(), "it is not a regular file"},
+        {(folder() / "logs").string(), "it is a folder"},
+        {"/dev/full", "it is not a regular file"},
+        {(folder() / "missing" / "velmar.log").string(), "its folder"},
+        {(folder() / "a-file" / "velmar.log").string(), "its folder"},
+        {(folder() / "link.log").string(), "it is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home",
+                            "{folder}/home", "--log", c.log});
+        EXPECT_EQ(outcome.exitStatus, 2) << outcome.output;
+        EXPECT_THAT(outcome.output, HasSubstr("Velmar: --log " + c.log + ": " + c.reason));
+        EXPECT_THAT(outcome.output, ::testing::Not(HasSubstr("Log: ")));
+        EXPECT_FALSE(fs::exists(folder() / "home"));
+    }
+    EXPECT_FALSE(fs::exists(folder() / "target.log"));
+}
+
+// One Velmar per home: a second start on a home in use says so in one line, exits with 1 and
+// touches none of the first one's settings; once the first is gone, however it ended, the home is free.
+TEST_F(VelmarCommandLineTest, ASecondVelmarOnAHomeInUseSaysSoAndLeavesIt) {
+    const auto lockFile = folder() / "home" / ".config" / "velmar" / "instance.lock";
+    const std::vector<std::string> arguments{"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl",
+                                             "--home", "{folder}/home", "--log", "{folder}/velmar.log"};
+    {
+        std::string problem;
+        auto first = velmar::InstanceLock::acquire(lockFile, problem);
+        ASSERT_TRUE(first) << problem;
+        auto outcome = run(arguments);
+        EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+        EXPECT_EQ(outcome.output, "Velmar: Velmar is already running (process " + std::to_string(::getpid()) +
+                                      ") with the settings of this home; its lock is " + lockFile.string() + "\n");
+        EXPECT_FALSE(fs::exists(folder() / "home" / ".config" / "velmar" / "defaults"));
+    }
+    // A first Velmar that was killed leaves the lock behind it free.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string problem;
+        auto held = velmar::InstanceLock::acquire(lockFile, problem);
+        ::raise(SIGKILL);
+        ::_exit(held ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto outcome = run(arguments);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    // Sessions with homes of their own run side by side.
+    std::string problem;
+    auto other = velmar::InstanceLock::acquire(folder() / "other" / ".config" / "velmar" / "instance.lock", problem);
+    ASSERT_TRUE(other) << problem;
+    EXPECT_EQ(run(arguments).exitStatus, 0);
+}
+
+// Settings the next start would refuse as too large are refused at the start that brings them.
+TEST_F(VelmarCommandLineTest, DefaultsThatWouldMakeTheSettingsTooLargeAreRefused) {
+    const auto stored = folder() / "home" / ".config" / "velmar" / "defaults" / "com.hestovar.Velmar.json";
+    const std::string storedText = "{\"kept\": \"" + std::string(17 << 20, 'a') + "\"}";
+    writeFile(stored, storedText);
+    writeFile(folder() / "large.json", "{\"added\": \"" + std::string(17 << 20, 'b') + "\"}");
+    auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home",
+                        "{folder}/home", "--log", "{folder}/velmar.log", "--defaults", "{folder}/large.json"});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output.substr(0, 500);
+    EXPECT_THAT(outcome.output, HasSubstr("large.json: the defaults file is too large"));
+    EXPECT_TRUE(readFile(stored) == storedText) << "the stored settings are left as they are";
+}
+
+// Settings that cannot be saved are said in the program's own log, once per kind, and in the summary.
+TEST_F(VelmarCommandLineTest, SettingsThatCannotBeSavedAreSaidInTheLogAndTheSummary) {
+    writeFile(folder() / "home" / ".config" / "velmar" / "defaults", "a file where the settings folder goes");
+    writeFile(folder() / "settings.json", R"({"log.level": "debug", "one": 1, "two": 2})");
+    auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home",
+                        "{folder}/home", "--log", "{folder}/velmar.log", "--defaults", "{folder}/settings.json"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("Settings could not be saved: Could not write preferences"));
+    const std::string log = readFile(folder() / "velmar.log");
+    const std::string line = "Settings could not be saved (Not a directory)";
+    const auto first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "once";
 }
 
 TEST_F(VelmarCommandLineTest, HelpSaysHowToRunIt) {

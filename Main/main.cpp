@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
     }
     if (status != 0 || !session.quiet()) {
         std::fputs(session.summary().c_str(), status == 0 ? stdout : stderr);
+    } else {
+        // A quiet session still says what is a problem.
+        std::fputs(session.settingsProblems().c_str(), stderr);
     }
     std::fflush(nullptr);
     // Nothing is torn down at termination.

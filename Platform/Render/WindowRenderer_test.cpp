@@ -1,9 +1,17 @@
 #include "Platform/Render/WindowRenderer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "Platform/Render/PNG.h"
 #include "Platform/UI/Images/Image.h"
@@ -215,6 +223,66 @@ TEST_F(WindowRendererTest, APngWrittenReadsBackWithTheSamePixels) {
     auto image = ui::Image::byReferencingFile(path.string());
     ASSERT_TRUE(image->bitmap());
     EXPECT_EQ(image->size(), Size(3, 2));
+}
+
+// A picture replaces only a regular file under its name: a link planted there, a FIFO or a folder
+// is refused and left as it is, and what a link points to is never written.
+TEST_F(WindowRendererTest, APictureIsNeverWrittenThroughALinkOrIntoAFifo) {
+    const base::testing::TemporaryFolder folder;
+    base::testing::writeFile(folder.path() / "victim", "someone else's file");
+    std::filesystem::create_symlink(folder.path() / "victim", folder.path() / "link.png");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo.png").c_str(), 0600), 0);
+    // A reader keeps a write to the FIFO from blocking, so a picture written into it shows as one.
+    const int reader = ::open((folder.path() / "fifo.png").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::filesystem::create_directory(folder.path() / "folder.png");
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const auto& c : {Case{"link.png", "symbolic link"}, Case{"fifo.png", "not a regular file"},
+                          Case{"folder.png", "a folder"}, Case{"missing/new.png", "is not there"}}) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(writePNG(Bitmap(3, 2, red), (folder.path() / c.name).string(), &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    char buffer[8];
+    EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "nothing went into the FIFO";
+    ::close(reader);
+    EXPECT_EQ(base::testing::readFile(folder.path() / "victim"), "someone else's file");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+}
+
+// A write that fails part way (here a file-size limit, as a full disk would) leaves the old picture.
+TEST_F(WindowRendererTest, AFailedWriteLeavesTheOldPictureWhole) {
+    const base::testing::TemporaryFolder folder;
+    const auto path = folder.path() / "old.png";
+    ASSERT_TRUE(writePNG(Bitmap(2, 2, blue), path.string()));
+    const std::string old = base::testing::readFile(path);
+    // Noise does not compress: the new picture is far larger than the limit.
+    std::vector<std::uint32_t> pixels(64 * 64);
+    std::mt19937 random(7);
+    for (auto& pixel : pixels) {
+        pixel = 0xFF000000u | (random() & 0xFFFFFFu);
+    }
+    const Bitmap noise = Bitmap::fromPixels(64, 64, std::move(pixels));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(writePNG(noise, path.string()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the write failed";
+    EXPECT_EQ(base::testing::readFile(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              1) << "no temporary file is left";
 }
 
 }  // namespace

@@ -1,5 +1,12 @@
 #include "Support/Logging/FileDestination.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "Support/Logging/LineFormat.h"
@@ -25,6 +32,54 @@ const std::string& FileDestination::path() const {
 
 std::string FileDestination::rotatedPath(const std::string& path, std::size_t index) {
     return SafeRotatingFileSink::rotatedPath(path, index);
+}
+
+std::optional<std::string> FileDestination::problemWithPath(const std::string& path) {
+    if (path.empty()) {
+        return std::string("no file is named");
+    }
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            return std::string("it is a symbolic link");
+        }
+        if (S_ISDIR(info.st_mode)) {
+            return std::string("it is a folder");
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return std::string("it is not a regular file");
+        }
+        if (info.st_uid != ::geteuid()) {
+            return std::string("another user owns it");
+        }
+        if (info.st_nlink != 1) {
+            return std::string("it has other hard links");
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            return std::string("it cannot be written: ") + std::strerror(errno);
+        }
+        ::close(fd);
+        return std::nullopt;
+    }
+    // ENOTDIR: a file stands where a folder of the path should be; said below as its folder.
+    if (errno != ENOENT && errno != ENOTDIR) {
+        return std::string("it cannot be used: ") + std::strerror(errno);
+    }
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (::stat(folder.c_str(), &info) != 0) {
+        return "its folder " + folder.string() + " cannot be used: " + std::strerror(errno);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return "its folder " + folder.string() + " is not a folder";
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "its folder " + folder.string() + " cannot be written: " + std::strerror(errno);
+    }
+    return std::nullopt;
 }
 
 void FileDestination::write(const Record& record) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Support/Logging/Destination.h"
@@ -30,6 +31,12 @@ public:
 
     // The name of the `index`th rotated file: "/tmp/app.log" gives "/tmp/app.1.log", "/tmp/app.2.log", …
     static std::string rotatedPath(const std::string& path, std::size_t index);
+
+    // What stands in the way of logging to `path`, checked before a program starts on it: a
+    // missing folder, a folder or anything but a regular file under the name (a FIFO, a device
+    // such as /dev/full), a link, a file the sink would refuse, a file or folder that cannot be
+    // written. Nothing when a log can be kept there. Never waits on what it opens.
+    static std::optional<std::string> problemWithPath(const std::string& path);
 
     void write(const Record& record) override;
 

@@ -149,6 +149,40 @@ TEST_F(VelmarOnX11Test, RunsOnTheDesktopWithItsHotkeysUntilAskedToEnd) {
     EXPECT_FALSE(superTabIsTaken(x.display())) << "the hotkey goes with the program";
 }
 
+// One Velmar per user: a second start while the first runs says so in one line and exits with 1,
+// leaving the first with its hotkeys; once the first has ended, however, the next one starts.
+TEST_F(VelmarOnX11Test, ASecondStartFindsTheFirstAndExits) {
+    testing::XvfbDesktop x;
+    returningUser();
+    auto first = start(environment(&x));
+    ASSERT_TRUE(waitForHotkeys(*first)) << first->errors();
+
+    const fs::path secondFolder = folder_ / "second";
+    fs::create_directories(secondFolder);
+    testing::VelmarProcess second(secondFolder, environment(&x),
+                                  std::vector<std::string>{"--log", (secondFolder / "Velmar.log").string()});
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(second.waitForExit(kDeadline), 1) << second.errors();
+    const std::string errors = second.errors();
+    EXPECT_EQ(errors.rfind("Velmar: Velmar is already running (process ", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_TRUE(first->running());
+    EXPECT_TRUE(superTabIsTaken(x.display())) << "the first keeps its hotkeys";
+
+    first->signal(SIGKILL);
+    first->waitForExit(kDeadline);
+    const fs::path thirdFolder = folder_ / "third";
+    fs::create_directories(thirdFolder);
+    const fs::path thirdLog = thirdFolder / "Velmar.log";
+    testing::VelmarProcess third(thirdFolder, environment(&x), std::vector<std::string>{"--log", thirdLog.string()});
+    ASSERT_TRUE(third.started());
+    EXPECT_TRUE(third.waitUntil(
+        [&] { return testing::readAll(thirdLog).find("Hotkey enabled snapshot") != std::string::npos; }, kDeadline))
+        << third.errors();
+    third.signal(SIGTERM);
+    EXPECT_EQ(third.waitForExit(kDeadline), 0) << third.errors();
+}
+
 TEST_F(VelmarOnX11Test, ALostXServerIsReportedOnceAndEndsTheProgram) {
     auto x = std::make_unique<testing::XvfbDesktop>();
     returningUser();

@@ -139,4 +139,15 @@ TEST_F(RenderToolTest, AWindowThatFitsIsWrittenAtItsScale) {
     EXPECT_EQ(static_cast<unsigned char>(png[23]), 60);
 }
 
+// --out replaces a regular file only, and never through a link planted under its name.
+TEST_F(RenderToolTest, APictureIsNotWrittenThroughALink) {
+    writeFile(folder() / "victim", "someone else's file");
+    std::filesystem::create_symlink(folder() / "victim", folder() / "out.png");
+    auto outcome = run({"--scene", "{folder}/small.json", "--window", "small", "--out", "{folder}/out.png"});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("symbolic link"));
+    EXPECT_EQ(readFile(folder() / "victim"), "someone else's file");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder() / "out.png"));
+}
+
 }  // namespace
