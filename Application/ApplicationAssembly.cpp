@@ -130,9 +130,9 @@ void ApplicationAssembly::assemble(di::Container& container) {
             [rootContainer](Resolver&) { return std::make_shared<DIWindowTrackerStarter>(rootContainer()); })
         .inObjectScope(Scope::container);
     container
-        .registerService<StartupManager>([](Resolver& r) {
-            return std::make_shared<StartupManager>(platform::Bundle::main().url(),
-                                                    r.resolve<logging::Logger>());
+        .registerService<StartupManager>([identifier = settings_.applicationIdentifier](Resolver& r) {
+            return std::make_shared<StartupManager>(StartupManager::runningApplicationURL(),
+                                                    r.resolve<logging::Logger>(), identifier);
         })
         .inObjectScope(Scope::container);
     container

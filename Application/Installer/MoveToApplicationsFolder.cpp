@@ -8,6 +8,7 @@ InstallsApplicationResult MoveToApplicationsFolder::install(
     const std::set<InstallsApplicationOption>& options) {
     switch (moveToApplicationsFolder(options.count(InstallsApplicationOption::startAtLogin) > 0)) {
         case MoveOutcome::alreadyInstalled:
+        case MoveOutcome::nothingToMove:
         case MoveOutcome::moved:
         case MoveOutcome::switchedToRunningCopy:
             return InstallsApplicationResult::success;

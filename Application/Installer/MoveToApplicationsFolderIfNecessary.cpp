@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "Application/Installer/PathComponents.h"
-#include "Platform/Foundation/FilePath.h"
 #include "Platform/Files/FileOperations.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FilePath.h"
 #include "Platform/Foundation/SystemLog.h"
+#include "Platform/Installation/ApplicationBundle.h"
 #include "Platform/Installation/ApplicationFolders.h"
 #include "Platform/Installation/DiskImages.h"
 #include "Platform/Installation/Translocation.h"
@@ -67,7 +68,9 @@ bool isNested(const fs::path& bundlePath) {
 
 bool isInApplicationsFolder(const fs::path& bundlePath) {
     for (const auto& folder : platform::installation::allApplicationFolders()) {
-        if (platform::filePath::isWithinFolder(bundlePath, folder)) {
+        // Either as written or through links: an Applications folder reached by a link is one.
+        if (platform::filePath::isWithinFolder(bundlePath, folder) ||
+            platform::installation::isWithinFolderResolved(bundlePath, folder)) {
             return true;
         }
     }
@@ -216,10 +219,32 @@ MoveOutcome copyWithRights(const fs::path& source, const fs::path& destination) 
     return MoveOutcome::moved;
 }
 
+std::optional<std::string> whyNothingToMove(const fs::path& bundlePath) {
+    const auto running = platform::Bundle::main();
+    if (auto why = platform::installation::whyNotRunningFromApplicationBundle(running.path())) {
+        return why;
+    }
+    if (bundlePath != fs::path(running.path())) {  // translocated: the original is what would move
+        return platform::installation::whyNotApplicationBundle(bundlePath,
+                                                               running.bundleIdentifier().value_or(""));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> whyNotMovable() {
+    return whyNothingToMove(platform::Bundle::main().path());
+}
 
 MoveOutcome moveToApplicationsFolder(bool startAtLogin) {
     fs::path bundlePath = originalBundlePath();
+    // Only an application folder that this program runs from is ever moved: a build tree or a
+    // folder of programs is not the application and is left exactly as it is.
+    if (auto why = whyNothingToMove(bundlePath)) {
+        info("Not moving: nothing to move, " + *why);
+        return MoveOutcome::nothingToMove;
+    }
     bool nested = isNested(bundlePath);
     if (isInApplicationsFolder(bundlePath) && !nested) {
         return MoveOutcome::alreadyInstalled;
@@ -227,6 +252,16 @@ MoveOutcome moveToApplicationsFolder(bool startAtLogin) {
     auto diskImage = platform::installation::diskImageDevice(bundlePath.parent_path());
     auto folder = installFolder();
     auto destination = folder / bundlePath.filename();
+    if (platform::installation::isSamePlace(bundlePath, destination)) {
+        info("Not moving: '" + bundlePath.string() + "' already is '" + destination.string() + "'");
+        return MoveOutcome::alreadyInstalled;
+    }
+    if (platform::installation::isWithinFolderResolved(bundlePath, destination) ||
+        platform::installation::isWithinFolderResolved(destination, bundlePath)) {
+        error("Not moving: '" + bundlePath.string() + "' and '" + destination.string() +
+              "' hold one another");
+        return MoveOutcome::failed;
+    }
     bool destinationExists = platform::files::exists(destination);
     bool needsRights = !platform::files::isWritable(folder) ||
                        (destinationExists && !platform::files::isWritable(destination));
@@ -282,5 +317,11 @@ MoveOutcome moveToApplicationsFolder(bool startAtLogin) {
 }  // namespace velmar
 
 bool MoveToApplicationsFolderIfNecessary(bool startAtLogin) {
-    return velmar::moveToApplicationsFolder(startAtLogin) == velmar::MoveOutcome::alreadyInstalled;
+    switch (velmar::moveToApplicationsFolder(startAtLogin)) {
+        case velmar::MoveOutcome::alreadyInstalled:
+        case velmar::MoveOutcome::nothingToMove:
+            return true;
+        default:
+            return false;
+    }
 }

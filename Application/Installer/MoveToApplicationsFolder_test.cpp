@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "Application/Installer/InApplicationsFolderChecker.h"
@@ -15,6 +16,7 @@
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Platform/Installation/ApplicationFolders.h"
 #include "Platform/Installation/DiskImages.h"
+#include "Platform/Installation/RunningExecutable.h"
 #include "Platform/Installation/Translocation.h"
 #include "Platform/Process/Tool.h"
 #include "Platform/Security/Authorization.h"
@@ -57,6 +59,7 @@ protected:
         platform::files::setFaultForTesting({});
         platform::security::Authorization::setPolicyForTesting(std::nullopt);
         platform::installation::setRootForTesting(std::nullopt);
+        platform::installation::setRunningExecutableForTesting(std::nullopt);
         platform::installation::setTranslocationsForTesting({});
         platform::installation::setDiskImagesForTesting({});
         platform::Bundle::setMain(previousMain_);
@@ -79,12 +82,35 @@ protected:
     static std::string build(const fs::path& bundle) {
         return base::testing::readFile(bundle / "Contents" / "MacOS" / bundle.stem());
     }
-    // Runs the application from `bundle`.
+    // Runs the application from `bundle`: its program is the one in the bundle.
     void runFrom(const fs::path& bundle) {
         if (!fs::exists(bundle)) {
             makeBundle(bundle);
         }
         platform::Bundle::setMain(*platform::Bundle::atPath(bundle.string()));
+        platform::installation::setRunningExecutableForTesting(bundle / "Contents" / "MacOS" / bundle.stem());
+    }
+    // Runs `program`, whose main bundle is the folder `bundle` (no application folder of its own).
+    void runProgram(const fs::path& program, const fs::path& bundle) {
+        base::testing::writeFile(program, "the program");
+        fs::create_directories(bundle);
+        platform::Bundle::setMain(*platform::Bundle::atPath(bundle.string()));
+        platform::installation::setRunningExecutableForTesting(program);
+    }
+    // Every path under the tree (links not followed) with what each file or link holds.
+    std::vector<std::string> everything() const {
+        std::vector<std::string> listing;
+        for (const auto& entry : fs::recursive_directory_iterator(tree.path())) {
+            auto line = fs::relative(entry.path(), tree.path()).string();
+            if (entry.is_symlink()) {
+                line += " -> " + fs::read_symlink(entry.path()).string();
+            } else if (entry.is_regular_file()) {
+                line += ": " + base::testing::readFile(entry.path());
+            }
+            listing.push_back(line);
+        }
+        std::sort(listing.begin(), listing.end());
+        return listing;
     }
     // The move, with the end of the process standing in as an outcome of its own.
     std::string move(bool startAtLogin = false) {
@@ -92,6 +118,8 @@ protected:
             switch (moveToApplicationsFolder(startAtLogin)) {
                 case MoveOutcome::alreadyInstalled:
                     return "alreadyInstalled";
+                case MoveOutcome::nothingToMove:
+                    return "nothingToMove";
                 case MoveOutcome::canceled:
                     return "canceled";
                 case MoveOutcome::failed:
@@ -360,6 +388,131 @@ TEST_F(InstallerTest, APathWithQuotesAndSpacesIsCopiedAsItIs) {
     EXPECT_EQ(build(localApplications() / "Velmar.app"), "new");
     EXPECT_FALSE(fs::exists(tree.path() / "pwned"));
     EXPECT_FALSE(fs::exists("pwned"));
+}
+
+// Where the program runs when it has no application folder of its own; every one of them with an
+// application in the user's Applications folder and a writable local one, where a move would go.
+struct NotAnApplicationCase {
+    std::string name;
+    std::string program;  // relative to the tree
+    std::string bundle;   // the main bundle, relative to the tree
+    bool infoList;        // the main bundle has an information list with this application's identifier
+    friend void PrintTo(const NotAnApplicationCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NotAnApplicationTest : public InstallerTest,
+                             public ::testing::WithParamInterface<NotAnApplicationCase> {};
+
+TEST_P(NotAnApplicationTest, HasNothingToMoveCountsAsInstalledAndTouchesNothing) {
+    const auto& c = GetParam();
+    makeBundle(home() / "Applications" / "Other.app", "com.example.other");
+    base::testing::writeFile(tree.path() / "build" / "CMakeCache.txt", "the build's settings");
+    base::testing::writeFile(tree.path() / "build" / "Main" / "CMakeFiles" / "rules", "how to build");
+    base::testing::writeFile(tree.path() / "usr" / "local" / "bin" / "other-tool", "another program");
+    runProgram(tree.path() / c.program, tree.path() / c.bundle);
+    if (c.infoList) {
+        platform::Bundle::create((tree.path() / c.bundle).string(),
+                                 {{"CFBundleIdentifier", platform::Value(std::string(kIdentifier))}});
+        platform::Bundle::setMain(*platform::Bundle::atPath((tree.path() / c.bundle).string()));
+    }
+    const auto before = everything();
+
+    EXPECT_EQ(move(true), "nothingToMove");
+    EXPECT_TRUE(MoveToApplicationsFolderIfNecessary(true)) << "nothing to do is no failure";
+    EXPECT_EQ(MoveToApplicationsFolder().install({InstallsApplicationOption::startAtLogin}),
+              InstallsApplicationResult::success);
+    auto log = std::make_shared<logging::RecordingLogger>();
+    EXPECT_TRUE(InApplicationsFolderChecker(log).isInstalled()) << "the end pages do not offer the move";
+    EXPECT_TRUE(log->contains(logging::Level::debug, "nothing to move"));
+
+    EXPECT_EQ(everything(), before) << "nothing moved, trashed or deleted";
+    EXPECT_FALSE(fs::exists(home() / ".local" / "share" / "Trash"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(logged("INFO -- Not moving: nothing to move, '" + (tree.path() / c.bundle).string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places,
+    NotAnApplicationTest,
+    ::testing::Values(NotAnApplicationCase{"ABuildTree", "build/Main/Velmar", "build/Main", false},
+                      NotAnApplicationCase{"AnInstalledProgram", "usr/local/bin/Velmar", "usr/local/bin",
+                                           false},
+                      NotAnApplicationCase{"AFolderOfResourcesWithAnInformationList", "usr/local/bin/Velmar",
+                                           "usr/local/share/velmar", true},
+                      NotAnApplicationCase{"AnApplicationFolderTheProgramDoesNotRunFrom", "build/Main/Velmar",
+                                           "Downloads/Velmar.app", true},
+                      NotAnApplicationCase{"AFolderNamedLikeAnApplicationHoldingTheBuild",
+                                           "src/Velmar.app/build/Main/Velmar", "src/Velmar.app", false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(InstallerTest, ALinkToAnApplicationFolderIsNotMoved) {
+    makeBundle(tree.path() / "Opt" / "Velmar.app");
+    fs::create_directories(tree.path() / "Downloads");
+    fs::create_directory_symlink(tree.path() / "Opt" / "Velmar.app",
+                                 tree.path() / "Downloads" / "Velmar.app");
+    platform::Bundle::setMain(*platform::Bundle::atPath((tree.path() / "Downloads" / "Velmar.app").string()));
+    platform::installation::setRunningExecutableForTesting(tree.path() / "Opt" / "Velmar.app" / "Contents" /
+                                                           "MacOS" / "Velmar");
+    const auto before = everything();
+    EXPECT_EQ(move(), "nothingToMove");
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(opened.empty());
+}
+
+// An Applications folder reached through a link: the application already is where a move would put
+// it, and must never be moved onto itself (which would trash it and then delete the fresh copy).
+struct LinkedFolderCase {
+    std::string name;
+    bool usersFolder;  // the link is ~/Applications (holding another application), else /Applications
+    friend void PrintTo(const LinkedFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LinkedApplicationsFolderTest : public InstallerTest,
+                                     public ::testing::WithParamInterface<LinkedFolderCase> {};
+
+TEST_P(LinkedApplicationsFolderTest, TheApplicationThereIsInstalledAndNeverMovedOntoItself) {
+    const auto real = tree.path() / "Volumes" / "Apps";
+    const auto link = GetParam().usersFolder ? home() / "Applications" : localApplications();
+    fs::create_directories(real);
+    fs::remove_all(link);
+    fs::create_directory_symlink(real, link);
+    if (GetParam().usersFolder) {
+        makeBundle(real / "Other.app", "com.example.other");
+    }
+    makeBundle(real / "Velmar.app", kIdentifier, "installed");
+    runFrom(real / "Velmar.app");
+    const auto before = everything();
+
+    EXPECT_EQ(move(true), "alreadyInstalled");
+    EXPECT_TRUE(MoveToApplicationsFolderIfNecessary(true));
+    if (!GetParam().usersFolder) {  // the checker looks at the local folder only
+        EXPECT_TRUE(InApplicationsFolderChecker(std::make_shared<logging::RecordingLogger>()).isInstalled());
+    }
+    EXPECT_EQ(everything(), before) << "nothing moved, trashed or deleted";
+    EXPECT_EQ(build(real / "Velmar.app"), "installed");
+    EXPECT_FALSE(fs::exists(home() / ".local" / "share" / "Trash"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(exits.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links,
+                         LinkedApplicationsFolderTest,
+                         ::testing::Values(LinkedFolderCase{"LocalFolder", false},
+                                           LinkedFolderCase{"UsersFolder", true}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(InstallerTest, ACopyHeldInsideTheDestinationIsNotMovedOverItself) {
+    auto outer = localApplications() / "Velmar.app";
+    makeBundle(outer, kIdentifier, "outer");
+    auto inner = outer / "Contents" / "Velmar.app";
+    runFrom(inner);
+    const auto before = everything();
+    // Nested in a bundle inside an Applications folder: the move routine would move it, to `outer`.
+    EXPECT_EQ(move(), "failed");
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(logged("hold one another"));
 }
 
 }  // namespace

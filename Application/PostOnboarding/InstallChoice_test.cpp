@@ -35,11 +35,11 @@ class InstallChoiceTest : public platform::ui::UIKitTest,
                           public ::testing::WithParamInterface<InstallChoiceCase> {
 protected:
     InstallChoiceTest() {
-        platform::loginitems::SharedFileList::setFileForTesting(folder.path() / "login-items");
+        platform::loginitems::setAutostartFolderForTesting(folder.path() / "autostart");
         platform::ui::Alert::resetAnswers();
     }
     ~InstallChoiceTest() override {
-        platform::loginitems::SharedFileList::setFileForTesting(std::nullopt);
+        platform::loginitems::setAutostartFolderForTesting(std::nullopt);
         platform::ui::Alert::resetAnswers();
     }
     base::testing::TemporaryFolder folder;

@@ -13,6 +13,7 @@
 #include "Application/Testing/ShellTest.h"
 #include "Application/Util/DIWindowTrackerStarter.h"
 #include "Platform/Events/Testing/SessionKeyNamingScope.h"
+#include "Platform/Installation/RunningExecutable.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
@@ -34,14 +35,20 @@ struct PageCase {
 
 class PostOnboardingWindowTest : public testing::ShellTest, public ::testing::WithParamInterface<PageCase> {
 protected:
-    ~PostOnboardingWindowTest() override { platform::Bundle::unregisterLibrary("Application"); }
+    ~PostOnboardingWindowTest() override {
+        platform::Bundle::unregisterLibrary("Application");
+        platform::installation::setRunningExecutableForTesting(std::nullopt);
+    }
 
     void skipTutorial(bool installed) {
         if (!installed) {
-            // The application runs from the Downloads folder.
+            // The application runs from the Downloads folder, its program inside it.
+            const auto bundle = home() / "Downloads" / "Velmar.app";
             platform::Bundle::setMain(platform::Bundle::create(
-                (home() / "Downloads" / "Velmar.app").string(),
+                bundle.string(),
                 {{"CFBundleIdentifier", platform::Value(std::string("com.hestovar.Velmar"))}}));
+            base::testing::writeFile(bundle / "Contents" / "MacOS" / "Velmar", "the program");
+            platform::installation::setRunningExecutableForTesting(bundle / "Contents" / "MacOS" / "Velmar");
         }
         compose();
         launch();

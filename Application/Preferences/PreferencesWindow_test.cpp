@@ -198,11 +198,10 @@ TEST_F(PreferencesWindowTest, ALoginItemsListThatRefusesTheChangeIsShownAsItIs) 
     launchTracking();
     choosePreferences();
     showTab(preferences().advancedTabViewItem.get());
-    // A folder where the list should be: it cannot be opened, so nothing can be added.
-    auto list = platform::loginitems::SharedFileList::file();
-    ASSERT_TRUE(list);
-    std::filesystem::remove(*list);
-    std::filesystem::create_directories(*list);
+    // A folder where the autostart entry should be: it cannot be read, so nothing can be added.
+    auto folder = platform::loginitems::autostartFolder();
+    ASSERT_TRUE(folder);
+    std::filesystem::create_directories(*folder / "com.hestovar.Velmar.desktop");
     preferences().startAtLoginCheckbox->performClick();
     settle();
     EXPECT_FALSE(inLoginItems());

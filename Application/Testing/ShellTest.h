@@ -34,7 +34,7 @@ protected:
         ::setenv("HOME", home().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home() / ".config").c_str(), 1);
         platform::UserDefaults::resetStandardForTesting(home() / ".config" / "velmar" / "defaults");
-        platform::loginitems::SharedFileList::setFileForTesting(std::nullopt);
+        platform::loginitems::setAutostartFolderForTesting(std::nullopt);
         platform::headless::Scene::parse(R"({
           "applications": [
             {"name": "Editor", "pid": 401, "windows": [{"title": "Notes"}, {"title": "Plan"}]},

@@ -113,7 +113,8 @@ private:
 class JournalingStartupManager final : public StartupManager {
 public:
     JournalingStartupManager(Journal journal, std::shared_ptr<logging::Logger> log)
-        : StartupManager(platform::Bundle::main().url(), std::move(log)), journal_(std::move(journal)) {}
+        : StartupManager(StartupManager::runningApplicationURL(), std::move(log)),
+          journal_(std::move(journal)) {}
     bool setStartAtLogin(bool enabled) override {
         journal_->add(enabled ? "setStartAtLogin:true" : "setStartAtLogin:false");
         return true;

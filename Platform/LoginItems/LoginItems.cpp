@@ -1,130 +1,156 @@
 #include "Platform/LoginItems/LoginItems.h"
 
-#include <algorithm>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <sstream>
 
 #include "Platform/Foundation/AtomicFile.h"
-#include "Platform/Foundation/SystemLog.h"
+#include "Platform/Foundation/Unicode.h"
+#include "Platform/LoginItems/DesktopEntry.h"
 
 namespace platform::loginitems {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::mutex& fileMutex() {
+std::mutex& autostartMutex() {
     static std::mutex mutex;
     return mutex;
 }
-std::optional<std::filesystem::path>& fileOverride() {
-    static std::optional<std::filesystem::path> path;
-    return path;
+std::optional<fs::path>& autostartOverride() {
+    static std::optional<fs::path> folder;
+    return folder;
+}
+
+// A desktop entry is small; anything larger is not one of ours and is not read into memory.
+constexpr std::size_t maximumAutostartEntrySize = 64 * 1024;
+
+bool isAutostartIdentifier(std::string_view identifier) {
+    return !identifier.empty() && identifier != "." && identifier != ".." &&
+           identifier.find_first_of("/\n\r") == std::string_view::npos &&
+           identifier.find('\0') == std::string_view::npos;
+}
+
+std::optional<fs::path> autostartEntryFile(std::string_view identifier) {
+    auto folder = autostartFolder();
+    if (!folder || !isAutostartIdentifier(identifier)) {
+        return std::nullopt;
+    }
+    return *folder / (std::string(identifier) + ".desktop");
+}
+
+LoginItem loginItemFromEntry(std::string_view identifier, std::string_view text) {
+    LoginItem item;
+    item.identifier = std::string(identifier);
+    auto keys = desktopentry::mainGroup(text);
+    if (!keys) {
+        return item;
+    }
+    auto value = [&](std::string_view key) -> std::string_view {
+        auto found = keys->find(key);
+        return found == keys->end() ? std::string_view() : std::string_view(found->second);
+    };
+    if (auto arguments = desktopentry::execArguments(value("Exec"))) {
+        fs::path program = arguments->front();
+        if (program.is_absolute()) {
+            item.program = program;
+            item.arguments.assign(arguments->begin() + 1, arguments->end());
+        }
+    }
+    item.enabled = value("Type") == "Application" && value("Hidden") != "true" &&
+                   value("X-GNOME-Autostart-enabled") != "false" && item.program.has_value();
+    return item;
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> SharedFileList::file() {
+std::optional<fs::path> autostartFolder() {
     {
-        std::lock_guard lock(fileMutex());
-        if (fileOverride()) {
-            return fileOverride();
+        std::lock_guard lock(autostartMutex());
+        if (autostartOverride()) {
+            return autostartOverride();
         }
     }
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules ask.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
-        return std::filesystem::path(config) / "velmar" / "login-items";
+        return fs::path(config) / "autostart";
     }
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return std::filesystem::path(home) / ".config" / "velmar" / "login-items";
+        return fs::path(home) / ".config" / "autostart";
     }
     return std::nullopt;
 }
 
-void SharedFileList::setFileForTesting(std::optional<std::filesystem::path> path) {
-    std::lock_guard lock(fileMutex());
-    fileOverride() = std::move(path);
+void setAutostartFolderForTesting(std::optional<fs::path> folder) {
+    std::lock_guard lock(autostartMutex());
+    autostartOverride() = std::move(folder);
 }
 
-std::optional<SharedFileList> SharedFileList::create() {
-    auto path = file();
-    if (!path) {
-        return std::nullopt;
+ReadResult readItem(std::string_view identifier) {
+    auto file = autostartEntryFile(identifier);
+    if (!file) {
+        return ReadResult{ReadResult::Status::failed, std::nullopt,
+                          "no autostart folder (neither XDG_CONFIG_HOME nor HOME is set)"};
     }
-    auto read = readWholeFile(*path, 1024 * 1024);
-    if (read.status == FileReadResult::Status::failed) {
-        systemLog(SystemLogLevel::error, "Login items could not be read: " + read.error);
-        return std::nullopt;
+    auto read = readWholeFile(*file, maximumAutostartEntrySize);
+    switch (read.status) {
+        case FileReadResult::Status::missing:
+            return ReadResult{};
+        case FileReadResult::Status::failed:
+            return ReadResult{ReadResult::Status::failed, std::nullopt, read.error};
+        case FileReadResult::Status::ok:
+            break;
     }
-    std::vector<LoginItem> items;
-    std::istringstream lines(read.contents);
-    std::string line;
-    std::uint64_t id = 0;
-    while (std::getline(lines, line)) {
-        if (line.empty()) {
-            continue;
-        }
-        // A line that is not a file URL leads nowhere; it is kept as it is, so a change made here
-        // never loses another program's entry.
-        items.push_back(LoginItem{++id, line});
-    }
-    return SharedFileList(*path, std::move(items));
+    return ReadResult{ReadResult::Status::ok, loginItemFromEntry(identifier, read.contents), {}};
 }
 
-std::optional<URL> SharedFileList::resolvedURL(const LoginItem& item) {
-    auto url = URL::parse(item.text);
-    if (!url || !url->isFileURL()) {
-        return std::nullopt;
+std::optional<std::string> writeItem(const AutostartEntry& entry) {
+    auto file = autostartEntryFile(entry.identifier);
+    if (!file) {
+        return std::string("no autostart folder for the entry \"") + entry.identifier + "\"";
     }
-    std::error_code error;
-    if (!std::filesystem::exists(url->path(), error)) {
-        return std::nullopt;
+    if (!entry.program.is_absolute()) {
+        return "the program " + entry.program.string() + " is not an absolute path";
     }
-    return url;
+    // The format writes '%' as "%%", but GLib's launchers (GNOME's session among them) look for
+    // the program before reading "%%" as '%', do not find it and skip the whole entry: such a
+    // program would be shown as starting at login and never start.
+    if (entry.program.string().find('%') != std::string::npos) {
+        return "the program " + entry.program.string() +
+               " has a '%' in its path, which not every session can start from an autostart entry";
+    }
+    std::vector<std::string> command{entry.program.string()};
+    command.insert(command.end(), entry.arguments.begin(), entry.arguments.end());
+    auto exec = desktopentry::execValue(command);
+    if (!exec) {
+        return "the program " + entry.program.string() + " cannot be written in a desktop entry";
+    }
+    if (entry.name.empty() || entry.name.find_first_of("\\\n\r") != std::string::npos ||
+        !text::isValidUtf8(entry.name)) {
+        return "the name \"" + entry.name + "\" cannot be written in a desktop entry";
+    }
+    std::string contents = "[Desktop Entry]\nType=Application\nName=" + entry.name + "\nExec=" + *exec +
+                           "\nX-GNOME-Autostart-enabled=true\n";
+    if (auto failure = writeFileAtomically(*file, contents, 0644)) {
+        return failure;
+    }
+    return std::nullopt;
 }
 
-bool SharedFileList::write(const std::vector<LoginItem>& items) {
-    std::string contents;
-    for (const auto& item : items) {
-        contents += item.text;
-        contents += '\n';
+std::optional<std::string> removeItem(std::string_view identifier) {
+    auto file = autostartEntryFile(identifier);
+    if (!file) {
+        return std::string("no autostart folder for the entry \"") + std::string(identifier) + "\"";
     }
-    if (auto failure = writeFileAtomically(path_, contents)) {
-        systemLog(SystemLogLevel::error, "Login items could not be written: " + *failure);
-        return false;
+    // unlink, not remove: whatever else stands at the name (a folder) is never taken away.
+    if (::unlink(file->c_str()) != 0 && errno != ENOENT) {
+        return file->string() + ": " + std::strerror(errno);
     }
-    items_ = items;
-    return true;
-}
-
-bool SharedFileList::insertItemURL(const URL& url, const std::optional<LoginItem>& after) {
-    auto text = url.absoluteString();
-    if (text.empty() || text.find_first_of("\r\n") != std::string::npos) {
-        return false;  // one entry a line: such a URL would become two entries
-    }
-    auto items = items_;
-    auto position = items.begin();
-    if (after) {
-        position = std::find(items.begin(), items.end(), *after);
-        if (position == items.end()) {
-            return false;
-        }
-        ++position;
-    }
-    std::uint64_t next = 0;
-    for (const auto& item : items) {
-        next = std::max(next, item.id);
-    }
-    items.insert(position, LoginItem{next + 1, text});
-    return write(items);
-}
-
-bool SharedFileList::removeItem(const LoginItem& item) {
-    auto items = items_;
-    auto found = std::find(items.begin(), items.end(), item);
-    if (found == items.end()) {
-        return false;
-    }
-    items.erase(found);
-    return write(items);
+    return std::nullopt;
 }
 
 }  // namespace platform::loginitems

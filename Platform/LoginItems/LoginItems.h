@@ -1,56 +1,58 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "Platform/Foundation/URL.h"
-
-// The user's session login items: the applications started when the user logs in, kept as a list
-// of file URLs, one a line, in "login-items" under the user's config folder
-// ("$XDG_CONFIG_HOME/velmar", else "$HOME/.config/velmar"). Each list made reads the file afresh;
-// a change is written at once, atomically, so another list made later sees it.
+// The user's login items: the session's autostart entries, desktop entry files in
+// "$XDG_CONFIG_HOME/autostart" (XDG_CONFIG_HOME, when set to an absolute path, else
+// "$HOME/.config"), which a freedesktop session starts when the user logs in. An entry is named by
+// an identifier ("<identifier>.desktop"); it is read afresh each time, and written at once and
+// atomically, so the session never reads half an entry.
 namespace platform::loginitems {
 
+// One autostart entry as found.
 struct LoginItem {
-    std::uint64_t id = 0;  // stands for this item within one list and its snapshots
-    std::string text;      // the entry as stored: a file URL
+    std::string identifier;                        // the file's name without ".desktop"
+    std::optional<std::filesystem::path> program;  // the absolute program its Exec line runs
+    std::vector<std::string> arguments;            // what follows the program on that line
+    // An application entry that the session starts: neither "Hidden=true" nor
+    // "X-GNOME-Autostart-enabled=false".
+    bool enabled = false;
 
     bool operator==(const LoginItem&) const = default;
 };
 
-class SharedFileList {
-public:
-    // The session login items; nothing when the list cannot be opened (no config folder, or a file
-    // that cannot be read).
-    static std::optional<SharedFileList> create();
-
-    // The items in list order.
-    std::vector<LoginItem> snapshot() const { return items_; }
-    // Where the item leads: nothing when its target does not exist (an application deleted, or on a
-    // volume that is not mounted).
-    static std::optional<URL> resolvedURL(const LoginItem& item);
-
-    // Inserts `url` after `after`, or first when none; false (nothing changed) when the item is not
-    // in the list or the file cannot be written.
-    bool insertItemURL(const URL& url, const std::optional<LoginItem>& after);
-    // Removes the item; false (nothing changed) when it is not in the list or the file cannot be written.
-    bool removeItem(const LoginItem& item);
-
-    // The file of the list; nothing when no config folder can be found.
-    static std::optional<std::filesystem::path> file();
-    // Points every list at another file (tests); nothing: back to the user's.
-    static void setFileForTesting(std::optional<std::filesystem::path> path);
-
-private:
-    SharedFileList(std::filesystem::path path, std::vector<LoginItem> items)
-        : path_(std::move(path)), items_(std::move(items)) {}
-    bool write(const std::vector<LoginItem>& items);
-
-    std::filesystem::path path_;
-    std::vector<LoginItem> items_;
+// An entry to write.
+struct AutostartEntry {
+    std::string identifier;
+    std::string name;               // shown by the session's list of startup programs
+    std::filesystem::path program;  // absolute
+    std::vector<std::string> arguments;
 };
+
+struct ReadResult {
+    enum class Status { missing, ok, failed };
+    Status status = Status::missing;
+    std::optional<LoginItem> item;  // when ok; a file that is no desktop entry has no program
+    std::string error;              // when failed: what went wrong, for the log
+};
+
+// The autostart folder; nothing without a config folder or a home.
+std::optional<std::filesystem::path> autostartFolder();
+// Points every operation at another folder (tests); nothing: back to the user's.
+void setAutostartFolderForTesting(std::optional<std::filesystem::path> folder);
+
+// Reads the entry of `identifier`: missing when there is none, failed when something is there that
+// cannot be read (a folder, an unreadable or huge file).
+ReadResult readItem(std::string_view identifier);
+// Writes the entry, replacing the file of its identifier. The reason on failure (no config folder,
+// a folder that cannot be written, a program or argument that a desktop entry cannot hold, a
+// program whose path has a '%').
+std::optional<std::string> writeItem(const AutostartEntry& entry);
+// Removes the file of `identifier`; nothing when it is gone. The reason on failure.
+std::optional<std::string> removeItem(std::string_view identifier);
 
 }  // namespace platform::loginitems
