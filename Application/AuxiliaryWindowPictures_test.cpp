@@ -1,8 +1,9 @@
 // Pictures of the preferences, About and extraneous-window reporter windows as a person sees them,
 // opened from the status menu of the composed application. Each picture is checked where a mistake
-// would show (a row drawn that should be hidden, a request shown while start at login is on, a
-// highlight or a preview of the wrong window) and, when VELMAR_PICTURES_DIR is set, written there as
-// preferences-appearance.png, preferences-advanced.png, about.png and extraneous-window-reporter.png.
+// would show (a row drawn that should be hidden, a request shown while start at login is on, tabs
+// without their labels or without the selected one marked, a highlight or a preview of the wrong
+// window) and, when VELMAR_PICTURES_DIR is set, written there as preferences-appearance.png,
+// preferences-advanced.png, preferences-dark.png, about.png and extraneous-window-reporter.png.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Application/About/AboutViewController.h"
 #include "Application/About/AboutWindowController.h"
@@ -24,6 +27,7 @@
 #include "Application/StatusMenu.h"
 #include "Application/Switcher/MixedList/View/WindowMixedListCollectionViewItem.h"
 #include "Application/Testing/ShellTest.h"
+#include "Application/Theme/SetsTheme.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Controls/MenuItem.h"
@@ -48,7 +52,8 @@ protected:
                                                platform::Value(SizeMode::relative(0.7, 0.6).json()));
         useMainBundle({{"CFBundleName", platform::Value("Velmar")},
                        {"CFBundleShortVersionString", platform::Value("0.1.0")},
-                       {"NSHumanReadableCopyright", platform::Value("Copyright © 2026 Hestovar. All rights reserved.")}});
+                       {"NSHumanReadableCopyright",
+                        platform::Value("Copyright © 2026 Hestovar. All rights reserved.")}});
         compose();
         launch();
         for (const auto& window : desktop.windows()) {
@@ -78,8 +83,9 @@ protected:
             << error;
     }
     // A view's rectangle in a picture of its window (origin top left).
-    static Rect inPicture(platform::ui::View& view) {
-        Rect inWindow = view.convertRectToWindow(view.bounds());
+    static Rect inPicture(platform::ui::View& view) { return inPicture(view, view.bounds()); }
+    static Rect inPicture(platform::ui::View& view, Rect rect) {
+        Rect inWindow = view.convertRectToWindow(rect);
         double height = view.window()->frame().height();
         return Rect(inWindow.minX(), height - inWindow.maxY(), inWindow.width(), inWindow.height());
     }
@@ -136,6 +142,44 @@ TEST_F(AuxiliaryWindowPicturesTest, ThePreferencesShowOnlyTheRowsTheSettingsCall
     preferences.startAtLoginCheckbox->performClick();
     settle();
     EXPECT_EQ(colours(picture(window), request), 1u) << "and gone once it is on";
+}
+
+TEST_F(AuxiliaryWindowPicturesTest, ThePreferencesTabsShowTheirLabelsAndMarkTheSelectedOneInEitherTheme) {
+    chooseFromStatusMenu("preferencesSelected:");
+    auto raiser = std::dynamic_pointer_cast<DIPreferencesRaiser>(delegate->statusMenu()->preferencesRaiser);
+    auto controller = raiser->assembler().resolver().resolve<PreferencesWindowController>();
+    auto& window = *controller->window();
+    auto& preferences = *controller->preferencesViewController;
+    auto tabs = preferences.advancedTabViewItem->tabView();
+    ASSERT_EQ(tabs->numberOfTabViewItems(), 3u);
+    auto setsTheme = delegate->assembler().resolver().resolve<SetsTheme>();
+    for (Theme theme : {Theme::light, Theme::dark}) {
+        setsTheme->set(theme);
+        settle();
+        for (std::size_t selected = 0; selected < 3; ++selected) {
+            SCOPED_TRACE((theme == Theme::dark ? "dark, " : "light, ") + std::to_string(selected));
+            tabs->selectTabViewItemAt(selected);
+            settle();
+            Bitmap image = picture(window);
+            if (theme == Theme::dark && selected == 2) {
+                write(image, "preferences-dark.png");
+            }
+            // A pixel of each tab's own fill: near its left end, clear of the label.
+            std::vector<std::uint32_t> fills;
+            for (std::size_t i = 0; i < 3; ++i) {
+                Rect tab = inPicture(*tabs, tabs->tabRect(i));
+                EXPECT_GT(
+                    colours(image, Rect(tab.minX() + 6, tab.minY() + 3, tab.width() - 12, tab.height() - 6)),
+                    4u)
+                    << tabs->tabViewItemAt(i)->label() << " is written on its tab";
+                fills.push_back(image.pixel(static_cast<int>(tab.minX()) + 4, static_cast<int>(tab.midY())));
+            }
+            const std::size_t other = (selected + 1) % 3, third = (selected + 2) % 3;
+            EXPECT_NE(fills[other], fills[selected]) << "the selected tab stands out";
+            EXPECT_NE(fills[third], fills[selected]) << "the selected tab stands out";
+            EXPECT_EQ(fills[other], fills[third]) << "the others look alike";
+        }
+    }
 }
 
 TEST_F(AuxiliaryWindowPicturesTest, TheAboutWindowShowsTheApplicationsNameVersionAndCopyright) {

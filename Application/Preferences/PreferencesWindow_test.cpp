@@ -1,7 +1,8 @@
 // The preferences window on the composed application: one window per raiser, floating and following
 // the theme; start at login read afresh from the login items each time it is shown, switched from
-// its checkbox with its events and its feedback request; the appearance pane's size controls; and a
-// user changing the cycle hotkey, the switcher's size and start at login through it.
+// its checkbox with its events and its feedback request; every page reached by a click on its tab
+// and by the keyboard alone; the appearance pane's size controls; and a user changing the cycle
+// hotkey, the switcher's size and start at login through it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "Application/Preferences/AppearanceViewController.h"
 #include "Application/Preferences/DIPreferencesRaiser.h"
@@ -38,7 +41,9 @@ namespace controlstate = platform::ui::controlstate;
 namespace keys = platform::events::keys;
 
 using hotkey::testing::kCommand;
+using hotkey::testing::kControl;
 using hotkey::testing::kOption;
+using hotkey::testing::kShift;
 
 class PreferencesWindowTest : public testing::ShellTest {
 protected:
@@ -231,6 +236,137 @@ TEST_F(PreferencesWindowTest, WithoutAFeedbackWindowTheRequestOnlyReportsItself)
     choosePreferences();
     preferences().perform("startAtLoginDisabledFeedbackAction:", nullptr);
     EXPECT_EQ(eventCount("preferences_start_at_login_disabled_feedback"), 1);
+}
+
+// ---- Reaching the pages with the mouse and the keyboard
+
+// Writes down the pages the tab view asks about and shows.
+class PageNotingDelegate : public platform::ui::TabViewDelegate {
+public:
+    bool tabViewShouldSelect(platform::ui::TabView&,
+                             const std::shared_ptr<platform::ui::TabViewItem>& item) override {
+        calls.push_back("should " + item->label());
+        return true;
+    }
+    void tabViewWillSelect(platform::ui::TabView&,
+                           const std::shared_ptr<platform::ui::TabViewItem>& item) override {
+        calls.push_back("will " + item->label());
+    }
+    void tabViewDidSelect(platform::ui::TabView&,
+                          const std::shared_ptr<platform::ui::TabViewItem>& item) override {
+        calls.push_back("did " + item->label());
+    }
+    std::vector<std::string> calls;
+};
+
+class PreferencesPagesTest : public PreferencesWindowTest {
+protected:
+    void SetUp() override {
+        launchTracking();
+        choosePreferences();
+        tabs()->setDelegate(pages);
+    }
+    std::shared_ptr<platform::ui::TabView> tabs() { return preferences().advancedTabViewItem->tabView(); }
+    std::shared_ptr<platform::ui::TabViewItem> shown() { return tabs()->selectedTabViewItem(); }
+    // A user's click on the screen, at the middle of a tab.
+    void clickTab(const std::shared_ptr<platform::ui::TabViewItem>& item) {
+        auto tab = tabs()->tabRect(static_cast<std::size_t>(tabs()->indexOfTabViewItem(item)));
+        auto inWindow = tabs()->convertToWindow(platform::Point(tab.midX(), tab.midY()));
+        Application::shared()->click(window()->convertPointToScreen(inWindow));
+        settle();
+    }
+    void type(platform::events::KeyCode key, hotkey::EventFlags modifiers = 0) {
+        desktop.tapKey(key, modifiers);
+        settle();
+    }
+    // Presses Tab until the view holds the focus; false when a whole round of the window's
+    // key-view loop never reached it.
+    bool tabTo(const std::shared_ptr<platform::ui::View>& view) {
+        for (std::size_t i = 0; i <= window()->keyViewLoop().size(); ++i) {
+            if (window()->firstResponder() == view) {
+                return true;
+            }
+            type(keys::tab);
+        }
+        return window()->firstResponder() == view;
+    }
+    bool onScreen(const std::shared_ptr<platform::ui::View>& view) {
+        return view->window() == window() && !view->isHiddenOrHasHiddenAncestor();
+    }
+
+    std::shared_ptr<PageNotingDelegate> pages = std::make_shared<PageNotingDelegate>();
+};
+
+TEST_F(PreferencesPagesTest, AClickOnEachTabShowsItsPage) {
+    ASSERT_EQ(shown(), preferences().aboutTabViewItem.get()) << "the window opens on About";
+    struct Page {
+        std::shared_ptr<platform::ui::TabViewItem> item;
+        std::shared_ptr<platform::ui::View> control;  // a control only that page shows
+    };
+    const std::vector<Page> visits = {
+        {preferences().advancedTabViewItem.get(), preferences().startAtLoginCheckbox.get()},
+        {preferences().appearanceTabViewItem.get(), appearancePane().sizeModePopupButton.get()},
+        {preferences().aboutTabViewItem.get(), nullptr},
+        {preferences().advancedTabViewItem.get(), preferences().hotkeyRecorderView.get()},
+    };
+    for (const auto& page : visits) {
+        SCOPED_TRACE(page.item->label());
+        pages->calls.clear();
+        clickTab(page.item);
+        EXPECT_EQ(shown(), page.item);
+        EXPECT_EQ(page.item->view()->window(), window()) << "its page is in the window";
+        EXPECT_EQ(pages->calls,
+                  (std::vector<std::string>{"should " + page.item->label(), "will " + page.item->label(),
+                                            "did " + page.item->label()}));
+        if (page.control) {
+            EXPECT_TRUE(onScreen(page.control));
+        }
+        for (const auto& other : tabs()->tabViewItems()) {
+            if (other != page.item) {
+                EXPECT_EQ(other->view()->window(), nullptr) << other->label() << " is not shown";
+            }
+        }
+    }
+}
+
+TEST_F(PreferencesPagesTest, ControlTabGoesRoundThePagesAndControlShiftTabBack) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        type(keys::tab, kControl);
+        seen.push_back(shown()->label());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Appearance", "Advanced", "About", "Appearance"}));
+    type(keys::tab, kControl | kShift);
+    type(keys::tab, kControl | kShift);
+    EXPECT_EQ(shown(), preferences().advancedTabViewItem.get()) << "back round past the first";
+    EXPECT_EQ(pages->calls.back(), "did Advanced");
+}
+
+TEST_F(PreferencesPagesTest, TheKeyboardAloneReachesAndWorksEachPagesControls) {
+    // Tab first reaches the tabs, whose arrows then move between the pages.
+    type(keys::tab);
+    ASSERT_EQ(window()->firstResponder(), tabs());
+    type(keys::rightArrow);
+    EXPECT_EQ(shown(), preferences().appearanceTabViewItem.get());
+
+    // Appearance: the size pop-up, Down picks a relative size.
+    ASSERT_TRUE(tabTo(appearancePane().sizeModePopupButton.get()));
+    type(keys::downArrow);
+    EXPECT_EQ(storedSizeMode(), SizeMode::relative(0.5, 0.5));
+    ASSERT_TRUE(tabTo(appearancePane().relativeWidthSlider.get()));
+    type(keys::rightArrow);
+    EXPECT_EQ(storedSizeMode(), SizeMode::relative(0.55, 0.5));
+
+    // Advanced: start at login by Space, and a recording started from the recorder's button.
+    type(keys::tab, kControl);
+    ASSERT_EQ(shown(), preferences().advancedTabViewItem.get());
+    ASSERT_TRUE(tabTo(preferences().startAtLoginCheckbox.get()));
+    type(keys::space);
+    EXPECT_TRUE(inLoginItems());
+    EXPECT_EQ(eventCount("preferences_enabled_start_at_login"), 1);
+    ASSERT_TRUE(tabTo(preferences().hotkeyRecorderView->recordButton));
+    type(keys::space);
+    EXPECT_TRUE(preferences().hotkeyRecorderView->isRecording());
 }
 
 // ---- The appearance pane

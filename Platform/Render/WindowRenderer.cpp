@@ -17,6 +17,8 @@
 #include "Platform/UI/Views/Box.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Views/ScrollView.h"
+#include "Platform/UI/Views/TabView.h"
+#include "Platform/UI/Views/TabViewItem.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Views/VisualEffectView.h"
 #include "Platform/UI/Windows/Window.h"
@@ -154,6 +156,7 @@ public:
         if (layer) {
             drawBorder(*layer, mapping.rect(bounds));
         }
+        drawFocusRing(view, mapping);
         if (group) {
             cairo_pop_group_to_source(cr_);
             cairo_paint_with_alpha(cr_, alpha);
@@ -307,6 +310,8 @@ private:
             drawEffect(*effect, device);
         } else if (auto* box = dynamic_cast<ui::Box*>(&view)) {
             drawBox(*box, device);
+        } else if (auto* tabs = dynamic_cast<ui::TabView*>(&view)) {
+            drawTabView(*tabs, mapping);
         } else if (auto* popUp = dynamic_cast<ui::PopUpButton*>(&view)) {
             drawPopUp(*popUp, device);
         } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
@@ -512,6 +517,82 @@ private:
                 stroke(device, Color::grey(0.0, 0.12), 1, 5 * scale_);
                 return;
         }
+    }
+
+    static Color accentColor() { return Color::rgb(0.184, 0.424, 0.737); }
+
+    static bool holdsFocus(View& view) {
+        auto window = view.window();
+        return window && window->firstResponder().get() == &view;
+    }
+
+    // The tab view with tabs: the bezel round the pages, and over its top edge the row of tabs,
+    // the selected one filled with the accent colour; light tabs with dark labels in the light
+    // appearance, dark tabs with light labels in the dark one.
+    void drawTabView(ui::TabView& tabs, const Mapping& mapping) {
+        if (!tabs.showsTabs()) {
+            return;
+        }
+        Rect bounds = tabs.bounds();
+        Rect bezel(bounds.minX(), bounds.minY(), bounds.width(),
+                   std::max(0.0, bounds.height() - ui::TabView::tabBarHeight / 2));
+        Rect bezelDevice = mapping.rect(bezel);
+        fill(bezelDevice, dark_ ? Color::grey(1.0, 0.06) : Color::grey(0.0, 0.04), 5 * scale_);
+        stroke(bezelDevice, dark_ ? Color::grey(1.0, 0.16) : Color::grey(0.0, 0.12), 1, 5 * scale_);
+        const std::size_t count = tabs.numberOfTabViewItems();
+        if (count == 0) {
+            return;
+        }
+        auto inset = [&](Rect tab) {
+            return Rect(tab.minX(), tab.minY() + 1, tab.width(), std::max(0.0, tab.height() - 2));
+        };
+        Rect first = inset(tabs.tabRect(0));
+        Rect last = inset(tabs.tabRect(count - 1));
+        Rect row = mapping.rect(Rect(first.minX(), first.minY(), last.maxX() - first.minX(), first.height()));
+        const double radius = 5 * scale_;
+        const int selected = tabs.indexOfTabViewItem(tabs.selectedTabViewItem());
+        fill(row, dark_ ? Color::grey(0.33) : Color::white(), radius);
+        cairo_save(cr_);
+        roundedRect(cr_, row, radius);
+        cairo_clip(cr_);
+        for (std::size_t i = 0; i < count; ++i) {
+            Rect tab = mapping.rect(inset(tabs.tabRect(i)));
+            if (static_cast<int>(i) == selected) {
+                fill(tab, accentColor());
+            } else if (i > 0 && static_cast<int>(i) != selected + 1) {
+                fill(Rect(tab.minX(), tab.minY() + 4 * scale_, scale_,
+                          std::max(0.0, tab.height() - 8 * scale_)),
+                     dark_ ? Color::grey(1.0, 0.25) : Color::grey(0.0, 0.18));
+            }
+            TextStyle style;
+            style.font = Font::systemFont(13);
+            style.color = static_cast<int>(i) == selected ? Color::white() : labelColor();
+            style.alignment = TextAlignment::center;
+            drawTextIn(AttributedString(tabs.tabViewItemAt(i)->label()), style, tab, 6, true);
+        }
+        cairo_restore(cr_);
+        stroke(row, dark_ ? Color::grey(1.0, 0.25) : Color::grey(0.0, 0.25), 1, radius);
+    }
+
+    // The ring round the view that holds the keyboard focus: a tab view's selected tab, a button,
+    // a pop-up or a slider (a text field shows its insertion point instead).
+    void drawFocusRing(View& view, const Mapping& mapping) {
+        Rect ring;
+        if (auto* tabs = dynamic_cast<ui::TabView*>(&view)) {
+            const int selected = tabs->indexOfTabViewItem(tabs->selectedTabViewItem());
+            if (!tabs->showsTabs() || selected < 0 || !holdsFocus(view)) {
+                return;
+            }
+            ring = mapping.rect(tabs->tabRect(static_cast<std::size_t>(selected)));
+        } else if (dynamic_cast<ui::Button*>(&view) || dynamic_cast<ui::Slider*>(&view)) {
+            if (!holdsFocus(view)) {
+                return;
+            }
+            ring = mapping.rect(view.bounds());
+        } else {
+            return;
+        }
+        stroke(ring, accentColor().withAlphaComponent(0.6), 2.5, 5 * scale_);
     }
 
     void drawEffect(ui::VisualEffectView& effect, Rect device) {

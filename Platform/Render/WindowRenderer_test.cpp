@@ -12,11 +12,14 @@
 #include <limits>
 #include <random>
 #include <vector>
+#include <set>
 
 #include "Platform/Render/PNG.h"
 #include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Text/TextField.h"
+#include "Platform/UI/Views/TabView.h"
+#include "Platform/UI/Views/TabViewItem.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
@@ -283,6 +286,58 @@ TEST_F(WindowRendererTest, AFailedWriteLeavesTheOldPictureWhole) {
     EXPECT_EQ(base::testing::readFile(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
               1) << "no temporary file is left";
+// A tab view's bar in a picture: each tab written with its label, the selected one filled
+// differently from the others, in the light and the dark appearance, with a ring round the selected
+// tab while the tabs hold the focus.
+TEST_F(WindowRendererTest, TheTabsAreDrawnWithTheirLabelsAndTheSelectedOneMarked) {
+    auto window = std::make_shared<ui::Window>(Rect(0, 0, 360, 200), ui::style::titled);
+    auto tabs = std::make_shared<ui::TabView>(Rect(10, 10, 340, 150));
+    window->contentView()->addSubview(tabs);
+    for (const char* label : {"One", "Two", "Three"}) {
+        auto item = std::make_shared<ui::TabViewItem>(label);
+        item->setLabel(label);
+        item->setView(std::make_shared<ui::View>());
+        tabs->addTabViewItem(item);
+    }
+    tabs->selectTabViewItemAt(1);
+    // A tab's rectangle in the picture, whose rows run from the top.
+    auto inPicture = [&](std::size_t index) {
+        Rect inWindow = tabs->convertRectToWindow(tabs->tabRect(index));
+        return Rect(inWindow.minX(), window->frame().height() - inWindow.maxY(), inWindow.width(),
+                    inWindow.height());
+    };
+    auto fillOf = [&](const Bitmap& picture, std::size_t index) {
+        Rect tab = inPicture(index);
+        return picture.pixel(static_cast<int>(tab.minX()) + 4, static_cast<int>(tab.midY()));
+    };
+    for (auto appearance : {ui::Appearance::vibrantLight(), ui::Appearance::vibrantDark()}) {
+        SCOPED_TRACE(appearance.name());
+        window->setAppearance(appearance);
+        window->makeFirstResponder(nullptr);
+        auto rendered = renderWindow(*window, RenderOptions{1.0});
+        ASSERT_TRUE(rendered);
+        for (std::size_t i = 0; i < 3; ++i) {
+            Rect tab = inPicture(i);
+            std::set<std::uint32_t> colours;
+            for (int y = static_cast<int>(tab.minY()) + 4; y < static_cast<int>(tab.maxY()) - 4; ++y) {
+                for (int x = static_cast<int>(tab.minX()) + 8; x < static_cast<int>(tab.maxX()) - 8; ++x) {
+                    colours.insert(rendered->pixel(x, y));
+                }
+            }
+            EXPECT_GT(colours.size(), 4u) << "tab " << i << " has its label";
+        }
+        EXPECT_NE(fillOf(*rendered, 1), fillOf(*rendered, 0));
+        EXPECT_EQ(fillOf(*rendered, 0), fillOf(*rendered, 2));
+
+        // Focused: a ring just outside the selected tab, above its top edge.
+        Rect selected = inPicture(1);
+        Point above(selected.midX(), selected.minY() + 0.5);
+        auto before = rendered->pixel(static_cast<int>(above.x), static_cast<int>(above.y));
+        ASSERT_TRUE(window->makeFirstResponder(tabs));
+        auto focused = renderWindow(*window, RenderOptions{1.0});
+        ASSERT_TRUE(focused);
+        EXPECT_NE(focused->pixel(static_cast<int>(above.x), static_cast<int>(above.y)), before);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Text/TextField.h"
+#include "Platform/UI/Views/TabView.h"
+#include "Platform/UI/Views/TabViewItem.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/TrackingArea.h"
 #include "Platform/UI/Windows/ViewController.h"
@@ -382,6 +384,76 @@ TEST_F(X11WindowPresenterTest, WithACompositorAWindowHasAnAlphaVisualAndItsTrans
     EXPECT_TRUE(pumpUntil([&] { return argbAt(20, 85) == 0xFFFF0000u; }))
         << std::hex << argbAt(20, 85).value_or(0xDEAD);
     EXPECT_EQ(argbAt(80, 20), 0x00000000u);
+TEST_F(X11WindowPresenterTest, ATabViewShowsItsTabsAndAClickOrControlTabChangesThePage) {
+    // 800 pixels high: the panel's top is at 800 - (300 + 200) = 300 on the root.
+    auto panel = makeWindow<KeyablePanel>(Rect(100, 300, 400, 200), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    auto tabs = std::make_shared<ui::TabView>(Rect(10, 10, 380, 180));
+    panel->contentView()->addSubview(tabs);
+    for (const char* label : {"About", "Appearance", "Advanced"}) {
+        auto item = std::make_shared<ui::TabViewItem>(label);
+        item->setLabel(label);
+        item->setView(std::make_shared<ui::View>());
+        tabs->addTabViewItem(item);
+    }
+    app->activate(true);
+    panel->makeKeyAndOrderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    // The middle of a tab, in the window's pixels (rows from the top) and on the root.
+    auto middleOf = [&](std::size_t index) {
+        Rect tab = tabs->tabRect(index);
+        Point inWindow = tabs->convertToWindow(Point(tab.midX(), tab.midY()));
+        return Point(inWindow.x, 200 - inWindow.y);
+    };
+    // What the server shows is what the renderer draws of the kit's window now.
+    auto showsTheKitsWindow = [&] {
+        auto expected = render::renderWindow(*panel, render::RenderOptions{1.0});
+        auto shown = pixels(id, 400, 200);
+        if (!expected || shown.size() != 400u * 200u) {
+            return false;
+        }
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                if (shown[static_cast<std::size_t>(y * 400 + x)] != (expected->pixel(x, y) & 0xFFFFFF)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    auto fillBeside = [&](std::size_t index) {
+        // Clear of the label: near the tab's left end.
+        Rect tab = tabs->tabRect(index);
+        Point inWindow = tabs->convertToWindow(Point(tab.minX() + 4, tab.midY()));
+        return pixelAt(id, 400, 200, static_cast<int>(inWindow.x), static_cast<int>(200 - inWindow.y));
+    };
+    ASSERT_TRUE(pumpUntil(showsTheKitsWindow));
+    const auto unselectedFill = fillBeside(2);
+    ASSERT_TRUE(unselectedFill);
+    EXPECT_NE(fillBeside(0), unselectedFill) << "the selected tab is marked";
+
+    Point target = middleOf(2);
+    movePointer(100 + static_cast<int>(target.x), 300 + static_cast<int>(target.y));
+    button(1, true);
+    button(1, false);
+    ASSERT_TRUE(pumpUntil([&] { return tabs->indexOfTabViewItem(tabs->selectedTabViewItem()) == 2; }));
+    ASSERT_TRUE(pumpUntil(showsTheKitsWindow)) << "the new page is painted";
+    EXPECT_EQ(fillBeside(0), unselectedFill);
+
+    // Control-Tab from the last page goes round to the first.
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* focus = xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr);
+        bool focused = focus != nullptr && focus->focus == id;
+        std::free(focus);
+        return focused;
+    }));
+    key(0xffe3, true);  // Control_L
+    key(0xff09, true);  // Tab
+    key(0xff09, false);
+    key(0xffe3, false);
+    EXPECT_TRUE(pumpUntil([&] { return tabs->indexOfTabViewItem(tabs->selectedTabViewItem()) == 0; }));
 }
 
 TEST(X11WindowPresenterConnection, AnUnreachableDisplayIsAClearErrorNamingIt) {

@@ -16,6 +16,10 @@ HotkeyRecorderView::HotkeyRecorderView(platform::Rect frame)
           "Clear",
           platform::Rect(frame.width() * 0.8, 0, frame.width() * 0.2, frame.height()))) {
     textField->setStringValue(placeholderText);
+    // It shows the shortcut and is not typed into: a click on it records (it passes the click on to
+    // this view), and Tab goes past it to the buttons.
+    textField->setEditable(false);
+    textField->setSelectable(false);
     textField->setBordered(false);
     textField->setDrawsBackground(false);
 }

@@ -1,5 +1,6 @@
 #include "Platform/UI/Controls/Button.h"
 
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
@@ -72,6 +73,16 @@ void Button::performClick() {
 
 void Button::mouseDown(const Event&) {
     performClick();
+}
+
+void Button::keyDown(const Event& event) {
+    const bool plain =
+        (event.modifierFlags() & (modifiers::command | modifiers::control | modifiers::option)) == 0;
+    if (plain && event.keyCode() == events::keys::space) {
+        performClick();
+        return;
+    }
+    Control::keyDown(event);
 }
 
 rx::Observable<rx::Unit> Button::rxTap() {

@@ -101,6 +101,10 @@ public:
 
     void performClick() override;
     void mouseDown(const Event& event) override;
+    // An enabled button is in its window's key-view loop, as with full keyboard access: Tab gives
+    // it the focus (a click does not), and Space then clicks it.
+    bool canBecomeKeyView() const override { return isEnabled(); }
+    void keyDown(const Event& event) override;
 
     rx::Observable<rx::Unit> rxTap();
     rx::Observable<ControlStateValue> rxState();

@@ -1,5 +1,6 @@
 #include "Platform/UI/Controls/PopUpButton.h"
 
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Windows/Application.h"
@@ -104,6 +105,35 @@ std::string PopUpButton::stringValue() const {
 void PopUpButton::mouseDown(const Event&) {
     if (isEnabled()) {
         menu()->open();
+    }
+}
+
+void PopUpButton::keyDown(const Event& event) {
+    namespace keys = events::keys;
+    const bool plain =
+        (event.modifierFlags() & (modifiers::command | modifiers::control | modifiers::option)) == 0;
+    if (!plain || !isEnabled()) {
+        Control::keyDown(event);
+        return;
+    }
+    const int count = static_cast<int>(numberOfItems());
+    switch (event.keyCode()) {
+        case keys::upArrow:
+            if (selected_ > 0) {
+                userSelectItem(static_cast<std::size_t>(selected_ - 1));
+            }
+            return;
+        case keys::downArrow:
+            if (selected_ + 1 < count) {
+                userSelectItem(static_cast<std::size_t>(selected_ + 1));
+            }
+            return;
+        case keys::space:
+            menu()->open();
+            return;
+        default:
+            Control::keyDown(event);
+            return;
     }
 }
 

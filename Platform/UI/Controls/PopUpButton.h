@@ -42,6 +42,9 @@ public:
     std::string stringValue() const override;
     // A click opens the menu.
     void mouseDown(const Event& event) override;
+    // On the focused pop-up, Up and Down pick the item above or below (as the user), Space opens
+    // the menu.
+    void keyDown(const Event& event) override;
 
 private:
     std::shared_ptr<Menu> menu_;

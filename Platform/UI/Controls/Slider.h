@@ -38,6 +38,12 @@ public:
     void setDoubleValue(double value) override;
     void userSetValue(double value);
 
+    // An enabled slider is in its window's key-view loop (see Button).
+    bool canBecomeKeyView() const override { return isEnabled(); }
+    // On the focused slider, Left and Down move the knob a twentieth of the range down, Right and
+    // Up as much up (as the user).
+    void keyDown(const Event& event) override;
+
 private:
     double minValue_ = 0;
     double maxValue_ = 100;

@@ -198,6 +198,10 @@ public:
 
     std::shared_ptr<Responder> nextResponder() const override;
 
+    // Whether Tab reaches the view in its window's key-view loop (see Window::selectNextKeyView):
+    // by default the views that take the focus on a click.
+    virtual bool canBecomeKeyView() const { return acceptsFirstResponder(); }
+
     // Called when the part of the view that is visible changed without its frame changing (its
     // enclosing clip view scrolled or was resized).
     virtual void visibleRectDidChange() {}

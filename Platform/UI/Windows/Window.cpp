@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/UI/Text/TextView.h"
+#include "Platform/UI/Views/TabView.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
@@ -389,7 +391,9 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder) {
     if (toWindow) {
         return true;
     }
-    if (!responder->acceptsFirstResponder()) {
+    // A view of the key-view loop takes the focus when given it, though a click would not give it.
+    auto asView = std::dynamic_pointer_cast<View>(responder);
+    if (!responder->acceptsFirstResponder() && !(asView && asView->canBecomeKeyView())) {
         return false;
     }
     firstResponder_ = responder;
@@ -408,6 +412,103 @@ std::shared_ptr<TextView> Window::fieldEditor(bool createFlag, const std::shared
         fieldEditor_->setFieldEditor(true);
     }
     return fieldEditor_;
+}
+
+// ---- The key-view loop
+
+std::vector<std::shared_ptr<View>> Window::keyViewLoop() const {
+    std::vector<std::shared_ptr<View>> views;
+    collectViews(contentView_, views);
+    std::vector<std::shared_ptr<View>> loop;
+    for (const auto& view : views) {
+        if (view->canBecomeKeyView() && !view->isHiddenOrHasHiddenAncestor()) {
+            loop.push_back(view);
+        }
+    }
+    return loop;
+}
+
+std::shared_ptr<View> Window::focusedView() const {
+    auto responder = firstResponder_.lock();
+    if (auto editor = std::dynamic_pointer_cast<TextView>(responder); editor && editor->isFieldEditor()) {
+        return std::dynamic_pointer_cast<View>(editor->nextResponder());
+    }
+    return std::dynamic_pointer_cast<View>(responder);
+}
+
+bool Window::selectNextKeyView() {
+    return selectKeyView(true);
+}
+
+bool Window::selectPreviousKeyView() {
+    return selectKeyView(false);
+}
+
+bool Window::selectKeyView(bool forward) {
+    displayMayHaveChanged();
+    auto loop = keyViewLoop();
+    if (loop.empty()) {
+        return false;
+    }
+    auto current = std::find(loop.begin(), loop.end(), focusedView());
+    const auto count = static_cast<std::ptrdiff_t>(loop.size());
+    std::ptrdiff_t index = 0;
+    if (current == loop.end()) {
+        index = forward ? 0 : count - 1;
+    } else {
+        index = ((current - loop.begin()) + (forward ? 1 : -1) + count) % count;
+    }
+    // A view that refuses the focus is passed over.
+    for (std::ptrdiff_t tried = 0; tried < count; ++tried) {
+        const auto& candidate = loop[static_cast<std::size_t>(index)];
+        if (candidate == focusedView()) {
+            return false;
+        }
+        if (makeFirstResponder(candidate)) {
+            return true;
+        }
+        index = (index + (forward ? 1 : -1) + count) % count;
+    }
+    return false;
+}
+
+void Window::keyDown(const Event& event) {
+    const ModifierFlags held =
+        event.modifierFlags() & (modifiers::command | modifiers::control | modifiers::option);
+    const bool backwards = (event.modifierFlags() & modifiers::shift) != 0;
+    if (event.keyCode() == events::keys::tab && held == modifiers::control) {
+        std::shared_ptr<TabView> tabs;
+        for (auto view = focusedView(); view && !tabs; view = view->superview()) {
+            if (auto candidate = std::dynamic_pointer_cast<TabView>(view);
+                candidate && candidate->showsTabs()) {
+                tabs = candidate;
+            }
+        }
+        if (!tabs) {
+            std::vector<std::shared_ptr<View>> views;
+            collectViews(contentView_, views);
+            for (const auto& view : views) {
+                auto candidate = std::dynamic_pointer_cast<TabView>(view);
+                if (candidate && candidate->showsTabs() && !candidate->isHiddenOrHasHiddenAncestor()) {
+                    tabs = candidate;
+                    break;
+                }
+            }
+        }
+        if (tabs) {
+            if (backwards) {
+                tabs->selectPreviousTabViewItem(true);
+            } else {
+                tabs->selectNextTabViewItem(true);
+            }
+            return;
+        }
+    } else if (event.keyCode() == events::keys::tab && held == 0) {
+        if (backwards ? selectPreviousKeyView() : selectNextKeyView()) {
+            return;
+        }
+    }
+    Responder::keyDown(event);
 }
 
 // ---- Events

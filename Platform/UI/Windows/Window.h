@@ -235,6 +235,12 @@ public:
     virtual bool makeFirstResponder(const std::shared_ptr<Responder>& responder);
     // The window's field editor: one text view per window, made when first asked with create.
     virtual std::shared_ptr<TextView> fieldEditor(bool createFlag, const std::shared_ptr<Object>& forObject);
+    // The key-view loop: the visible views that can take the focus (View::canBecomeKeyView), in
+    // the order of the view tree. These give the focus to the one after (before) the view that
+    // holds it, going round; the first (last) when none does. False when there is none to go to.
+    bool selectNextKeyView();
+    bool selectPreviousKeyView();
+    std::vector<std::shared_ptr<View>> keyViewLoop() const;
     std::shared_ptr<View> initialFirstResponder() const { return initialFirstResponder_.lock(); }
     void setInitialFirstResponder(const std::shared_ptr<View>& view) {
         displayMayHaveChanged();
@@ -246,6 +252,10 @@ public:
     // Delivers an event: key events to the first responder, mouse events to the view under the
     // mouse (a click first makes the window key and its view first responder when it accepts).
     void sendEvent(const Event& event);
+    // What no responder under the window handled: Tab and Shift-Tab move the focus along the
+    // key-view loop; Control-Tab and Control-Shift-Tab show the next (previous) page of the tab
+    // view that holds the focus, else of the window's first tab view with tabs, going round.
+    void keyDown(const Event& event) override;
     bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
     void setAcceptsMouseMovedEvents(bool accepts) {
         displayMayHaveChanged();
@@ -297,6 +307,9 @@ private:
     void viewWillLeave(View& view);
     void layOutContentView();
     void updateTracking(std::optional<Point> locationInWindow);
+    bool selectKeyView(bool forward);
+    // The view that holds the focus: the first responder, or the text field a field editor edits.
+    std::shared_ptr<View> focusedView() const;
 
     int windowNumber_;
     std::string title_;

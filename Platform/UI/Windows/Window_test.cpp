@@ -3,9 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/UI/CollectionViews/CollectionView.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/Menu.h"
+#include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Controls/Slider.h"
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Text/TextField.h"
+#include "Platform/UI/Views/TabView.h"
+#include "Platform/UI/Views/TabViewItem.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/WindowController.h"
@@ -222,6 +229,112 @@ TEST_F(WindowTest, TheWindowControllerGetsWhatTheViewsLeaveAndOutlivesNothing) {
     controller.reset();
     EXPECT_EQ(window->windowController(), nullptr);
     window->mouseMovedTo({12, 10});  // no controller any more: nothing breaks
+}
+
+// ---- The key-view loop
+
+// A key window with a tab view whose page holds, in order: a label, a checkbox, a disabled button,
+// a hidden button, a pop-up and a slider.
+class KeyViewLoopTest : public WindowTest {
+protected:
+    KeyViewLoopTest() {
+        app->activate(true);
+        window->contentView()->addSubview(tabs);
+        auto page = std::make_shared<View>();
+        disabled->setEnabled(false);
+        hidden->setHidden(true);
+        popUp->addItems({"Full screen", "Relative"});
+        popUp->selectItem(0);
+        slider->setMinValue(10);
+        slider->setMaxValue(100);
+        slider->setDoubleValue(50);
+        for (const auto& view :
+             std::vector<std::shared_ptr<View>>{label, checkbox, disabled, hidden, popUp, slider}) {
+            page->addSubview(view);
+        }
+        auto item = std::make_shared<TabViewItem>("only");
+        item->setLabel("Only");
+        item->setView(page);
+        tabs->addTabViewItem(item);
+        window->makeKeyAndOrderFront();
+    }
+    void press(events::KeyCode key, ModifierFlags flags = 0) {
+        app->sendEvent(Event::keyDown(key, flags, window));
+    }
+
+    std::shared_ptr<Window> window = makeWindow();
+    std::shared_ptr<TabView> tabs = std::make_shared<TabView>(Rect(10, 10, 380, 250));
+    std::shared_ptr<TextField> label = TextField::label("Size:", Rect(10, 150, 100, 20));
+    std::shared_ptr<Button> checkbox = Button::checkbox("Start at login", Rect(10, 120, 200, 22));
+    std::shared_ptr<Button> disabled = Button::pushButton("Disabled", Rect(10, 90, 100, 30));
+    std::shared_ptr<Button> hidden = Button::pushButton("Hidden", Rect(120, 90, 100, 30));
+    std::shared_ptr<PopUpButton> popUp = std::make_shared<PopUpButton>(Rect(10, 50, 160, 26));
+    std::shared_ptr<Slider> slider = std::make_shared<Slider>(Rect(10, 10, 200, 24));
+};
+
+TEST_F(KeyViewLoopTest, TabGoesRoundTheViewsThatCanTakeTheFocusAndShiftTabBack) {
+    EXPECT_THAT(window->keyViewLoop(), ElementsAre(tabs, checkbox, popUp, slider))
+        << "no label, nothing disabled or hidden";
+    std::vector<std::shared_ptr<Responder>> forward;
+    for (int i = 0; i < 5; ++i) {
+        press(events::keys::tab);
+        forward.push_back(window->firstResponder());
+    }
+    EXPECT_THAT(forward, ElementsAre(tabs, checkbox, popUp, slider, tabs));
+    press(events::keys::tab, modifiers::shift);
+    EXPECT_EQ(window->firstResponder(), slider);
+    press(events::keys::tab, modifiers::shift);
+    EXPECT_EQ(window->firstResponder(), popUp);
+}
+
+TEST_F(KeyViewLoopTest, TheFocusedControlIsOperatedByItsKeys) {
+    ASSERT_TRUE(window->makeFirstResponder(checkbox));
+    press(events::keys::space);
+    EXPECT_EQ(checkbox->state(), controlstate::on);
+
+    ASSERT_TRUE(window->makeFirstResponder(popUp));
+    press(events::keys::downArrow);
+    EXPECT_EQ(popUp->indexOfSelectedItem(), 1);
+    press(events::keys::downArrow);  // already the last
+    EXPECT_EQ(popUp->indexOfSelectedItem(), 1);
+    press(events::keys::upArrow);
+    EXPECT_EQ(popUp->indexOfSelectedItem(), 0);
+
+    ASSERT_TRUE(window->makeFirstResponder(slider));
+    press(events::keys::rightArrow);
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 55);
+    press(events::keys::downArrow);
+    press(events::keys::downArrow);
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 45);
+    for (int i = 0; i < 20; ++i) {
+        press(events::keys::rightArrow);
+    }
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 100) << "held to the range";
+}
+
+TEST_F(KeyViewLoopTest, AClickOnAButtonClicksItWithoutTakingTheFocus) {
+    ASSERT_TRUE(window->makeFirstResponder(tabs));
+    Point inCheckbox = checkbox->convertToWindow({20, 11});
+    app->sendEvent(Event::mouseEvent(events::EventType::leftMouseDown, inCheckbox, 1, window));
+    app->sendEvent(Event::mouseEvent(events::EventType::leftMouseUp, inCheckbox, 1, window));
+    EXPECT_EQ(checkbox->state(), controlstate::on);
+    EXPECT_EQ(window->firstResponder(), tabs);
+}
+
+TEST_F(KeyViewLoopTest, AWindowWithNothingToFocusPassesTabOn) {
+    class TabNotingController : public WindowController {
+    public:
+        using WindowController::WindowController;
+        void keyDown(const Event&) override { ++keys; }
+        int keys = 0;
+    };
+    auto bare = makeWindow();
+    auto controller = std::make_shared<TabNotingController>(bare);
+    bare->makeKeyAndOrderFront();
+    app->sendEvent(Event::keyDown(events::keys::tab, 0, bare));
+    app->sendEvent(Event::keyDown(events::keys::tab, modifiers::control, bare));
+    EXPECT_EQ(controller->keys, 2);
+    EXPECT_EQ(bare->firstResponder(), bare);
 }
 
 }  // namespace
