@@ -52,6 +52,19 @@ std::optional<WindowType> windowTypeOf(const xcb_ewmh_connection_t& ewmh, xcb_at
     return std::nullopt;
 }
 
+// What the model is told of a client window when it opens.
+headless::WindowSpec windowSpecOf(const std::string& title, const WindowKind& kind, bool hidden) {
+    headless::WindowSpec spec;
+    spec.title = title;
+    spec.subrole = kind.subrole;
+    spec.closeButton = kind.listed;
+    spec.minimizeButton = kind.listed;
+    spec.minimized = hidden;
+    spec.image = headless::WindowImage::none();
+    spec.focus = false;
+    return spec;
+}
+
 // Bytes a row of an image of `depth` as the server sends it (its pixmap format's pad); 0 when the
 // server has no format of that depth.
 int imageStride(const xcb_setup_t* setup, int depth, int width, int& bitsPerPixel) {
@@ -487,7 +500,7 @@ void X11Desktop::addClient(std::uint32_t window) {
         model().launch(application);
     }
 
-    headless::WindowSpec spec = windowSpec(window, client);
+    headless::WindowSpec spec = windowSpecOf(client.title, client.kind, client.hidden);
     if (auto frame = rootFrame(window)) {
         client.monitor = monitors_->monitorOf(frame->x, frame->y, frame->width, frame->height);
         client.frame = *frame;
@@ -501,18 +514,6 @@ void X11Desktop::addClient(std::uint32_t window) {
     client.number = model().openWindow(client.pid, spec);
     byNumber_[client.number] = window;
     clients_[window] = client;
-}
-
-headless::WindowSpec X11Desktop::windowSpec(std::uint32_t, Client& client) {
-    headless::WindowSpec spec;
-    spec.title = client.title;
-    spec.subrole = client.kind.subrole;
-    spec.closeButton = client.kind.listed;
-    spec.minimizeButton = client.kind.listed;
-    spec.minimized = client.hidden;
-    spec.image = headless::WindowImage::none();
-    spec.focus = false;
-    return spec;
 }
 
 void X11Desktop::removeClient(std::uint32_t window, bool forget) {
@@ -576,7 +577,7 @@ void X11Desktop::syncKind(std::uint32_t window) {
     }
     // The program decides whether a window is one to switch to when it first sees it: the window
     // goes and comes back as its new kind, where it was.
-    headless::WindowSpec spec = windowSpec(window, client);
+    headless::WindowSpec spec = windowSpecOf(client.title, client.kind, client.hidden);
     if (auto state = model().window(client.number)) {
         spec.frame = state->frame;
         spec.allSpaces = state->allSpaces;

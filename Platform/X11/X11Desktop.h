@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Platform/Backend/DesktopBackend.h"
-#include "Platform/Headless/DesktopDescriptions.h"
 #include "Platform/X11/X11Icons.h"
 #include "Platform/X11/X11Keyboard.h"
 #include "Platform/X11/X11Monitors.h"
@@ -127,7 +126,6 @@ private:
     void syncKind(std::uint32_t window);
     void syncIcon(std::uint32_t window);
     WindowKind readKind(std::uint32_t window);
-    headless::WindowSpec windowSpec(std::uint32_t window, Client& client);
     std::optional<Bitmap> readIcon(std::uint32_t window);
     std::optional<Bitmap> readNetWmIcon(std::uint32_t window);
     std::optional<Bitmap> readHintsIcon(std::uint32_t window);

@@ -67,13 +67,13 @@ std::optional<Bitmap> chooseNetWmIcon(const std::uint32_t* values,
 
 namespace {
 
-bool bitmapBit(const IconPixmapImage& image, int x, int y) {
+bool iconBitmapBit(const IconPixmapImage& image, int x, int y) {
     const std::size_t byte = static_cast<std::size_t>(y) * image.stride + x / 8;
     const int bit = image.leastSignificantBitFirst ? x % 8 : 7 - x % 8;
     return ((image.data[byte] >> bit) & 1) != 0;
 }
 
-bool holds(const IconPixmapImage& image, int bitsPerPixel) {
+bool iconImageHolds(const IconPixmapImage& image, int bitsPerPixel) {
     if (image.width <= 0 || image.height <= 0 || image.width > kMaxIconPixels ||
         image.height > kMaxIconPixels || image.data == nullptr) {
         return false;
@@ -89,22 +89,23 @@ std::optional<Bitmap> bitmapFromIconPixmap(const IconPixmapImage& image,
                                            const std::optional<IconPixmapImage>& mask,
                                            std::string name) {
     const int bitsPerPixel = image.depth == 1 ? 1 : 32;
-    if ((image.depth != 1 && image.depth != 24 && image.depth != 32) || !holds(image, bitsPerPixel)) {
+    if ((image.depth != 1 && image.depth != 24 && image.depth != 32) ||
+        !iconImageHolds(image, bitsPerPixel)) {
         return std::nullopt;
     }
     const bool masked = mask && mask->depth == 1 && mask->width == image.width &&
-                        mask->height == image.height && holds(*mask, 1);
+                        mask->height == image.height && iconImageHolds(*mask, 1);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             std::uint32_t colour;
             if (image.depth == 1) {
-                colour = bitmapBit(image, x, y) ? 0x000000u : 0xFFFFFFu;
+                colour = iconBitmapBit(image, x, y) ? 0x000000u : 0xFFFFFFu;
             } else {
                 const std::uint8_t* at = image.data + static_cast<std::size_t>(y) * image.stride + x * 4;
                 colour = (std::uint32_t(at[2]) << 16) | (std::uint32_t(at[1]) << 8) | at[0];
             }
-            const bool opaque = !masked || bitmapBit(*mask, x, y);
+            const bool opaque = !masked || iconBitmapBit(*mask, x, y);
             pixels[static_cast<std::size_t>(y) * image.width + x] = opaque ? (0xFF000000u | colour) : 0u;
         }
     }
