@@ -81,7 +81,7 @@ void BM_IconCacheApplicationsComeAndGo(benchmark::State& state) {
             platform::headless::WindowSpec window;
             window.title = "Window " + std::to_string(i);
             spec.windows.push_back(window);
-            const Pid pid = desktop.launch(spec);
+            const platform::Pid pid = desktop.launch(spec);
             dispatch::runUntilIdle();
             if (auto application = platform::workspace::runningApplication(pid); application && application->icon()) {
                 render(store, *application->icon());
