@@ -56,27 +56,35 @@ private:
 
 }  // namespace
 
-void WindowRaiser::raise(const Window& window) {
-    queue_->async([weakSelf = weak_from_this(), window] {
+void WindowRaiser::raise(const Window& window, RaiseDone done) {
+    queue_->async([weakSelf = weak_from_this(), window, done = std::move(done)] {
         if (auto self = weakSelf.lock()) {
-            self->raiseAcrossSpaces(window);
+            self->raiseAcrossSpaces(window, done);
+        } else if (done) {
+            done(false);
         }
     });
 }
 
-void WindowRaiser::raiseFoundElement(const Window& window) {
+bool WindowRaiser::raiseFoundElement(const Window& window) {
     if (std::optional<ax::Element> element = findWindowElement(window, *accessibilityAPI_)) {
-        axRaise(*element);
+        return axRaise(*element);
     }
+    return false;
 }
 
-void WindowRaiser::raiseAcrossSpaces(const Window& window) {
+void WindowRaiser::raiseAcrossSpaces(const Window& window, RaiseDone done) {
+    auto report = [&done](bool raised) {
+        if (done) {
+            done(raised);
+        }
+    };
     if (window.element) {
-        axRaise(*window.element);
+        report(axRaise(*window.element));
         return;
     }
     if (std::optional<ax::Element> element = findWindowElement(window, *accessibilityAPI_)) {
-        axRaise(*element);
+        report(axRaise(*element));
         return;
     }
 
@@ -86,20 +94,23 @@ void WindowRaiser::raiseAcrossSpaces(const Window& window) {
     const platform::Value::List* spaceList = spaces ? spaces->asList() : nullptr;
     // A window the window server reports on no space has closed since it was listed: nothing to do.
     if (spaceList == nullptr || spaceList->empty()) {
+        report(false);
         return;
     }
     // Space identifiers are 64-bit; they are never narrowed.
     std::optional<windowserver::SpaceID> target = spaceList->front().numberAs<windowserver::SpaceID>();
     if (!target) {
+        report(false);
         return;
     }
     std::optional<std::string> display = windowserver::copyManagedDisplayForSpace(connection, *target);
     if (!display) {
+        report(false);
         return;
     }
     const windowserver::SpaceID current = windowserver::managedDisplayGetCurrentSpace(connection, *display);
     if (current == *target) {
-        raiseFoundElement(window);
+        report(raiseFoundElement(window));
         return;
     }
 
@@ -117,28 +128,34 @@ void WindowRaiser::raiseAcrossSpaces(const Window& window) {
     const std::string targetDisplay = *display;
     wait->setToken(workspace::notificationCenter().addObserver(
         std::string(workspace::notifications::activeSpaceDidChange), std::nullopt,
-        [wait, connection, targetDisplay, targetSpace, window, weakSelf](const workspace::Notification&) {
+        [wait, connection, targetDisplay, targetSpace, window, weakSelf, done](const workspace::Notification&) {
             if (windowserver::managedDisplayGetCurrentSpace(connection, targetDisplay) != targetSpace) {
                 return;
             }
             if (!wait->finish()) {
                 return;
             }
-            if (auto self = weakSelf.lock()) {
-                self->raiseFoundElement(window);
+            auto self = weakSelf.lock();
+            bool raised = self && self->raiseFoundElement(window);
+            if (done) {
+                done(raised);
             }
         }));
-    dispatch::Queue::main()->asyncAfter(spaceChangeTimeout, [wait] { wait->finish(); });
+    dispatch::Queue::main()->asyncAfter(spaceChangeTimeout, [wait, done] {
+        if (wait->finish() && done) {
+            done(false);
+        }
+    });
 }
 
-void WindowRaiser::axRaise(const ax::Element& windowElement) {
+bool WindowRaiser::axRaise(const ax::Element& windowElement) {
     ax::Result<platform::Pid> pid = ax::getPid(windowElement);
     if (pid.error == ax::Error::apiDisabled) {
         accessibilityAPI_->handOffAPIDisabled();
-        return;
+        return false;
     }
     if (!pid.ok()) {
-        return;
+        return false;
     }
     ax::setAttributeValue(windowElement, ax::attribute::mainWindow, platform::Value(true));
     ax::setAttributeValue(windowElement, ax::attribute::main, platform::Value(true));
@@ -146,7 +163,8 @@ void WindowRaiser::axRaise(const ax::Element& windowElement) {
     ax::performAction(windowElement, ax::action::raise);
 
     platform::process::ProcessSerialNumber psn = GetProcessSerialNumberForPID(*pid.value);
-    SetFrontProcessWithOptions2(&psn, platform::process::setFrontProcessFrontWindowOnly);
+    return SetFrontProcessWithOptions2(&psn, platform::process::setFrontProcessFrontWindowOnly) ==
+           platform::process::noErr;
 }
 
 }  // namespace velmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Application/Model/Window.h"
@@ -26,17 +27,23 @@ public:
     WindowRaiser(dispatch::QueueRef queue, std::shared_ptr<AccessibilityAPI> accessibilityAPI)
         : queue_(std::move(queue)), accessibilityAPI_(std::move(accessibilityAPI)) {}
 
+    // Told, once, whether the raise brought the window's application to the front; false when
+    // there was nothing to raise (the window or its application is gone, the space never showed).
+    // Called on the raiser's queue or the main queue.
+    using RaiseDone = std::function<void(bool raised)>;
+
     // Returns at once; the raise runs on the raiser's queue. Callable from any thread.
-    void raise(const Window& window);
+    void raise(const Window& window, RaiseDone done = {});
     // The body of a raise.
-    void raiseAcrossSpaces(const Window& window);
-    void axRaise(const platform::ax::Element& windowElement);
+    void raiseAcrossSpaces(const Window& window, RaiseDone done = {});
+    // True when the element's application was brought to the front.
+    bool axRaise(const platform::ax::Element& windowElement);
 
     const dispatch::QueueRef& queue() const { return queue_; }
     const std::shared_ptr<AccessibilityAPI>& accessibilityAPI() const { return accessibilityAPI_; }
 
 private:
-    void raiseFoundElement(const Window& window);
+    bool raiseFoundElement(const Window& window);
 
     const dispatch::QueueRef queue_;
     const std::shared_ptr<AccessibilityAPI> accessibilityAPI_;

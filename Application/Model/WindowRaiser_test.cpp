@@ -226,6 +226,41 @@ TEST_F(WindowRaiserTest, ARaiseThatNeverSeesItsSpaceIsGivenUpAfterTheTimeOut) {
     EXPECT_EQ(raisesOf(away), 0) << "no surprise raise long after the choice";
 }
 
+// The caller learns, once, whether anything came to the front: at once for a window at hand, after
+// the wait for a space that never shows.
+TEST_F(WindowRaiserTest, EveryRaiseSaysOnceWhetherItBroughtItsApplicationForward) {
+    std::vector<bool> told;
+    auto tell = [&told](bool raised) { told.push_back(raised); };
+    auto app = launchApp("Editor", {"Here"});
+    raiser->raise(recordOf(app.windows[0], true), tell);
+    settle();
+    EXPECT_EQ(told, std::vector<bool>{true});
+
+    auto gone = launchApp("Gone", {"Left"});
+    const Window left = recordOf(gone.windows[0], true);
+    desktop.quit(gone.pid);
+    settle();
+    told.clear();
+    raiser->raise(left, tell);
+    settle();
+    EXPECT_EQ(told, std::vector<bool>{false}) << "the window's application is gone";
+
+    std::vector<SpaceID> spaces = {desktop.spaces().front(), desktop.addSpace()};
+    auto away = openWindow(app.pid, "Away", spaces[1]);
+    settle();
+    desktop.overrideDisplaySpaces(
+        [](std::optional<Value>) { return std::optional<Value>(Value(Value::List{})); });
+    told.clear();
+    raiser->raise(recordOf(away, false), tell);
+    settle();
+    EXPECT_TRUE(told.empty()) << "still waiting for the space";
+    advance(dispatch::toSeconds(WindowRaiser::spaceChangeTimeout));
+    EXPECT_EQ(told, std::vector<bool>{false});
+    desktop.switchToSpace(spaces[1]);
+    settle();
+    EXPECT_EQ(told, std::vector<bool>{false}) << "told once";
+}
+
 TEST_F(WindowRaiserTest, AWindowOnNoSpaceEndsTheRaiseQuietly) {
     auto app = launchApp("Editor", {"Here"});
     desktop.setApplicationAttribute(app.pid, "AXWindows", Value(Value::List{}));

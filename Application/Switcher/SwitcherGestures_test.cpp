@@ -169,6 +169,83 @@ TEST_F(SwitcherGesturesTest, AQuickTapSwitchesOnceAndLeavesNoSwitcherBehind) {
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"open_item_window", "open_item_window"}));
 }
 
+// Command released after a held cycle, and Command-Tab tapped again before the first choice has
+// taken key status away from the switcher window: two choices, and no abandon event for either.
+TEST_F(SwitcherGesturesTest, AQuickTapRightAfterAHeldCycleIsAChoiceAndNeverAnAbandon) {
+    desktop.pressModifiers(events::maskCommand);
+    settle();
+    desktop.pressKey(kTab);
+    desktop.releaseKey(kTab);
+    settle();
+    desktop.releaseModifiers(events::maskCommand);
+    desktop.tapKey(kTab, events::maskCommand);
+    settle();
+
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"open_item_window", "open_item_window"}));
+    EXPECT_FALSE(switcher->switcherShown());
+    EXPECT_FALSE(switcher->cycleActiveTracker->cycleActive);
+
+    // Whatever takes key status later reports nothing either.
+    desktop.activate(402);
+    settle();
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"open_item_window", "open_item_window"}));
+}
+
+// The chosen window's application quits while the switcher is open: the choice raises nothing,
+// and the invisible switcher must not keep the keyboard. Key status goes back to the application
+// that was active, as after a cancel, and the choice is still no abandon.
+TEST_F(SwitcherGesturesTest, AChoiceThatActivatesNothingGivesKeyStatusBack) {
+    desktop.pressModifiers(events::maskCommand);
+    settle();
+    desktop.pressKey(kTab);
+    desktop.releaseKey(kTab);
+    settle();
+    ASSERT_TRUE(switcher->switcherShown());
+    const Pid highlightedOwner = switcher->lastFocusWindowDataStore->sortedWindows()[1].first->pid;
+    desktop.quit(highlightedOwner);
+    settle();
+    ASSERT_TRUE(switcher->switcherShown());
+    desktop.releaseModifiers(events::maskCommand);
+    settle();
+
+    auto window = switcher->windowController()->window();
+    EXPECT_FALSE(window->isKeyWindow()) << "the invisible switcher still takes the keystrokes";
+    EXPECT_FALSE(platform::ui::Application::shared()->isActive());
+    for (const auto& name : eventNames()) {
+        EXPECT_NE(name, "abandon_switcher");
+    }
+}
+
+// The switcher opened over one of the program's own windows: a cancel hands key status back to
+// that window, not to an application that was active at some earlier opening.
+TEST_F(SwitcherGesturesTest, ACancelOverOneOfTheProgramsOwnWindowsGivesKeyStatusBackToIt) {
+    bindPanel();
+    pressPanel();  // Editor is active: noted as what was active
+    desktop.tapKey(53);
+    settle();
+    ASSERT_FALSE(switcher->switcherShown());
+    ASSERT_EQ(desktop.frontmostPid(), std::optional<Pid>(401));
+
+    auto own = std::make_shared<platform::ui::Window>(platform::Rect(100, 100, 300, 200),
+                                                      platform::ui::style::titled);
+    own->makeKeyAndOrderFront();
+    platform::ui::Application::shared()->activate(true);
+    settle();
+    ASSERT_TRUE(own->isKeyWindow());
+
+    pressPanel();
+    ASSERT_TRUE(switcher->switcherShown());
+    EXPECT_FALSE(own->isKeyWindow());
+    desktop.tapKey(53);
+    settle();
+
+    EXPECT_FALSE(switcher->windowController()->window()->isKeyWindow());
+    EXPECT_TRUE(own->isKeyWindow()) << "the window that was key when the switcher opened";
+    EXPECT_TRUE(platform::ui::Application::shared()->isActive());
+    EXPECT_EQ(desktop.frontmostPid(), std::optional<Pid>(desktop.currentApplicationPid()));
+    own->close();
+}
+
 TEST_F(SwitcherGesturesTest, ThePanelStaysOpenTakesTypedTextAndReturnOpensTheBestMatch) {
     bindPanel();
     pressPanel();

@@ -4,6 +4,7 @@
 #include <unicode/locid.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,82 @@ std::vector<std::string> graphemeClusters(std::string_view text) {
         clusters.emplace_back(text.substr(boundaries[i], boundaries[i + 1] - boundaries[i]));
     }
     return clusters;
+}
+
+namespace {
+
+bool isLineBreak(char16_t unit) {
+    return unit == u'\n' || unit == u'\r' || unit == u'\v' || unit == u'\f' || unit == 0x0085 ||
+           unit == 0x2028 || unit == 0x2029;
+}
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+}  // namespace
+
+OneLineBeginning oneLineBeginningUtf16(std::u16string_view text, std::size_t maxCharacters) {
+    OneLineBeginning result;
+    // Every kept character takes at most maxUnitsPerShownCharacter units: the boundaries beyond
+    // that many are never needed, and a character cut at the window's end is cut anyway.
+    std::size_t window = text.size();
+    if (maxCharacters < text.size()) {
+        window = std::min(text.size(), maxCharacters * maxUnitsPerShownCharacter + 1);
+        if (window > 0 && window < text.size() && isHighSurrogate(text[window - 1])) {
+            --window;
+        }
+    }
+    const std::u16string_view read = text.substr(0, window);
+    const std::vector<std::size_t> boundaries = graphemeBoundariesUtf16(read);
+    result.offsets.assign(read.size() + 1, 0);
+    std::size_t characters = 0;
+    std::size_t position = 0;
+    for (std::size_t i = 0; i + 1 < boundaries.size() && characters < maxCharacters; ++i, ++characters) {
+        const std::size_t start = boundaries[i];
+        const std::size_t end = boundaries[i + 1];
+        if (isLineBreak(read[start])) {
+            // One space for the whole break, CR LF included.
+            for (std::size_t unit = start; unit < end; ++unit) {
+                result.offsets[unit] = result.text.size();
+            }
+            result.text.push_back(u' ');
+            position = end;
+            continue;
+        }
+        std::size_t keep = std::min(end - start, maxUnitsPerShownCharacter);
+        if (keep < end - start && isHighSurrogate(read[start + keep - 1])) {
+            --keep;
+        }
+        for (std::size_t unit = start; unit < end; ++unit) {
+            result.offsets[unit] = result.text.size() + std::min(unit - start, keep);
+        }
+        result.text.append(read.substr(start, keep));
+        result.cut = result.cut || keep < end - start;
+        position = end;
+    }
+    for (std::size_t unit = position; unit <= read.size(); ++unit) {
+        result.offsets[unit] = result.text.size();
+    }
+    result.readLength = read.size();
+    result.cut = result.cut || position < text.size();
+    return result;
+}
+
+std::string oneLineBeginning(std::string_view text, std::size_t maxCharacters, bool* cut) {
+    // A UTF-16 unit takes at most three bytes: read no more bytes than the units that can be kept.
+    std::size_t window = text.size();
+    if (maxCharacters < text.size() && maxCharacters * maxUnitsPerShownCharacter * 3 + 4 < text.size()) {
+        window = maxCharacters * maxUnitsPerShownCharacter * 3 + 4;
+        while (window > 0 && (static_cast<unsigned char>(text[window]) & 0xC0) == 0x80) {
+            --window;
+        }
+    }
+    OneLineBeginning beginning = oneLineBeginningUtf16(utf16FromUtf8(text.substr(0, window)), maxCharacters);
+    if (cut) {
+        *cut = beginning.cut || window < text.size();
+    }
+    return utf8FromUtf16(beginning.text);
 }
 
 std::size_t graphemeCount(std::string_view text) {

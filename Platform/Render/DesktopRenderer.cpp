@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Platform/Render/CairoImage.h"
+#include "Platform/Foundation/Graphemes.h"
 #include "Platform/Render/TextPainter.h"
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/Screen/Screen.h"
@@ -81,7 +82,11 @@ void drawDesktopWindow(cairo_t* cr, const DesktopWindow& window, Point origin, d
     style.font = Font::systemFont(12);
     style.color = Color::grey(0.2);
     style.alignment = TextAlignment::center;
-    std::string label = window.title.empty() ? window.owner : window.title + " — " + window.owner;
+    // Only the beginning that fits the bar: a client may set a title of any length.
+    const std::size_t fits = TextPainter::maxCharactersOnALine(style, width, scale);
+    std::string title = text::oneLineBeginning(window.title, fits);
+    std::string owner = text::oneLineBeginning(window.owner, fits);
+    std::string label = title.empty() ? owner : title + " — " + owner;
     painter.draw(AttributedString(label), style, {origin.x, origin.y + 4 * scale}, width);
     cairo_rectangle(cr, origin.x + 0.5, origin.y + 0.5, width - 1, height - 1);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.25);

@@ -2,7 +2,11 @@
 
 #include <pango/pangocairo.h>
 
+#include "Platform/Foundation/Graphemes.h"
+#include "Platform/Foundation/Unicode.h"
+
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,10 +72,11 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, s
 // is still under way as the process ends. A leak checker may report what fontconfig keeps.
 PangoLayout* makeLayout(cairo_t* cairo,
                         double scale,
-                        const AttributedString& text,
+                        const AttributedString& whole,
                         const TextStyle& style,
                         double deviceWidth) {
     PangoLayout* layout = pango_cairo_create_layout(cairo);
+    const AttributedString text = TextPainter::textToLayOut(whole, style, deviceWidth, scale);
     std::string utf8;
     std::vector<std::size_t> byteAt;
     convert(text.utf16(), utf8, byteAt);
@@ -161,6 +166,47 @@ PangoLayout* makeLayout(cairo_t* cairo,
 }
 
 }  // namespace
+
+std::size_t TextPainter::maxCharactersOnALine(const TextStyle& style, double deviceWidth, double scale) {
+    if (deviceWidth <= 0 || !std::isfinite(deviceWidth)) {
+        return maxCharactersWithoutWidth;
+    }
+    // No character of the fonts used is narrower than a fifth of the font's size; a few more than
+    // fill the width leave pango its ellipsis.
+    const double narrowest = std::max(1.0, style.font.pointSize() * scale * 0.2);
+    const double characters = std::ceil(deviceWidth / narrowest) + 2;
+    return static_cast<std::size_t>(std::min(characters, static_cast<double>(maxCharactersWithoutWidth)));
+}
+
+AttributedString TextPainter::textToLayOut(const AttributedString& text,
+                                           const TextStyle& style,
+                                           double deviceWidth,
+                                           double scale) {
+    if (style.wraps) {
+        return text;
+    }
+    const text::OneLineBeginning line =
+        text::oneLineBeginningUtf16(text.utf16(), maxCharactersOnALine(style, deviceWidth, scale));
+    if (!line.cut && line.text == text.utf16()) {
+        return text;
+    }
+    AttributedString result(text::utf8FromUtf16(line.text));
+    for (const auto& run : text.runs()) {
+        if (run.range.location >= line.readLength) {
+            break;
+        }
+        const std::size_t start = line.offsetFor(run.range.location);
+        const std::size_t end = line.offsetFor(std::min(run.range.end(), line.readLength));
+        if (end > start) {
+            result.setAttributes(run.attributes, TextRange{start, end - start});
+        }
+    }
+    if (line.cut) {
+        // What was left out is marked, even when the part kept fits.
+        result.append("\u2026");
+    }
+    return result;
+}
 
 Size TextPainter::measure(const AttributedString& text, const TextStyle& style, double widthInPoints) const {
     PangoLayout* layout =

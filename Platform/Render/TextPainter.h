@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+
 #include "Platform/Foundation/AttributedString.h"
 #include "Platform/Foundation/Color.h"
 #include "Platform/Foundation/Font.h"
@@ -24,7 +26,20 @@ struct TextStyle {
 
 class TextPainter {
 public:
+    // The most characters a line without a width is given.
+    static constexpr std::size_t maxCharactersWithoutWidth = 1024;
+
     TextPainter(cairo_t* cairo, double scale) : cairo_(cairo), scale_(scale) {}
+
+    // What goes to layout: a text that wraps as it is; a one-line text as its beginning on one line
+    // (line breaks as spaces), no more characters than fit the width (a few more, for the
+    // ellipsis), and an ellipsis where something was left out. So a title of a megabyte, or one
+    // character with thousands of marks, costs what fits and never spills onto other lines.
+    static AttributedString textToLayOut(const AttributedString& text,
+                                         const TextStyle& style,
+                                         double deviceWidth,
+                                         double scale);
+    static std::size_t maxCharactersOnALine(const TextStyle& style, double deviceWidth, double scale);
 
     // The size of the text in points; a width of 0 or less sets no limit.
     Size measure(const AttributedString& text, const TextStyle& style, double widthInPoints) const;

@@ -385,7 +385,13 @@ private:
             text = AttributedString(field.placeholderString());
             style.color = Color::grey(0.5);
         }
+        // A field shows its text within its frame: marks stacked high on a letter, or a line
+        // taller than the field, are cut at its edges rather than drawn over its neighbours.
+        cairo_save(cr_);
+        cairo_rectangle(cr_, device.minX(), device.minY(), device.width(), device.height());
+        cairo_clip(cr_);
         drawTextIn(text, style, device, 2, !style.wraps);
+        cairo_restore(cr_);
     }
 
     void drawTextView(ui::TextView& textView, Rect device) {

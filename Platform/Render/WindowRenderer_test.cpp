@@ -14,7 +14,9 @@
 #include <vector>
 #include <set>
 
+#include "Platform/Foundation/Graphemes.h"
 #include "Platform/Render/PNG.h"
+#include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Text/TextField.h"
@@ -141,6 +143,82 @@ TEST_F(WindowRendererTest, UnderlinedTextDrawsBelowItsGlyphs) {
     }
     EXPECT_GT(reddish, 20);  // the underline, in its own colour
     EXPECT_GT(dark, 50);     // the glyphs, in the field's text colour
+}
+
+// A one-line label given a title of thousands of lines: it draws one line, inside its frame, and
+// leaves the rows above and below it as they were.
+TEST_F(WindowRendererTest, ALabelGivenATitleOfManyLinesDrawsOneLineWithinItsFrame) {
+    auto big = std::make_shared<ui::Window>(Rect(0, 0, 300, 120), ui::style::borderless);
+    big->setBackgroundColor(Color::white());
+    std::string title;
+    for (int line = 0; line < 2000; ++line) {
+        title += "Line " + std::to_string(line) + (line % 2 == 0 ? "\n" : "\r\n");
+    }
+    auto field = ui::TextField::label(title, Rect(10, 50, 280, 20));  // rows 50..70 from the top
+    field->setFont(Font::systemFont(15));
+    big->contentView()->addSubview(field);
+    auto rendered = renderWindow(*big, RenderOptions{1.0});
+    ASSERT_TRUE(rendered);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            bool drawn = rendered->pixel(x, y) != white;
+            (y >= 50 && y < 70 ? inside : outside) += drawn ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(outside, 0) << "the title was drawn over its neighbours";
+    EXPECT_GT(inside, 50);
+}
+
+// A title of a megabyte, or one character with 200,000 combining marks, goes to layout as the
+// beginning that fits: a line's worth of characters, on one line, with an ellipsis for the rest.
+TEST_F(WindowRendererTest, OnlyWhatFitsAOneLineTextGoesToLayout) {
+    std::string megabyte;
+    while (megabyte.size() < 1024 * 1024) {
+        megabyte += "Line " + std::to_string(megabyte.size()) + "\n";
+    }
+    std::string marks = "e";
+    for (int i = 0; i < 200000; ++i) {
+        marks += "\xCC\x81";
+    }
+    TextStyle oneLine;
+    oneLine.font = Font::systemFont(15);
+    for (const std::string& title : {megabyte, marks}) {
+        AttributedString text(title);
+        TextAttributes underline;
+        underline.underlineStyle = UnderlineStyle::single;
+        text.addAttributes(underline, {0, text.length()});
+        for (double width : {280.0, 0.0}) {
+            SCOPED_TRACE(width);
+            AttributedString laidOut = TextPainter::textToLayOut(text, oneLine, width * 2, 2.0);
+            EXPECT_LE(laidOut.length(), TextPainter::maxCharactersOnALine(oneLine, width * 2, 2.0) *
+                                                text::maxUnitsPerShownCharacter + 1);
+            EXPECT_EQ(laidOut.string().find('\n'), std::string::npos);
+            EXPECT_EQ(laidOut.string().substr(laidOut.string().size() - 3), "\u2026");
+            EXPECT_TRUE(laidOut.attributesAtIndex(0).underlineStyle.has_value()) << "attributes follow the text";
+        }
+        EXPECT_LE(TextPainter::maxCharactersOnALine(oneLine, 560, 2.0), 200u);
+    }
+    TextStyle wrapping;
+    wrapping.wraps = true;
+    EXPECT_EQ(TextPainter::textToLayOut(AttributedString("a\nb"), wrapping, 100, 1.0).string(), "a\nb");
+    EXPECT_EQ(TextPainter::textToLayOut(AttributedString("Inbox"), oneLine, 100, 1.0).string(), "Inbox");
+
+    // Drawn, such titles stay inside their label.
+    for (const std::string& title : {megabyte, marks}) {
+        auto big = std::make_shared<ui::Window>(Rect(0, 0, 300, 120), ui::style::borderless);
+        big->setBackgroundColor(Color::white());
+        auto field = ui::TextField::label(title, Rect(10, 50, 280, 20));
+        field->setFont(Font::systemFont(15));
+        big->contentView()->addSubview(field);
+        auto rendered = renderWindow(*big, RenderOptions{1.0});
+        ASSERT_TRUE(rendered);
+        for (int y : {0, 40, 75, 119}) {
+            for (int x = 0; x < 300; ++x) {
+                ASSERT_EQ(rendered->pixel(x, y), white) << x << ", " << y;
+            }
+        }
+    }
 }
 
 struct UndrawableCase {

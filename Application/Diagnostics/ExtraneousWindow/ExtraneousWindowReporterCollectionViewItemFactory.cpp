@@ -1,5 +1,6 @@
 #include "Application/Diagnostics/ExtraneousWindow/ExtraneousWindowReporterCollectionViewItemFactory.h"
 
+#include "Application/Switcher/MixedList/View/ShownTitle.h"
 #include "Platform/UI/Views/Box.h"
 #include "Support/Base/BrokenInvariant.h"
 
@@ -29,8 +30,8 @@ ExtraneousWindowReporterCollectionViewItemFactory::makeItem(platform::ui::Collec
         box->setBorderWidth(0);
     }
     row->setProcessIcon(item.process->icon);
-    row->setWindowTitle(HighlightedString{item.window->title, item.windowTitleMatchingIndices});
-    row->setProcessName(HighlightedString{item.process->name, item.processNameMatchingIndices});
+    row->setWindowTitle(shownTitle(item.window->title, item.windowTitleMatchingIndices));
+    row->setProcessName(shownTitle(item.process->name, item.processNameMatchingIndices));
     return row;
 }
 

@@ -6,6 +6,7 @@
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Support/Dispatch/Queue.h"
 
 namespace velmar {
 
@@ -17,7 +18,7 @@ void MixedListDataItemShower::show(const MixedListDataItemRef& item,
     cancelledListener->switcherShouldClose(true);
 
     if (const auto* windowItem = dynamic_cast<const WindowMixedListDataItem*>(item.get())) {
-        windowRaiser->raise(*windowItem->window);
+        windowRaiser->raise(*windowItem->window, whenNothingWasRaised());
         recordsWindowFocus->recordFocus(*windowItem->window);
         track(OpenItemAnalyticsEvent::ItemType::window, source, isFromSearch, openTime, control);
         return;
@@ -34,16 +35,26 @@ void MixedListDataItemShower::show(const MixedListDataItemRef& item,
                     },
                     "show(item:source:isFromSearch:openTime:control:)");
             }
+            cancelledListener->switcherChoiceActivatedNothing();
             return;
         }
         track(OpenItemAnalyticsEvent::ItemType::application, source, isFromSearch, openTime, control);
         return;
     }
     if (const auto* tabItem = dynamic_cast<const TabMixedListDataItem*>(item.get())) {
-        showTabAction->windowRaiser->raise(tabItem->window);
+        showTabAction->windowRaiser->raise(tabItem->window, whenNothingWasRaised());
         showTabAction->queue->async([action = showTabAction, tab = tabItem->tab] { action->press(tab); });
         track(OpenItemAnalyticsEvent::ItemType::tab, source, isFromSearch, openTime, control);
     }
+}
+
+WindowRaiser::RaiseDone MixedListDataItemShower::whenNothingWasRaised() const {
+    return [listener = cancelledListener](bool raised) {
+        if (raised) {
+            return;
+        }
+        dispatch::Queue::main()->async([listener] { listener->switcherChoiceActivatedNothing(); });
+    };
 }
 
 void MixedListDataItemShower::track(OpenItemAnalyticsEvent::ItemType itemType,

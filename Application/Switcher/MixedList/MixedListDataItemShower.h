@@ -18,7 +18,8 @@ namespace velmar {
 
 // Carries out the choice made in a switcher: hides the switcher as completed, then raises a window
 // (and records its focus), presses a tab after raising its window, or launches an installed
-// application, and sends the open-item event. Holds references only; runs on its caller's thread
+// application, and sends the open-item event. A choice that brings nothing to the front (the
+// window's application is gone, the launch failed) has the switcher give key status back. Holds references only; runs on its caller's thread
 // (the main thread); the raise and the tab press leave it on their own queues.
 struct MixedListDataItemShower {
     std::shared_ptr<WindowRaiser> windowRaiser;
@@ -38,6 +39,8 @@ struct MixedListDataItemShower {
               OpenItemAnalyticsEvent::Control control) const;
 
 private:
+    // Has the switcher give key status back when a raise brought nothing to the front.
+    WindowRaiser::RaiseDone whenNothingWasRaised() const;
     void track(OpenItemAnalyticsEvent::ItemType itemType,
                std::optional<SwitcherType> source,
                bool isFromSearch,

@@ -104,6 +104,41 @@ TEST_F(MixedListDataItemShowerTest, OnlyALaunchThatYieldsARunningApplicationIsRe
     EXPECT_EQ(harness.tracker->names(), (std::vector<std::string>{"open_item_application"}));
 }
 
+// A choice that brings nothing to the front tells the switcher, so that it gives key status back;
+// one that raises its window, or launches its application, does not.
+TEST_F(MixedListDataItemShowerTest, AChoiceThatActivatesNothingSaysSo) {
+    auto app = launchApp("Editor", {"One"});
+    auto window = std::make_shared<WindowMixedListDataItem>(
+        std::make_shared<const Process>(testing::process(app.pid, "Editor")),
+        testing::window(app.pid, app.windows[0], "One"));
+    shower().show(window, SwitcherType::panel(), false, std::nullopt, Control::keyboardEnter);
+    settle();
+    EXPECT_EQ(harness.closeListener->choicesThatActivatedNothing, 0) << "a raised window";
+
+    desktop.quit(app.pid);
+    settle();
+    shower().show(window, SwitcherType::panel(), false, std::nullopt, Control::keyboardEnter);
+    EXPECT_EQ(harness.closeListener->choicesThatActivatedNothing, 0) << "known only once the raise ran";
+    settle();
+    EXPECT_EQ(harness.closeListener->choicesThatActivatedNothing, 1) << "the window's application is gone";
+
+    auto browser = launchApp("Browser", {"Page"});
+    auto tab = std::make_shared<TabMixedListDataItem>(std::make_shared<const Process>(testing::process(browser.pid, "Browser")),
+                                                      testing::window(browser.pid, browser.windows[0], "Page"),
+                                                      testing::tab(browser.pid, browser.windows[0], "News"));
+    desktop.quit(browser.pid);
+    settle();
+    shower().show(tab, SwitcherType::panel(), false, std::nullopt, Control::keyboardEnter);
+    settle();
+    EXPECT_EQ(harness.closeListener->choicesThatActivatedNothing, 2) << "a tab of a window that is gone";
+
+    auto missing = std::make_shared<InstalledApplicationMixedListDataItem>(
+        InstalledApplication{"file:///Applications/Gone.app/", "Gone"});
+    shower().show(missing, SwitcherType::panel(), false, std::nullopt, Control::keyboardEnter);
+    settle();
+    EXPECT_EQ(harness.closeListener->choicesThatActivatedNothing, 3) << "a failed launch";
+}
+
 TEST_F(MixedListDataItemShowerTest, AnEntryOfAnotherKindOnlyClosesTheSwitcher) {
     shower().show(std::make_shared<OtherItem>(), SwitcherType::panel(), false, std::nullopt, Control::mouseClick);
     settle();

@@ -10,4 +10,10 @@ void MixedListSwitcherShouldCloseListener::switcherShouldClose(bool actionComple
     }
 }
 
+void MixedListSwitcherShouldCloseListener::switcherChoiceActivatedNothing() {
+    if (auto controller = windowController.lock()) {
+        controller->choiceActivatedNothing();
+    }
+}
+
 }  // namespace velmar

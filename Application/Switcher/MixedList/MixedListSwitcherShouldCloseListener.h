@@ -13,6 +13,7 @@ class MixedListWindowController;
 class MixedListSwitcherShouldCloseListener final : public SwitcherShouldCloseListener {
 public:
     void switcherShouldClose(bool actionComplete) override;
+    void switcherChoiceActivatedNothing() override;
 
     std::weak_ptr<MixedListWindowController> windowController;
 };

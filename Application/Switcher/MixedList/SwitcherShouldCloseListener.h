@@ -9,6 +9,9 @@ public:
     virtual ~SwitcherShouldCloseListener() = default;
 
     virtual void switcherShouldClose(bool actionComplete) = 0;
+    // After a choice that brought nothing to the front (the chosen window's application is gone, a
+    // launch failed): the switcher gives key status back as a cancel does. Nothing by default.
+    virtual void switcherChoiceActivatedNothing() {}
 };
 
 }  // namespace velmar

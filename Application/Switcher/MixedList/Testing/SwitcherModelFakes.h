@@ -53,8 +53,10 @@ public:
             onClose(actionComplete);
         }
     }
+    void switcherChoiceActivatedNothing() override { ++choicesThatActivatedNothing; }
     std::vector<bool> closes;
     std::function<void(bool)> onClose;
+    int choicesThatActivatedNothing = 0;
 };
 
 // Keeps every focus record.

@@ -1,5 +1,6 @@
 #include "Application/Switcher/MixedList/View/MixedListCollectionViewDataSource.h"
 
+#include "Application/Switcher/MixedList/View/ShownTitle.h"
 #include "Application/Switcher/MixedList/InstalledApplicationMixedListDataItem.h"
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
@@ -71,8 +72,8 @@ MixedListCollectionViewDataSource::itemForRepresentedObjectAt(CollectionView& co
         row->nsImageStore = windowFactory_.nsImageStore;
         row->delegate = mixedListCollectionViewItemDelegate;
         row->setProcessIcon(item->process->icon);
-        row->setWindowTitle(HighlightedString{item->window->title, item->windowTitleMatchingIndices});
-        row->setProcessName(HighlightedString{item->process->name, item->processNameMatchingIndices});
+        row->setWindowTitle(shownTitle(item->window->title, item->windowTitleMatchingIndices));
+        row->setProcessName(shownTitle(item->process->name, item->processNameMatchingIndices));
         return row;
     }
     if (auto item = std::dynamic_pointer_cast<const InstalledApplicationMixedListDataItem>(dataItem)) {
@@ -81,7 +82,7 @@ MixedListCollectionViewDataSource::itemForRepresentedObjectAt(CollectionView& co
         row->localImageStore = installedApplicationFactory_.localImageStore;
         row->delegate = mixedListCollectionViewItemDelegate;
         row->setApplicationName(
-            HighlightedString{item->installedApplication.name, item->applicationNameMatchingIndices});
+            shownTitle(item->installedApplication.name, item->applicationNameMatchingIndices));
         std::optional<platform::URL> url;
         if (item->installedApplication.iconFileURL) {
             url = platform::URL::parse(*item->installedApplication.iconFileURL);
@@ -95,8 +96,8 @@ MixedListCollectionViewDataSource::itemForRepresentedObjectAt(CollectionView& co
         row->nsImageStore = tabFactory_.nsImageStore;
         row->delegate = mixedListCollectionViewItemDelegate;
         row->setProcessIcon(item->process->icon);
-        row->setTabTitle(HighlightedString{item->tab.title, item->tabTitleMatchingIndices});
-        row->setProcessName(HighlightedString{item->process->name, item->processNameMatchingIndices});
+        row->setTabTitle(shownTitle(item->tab.title, item->tabTitleMatchingIndices));
+        row->setProcessName(shownTitle(item->process->name, item->processNameMatchingIndices));
         return row;
     }
     return std::make_shared<platform::ui::CollectionViewItem>();

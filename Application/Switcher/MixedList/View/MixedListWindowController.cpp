@@ -1,11 +1,11 @@
 #include "Application/Switcher/MixedList/View/MixedListWindowController.h"
 
 #include "Application/Switcher/Hotkey/CycleActiveTracker.h"
-#include "Application/Switcher/MixedList/ActiveApplicationRetriever.h"
 #include "Application/Switcher/MixedList/Analytics/AbandonSwitcherAnalyticsEvent.h"
 #include "Application/Switcher/MixedList/DiscoversIfSearching.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Support/Base/BrokenInvariant.h"
 #include "Support/Dispatch/Queue.h"
 
@@ -63,6 +63,10 @@ void MixedListWindowController::windowDidLoad() {
 }
 
 void MixedListWindowController::show() {
+    // A new switcher on screen: nothing has been chosen in it yet, even when the window kept key
+    // status since the previous choice.
+    actionComplete_ = false;
+    ++showings_;
     if (auto window = this->window()) {
         window->makeKeyAndOrderFront();
         window->setAlphaValue(1.0);
@@ -71,7 +75,10 @@ void MixedListWindowController::show() {
 }
 
 void MixedListWindowController::close(bool actionComplete) {
-    actionComplete_ = actionComplete;
+    // A choice closes twice, as completed by the item shower and as cancelled by the view that
+    // follows the choice's close request, in either order: once chosen, the switcher stays a choice
+    // until the next one opens or key status leaves.
+    actionComplete_ = actionComplete_ || actionComplete;
     tracker().cycleActive = false;
     auto window = this->window();
     if (window) {
@@ -85,24 +92,55 @@ void MixedListWindowController::close(bool actionComplete) {
     if (!actionComplete && window && window->isKeyWindow()) {
         // Not at once: a choice closes first without and then with a completed action, and a new
         // switcher may open on the still key window. Only a cancel that stands gives key status back.
-        std::weak_ptr<MixedListWindowController> weakSelf =
-            std::static_pointer_cast<MixedListWindowController>(shared_from_this());
-        dispatch::Queue::main()->async([weakSelf] {
-            auto self = weakSelf.lock();
-            if (!self) {
-                return;
-            }
-            auto window = self->window();
-            if (window && window->isKeyWindow() && window->alphaValue() == 0 && !self->actionComplete_) {
-                self->giveKeyStatusBack();
-            }
-        });
+        giveKeyStatusBackSoon(true);
     }
 }
 
+void MixedListWindowController::choiceActivatedNothing() {
+    auto window = this->window();
+    if (window && window->isKeyWindow()) {
+        giveKeyStatusBackSoon(false);
+    }
+}
+
+void MixedListWindowController::giveKeyStatusBackSoon(bool onlyForACancel) {
+    std::weak_ptr<MixedListWindowController> weakSelf =
+        std::static_pointer_cast<MixedListWindowController>(shared_from_this());
+    dispatch::Queue::main()->async([weakSelf, onlyForACancel, showing = showings_] {
+        auto self = weakSelf.lock();
+        if (!self || self->showings_ != showing || (onlyForACancel && self->actionComplete_)) {
+            return;
+        }
+        auto window = self->window();
+        if (window && window->isKeyWindow() && window->alphaValue() == 0) {
+            self->giveKeyStatusBack();
+        }
+    });
+}
+
+void MixedListWindowController::rememberWhatIsActive() {
+    auto application = platform::ui::Application::shared();
+    if (!application->isActive()) {
+        ownKeyWindowBefore_.reset();
+        applicationBefore_ = platform::workspace::frontmostApplication();
+        return;
+    }
+    auto keyWindow = application->keyWindow();
+    if (keyWindow && keyWindow == this->window()) {
+        return;
+    }
+    ownKeyWindowBefore_ = keyWindow;
+    applicationBefore_.reset();
+}
+
 void MixedListWindowController::giveKeyStatusBack() {
-    if (activeApplicationRetriever && activeApplicationRetriever->activeApplication) {
-        activeApplicationRetriever->activeApplication->activate(0);
+    if (auto own = ownKeyWindowBefore_.lock(); own && own->isVisible() && own->canBecomeKeyWindow()) {
+        // This program stays active; its window that was key takes key status again.
+        own->makeKeyWindow();
+        return;
+    }
+    if (applicationBefore_ && !applicationBefore_->isTerminated()) {
+        applicationBefore_->activate(0);
     }
     // Whether or not another application took over, this one stops being active, so the invisible
     // window resigns key status (and reports the abandon) now.

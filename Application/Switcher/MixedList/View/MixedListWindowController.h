@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -9,13 +10,13 @@
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/UI/Windows/WindowController.h"
 #include "Platform/UI/Windows/WindowDelegate.h"
+#include "Platform/Workspace/RunningApplication.h"
 #include "Support/Dispatch/Clock.h"
 #include "Support/Logging/Logger.h"
 #include "Support/Rx/PublishSubject.h"
 
 namespace velmar {
 
-class ActiveApplicationRetriever;
 class CycleActiveTracker;
 class DiscoversIfSearching;
 struct HotkeyConfigurator;
@@ -27,10 +28,13 @@ struct HotkeyConfigurator;
 // It tells the cells once the mouse has really moved over a shown switcher, so hovering highlights
 // only after a movement.
 //
-// A cancel (close without a choice) also gives key status back, to the application that was active
-// before the switcher when it is known: an invisible switcher must not keep taking keystrokes. This
-// happens on the main queue right after the cancel, unless a choice or a new opening came first;
-// the abandon event is then sent as the window resigns, once. Main thread.
+// A cancel (close without a choice) also gives key status back, to what was active when the
+// switcher opened: another application, or this program's own window that was key then. An
+// invisible switcher must not keep taking keystrokes. This happens on the main queue right after
+// the cancel, unless a choice or a new opening came first; the abandon event is then sent as the
+// window resigns, once. A choice that activated nothing (its window's application is gone, a
+// launch failed) gives key status back the same way, and stays a choice: no abandon event.
+// Main thread.
 class MixedListWindowController : public platform::ui::WindowController, public platform::ui::WindowDelegate {
 public:
     MixedListWindowController(std::shared_ptr<logging::Logger> log,
@@ -48,15 +52,20 @@ public:
     // Stamped by the opening action right after each opening.
     std::optional<SwitcherType> switcherType;
     std::optional<dispatch::TimePoint> openTime;
-    // The application that was active before the switcher; the opener hands it over.
-    std::shared_ptr<ActiveApplicationRetriever> activeApplicationRetriever;
 
     const rx::PublishSubject<bool>& trackingAreaEnabledSubject() const { return trackingAreaEnabledSubject_; }
     bool actionComplete() const { return actionComplete_; }
 
     void windowDidLoad() override;
+    // Notes what has key status now, to give it back after a cancel; the opener calls it before
+    // the switcher takes key status. While the switcher window itself is key (hidden after an
+    // earlier switcher), what was noted before stays.
+    void rememberWhatIsActive();
     void show();
     void close(bool actionComplete);
+    // The choice that closed the switcher brought nothing to the front: key status goes back as
+    // after a cancel, unless a new switcher opened in the meantime.
+    void choiceActivatedNothing();
 
     void windowDidResignKey(platform::ui::Window& window) override;
     void windowWillClose(platform::ui::Window& window) override;
@@ -64,12 +73,21 @@ public:
 
 private:
     CycleActiveTracker& tracker() const;
+    // On the main queue: gives key status back if the switcher is still hidden and key, no other
+    // switcher was shown since, and, for a cancel, no choice came after it.
+    void giveKeyStatusBackSoon(bool onlyForACancel);
     void giveKeyStatusBack();
 
     const std::shared_ptr<logging::Logger> log_;
     const rx::PublishSubject<bool> trackingAreaEnabledSubject_;
     const std::shared_ptr<SwitcherView> switcherView_;
     bool actionComplete_ = false;
+    // Counts the switchers shown, so that a late hand-back leaves a newer switcher alone.
+    std::uint64_t showings_ = 0;
+    // What had key status when the switcher opened: one of this program's windows, or else
+    // another application (none when nothing was active).
+    std::weak_ptr<platform::ui::Window> ownKeyWindowBefore_;
+    std::optional<platform::workspace::RunningApplication> applicationBefore_;
 };
 
 }  // namespace velmar

@@ -7,6 +7,8 @@
 
 #include "Application/Switcher/MixedList/View/Image/FixedSizeLocalImageStore.h"
 #include "Application/Switcher/MixedList/View/Image/FixedSizeNSImageStore.h"
+#include "Platform/Headless/HeadlessTestFixture.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Rx/SerialDispatchQueueScheduler.h"
@@ -91,6 +93,85 @@ TEST_F(ImageStoreTest, AnUnreadableFileGivesNoImageAndIsTriedAgain) {
     std::ofstream(path) << "not a picture";
     EXPECT_FALSE(take(files.image(url, 40, 40)).has_value()) << "a file that is no picture";
     EXPECT_FALSE(answersAtOnce(files.image(url, 40, 40))) << "and it is asked again";
+}
+
+// Icons that differ in their pixels, as the icons of applications that come and go do.
+platform::Bitmap distinctIcon(int number, int size = 64) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0xFF202020u);
+    pixels[0] = 0xFF000000u | static_cast<std::uint32_t>(number);
+    return platform::Bitmap::fromPixels(size, size, std::move(pixels));
+}
+
+// Velmar runs for weeks while applications come and go: the icons of the ones no longer asked for
+// go, least recently used first, and an icon asked for all along stays.
+TEST_F(ImageStoreTest, TheCacheKeepsABoundedNumberOfIconsAndDropsTheLeastRecentlyUsed) {
+    const platform::Bitmap kept = distinctIcon(0);
+    const platform::Bitmap forgotten = distinctIcon(1);
+    take(icons.image(forgotten, 32, 32));
+    take(icons.image(kept, 32, 32));
+    constexpr int kIcons = 5000;
+    for (int i = 2; i < kIcons; ++i) {
+        take(icons.image(distinctIcon(i), 32, 32));
+        EXPECT_TRUE(answersAtOnce(icons.image(kept, 32, 32))) << "an icon in use stays, at icon " << i;
+        if (HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_LT(icons.cachedCount(), 1000u);
+    EXPECT_FALSE(answersAtOnce(icons.image(forgotten, 32, 32))) << "the icon nobody asked for again is gone";
+}
+
+// Large renders count by their bytes: a few of them fill the cache, however few entries that is.
+TEST_F(ImageStoreTest, TheCacheKeepsABoundedNumberOfBytes) {
+    for (int i = 0; i < 64; ++i) {
+        auto rendered = take(icons.image(distinctIcon(i, 8), 1024, 1024));
+        ASSERT_TRUE(rendered.has_value());
+        ASSERT_TRUE(rendered->hasPixelBuffer());
+    }
+    EXPECT_LT(icons.cachedCount() * 1024u * 1024u * 4u, 64u * 1024u * 1024u)
+        << "at most 64 MiB of 4-byte pixels are kept";
+    EXPECT_GE(icons.cachedCount(), 1u) << "the latest stays";
+}
+
+class ImageStoreApplicationsTest : public platform::headless::HeadlessDesktopTest {
+protected:
+    Result take(const rx::Single<Result>& single) {
+        Result result;
+        single.subscribe([&](const Result& value) { result = value; });
+        settle();
+        return result;
+    }
+    std::shared_ptr<CGImageLoader> loader = std::make_shared<CGImageLoader>();
+    rx::SchedulerRef scheduler = rx::SerialDispatchQueueScheduler::make("imageLoaderScheduler");
+};
+
+TEST_F(ImageStoreApplicationsTest, TheIconsOfAnApplicationThatQuitAreDropped) {
+    FixedSizeNSImageStore icons{loader, scheduler};
+    platform::headless::ApplicationSpec mailSpec;
+    mailSpec.name = "Mail";
+    mailSpec.icon = distinctIcon(7);
+    const Pid mail = desktop.launch(mailSpec);
+    platform::headless::ApplicationSpec notesSpec;
+    notesSpec.name = "Notes";
+    notesSpec.icon = distinctIcon(8);
+    const Pid notes = desktop.launch(notesSpec);
+    settle();
+    auto iconOf = [](Pid pid) {
+        auto application = platform::workspace::runningApplication(pid);
+        return application ? application->icon() : std::nullopt;
+    };
+    ASSERT_TRUE(iconOf(mail).has_value());
+    ASSERT_TRUE(take(icons.image(*iconOf(mail), 32, 32)).has_value());
+    ASSERT_TRUE(take(icons.image(*iconOf(mail), 64, 64)).has_value());
+    ASSERT_TRUE(take(icons.image(*iconOf(notes), 32, 32)).has_value());
+    ASSERT_EQ(icons.cachedCount(), 3u);
+
+    desktop.quit(mail);
+    settle();
+    EXPECT_EQ(icons.cachedCount(), 1u) << "both sizes of the icon of the application that quit are gone";
+    desktop.quit(notes);
+    settle();
+    EXPECT_EQ(icons.cachedCount(), 0u);
 }
 
 }  // namespace

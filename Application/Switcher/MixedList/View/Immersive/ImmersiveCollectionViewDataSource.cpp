@@ -2,6 +2,7 @@
 
 #include "Application/Switcher/MixedList/InstalledApplicationMixedListDataItem.h"
 #include "Application/Switcher/MixedList/TabMixedListDataItem.h"
+#include "Application/Switcher/MixedList/View/ShownTitle.h"
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/UI/Windows/Window.h"
@@ -47,8 +48,8 @@ std::shared_ptr<platform::ui::CollectionViewItem> ImmersiveCollectionViewDataSou
     double scale = window ? window->backingScaleFactor() : 1.0;
 
     if (auto item = std::dynamic_pointer_cast<const WindowMixedListDataItem>(dataItem)) {
-        cell->setPrimaryText(HighlightedString{item->window->title, item->windowTitleMatchingIndices});
-        cell->setSecondaryText(HighlightedString{item->process->name, item->processNameMatchingIndices});
+        cell->setPrimaryText(shownTitle(item->window->title, item->windowTitleMatchingIndices));
+        cell->setSecondaryText(shownTitle(item->process->name, item->processNameMatchingIndices));
         if (item->process->icon) {
             cell->setAvatar(nsImageStore_->image(*item->process->icon, windowAvatarPoints * scale,
                                                  windowAvatarPoints * scale));
@@ -68,16 +69,16 @@ std::shared_ptr<platform::ui::CollectionViewItem> ImmersiveCollectionViewDataSou
         };
         cell->followTrackingAreaEnabled(trackingAreaEnabledObservable_);
     } else if (auto item = std::dynamic_pointer_cast<const InstalledApplicationMixedListDataItem>(dataItem)) {
-        cell->setPrimaryText(HighlightedString{item->installedApplication.name, item->applicationNameMatchingIndices});
-        cell->setSecondaryText(HighlightedString{item->installedApplication.url, IndexRanges{}});
+        cell->setPrimaryText(shownTitle(item->installedApplication.name, item->applicationNameMatchingIndices));
+        cell->setSecondaryText(shownTitle(item->installedApplication.url, IndexRanges{}));
         if (item->installedApplication.iconFileURL) {
             if (auto url = platform::URL::parse(*item->installedApplication.iconFileURL)) {
                 cell->setAvatar(localImageStore_->image(*url, otherAvatarPoints * scale, otherAvatarPoints * scale));
             }
         }
     } else if (auto item = std::dynamic_pointer_cast<const TabMixedListDataItem>(dataItem)) {
-        cell->setPrimaryText(HighlightedString{item->tab.title, item->tabTitleMatchingIndices});
-        cell->setSecondaryText(HighlightedString{item->process->name, item->processNameMatchingIndices});
+        cell->setPrimaryText(shownTitle(item->tab.title, item->tabTitleMatchingIndices));
+        cell->setSecondaryText(shownTitle(item->process->name, item->processNameMatchingIndices));
         if (item->process->icon) {
             cell->setAvatar(
                 nsImageStore_->image(*item->process->icon, otherAvatarPoints * scale, otherAvatarPoints * scale));

@@ -19,7 +19,9 @@ void ImmersiveOpener::open() const {
     // Noted before the list loads: a list of the active application only must list the one that is
     // active now, not the one of the previous opening.
     activeApplicationRetriever->update();
-    windowController->activeApplicationRetriever = activeApplicationRetriever;
+    // The retriever keeps its earlier application while this program is active; a cancel gives
+    // key status back to what is active now, one of this program's windows included.
+    windowController->rememberWhatIsActive();
     viewController->loadData();
     if (!viewController->shouldKeepClosed) {
         auto screen = screenRetriever->getScreen();

@@ -142,6 +142,14 @@ void TwoLinesWithAvatarIconCollectionViewItem::prepareForReuse() {
     setAvatar(std::nullopt);
     setPrimaryText(std::nullopt);
     setSecondaryText(std::nullopt);
+    // A cell made for a window may come back for an application or a tab, which set no callbacks
+    // and no tracking: what the window's configuration set would report hover and clicks for the
+    // window's row.
+    onMouseEntered = nullptr;
+    onSingleClick = nullptr;
+    objectLifeDisposeBag_ = rx::DisposeBag();
+    trackingAreaEnabledObservable_.reset();
+    setTrackingAreaEnabled(false);
 }
 
 void TwoLinesWithAvatarIconCollectionViewItem::mouseEntered(const Event& event) {

@@ -23,7 +23,8 @@ namespace velmar {
 // One cell of the switcher's list, from the nib "TwoLinesWithAvatarIconCollectionViewItem": a
 // background that shows the highlight, an avatar, and two lines of text with the matched
 // characters underlined. Window cells report the pointer entering them (while hover tracking is on)
-// and single clicks. Every property shows itself as soon as it is set. Main thread.
+// and single clicks. Every property shows itself as soon as it is set; reuse clears all that a
+// configuration set, the callbacks and hover tracking included. Main thread.
 class TwoLinesWithAvatarIconCollectionViewItem : public platform::ui::CollectionViewItem {
 public:
     static constexpr const char* reuseIdentifier = "TwoLinesWithAvatarIconCollectionViewItem";

@@ -144,6 +144,71 @@ TEST_F(SwitcherCellTest, AReusedCellComesBackWhiteEmptyAndWithoutIcon) {
     EXPECT_FALSE(used->avatarView->layer()->contents().has_value());
 }
 
+// Twenty windows then twenty applications, scrolled to the end: the rows shown there are cells
+// that were made for windows. An application row reports no click or hover of the window it
+// showed before, and has no hover area of its own.
+TEST_F(SwitcherCellTest, ACellReusedForAnotherKindKeepsNothingOfTheWindowItShowed) {
+    MixedListData data{{}, MixedListData::Source::root, false};
+    for (int i = 0; i < 20; ++i) {
+        data.data.push_back(windowItem(1 + i, static_cast<WindowID>(10 + i), "Window " + std::to_string(i)));
+    }
+    for (int i = 0; i < 20; ++i) {
+        InstalledApplication application{"file:///Applications/App" + std::to_string(i) + ".app/",
+                                         "App " + std::to_string(i)};
+        data.data.push_back(std::make_shared<InstalledApplicationMixedListDataItem>(application));
+    }
+    show(std::move(data));
+    auto scroll = std::make_shared<platform::ui::ScrollView>(Rect(0, 0, 400, 300));
+    collectionView->removeFromSuperview();
+    window->contentView()->addSubview(scroll);
+    scroll->setDocumentView(collectionView);
+    collectionView->reloadData();
+    tracking.onNext(true);
+    collectionView->scrollToItems({IndexPath::forItem(39)}, platform::ui::scrollposition::nearestHorizontalEdge);
+    settle();
+
+    auto last = cell(39);
+    ASSERT_NE(last, nullptr);
+    ASSERT_GT(last->reuseCount(), 0) << "the last row must show a reused cell";
+    EXPECT_EQ(last->primaryTextField->stringValue(), "App 19");
+    EXPECT_EQ(last->trackingArea(), nullptr);
+    EXPECT_TRUE(last->view()->trackingAreas().empty());
+    last->mouseEntered(Event::mouseEvent(EventType::mouseEntered, {1, 1}, 0, window));
+    last->mouseDown(Event::mouseEvent(EventType::leftMouseDown, {1, 1}, 1, window));
+    EXPECT_TRUE(clicked.empty()) << "a click on an application row switched to a window";
+    EXPECT_TRUE(entered.empty());
+    tracking.onNext(false);
+    tracking.onNext(true);
+    EXPECT_EQ(last->trackingArea(), nullptr) << "the window's tracking subscription ended with the reuse";
+}
+
+// Any client can set a title of a megabyte, or one character carrying 200,000 combining marks.
+// A cell keeps and hands on only a bounded, one-line beginning of it.
+TEST_F(SwitcherCellTest, AHugeTitleIsShownAsABoundedBeginningOnOneLine) {
+    std::string megabyte;
+    while (megabyte.size() < 1024 * 1024) {
+        megabyte += "Report line " + std::to_string(megabyte.size()) + "\n";
+    }
+    std::string marks = "e";
+    for (int i = 0; i < 200000; ++i) {
+        marks += "\xCC\x81";  // COMBINING ACUTE ACCENT
+    }
+    show(MixedListData{{windowItem(1, 10, megabyte), windowItem(2, 20, marks), windowItem(3, 30, "Plain")},
+                       MixedListData::Source::root, false});
+    ASSERT_NE(cell(0), nullptr);
+    for (int item : {0, 1}) {
+        SCOPED_TRACE(item);
+        const std::string shown = cell(item)->primaryTextField->stringValue();
+        EXPECT_LT(shown.size(), 64u * 1024u);
+        EXPECT_EQ(shown.find('\n'), std::string::npos);
+        EXPECT_LE(cell(item)->primaryText()->string.size(), shown.size() + 3) << "the cell keeps no larger copy";
+    }
+    EXPECT_EQ(cell(0)->primaryTextField->stringValue().rfind("Report line 0 Report line 14 ", 0), 0u)
+        << "the beginning, its lines joined by spaces";
+    EXPECT_EQ(cell(1)->primaryTextField->stringValue().rfind("e\xCC\x81", 0), 0u);
+    EXPECT_EQ(cell(2)->primaryTextField->stringValue(), "Plain");
+}
+
 TEST_F(SwitcherCellTest, AWindowWithoutIconHasTextsAndNoAvatarAndAWindowlessViewRendersAtScaleOne) {
     show(MixedListData{{windowItem(1, 10, "Inbox", false)}, MixedListData::Source::root, false}, 1.0);
     EXPECT_EQ(cell(0)->primaryTextField->stringValue(), "Inbox");

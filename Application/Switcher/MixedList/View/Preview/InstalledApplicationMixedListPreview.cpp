@@ -1,5 +1,6 @@
 #include "Application/Switcher/MixedList/View/Preview/InstalledApplicationMixedListPreview.h"
 
+#include "Application/Switcher/MixedList/View/ShownTitle.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/UI/Images/Image.h"
 
@@ -17,7 +18,7 @@ void InstalledApplicationMixedListPreview::update() {
         return iconURL ? platform::ui::Image::byReferencingURL(*iconURL) : nullptr;
     });
     setCentred(*titleTextField,
-               stringAttributer_.attributedString(HighlightedString{application.name, dataItem_->applicationNameMatchingIndices}),
+               stringAttributer_.attributedString(shownTitle(application.name, dataItem_->applicationNameMatchingIndices)),
                theme);
     std::string path = application.url;
     if (auto url = platform::URL::parse(application.url)) {

@@ -1,5 +1,6 @@
 #include "Application/Switcher/MixedList/View/Preview/TabMixedListPreview.h"
 
+#include "Application/Switcher/MixedList/View/ShownTitle.h"
 #include "Platform/UI/Images/Image.h"
 
 namespace velmar {
@@ -11,11 +12,11 @@ void TabMixedListPreview::update() {
         return icon ? platform::ui::Image::withBitmap(*icon) : nullptr;
     });
     setCentred(*titleTextField,
-               stringAttributer_.attributedString(HighlightedString{dataItem_->tab.title, dataItem_->tabTitleMatchingIndices}),
+               stringAttributer_.attributedString(shownTitle(dataItem_->tab.title, dataItem_->tabTitleMatchingIndices)),
                theme);
     setCentred(*subTextField,
                stringAttributer_.attributedString(
-                   HighlightedString{dataItem_->process->name, dataItem_->processNameMatchingIndices}),
+                   shownTitle(dataItem_->process->name, dataItem_->processNameMatchingIndices)),
                theme);
 }
 

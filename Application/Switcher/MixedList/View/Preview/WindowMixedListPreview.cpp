@@ -1,5 +1,6 @@
 #include "Application/Switcher/MixedList/View/Preview/WindowMixedListPreview.h"
 
+#include "Application/Switcher/MixedList/View/ShownTitle.h"
 #include "Application/Util/LoggingBenchmarker.h"
 #include "Support/Dispatch/Clock.h"
 #include "Support/Rx/MainScheduler.h"
@@ -42,7 +43,7 @@ void WindowMixedListPreview::updateFromDataItem(const std::shared_ptr<const Wind
     Theme theme = getsTheme_->getTheme();
     setCentred(*titleTextField,
                stringAttributer_.attributedString(
-                   HighlightedString{dataItem_->window->title, dataItem_->windowTitleMatchingIndices}),
+                   shownTitle(dataItem_->window->title, dataItem_->windowTitleMatchingIndices)),
                theme);
     auto layer = imageLayer->layer();
     if (layer && (!oldValue || oldValue->window->windowID != dataItem_->window->windowID)) {
@@ -78,7 +79,7 @@ void WindowMixedListPreview::updateFromDataItem(const std::shared_ptr<const Wind
         .disposed(*disposeBag_);
     setCentred(*subTextField,
                stringAttributer_.attributedString(
-                   HighlightedString{dataItem_->process->name, dataItem_->processNameMatchingIndices}),
+                   shownTitle(dataItem_->process->name, dataItem_->processNameMatchingIndices)),
                theme);
 }
 
