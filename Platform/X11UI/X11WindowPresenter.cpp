@@ -26,6 +26,7 @@
 #include "Platform/X11/X11Monitors.h"
 #include "Platform/X11UI/KeysymText.h"
 #include "Platform/X11UI/StatusMenuWindow.h"
+#include "Support/Dispatch/Clock.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
 
@@ -300,6 +301,8 @@ void X11WindowPresenter::present() {
     if (!checkConnection()) {
         return;
     }
+    // What the pictures drawn in this look are up to date with at least.
+    const std::uint64_t generation = ui::displayGeneration();
     auto app = ui::Application::shared();
     std::set<int> alive;
     bool anyShown = false;
@@ -359,8 +362,26 @@ void X11WindowPresenter::present() {
     }
     xcb_flush(connection_);
     if (anyShown) {
-        scheduleLook(options_.frameInterval);
+        lookAgainOnChange(generation);
+    } else {
+        ui::callOnNextDisplayChange(generation, nullptr);
     }
+}
+
+void X11WindowPresenter::lookAgainOnChange(std::uint64_t generation) {
+    // Nothing wakes while nothing changes. A change is looked at in the next turn of the main run
+    // loop, but at most once a frame interval: a burst of changes (a list filling in) makes one look
+    // a frame, and a look that itself moves the count (views setting what they draw from) costs at
+    // most one more look.
+    std::weak_ptr<X11WindowPresenter> weak = weak_from_this();
+    const dispatch::TimePoint earliest = dispatch::now() + options_.frameInterval;
+    ui::callOnNextDisplayChange(generation, [weak, earliest] {
+        dispatch::Queue::main()->asyncAfter(std::max(dispatch::now(), earliest), [weak] {
+            if (auto self = weak.lock()) {
+                self->present();
+            }
+        });
+    });
 }
 
 X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_ptr<ui::Window>& window) {
