@@ -165,6 +165,7 @@ private:
         Rect shown;  // the part of the kit window's frame it shows, in window coordinates
         std::string title;
         cairo_surface_t* target = nullptr;
+        cairo_surface_t* picture = nullptr;  // drawn into at each render, kept while the size holds
         std::vector<unsigned char> lastPicture;
         int paints = 0;
         int renders = 0;
@@ -194,7 +195,8 @@ private:
     void setTitle(Surface& surface, const std::string& title);
     void paint(Surface& surface, ui::Window& window);
     void destroy(Surface& surface);
-    void putPixels(const Surface& surface, const unsigned char* data, int stride);
+    // Puts rows [top, bottom) of a picture on the window.
+    void putPixels(const Surface& surface, const unsigned char* data, int stride, int top, int bottom);
     Surface* surfaceOfNative(std::uint32_t id);
     // A point of an X window (pixels from its top left) in its kit window's coordinates.
     Point locationInWindow(const Surface& surface, int x, int y) const;
