@@ -6,6 +6,8 @@
 //   SwitcherShown/N       Super held, Tab pressed, until the switcher's window is mapped
 //   ChosenWindowActive/N  Tab and Super let go (the switcher up), until the window chosen is the
 //                         window manager's active window
+//   PagerActivation/N     a pager's activation request until the window is active: the window
+//                         manager's own share of ChosenWindowActive on the same desktop
 //
 // Each round switches between the two most recent windows. Before the first round Velmar has taken
 // its hotkey and gone quiet (no CPU time for half a second), so that what is timed is the switch and
@@ -191,7 +193,39 @@ public:
         return seconds;
     }
 
+    // A pager's activation request for one of the two most recent windows, until it is active:
+    // what the window manager alone takes on this desktop, the floor under ChosenWindowActive.
+    std::optional<double> activateAsPager() {
+        const auto before = x_.activeWindow();
+        if (!before || !previous_ || *previous_ == *before) {
+            previous_ = before;
+            return std::nullopt;
+        }
+        const std::uint32_t target = *previous_;
+        drain();
+        const auto start = Clock::now();
+        x_.requestActive(target);
+        const bool changed = waitForEvent([&](const xcb_generic_event_t* event) {
+            if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY ||
+                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom != activeAtom_) {
+                return false;
+            }
+            return x_.activeWindow() == target;
+        });
+        if (!changed) {
+            return std::nullopt;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        previous_ = before;
+        waitUntilQuiet();
+        return seconds;
+    }
+    // Remembers the active window, the one a pager round goes back to.
+    void rememberActive() { previous_ = x_.activeWindow(); }
+
 private:
+    std::optional<std::uint32_t> previous_;
+
     xcb_atom_t atom(const char* name) {
         auto* reply = xcb_intern_atom_reply(
             probe_, xcb_intern_atom(probe_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
@@ -304,6 +338,29 @@ void timeSwitch(benchmark::State& state, int windows, bool release) {
     state.counters["windows"] = windows;
 }
 
+void timePagerActivation(benchmark::State& state, int windows) {
+    SwitcherSession& session = switcherSession(windows);
+    // The window active before the last switch, to go back to.
+    if (!session.press() || !session.release()) {
+        state.SkipWithError("the switcher was not shown or nothing was chosen");
+        return;
+    }
+    session.rememberActive();
+    if (!session.press() || !session.release()) {
+        state.SkipWithError("the switcher was not shown or nothing was chosen");
+        return;
+    }
+    for (auto _ : state) {
+        const auto active = session.activateAsPager();
+        if (!active) {
+            state.SkipWithError("the pager's activation was not seen");
+            return;
+        }
+        state.SetIterationTime(*active);
+    }
+    state.counters["windows"] = windows;
+}
+
 // By size first, so that each desktop is made once.
 const bool switcherBenchmarksRegistered = [] {
     for (const int windows : {100, 1000, 3000}) {
@@ -315,6 +372,11 @@ const bool switcherBenchmarksRegistered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(10);
         }
+        benchmark::RegisterBenchmark(("PagerActivation/" + std::to_string(windows)).c_str(), timePagerActivation,
+                                     windows)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     }
     return true;
 }();
