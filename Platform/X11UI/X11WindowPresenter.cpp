@@ -309,6 +309,7 @@ void X11WindowPresenter::present() {
     auto app = ui::Application::shared();
     std::set<int> alive;
     bool anyShown = false;
+    bool grabPending = false;
     for (const auto& window : app->windows()) {
         alive.insert(window->windowNumber());
         auto found = surfaces_.find(window->windowNumber());
@@ -352,6 +353,8 @@ void X11WindowPresenter::present() {
         paint(surface, *window);
         if (!surface.grabbed && surface.viewable && dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
             grab(surface);
+            // Held by another client (its own menu, a drag): tried again a frame later.
+            grabPending = grabPending || !surface.grabbed;
         }
     }
     for (auto it = surfaces_.begin(); it != surfaces_.end();) {
@@ -364,6 +367,9 @@ void X11WindowPresenter::present() {
         }
     }
     xcb_flush(connection_);
+    if (grabPending) {
+        scheduleLook(options_.frameInterval);
+    }
     if (anyShown) {
         lookAgainOnChange(generation);
     } else {
@@ -821,7 +827,7 @@ void X11WindowPresenter::grab(Surface& surface) {
         surface.grabbed = true;
         return;
     }
-    // Another client holds one of them (its own menu, a drag): tried again at the next look.
+    // Another client holds one of them (its own menu, a drag): given back; the look tries again.
     if (pointerHeld) {
         xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
     }
