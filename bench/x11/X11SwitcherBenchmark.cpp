@@ -126,7 +126,16 @@ public:
         environment.push_back("VELMAR_PLATFORM=x11");
         velmar_ = std::make_unique<VelmarProcess>(folder_, environment,
                                                   std::vector<std::string>{"--log", (folder_ / "Velmar.log").string()});
-        if (!velmar_->started() || !velmar_->waitUntil([&] { return superTabIsTaken(); }, 120s)) {
+        // Its log says when its hotkeys are bound; trying to take Super+Tab before would take it
+        // from Velmar while it claims it.
+        const fs::path log = folder_ / "Velmar.log";
+        if (!velmar_->started() ||
+            !velmar_->waitUntil(
+                [&] {
+                    return velmar::testing::readAll(log).find("Hotkey enabled snapshot") != std::string::npos;
+                },
+                120s) ||
+            !superTabIsTaken()) {
             throw std::runtime_error("Velmar did not take its hotkey: " + velmar_->errors());
         }
         waitUntilQuiet();
