@@ -132,13 +132,18 @@ public:
             cairo_push_group(cr_);
         }
         Rect bounds = view.bounds();
-        if (layer) {
-            drawLayerBody(*layer, bounds, mapping, true);
-        }
-        drawOwnContent(view, mapping);
-        replay(view, mapping);
-        if (layer) {
-            drawSublayers(*layer, bounds, mapping);
+        // A view far outside what is drawn (a row scrolled out of sight, a window larger than its
+        // picture) draws nothing of its own; its subviews are looked at each for themselves.
+        const bool ownShows = mayShow(view, mapping);
+        if (ownShows) {
+            if (layer) {
+                drawLayerBody(*layer, bounds, mapping, true);
+            }
+            drawOwnContent(view, mapping);
+            replay(view, mapping);
+            if (layer) {
+                drawSublayers(*layer, bounds, mapping);
+            }
         }
         bool clips = dynamic_cast<ui::ClipView*>(&view) != nullptr || (layer && layer->masksToBounds());
         if (clips) {
@@ -147,13 +152,16 @@ public:
                         layer && layer->masksToBounds() ? layer->cornerRadius() * scale_ : 0);
             cairo_clip(cr_);
         }
-        for (const auto& child : view.subviews()) {
-            drawView(*child, mapping.child(*child));
+        // Subviews of a clipping view show only within it: none when it is out of sight.
+        if (!clips || !clipIsEmpty()) {
+            for (const auto& child : view.subviews()) {
+                drawView(*child, mapping.child(*child));
+            }
         }
         if (clips) {
             cairo_restore(cr_);
         }
-        if (layer) {
+        if (layer && ownShows) {
             drawBorder(*layer, mapping.rect(bounds));
         }
         drawFocusRing(view, mapping);
@@ -165,6 +173,37 @@ public:
     }
 
 private:
+    bool clipIsEmpty() const {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+        return x2 <= x1 || y2 <= y1;
+    }
+
+    // Whether what a view draws itself may reach the area being drawn. What a view draws stays
+    // near its bounds: a shadow spreads by its radius and offset, a text taller than its field runs
+    // over; sublayers may lie anywhere, so a layer with sublayers always draws. The margin is
+    // generous (the view's own size again, and more for a shadow): only what lies well away is left.
+    bool mayShow(const View& view, const Mapping& mapping) const {
+        auto layer = view.layer();
+        if (layer && !layer->sublayers().empty()) {
+            return true;
+        }
+        const Rect device = mapping.rect(view.bounds());
+        double margin = std::max(device.width(), device.height()) + 16 * scale_;
+        if (layer && layer->shadowOpacity() > 0 && layer->shadowColor()) {
+            margin += (2 * layer->shadowRadius() + std::abs(layer->shadowOffset().width) +
+                       std::abs(layer->shadowOffset().height)) *
+                      scale_;
+        }
+        if (!std::isfinite(margin) || !std::isfinite(device.minX()) || !std::isfinite(device.minY())) {
+            return true;
+        }
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+        return device.minX() - margin < x2 && device.maxX() + margin > x1 && device.minY() - margin < y2 &&
+               device.maxY() + margin > y1;
+    }
+
     // Shadow, background and contents of a layer whose bounds are `rect` in the mapped coordinates.
     void drawLayerBody(const ui::Layer& layer, Rect rect, const Mapping& mapping, bool) {
         Rect device = mapping.rect(rect);

@@ -26,6 +26,7 @@
 #include "Platform/X11/X11Monitors.h"
 #include "Platform/X11UI/KeysymText.h"
 #include "Platform/X11UI/StatusMenuWindow.h"
+#include "Support/Dispatch/Clock.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
 
@@ -232,6 +233,9 @@ X11WindowPresenter::~X11WindowPresenter() {
         if (surface.target != nullptr) {
             cairo_surface_destroy(surface.target);
         }
+        if (surface.picture != nullptr) {
+            cairo_surface_destroy(surface.picture);
+        }
     }
     if (keySymbols_ != nullptr) {
         xcb_key_symbols_free(keySymbols_);
@@ -300,9 +304,12 @@ void X11WindowPresenter::present() {
     if (!checkConnection()) {
         return;
     }
+    // What the pictures drawn in this look are up to date with at least.
+    const std::uint64_t generation = ui::displayGeneration();
     auto app = ui::Application::shared();
     std::set<int> alive;
     bool anyShown = false;
+    bool grabPending = false;
     for (const auto& window : app->windows()) {
         alive.insert(window->windowNumber());
         auto found = surfaces_.find(window->windowNumber());
@@ -346,6 +353,8 @@ void X11WindowPresenter::present() {
         paint(surface, *window);
         if (!surface.grabbed && surface.viewable && dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
             grab(surface);
+            // Held by another client (its own menu, a drag): tried again a frame later.
+            grabPending = grabPending || !surface.grabbed;
         }
     }
     for (auto it = surfaces_.begin(); it != surfaces_.end();) {
@@ -358,9 +367,30 @@ void X11WindowPresenter::present() {
         }
     }
     xcb_flush(connection_);
-    if (anyShown) {
+    if (grabPending) {
         scheduleLook(options_.frameInterval);
     }
+    if (anyShown) {
+        lookAgainOnChange(generation);
+    } else {
+        ui::callOnNextDisplayChange(generation, nullptr);
+    }
+}
+
+void X11WindowPresenter::lookAgainOnChange(std::uint64_t generation) {
+    // Nothing wakes while nothing changes. A change is looked at in the next turn of the main run
+    // loop, but at most once a frame interval: a burst of changes (a list filling in) makes one look
+    // a frame, and a look that itself moves the count (views setting what they draw from) costs at
+    // most one more look.
+    std::weak_ptr<X11WindowPresenter> weak = weak_from_this();
+    const dispatch::TimePoint earliest = dispatch::now() + options_.frameInterval;
+    ui::callOnNextDisplayChange(generation, [weak, earliest] {
+        dispatch::Queue::main()->asyncAfter(std::max(dispatch::now(), earliest), [weak] {
+            if (auto self = weak.lock()) {
+                self->present();
+            }
+        });
+    });
 }
 
 X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_ptr<ui::Window>& window) {
@@ -491,6 +521,10 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
         if (surface.target != nullptr) {
             cairo_xcb_surface_set_size(surface.target, width, height);
         }
+        if (surface.picture != nullptr) {
+            cairo_surface_destroy(surface.picture);
+            surface.picture = nullptr;
+        }
         surface.lastPicture.clear();
         surface.damaged = true;
     }
@@ -509,11 +543,17 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         surface.target =
             cairo_xcb_surface_create(connection_, surface.id, visual, surface.width, surface.height);
     }
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface.width, surface.height);
-    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(picture);
-        return;
+    // The picture is drawn into the same pixels each time (a window's picture is as large as the
+    // window: megabytes for a full-screen one, not to be allocated and cleared anew every frame).
+    if (surface.picture == nullptr) {
+        surface.picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface.width, surface.height);
+        if (cairo_surface_status(surface.picture) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface.picture);
+            surface.picture = nullptr;
+            return;
+        }
     }
+    cairo_surface_t* picture = surface.picture;
     cairo_t* cr = cairo_create(picture);
     if (!surface.translucent) {
         // The X window has no alpha of its own: what the kit leaves transparent is drawn over the
@@ -521,8 +561,12 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         const Color background = opaqueBackgroundOf(window);
         cairo_set_source_rgb(cr, background.redComponent(), background.greenComponent(),
                              background.blueComponent());
-        cairo_paint(cr);
+    } else {
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
     }
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     const Rect frame = window.frame();
     const Point topLeft(-surface.shown.minX() * surface.scale,
                         -(frame.height() - surface.shown.maxY()) * surface.scale);
@@ -535,57 +579,81 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     surface.drawnGeneration = ui::displayGeneration();
 
     const unsigned char* data = cairo_image_surface_get_data(picture);
-    const std::size_t size = static_cast<std::size_t>(cairo_image_surface_get_stride(picture)) *
-                             static_cast<std::size_t>(surface.height);
-    const bool same =
-        surface.lastPicture.size() == size && std::memcmp(surface.lastPicture.data(), data, size) == 0;
-    if (!same || surface.damaged) {
-        if (putsPixelsDirectly_) {
-            putPixels(surface, data, cairo_image_surface_get_stride(picture));
-        } else {
-            if (surface.target == nullptr) {
-                surface.target = createSurface(surface.id, surface.width, surface.height,
-                                               surface.translucent ? argbVisual_ : rootVisual_);
-            }
-            if (surface.target == nullptr) {
-                cairo_surface_destroy(picture);
-                return;
-            }
-            cairo_t* screen = cairo_create(surface.target);
-            cairo_set_operator(screen, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_surface(screen, picture, 0, 0);
-            cairo_paint(screen);
-            cairo_destroy(screen);
-            cairo_surface_flush(surface.target);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const std::size_t rowBytes = static_cast<std::size_t>(stride);
+    const std::size_t size = rowBytes * static_cast<std::size_t>(surface.height);
+    // Only the rows between the first and the last that differ from what the server shows go to
+    // it (a moved selection changes a band of the picture, not all of it); all of them when the
+    // server lost its pixels or never had them.
+    int first = 0;
+    int last = surface.height - 1;
+    if (!surface.damaged && surface.lastPicture.size() == size) {
+        while (first <= last && std::memcmp(surface.lastPicture.data() + first * rowBytes,
+                                            data + first * rowBytes, rowBytes) == 0) {
+            ++first;
         }
-        surface.lastPicture.assign(data, data + size);
-        surface.damaged = false;
-        ++surface.paints;
+        while (last >= first && std::memcmp(surface.lastPicture.data() + last * rowBytes,
+                                            data + last * rowBytes, rowBytes) == 0) {
+            --last;
+        }
+        if (first > last) {
+            return;  // the same picture as on screen
+        }
     }
-    cairo_surface_destroy(picture);
+    if (putsPixelsDirectly_) {
+        putPixels(surface, data, stride, first, last + 1);
+    } else {
+        if (surface.target == nullptr) {
+            surface.target = createSurface(surface.id, surface.width, surface.height,
+                                           surface.translucent ? argbVisual_ : rootVisual_);
+        }
+        if (surface.target == nullptr) {
+            return;
+        }
+        cairo_t* screen = cairo_create(surface.target);
+        cairo_set_operator(screen, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(screen, 0, first, surface.width, last + 1 - first);
+        cairo_clip(screen);
+        cairo_set_source_surface(screen, picture, 0, 0);
+        cairo_paint(screen);
+        cairo_destroy(screen);
+        cairo_surface_flush(surface.target);
+    }
+    if (surface.lastPicture.size() != size) {
+        surface.lastPicture.assign(data, data + size);
+    } else {
+        std::memcpy(surface.lastPicture.data() + first * rowBytes, data + first * rowBytes,
+                    static_cast<std::size_t>(last + 1 - first) * rowBytes);
+    }
+    surface.damaged = false;
+    ++surface.paints;
 }
 
-void X11WindowPresenter::putPixels(const Surface& surface, const unsigned char* data, int stride) {
+void X11WindowPresenter::putPixels(const Surface& surface, const unsigned char* data, int stride, int top,
+                                   int bottom) {
     const int width = surface.width;
-    const int height = surface.height;
     // In bands of rows that fit one request.
     const std::uint32_t maximumBytes = xcb_get_maximum_request_length(connection_) * 4;
     const std::uint32_t rowBytes = static_cast<std::uint32_t>(width) * 4;
     const int rowsPerRequest =
         std::max<int>(1, static_cast<int>((maximumBytes - 64) / std::max<std::uint32_t>(rowBytes, 1)));
     std::vector<unsigned char> band;
-    for (int top = 0; top < height; top += rowsPerRequest) {
-        const int rows = std::min(rowsPerRequest, height - top);
-        band.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows));
-        for (int row = 0; row < rows; ++row) {
-            std::memcpy(band.data() + static_cast<std::size_t>(row) * rowBytes,
-                        data + static_cast<std::size_t>(top + row) * static_cast<std::size_t>(stride),
-                        rowBytes);
+    for (int row0 = top; row0 < bottom; row0 += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, bottom - row0);
+        const unsigned char* start = data + static_cast<std::size_t>(row0) * static_cast<std::size_t>(stride);
+        const unsigned char* pixels = start;
+        if (static_cast<std::uint32_t>(stride) != rowBytes) {
+            band.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows));
+            for (int row = 0; row < rows; ++row) {
+                std::memcpy(band.data() + static_cast<std::size_t>(row) * rowBytes,
+                            start + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride), rowBytes);
+            }
+            pixels = band.data();
         }
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, surface.id, gcFor(surface),
                       static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows), 0,
-                      static_cast<std::int16_t>(top), 0, surface.translucent ? 32 : rootDepth_,
-                      static_cast<std::uint32_t>(band.size()), band.data());
+                      static_cast<std::int16_t>(row0), 0, surface.translucent ? 32 : rootDepth_,
+                      rowBytes * static_cast<std::uint32_t>(rows), pixels);
     }
 }
 
@@ -759,7 +827,7 @@ void X11WindowPresenter::grab(Surface& surface) {
         surface.grabbed = true;
         return;
     }
-    // Another client holds one of them (its own menu, a drag): tried again at the next look.
+    // Another client holds one of them (its own menu, a drag): given back; the look tries again.
     if (pointerHeld) {
         xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
     }
@@ -805,6 +873,10 @@ bool X11WindowPresenter::pressClosesPopup(int rootX, int rootY) {
 }
 
 void X11WindowPresenter::destroy(Surface& surface) {
+    if (surface.picture != nullptr) {
+        cairo_surface_destroy(surface.picture);
+        surface.picture = nullptr;
+    }
     if (surface.target != nullptr) {
         cairo_surface_finish(surface.target);
         cairo_surface_destroy(surface.target);

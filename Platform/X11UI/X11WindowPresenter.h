@@ -61,8 +61,9 @@ class Window;
 //   program sees where it is.
 // - A popup menu (StatusMenuWindow) takes the pointer and the keyboard while it is shown, as
 //   popup menus do: a click anywhere outside it closes it, and so does Escape. The kit counts every change that may alter what a window shows
-//   (ui::displayGeneration) but calls nobody, so the presenter looks at the pace of a display while a window
-//   is shown (one frame interval) and whenever the kit reports a change of its windows or input arrives. A
+//   (ui::displayGeneration) and tells one listener of the next change: while a window is shown the
+//   presenter looks again after a change (at most once a frame interval), and at once whenever the kit
+//   reports a change of its windows or input arrives; while nothing changes it does not wake. A
 //   look draws a window's picture only when the count moved since its last picture, or the server lost
 //   the pixels (Expose), or the window was mapped or resized; and puts it on screen only when it differs
 //   from the last one shown, or the server lost it. Any number of changes in one turn of the main run loop
@@ -82,7 +83,7 @@ struct PresenterOptions {
     std::string display;
     // Which key is the platform's Command key (the global keys' setting).
     backend::CommandKey commandKey = backend::CommandKey::super;
-    // How often a shown window is looked at again.
+    // How often at most a shown window whose views change is looked at again.
     std::chrono::milliseconds frameInterval{33};
     // Where the presenter's messages go; standard error when unset.
     std::function<void(const std::string& message)> log;
@@ -164,6 +165,7 @@ private:
         Rect shown;  // the part of the kit window's frame it shows, in window coordinates
         std::string title;
         cairo_surface_t* target = nullptr;
+        cairo_surface_t* picture = nullptr;  // drawn into at each render, kept while the size holds
         std::vector<unsigned char> lastPicture;
         int paints = 0;
         int renders = 0;
@@ -173,6 +175,8 @@ private:
 
     X11WindowPresenter(xcb_connection_t* connection, int screen, PresenterOptions options);
     void scheduleLook(std::chrono::milliseconds delay);
+    // Asks the kit to say when something changes past `generation`, and then looks again.
+    void lookAgainOnChange(std::uint64_t generation);
     void handle(const void* event);
     void handleKey(const void* event, bool down);
     void handleButton(const void* event, bool down);
@@ -191,7 +195,8 @@ private:
     void setTitle(Surface& surface, const std::string& title);
     void paint(Surface& surface, ui::Window& window);
     void destroy(Surface& surface);
-    void putPixels(const Surface& surface, const unsigned char* data, int stride);
+    // Puts rows [top, bottom) of a picture on the window.
+    void putPixels(const Surface& surface, const unsigned char* data, int stride, int top, int bottom);
     Surface* surfaceOfNative(std::uint32_t id);
     // A point of an X window (pixels from its top left) in its kit window's coordinates.
     Point locationInWindow(const Surface& surface, int x, int y) const;

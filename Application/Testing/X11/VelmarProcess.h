@@ -76,6 +76,7 @@ public:
     }
 
     bool started() const { return pid_ > 0 && descriptor_ >= 0; }
+    pid_t pid() const { return pid_; }
     void signal(int number) { ::kill(pid_, number); }
 
     // The exit status once it has ended within the deadline: -1 when it ended by a signal.

@@ -163,6 +163,34 @@ TEST_F(X11WindowPresenterTest, AWindowIsDrawnAgainOnlyAfterTheKitChangedSomethin
     EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 20, 85) == 0xFFFFFFu; }));
 }
 
+TEST_F(X11WindowPresenterTest, AShownWindowThatNothingChangesLeavesNothingToWakeFor) {
+    auto panel = makeWindow(Rect(0, 0, 100, 100), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    panel->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 20, 85) == 0xFF0000u; }));
+    const int number = panel->windowNumber();
+    // The look that follows a picture (what the views set while drawing) settles within a frame.
+    dispatch::advance(dispatch::seconds(0.1));
+    const int renders = presenter->renderCount(number);
+
+    // A minute of an unchanged window: no block is due and none runs.
+    EXPECT_EQ(dispatch::pendingTimedCount(), 0u);
+    EXPECT_EQ(dispatch::advance(dispatch::seconds(60)), 0u);
+    EXPECT_EQ(presenter->renderCount(number), renders);
+
+    // A change wakes the presenter, which draws it once and then waits again.
+    square->layer()->setBackgroundColor(Color::rgb(0, 0, 1));
+    EXPECT_GE(dispatch::advance(dispatch::seconds(0.1)), 1u);
+    EXPECT_EQ(presenter->renderCount(number), renders + 1);
+    dispatch::advance(dispatch::seconds(0.1));
+    EXPECT_EQ(dispatch::pendingTimedCount(), 0u);
+    EXPECT_EQ(dispatch::advance(dispatch::seconds(60)), 0u);
+    EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 20, 85) == 0x0000FFu; }));
+}
+
 TEST_F(X11WindowPresenterTest, KeysClicksAndPointerMovesReachTheKitAsItsEvents) {
     auto panel = makeWindow<KeyablePanel>(Rect(100, 400, 200, 100), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));

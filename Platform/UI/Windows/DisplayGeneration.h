@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // What a window shows depends on everything the kit's objects hold: frames, layers, colours,
 // texts, images, controls' states, the view tree. The kit moves one count on whenever any of it
@@ -15,5 +16,11 @@ namespace platform::ui {
 std::uint64_t displayGeneration();
 // Counts a change. Any thread may call it.
 void displayMayHaveChanged();
+
+// Whoever draws asks to hear of the next change instead of looking again and again while nothing
+// changes: `listener` is called once, on the thread that counts the first change after this call
+// (or at once when the count moved past `seenGeneration` already), and then forgotten. A later call
+// replaces a listener not yet called; an empty one cancels it.
+void callOnNextDisplayChange(std::uint64_t seenGeneration, std::function<void()> listener);
 
 }  // namespace platform::ui

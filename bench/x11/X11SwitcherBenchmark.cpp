@@ -1,0 +1,393 @@
+// The Velmar executable's switcher on a real X server, as a person meets it: Velmar runs as
+// `Velmar --platform=x11` on a private Xvfb with openbox and N client windows (clients of 100
+// windows each); a probe client types through XTest and watches the server. Times are wall-clock
+// from the last key sent to what the server reports.
+//
+//   SwitcherShown/N       Super held, Tab pressed, until the switcher's window is mapped
+//   ChosenWindowActive/N  Tab and Super let go (the switcher up), until the window chosen is the
+//                         window manager's active window
+//   PagerActivation/N     a pager's activation request until the window is active: the window
+//                         manager's own share of ChosenWindowActive on the same desktop
+//
+// Each round switches between the two most recent windows. Before the first round Velmar has taken
+// its hotkey and gone quiet (no CPU time for half a second), so that what is timed is the switch and
+// not the start.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Application/Testing/X11/VelmarProcess.h"
+#include "Application/Testing/X11/XvfbDesktop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using velmar::testing::VelmarProcess;
+using velmar::testing::XvfbDesktop;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWindowsPerClient = 100;
+constexpr std::uint32_t kSuperL = 0xffeb;
+constexpr std::uint32_t kTab = 0xff09;
+constexpr std::uint32_t kShiftL = 0xffe1;
+
+std::string switcherTitleOf(int client, int window) {
+    return "Window " + std::to_string(window) + " of client " + std::to_string(client);
+}
+
+// Velmar's CPU time so far (user and system, in clock ticks), from /proc.
+std::optional<long> cpuTicksOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long user = 0;
+    long system = 0;
+    // Fields after the name: state is the 3rd field of the line; utime and stime the 14th and 15th.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) {
+            user = std::atol(field.c_str());
+        } else if (index == 15) {
+            system = std::atol(field.c_str());
+        }
+    }
+    return user + system;
+}
+
+// A desktop with `windows` client windows and Velmar running on it, with a probe connection that
+// types and watches the root window.
+class SwitcherSession {
+public:
+    explicit SwitcherSession(int windows) : windows_(windows) {
+        const int clients = (windows + kWindowsPerClient - 1) / kWindowsPerClient;
+        for (int client = 0; client < clients; ++client) {
+            std::vector<std::string> arguments = {velmar::testing::testClientPath(),
+                                                  "Client" + std::to_string(client)};
+            for (int window = 0; window < kWindowsPerClient && client * kWindowsPerClient + window < windows;
+                 ++window) {
+                arguments.push_back(switcherTitleOf(client, window));
+            }
+            lastTitle_ = arguments.back();
+            x_.spawn(arguments);
+        }
+        if (!x_.waitUntil([&] { return x_.clientTitled(lastTitle_).has_value(); }, 300s)) {
+            throw std::runtime_error("the benchmark's clients were not managed");
+        }
+        probe_ = xcb_connect(x_.display().c_str(), nullptr);
+        if (xcb_connection_has_error(probe_) != 0) {
+            throw std::runtime_error("cannot connect to " + x_.display());
+        }
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(probe_)).data->root;
+        symbols_ = xcb_key_symbols_alloc(probe_);
+        activeAtom_ = atom("_NET_ACTIVE_WINDOW");
+        // Keys come from XTest's device before Velmar starts, so its keyboard never changes under it.
+        key(kShiftL, true);
+        key(kShiftL, false);
+
+        char pattern[] = "/tmp/velmar-switcher-bench-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        folder_ = pattern;
+        fs::create_directories(folder_ / "home/.config/velmar/defaults");
+        // VELMAR_BENCH_LOG_LEVEL=debug keeps a log with the times of what Velmar did (in the
+        // folder, kept when VELMAR_BENCH_KEEP is set), to find where a switch spends its time.
+        const char* level = std::getenv("VELMAR_BENCH_LOG_LEVEL");
+        std::ofstream(folder_ / "home/.config/velmar/defaults/com.hestovar.Velmar.json")
+            << R"({"NotFirstLaunch": true, "log.level": ")" << (level ? level : "info") << R"("})";
+        std::vector<std::string> environment;
+        for (const auto& entry : x_.environmentEntries()) {
+            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
+                environment.push_back(entry);
+            }
+        }
+        environment.push_back("HOME=" + (folder_ / "home").string());
+        environment.push_back("XDG_CONFIG_HOME=" + (folder_ / "home/.config").string());
+        environment.push_back("XDG_DATA_HOME=" + (folder_ / "home/.local/share").string());
+        environment.push_back("VELMAR_PLATFORM=x11");
+        velmar_ = std::make_unique<VelmarProcess>(folder_, environment,
+                                                  std::vector<std::string>{"--log", (folder_ / "Velmar.log").string()});
+        // Its log says when its hotkeys are bound; trying to take Super+Tab before would take it
+        // from Velmar while it claims it.
+        const fs::path log = folder_ / "Velmar.log";
+        if (!velmar_->started() ||
+            !velmar_->waitUntil(
+                [&] {
+                    return velmar::testing::readAll(log).find("Hotkey enabled snapshot") != std::string::npos;
+                },
+                120s) ||
+            !superTabIsTaken()) {
+            throw std::runtime_error("Velmar did not take its hotkey: " + velmar_->errors());
+        }
+        waitUntilQuiet();
+        // The root's changes of the active window and its children's maps reach the probe.
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(probe_, root_, XCB_CW_EVENT_MASK, &mask);
+        sync();
+        drain();
+    }
+    ~SwitcherSession() {
+        velmar_.reset();
+        xcb_key_symbols_free(symbols_);
+        xcb_disconnect(probe_);
+        std::error_code ignored;
+        if (std::getenv("VELMAR_BENCH_KEEP") == nullptr) {
+            fs::remove_all(folder_, ignored);
+        }
+    }
+    SwitcherSession(const SwitcherSession&) = delete;
+    SwitcherSession& operator=(const SwitcherSession&) = delete;
+
+    int windows() const { return windows_; }
+
+    // Super down, Tab down: the time until an override-redirect window (the switcher) is mapped.
+    std::optional<double> press() {
+        drain();
+        key(kSuperL, true);
+        const auto start = Clock::now();
+        key(kTab, true, false);
+        xcb_flush(probe_);
+        const bool mapped = waitForEvent([](const xcb_generic_event_t* event) {
+            if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) {
+                return false;
+            }
+            return reinterpret_cast<const xcb_map_notify_event_t*>(event)->override_redirect != 0;
+        });
+        if (!mapped) {
+            return std::nullopt;
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    // Tab up, Super up: the time until the active window changes.
+    std::optional<double> release() {
+        const auto before = x_.activeWindow();
+        key(kTab, false);
+        const auto start = Clock::now();
+        key(kSuperL, false, false);
+        xcb_flush(probe_);
+        const bool changed = waitForEvent([&](const xcb_generic_event_t* event) {
+            if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY ||
+                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom != activeAtom_) {
+                return false;
+            }
+            const auto now = x_.activeWindow();
+            return now.has_value() && now != before && *now != XCB_NONE;
+        });
+        if (!changed) {
+            return std::nullopt;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // The switcher goes away and Velmar sees the activation before the next round.
+        waitUntilQuiet();
+        return seconds;
+    }
+
+    // A pager's activation request for one of the two most recent windows, until it is active:
+    // what the window manager alone takes on this desktop, the floor under ChosenWindowActive.
+    std::optional<double> activateAsPager() {
+        const auto before = x_.activeWindow();
+        if (!before || !previous_ || *previous_ == *before) {
+            previous_ = before;
+            return std::nullopt;
+        }
+        const std::uint32_t target = *previous_;
+        drain();
+        const auto start = Clock::now();
+        x_.requestActive(target);
+        const bool changed = waitForEvent([&](const xcb_generic_event_t* event) {
+            if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY ||
+                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom != activeAtom_) {
+                return false;
+            }
+            return x_.activeWindow() == target;
+        });
+        if (!changed) {
+            return std::nullopt;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        previous_ = before;
+        waitUntilQuiet();
+        return seconds;
+    }
+    // Remembers the active window, the one a pager round goes back to.
+    void rememberActive() { previous_ = x_.activeWindow(); }
+
+private:
+    std::optional<std::uint32_t> previous_;
+
+    xcb_atom_t atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            probe_, xcb_intern_atom(probe_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return result;
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr)); }
+    void drain() {
+        while (auto* event = xcb_poll_for_event(probe_)) {
+            std::free(event);
+        }
+    }
+    void key(std::uint32_t keysym, bool down, bool wait = true) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
+        if (codes == nullptr) {
+            throw std::runtime_error("no key for a keysym the benchmark types");
+        }
+        xcb_test_fake_input(probe_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        std::free(codes);
+        if (wait) {
+            sync();
+        }
+    }
+    bool superTabIsTaken() {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, kTab);
+        bool taken = false;
+        if (codes != nullptr) {
+            xcb_generic_error_t* error =
+                xcb_request_check(probe_, xcb_grab_key_checked(probe_, 0, root_, XCB_MOD_MASK_4, codes[0],
+                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            taken = error != nullptr;
+            if (!taken) {
+                xcb_ungrab_key(probe_, codes[0], root_, XCB_MOD_MASK_4);
+            }
+            std::free(error);
+        }
+        std::free(codes);
+        return taken;
+    }
+    // Until Velmar has used no CPU time for half a second (at most two minutes).
+    void waitUntilQuiet() {
+        const auto deadline = Clock::now() + 120s;
+        auto last = cpuTicksOf(velmar_->pid());
+        auto quietSince = Clock::now();
+        while (Clock::now() < deadline && Clock::now() - quietSince < 500ms) {
+            velmar_->waitUntil([] { return false; }, 50ms);
+            const auto now = cpuTicksOf(velmar_->pid());
+            if (now != last) {
+                last = now;
+                quietSince = Clock::now();
+            }
+        }
+    }
+    template <typename Matches>
+    bool waitForEvent(Matches matches) {
+        const auto deadline = Clock::now() + 30s;
+        while (Clock::now() < deadline) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(probe_)) {
+                const bool found = matches(event);
+                std::free(event);
+                if (found) {
+                    return true;
+                }
+                continue;
+            }
+            if (xcb_connection_has_error(probe_) != 0) {
+                return false;
+            }
+            pollfd ready{xcb_get_file_descriptor(probe_), POLLIN, 0};
+            ::poll(&ready, 1, 10);
+        }
+        return false;
+    }
+
+    int windows_;
+    XvfbDesktop x_;
+    std::string lastTitle_;
+    fs::path folder_;
+    std::unique_ptr<VelmarProcess> velmar_;
+    xcb_connection_t* probe_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_key_symbols_t* symbols_ = nullptr;
+    xcb_atom_t activeAtom_ = XCB_ATOM_NONE;
+};
+
+// One session at a time, kept while the benchmarks of its size run.
+SwitcherSession& switcherSession(int windows) {
+    static std::unique_ptr<SwitcherSession> session;
+    if (!session || session->windows() != windows) {
+        session.reset();
+        session = std::make_unique<SwitcherSession>(windows);
+    }
+    return *session;
+}
+
+// Times the press (the switcher shown) or the release (the window chosen active) of each round.
+void timeSwitch(benchmark::State& state, int windows, bool release) {
+    SwitcherSession& session = switcherSession(windows);
+    for (auto _ : state) {
+        const auto shown = session.press();
+        const auto chosen = shown ? session.release() : std::nullopt;
+        if (!shown || !chosen) {
+            state.SkipWithError("the switcher was not shown or nothing was chosen");
+            return;
+        }
+        state.SetIterationTime(release ? *chosen : *shown);
+    }
+    state.counters["windows"] = windows;
+}
+
+void timePagerActivation(benchmark::State& state, int windows) {
+    SwitcherSession& session = switcherSession(windows);
+    // The window active before the last switch, to go back to.
+    if (!session.press() || !session.release()) {
+        state.SkipWithError("the switcher was not shown or nothing was chosen");
+        return;
+    }
+    session.rememberActive();
+    if (!session.press() || !session.release()) {
+        state.SkipWithError("the switcher was not shown or nothing was chosen");
+        return;
+    }
+    for (auto _ : state) {
+        const auto active = session.activateAsPager();
+        if (!active) {
+            state.SkipWithError("the pager's activation was not seen");
+            return;
+        }
+        state.SetIterationTime(*active);
+    }
+    state.counters["windows"] = windows;
+}
+
+// By size first, so that each desktop is made once.
+const bool switcherBenchmarksRegistered = [] {
+    for (const int windows : {100, 1000, 3000}) {
+        for (const bool release : {false, true}) {
+            const std::string name =
+                std::string(release ? "ChosenWindowActive/" : "SwitcherShown/") + std::to_string(windows);
+            benchmark::RegisterBenchmark(name.c_str(), timeSwitch, windows, release)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10);
+        }
+        benchmark::RegisterBenchmark(("PagerActivation/" + std::to_string(windows)).c_str(), timePagerActivation,
+                                     windows)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+    }
+    return true;
+}();
+
+}  // namespace
