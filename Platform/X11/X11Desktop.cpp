@@ -5,11 +5,13 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/X11/X11EventPump.h"
+#include "Platform/X11/X11Titles.h"
 
 namespace platform::x11 {
 namespace {
@@ -19,6 +21,8 @@ using headless::HeadlessDesktop;
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
 // Process identifiers given to clients without _NET_WM_PID lie above every real one.
 constexpr Pid kFirstClientPid = 0x40000000;
+// How long a window that left the client list while still shown keeps its place.
+constexpr std::chrono::milliseconds kClientListGrace{2000};
 
 HeadlessDesktop& model() {
     return HeadlessDesktop::shared();
@@ -84,6 +88,7 @@ struct X11Desktop::Atoms {
 std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display,
                                                 LostHandler onLost,
                                                 backend::CommandKey commandKey,
+                                                std::chrono::milliseconds windowManagerWait,
                                                 std::string& error) {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen);
@@ -97,6 +102,7 @@ std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display,
     }
     auto desktop =
         std::shared_ptr<X11Desktop>(new X11Desktop(connection, screen, std::move(onLost), commandKey));
+    desktop->windowManagerWait_ = windowManagerWait;
     if (!desktop->load(error)) {
         return nullptr;
     }
@@ -147,9 +153,7 @@ bool X11Desktop::load(std::string& error) {
     }
     atoms_->ewmhLoaded = true;
 
-    xcb_window_t check = XCB_NONE;
-    if (xcb_ewmh_get_supporting_wm_check_reply(
-            &atoms_->ewmh, xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, root_), &check, nullptr) == 0) {
+    if (!waitForWindowManager(windowManagerWait_)) {
         error = "No EWMH window manager runs on the X server";
         return false;
     }
@@ -179,10 +183,44 @@ bool X11Desktop::load(std::string& error) {
     {
         std::lock_guard lock(mutex_);
         syncClients();
+        takeStackingOrder();
         syncActive();
     }
     xcb_flush(connection_);
     return checkConnection();
+}
+
+void X11Desktop::takeStackingOrder() {
+    // The window manager's stacking order (bottom to top) is the best guess of the order of use
+    // of the windows open before the program started.
+    xcb_ewmh_get_windows_reply_t list{};
+    if (xcb_ewmh_get_client_list_stacking_reply(
+            &atoms_->ewmh, xcb_ewmh_get_client_list_stacking(&atoms_->ewmh, screen_), &list, nullptr) == 0) {
+        return;
+    }
+    std::vector<WindowNumber> frontToBack;
+    for (std::uint32_t index = list.windows_len; index-- > 0;) {
+        auto found = clients_.find(list.windows[index]);
+        if (found != clients_.end()) {
+            frontToBack.push_back(found->second.number);
+        }
+    }
+    xcb_ewmh_get_windows_reply_wipe(&list);
+    model().change([&](headless::DesktopState& state, headless::Outbox&) {
+        std::vector<WindowNumber> order;
+        std::set<WindowNumber> placed;
+        for (WindowNumber number : frontToBack) {
+            if (state.windows.count(number) != 0 && placed.insert(number).second) {
+                order.push_back(number);
+            }
+        }
+        for (WindowNumber number : state.stacking) {
+            if (placed.count(number) == 0) {
+                order.push_back(number);
+            }
+        }
+        state.stacking = std::move(order);
+    });
 }
 
 void X11Desktop::installDisplays(bool watch) {
@@ -267,28 +305,52 @@ std::vector<std::uint32_t> X11Desktop::clientList() {
 }
 
 std::string X11Desktop::title(std::uint32_t window) {
-    xcb_ewmh_get_utf8_strings_reply_t name{};
-    if (xcb_ewmh_get_wm_name_reply(&atoms_->ewmh, xcb_ewmh_get_wm_name(&atoms_->ewmh, window), &name,
-                                   nullptr) != 0) {
-        std::string text(name.strings, name.strings_len);
-        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
-        return text;
+    // _NET_WM_NAME (UTF-8) first, else WM_NAME (Latin-1 when of type STRING); a bounded length of
+    // either.
+    for (const xcb_atom_t property : {atoms_->ewmh._NET_WM_NAME, atoms_->wmName}) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                             static_cast<std::uint32_t>(maxTitleBytes / 4)),
+            nullptr);
+        const bool utf8 = reply != nullptr && reply->type == atoms_->ewmh.UTF8_STRING;
+        const bool text = reply != nullptr && reply->format == 8 &&
+                          (utf8 || (property == atoms_->wmName && reply->type != XCB_ATOM_NONE));
+        std::string title;
+        if (text) {
+            title = titleText(std::string_view(static_cast<const char*>(xcb_get_property_value(reply)),
+                                               static_cast<std::size_t>(xcb_get_property_value_length(reply))),
+                              reply->type == XCB_ATOM_STRING);
+        }
+        std::free(reply);
+        if (text) {
+            return title;
+        }
     }
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, window, atoms_->wmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-        nullptr);
-    std::string text;
-    if (reply != nullptr && reply->format == 8) {
-        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    return {};
+}
+
+bool X11Desktop::waitForWindowManager(std::chrono::milliseconds wait) {
+    // Property changes of the root are watched before the first look, so that a window manager
+    // that announces itself between the look and the wait is not missed.
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+    auto announced = [this] {
+        xcb_window_t check = XCB_NONE;
+        return xcb_ewmh_get_supporting_wm_check_reply(
+                   &atoms_->ewmh, xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, root_), &check, nullptr) != 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (!announced()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(connection_) != 0) {
+            return false;
+        }
+        // Whatever the root reports until then (its events are read again when the desktop loads)
+        // only ends the wait early.
+        pumpEvents(connection_, left, [](const void*) {}, [this] { return xcb_connection_has_error(connection_) == 0; });
     }
-    std::free(reply);
-    // A text property may end with its terminator.
-    while (!text.empty() && text.back() == '\0') {
-        text.pop_back();
-    }
-    return text;
+    return true;
 }
 
 Pid X11Desktop::ownerPid(std::uint32_t window) {
@@ -298,9 +360,10 @@ Pid X11Desktop::ownerPid(std::uint32_t window) {
         pid > 0 && pid < static_cast<std::uint32_t>(kFirstClientPid)) {
         return static_cast<Pid>(pid);
     }
-    // The X client that made the window: its resource-id base (the bits above the server's mask).
+    // The X client that made the window: its resource-id base (the bits above the server's mask,
+    // whose width depends on how many clients the server allows).
     const std::uint32_t mask = xcb_get_setup(connection_)->resource_id_mask;
-    return kFirstClientPid + static_cast<Pid>((window & ~mask) >> 21);
+    return kFirstClientPid + static_cast<Pid>((window & ~mask) >> std::countr_one(mask));
 }
 
 std::pair<std::string, std::string> X11Desktop::wmClass(std::uint32_t window) {
@@ -440,9 +503,19 @@ std::optional<Bitmap> X11Desktop::readIcon(std::uint32_t window) {
 void X11Desktop::syncClients() {
     std::vector<std::uint32_t> listed = clientList();
     std::set<std::uint32_t> present(listed.begin(), listed.end());
+    const auto now = std::chrono::steady_clock::now();
     std::vector<std::uint32_t> gone;
     for (const auto& [window, client] : clients_) {
-        if (present.count(window) == 0) {
+        if (present.count(window) != 0) {
+            leaving_.erase(window);  // back in time: it keeps its place
+            continue;
+        }
+        // A window manager that restarts empties its list a moment and lists the same windows
+        // again: a window still shown is kept a little while. One closed or withdrawn goes at once.
+        auto leaving = leaving_.find(window);
+        if (leaving == leaving_.end() && stillShown(window)) {
+            leaving_.emplace(window, now + kClientListGrace);
+        } else if (leaving == leaving_.end() || leaving->second <= now || !stillShown(window)) {
             gone.push_back(window);
         }
     }
@@ -454,6 +527,14 @@ void X11Desktop::syncClients() {
             addClient(window);
         }
     }
+}
+
+bool X11Desktop::stillShown(std::uint32_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    const bool shown = attributes != nullptr && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    return shown;
 }
 
 void X11Desktop::addClient(std::uint32_t window) {
@@ -516,6 +597,7 @@ headless::WindowSpec X11Desktop::windowSpec(std::uint32_t, Client& client) {
 }
 
 void X11Desktop::removeClient(std::uint32_t window, bool forget) {
+    leaving_.erase(window);
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
@@ -701,6 +783,13 @@ void X11Desktop::syncCurrentDesktop() {
 
 void X11Desktop::handle(const void* received) {
     const auto* event = static_cast<const xcb_generic_event_t*>(received);
+    {
+        // Windows that left the list: gone once their time is up, or closed or withdrawn meanwhile.
+        std::lock_guard lock(mutex_);
+        if (!leaving_.empty()) {
+            syncClients();
+        }
+    }
     if (keyboard_ && keyboard_->handle(received)) {
         return;
     }
@@ -752,6 +841,12 @@ void X11Desktop::handle(const void* received) {
 }
 
 bool X11Desktop::processEvents(std::chrono::milliseconds wait) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!leaving_.empty()) {
+            syncClients();
+        }
+    }
     return pumpEvents(
         connection_, wait, [this](const void* event) { handle(event); },
         [this] { return checkConnection(); });

@@ -73,6 +73,7 @@ public:
     static std::shared_ptr<X11Desktop> connect(const std::string& display,
                                                LostHandler onLost,
                                                backend::CommandKey commandKey,
+                                               std::chrono::milliseconds windowManagerWait,
                                                std::string& error);
     ~X11Desktop() override;
 
@@ -106,6 +107,8 @@ private:
 
     X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost, backend::CommandKey commandKey);
     bool load(std::string& error);
+    // Whether an EWMH window manager runs, waiting for one to appear up to `wait`.
+    bool waitForWindowManager(std::chrono::milliseconds wait);
     void handle(const void* event);  // one xcb event
     bool checkConnection();
 
@@ -117,6 +120,10 @@ private:
     std::string className(std::uint32_t window);
 
     void syncClients();
+    // Whether a window exists and is mapped (not closed nor withdrawn).
+    bool stillShown(std::uint32_t window);
+    // At the start: the model's windows in the window manager's stacking order.
+    void takeStackingOrder();
     void addClient(std::uint32_t window);
     // `forget`: the application's icon goes with its last window (not so when the desktop is only
     // placed anew).
@@ -148,6 +155,9 @@ private:
     std::unique_ptr<Atoms> atoms_;
     LostHandler onLost_;
     backend::CommandKey commandKey_;
+    std::chrono::milliseconds windowManagerWait_{0};
+    // Clients gone from the client list but still shown, until when they are kept.
+    std::map<std::uint32_t, std::chrono::steady_clock::time_point> leaving_;
     std::unique_ptr<X11Keyboard> keyboard_;
     std::unique_ptr<X11WindowImages> images_;
     std::unique_ptr<X11Monitors> monitors_;
