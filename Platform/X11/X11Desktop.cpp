@@ -766,6 +766,10 @@ void X11Desktop::syncActive() {
     if (found == clients_.end()) {
         return;
     }
+    if (auto raising = raising_.find(found->second.pid);
+        raising != raising_.end() && raising->second == found->second.number) {
+        raising_.erase(raising);  // the raise asked for has come
+    }
     auto focused = model().focusedWindow(found->second.pid);
     if (model().frontmostPid() != found->second.pid || focused != found->second.number) {
         model().focusWindow(found->second.number);
@@ -887,6 +891,9 @@ bool X11Desktop::raiseWindow(WindowNumber number) {
         return false;
     }
     const std::uint32_t window = found->second;
+    if (auto client = clients_.find(window); client != clients_.end()) {
+        raising_[client->second.pid] = number;
+    }
     std::optional<std::uint32_t> desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP);
     std::optional<std::uint32_t> current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP);
     if (desktop && current && *desktop != kAllDesktops && *desktop != *current) {
@@ -899,7 +906,22 @@ bool X11Desktop::raiseWindow(WindowNumber number) {
 }
 
 bool X11Desktop::activateApplication(Pid pid) {
-    std::optional<WindowNumber> target = model().focusedWindow(pid);
+    // A window of the application asked to be raised that the window manager has not reported
+    // active yet is the one the application comes forward with: the model's focus still names the
+    // one before it.
+    std::optional<WindowNumber> target;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto raising = raising_.find(pid); raising != raising_.end()) {
+            if (byNumber_.count(raising->second) != 0) {
+                target = raising->second;
+            }
+            raising_.erase(raising);
+        }
+    }
+    if (!target) {
+        target = model().focusedWindow(pid);
+    }
     if (!target) {
         std::lock_guard lock(mutex_);
         for (const auto& [window, client] : clients_) {

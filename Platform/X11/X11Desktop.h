@@ -156,6 +156,8 @@ private:
     LostHandler onLost_;
     backend::CommandKey commandKey_;
     std::chrono::milliseconds windowManagerWait_{0};
+    // Per application, the window last asked to be raised until the window manager reports it active.
+    std::map<Pid, WindowNumber> raising_;
     // Clients gone from the client list but still shown, until when they are kept.
     std::map<std::uint32_t, std::chrono::steady_clock::time_point> leaving_;
     std::unique_ptr<X11Keyboard> keyboard_;

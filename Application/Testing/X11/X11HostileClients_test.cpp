@@ -301,5 +301,33 @@ TEST_F(X11WindowManagerRestartTest, WindowsListedAgainAfterARestartKeepTheirPlac
     EXPECT_EQ(after, before) << "the same windows, with the same numbers, in the same order";
 }
 
+class X11RaiseTest : public testing::X11BackendTest {};
+
+TEST_F(X11RaiseTest, AWindowRaisedWithItsApplicationBeforeTheDesktopReportsItIsTheOneThatComesForward) {
+    x.spawn({testing::testClientPath(), "One", "One A", "One B"});
+    const std::uint32_t a = client("One A");
+    const std::uint32_t b = client("One B");
+    auto* real = platform::backend::realDesktop();
+    std::optional<platform::WindowNumber> numberA, numberB;
+    x.requestActive(b);
+    ASSERT_TRUE(pumpUntil([&] {
+        numberA = real->modelWindow(a);
+        numberB = real->modelWindow(b);
+        auto state = numberB ? platform::headless::HeadlessDesktop::shared().window(*numberB) : std::nullopt;
+        return numberA && state &&
+               platform::headless::HeadlessDesktop::shared().focusedWindow(state->pid) == numberB;
+    }));
+    const platform::Pid pid = platform::headless::HeadlessDesktop::shared().window(*numberA)->pid;
+
+    // As the switcher raises a window: the window, then its application, with nothing read from the
+    // server in between (as while it takes in many windows).
+    ASSERT_TRUE(real->raiseWindow(*numberA));
+    ASSERT_TRUE(real->activateApplication(pid));
+    // The window manager has handled both requests once it has handled a later one.
+    ASSERT_EQ(x.run({"xdotool", "set_num_desktops", "3"}), 0);
+    ASSERT_TRUE(x.waitUntil([&] { return x.numberOfDesktops() == 3u; }, deadline));
+    EXPECT_EQ(x.activeWindow(), a);
+}
+
 }  // namespace
 }  // namespace velmar
