@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -108,32 +109,68 @@ std::optional<Bitmap> X11WindowImages::pictureOf(std::uint32_t pixmap, int width
     const int newWidth = std::max(1, static_cast<int>(static_cast<long long>(width) * maxSide / longer));
     const int newHeight = std::max(1, static_cast<int>(static_cast<long long>(height) * maxSide / longer));
 
-    const xcb_render_picture_t source = xcb_generate_id(connection_);
+    // Render's arithmetic overflows on sources near the largest window size, so the window is
+    // scaled a tile at a time: each tile is copied into a pixmap of its own (server side) and
+    // scaled into its part of the picture.
+    const double scaleX = double(width) / newWidth;
+    const double scaleY = double(height) / newHeight;
     const xcb_pixmap_t small = xcb_generate_id(connection_);
     const xcb_render_picture_t target = xcb_generate_id(connection_);
-    xcb_render_create_picture(connection_, source, pixmap, format, 0, nullptr);
-    // The transform takes a point of the picture to the window's: 16.16 fixed point.
-    auto fixed = [](double value) { return static_cast<xcb_render_fixed_t>(value * 65536.0 + 0.5); };
-    const xcb_render_transform_t transform{fixed(double(width) / newWidth), 0, 0,
-                                           0, fixed(double(height) / newHeight), 0,
-                                           0, 0, fixed(1.0)};
-    xcb_render_set_picture_transform(connection_, source, transform);
-    static constexpr char filter[] = "good";
-    xcb_render_set_picture_filter(connection_, source, sizeof filter - 1, filter, 0, nullptr);
+    const xcb_pixmap_t tile = xcb_generate_id(connection_);
+    const xcb_render_picture_t source = xcb_generate_id(connection_);
+    const xcb_gcontext_t copier = xcb_generate_id(connection_);
+    const int tileSide = std::min(kScaleTile, longer);
     xcb_create_pixmap(connection_, static_cast<std::uint8_t>(depth), small, pixmap,
                       static_cast<std::uint16_t>(newWidth), static_cast<std::uint16_t>(newHeight));
     xcb_render_create_picture(connection_, target, small, format, 0, nullptr);
-    xcb_generic_error_t* error = xcb_request_check(
-        connection_, xcb_render_composite_checked(connection_, XCB_RENDER_PICT_OP_SRC, source, 0, target, 0, 0,
-                                                  0, 0, 0, 0, static_cast<std::uint16_t>(newWidth),
-                                                  static_cast<std::uint16_t>(newHeight)));
+    xcb_create_pixmap(connection_, static_cast<std::uint8_t>(depth), tile, pixmap,
+                      static_cast<std::uint16_t>(tileSide), static_cast<std::uint16_t>(tileSide));
+    xcb_create_gc(connection_, copier, tile, 0, nullptr);
+    // Samples past the edges repeat the edge, so the picture's border is not darkened.
+    const std::uint32_t repeat = XCB_RENDER_REPEAT_PAD;
+    xcb_render_create_picture(connection_, source, tile, format, XCB_RENDER_CP_REPEAT, &repeat);
+    static constexpr char filter[] = "bilinear";
+    xcb_render_set_picture_filter(connection_, source, sizeof filter - 1, filter, 0, nullptr);
+    // 16.16 fixed point.
+    auto fixed = [](double value) { return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0)); };
+    // The picture's pixels whose centres fall in [from, to) of the window.
+    auto first = [](double from, double scale, int limit) {
+        return std::clamp(static_cast<int>(std::ceil(from / scale - 0.5)), 0, limit);
+    };
+    for (int top = 0; top < height; top += tileSide) {
+        const int tileHeight = std::min(tileSide, height - top);
+        const int y0 = first(top, scaleY, newHeight);
+        const int y1 = first(top + tileHeight, scaleY, newHeight);
+        for (int left = 0; left < width; left += tileSide) {
+            const int tileWidth = std::min(tileSide, width - left);
+            const int x0 = first(left, scaleX, newWidth);
+            const int x1 = first(left + tileWidth, scaleX, newWidth);
+            if (x1 <= x0 || y1 <= y0) {
+                continue;
+            }
+            xcb_copy_area(connection_, pixmap, tile, copier, static_cast<std::int16_t>(left),
+                          static_cast<std::int16_t>(top), 0, 0, static_cast<std::uint16_t>(tileWidth),
+                          static_cast<std::uint16_t>(tileHeight));
+            // A point p of the part maps to (p + x0) * scale - left of the tile.
+            const xcb_render_transform_t transform{fixed(scaleX), 0, fixed(x0 * scaleX - left),
+                                                   0, fixed(scaleY), fixed(y0 * scaleY - top),
+                                                   0, 0, fixed(1.0)};
+            xcb_render_set_picture_transform(connection_, source, transform);
+            xcb_render_composite(connection_, XCB_RENDER_PICT_OP_SRC, source, 0, target, 0, 0, 0, 0,
+                                 static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                                 static_cast<std::uint16_t>(x1 - x0), static_cast<std::uint16_t>(y1 - y0));
+        }
+    }
+    // A window gone meanwhile, or no memory for the copies, shows as an error: no picture.
+    xcb_generic_error_t* error = xcb_request_check(connection_, xcb_free_gc_checked(connection_, copier));
     std::optional<Bitmap> image;
     if (error == nullptr) {
         image = read(small, newWidth, newHeight, depth, maxSide, name);
     }
-    std::free(error);  // a window gone meanwhile, or no memory for the copy: no picture
-    xcb_render_free_picture(connection_, target);
+    std::free(error);
     xcb_render_free_picture(connection_, source);
+    xcb_render_free_picture(connection_, target);
+    xcb_free_pixmap(connection_, tile);
     xcb_free_pixmap(connection_, small);
     return image;
 }

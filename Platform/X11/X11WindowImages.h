@@ -34,6 +34,8 @@ public:
 private:
     // The most pixels read whole from the server when it cannot scale a picture itself.
     static constexpr int maxWholeRead = 4096 * 4096;
+    // The side of the parts a large window is scaled in.
+    static constexpr int kScaleTile = 4096;
 
     void findScalingFormats();
     std::optional<Bitmap> pictureOf(std::uint32_t pixmap, int width, int height, int depth,

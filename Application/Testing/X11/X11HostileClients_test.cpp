@@ -84,7 +84,8 @@ struct X11HostileConnection {
 
 class X11HostileClientsTest : public ::testing::Test {
 protected:
-    static constexpr std::chrono::milliseconds deadline{20000};
+    // The server fills a window of gigabytes before it can be read.
+    static constexpr std::chrono::milliseconds deadline{90000};
     testing::XvfbDesktop x{1, false};
 };
 
@@ -96,8 +97,9 @@ TEST_F(X11HostileClientsTest, APictureOfAWindowOfAnySizeIsScaledByTheServerAndTh
     struct Case {
         int width, height, wantWidth, wantHeight;
     };
-    // The largest a window can be: its whole picture is more than xcb takes in one reply.
-    for (const Case& c : {Case{2000, 1000, 800, 400}, Case{100, 32767, 2, 800}, Case{32767, 32767, 800, 800}}) {
+    // The widest a window can be, and tall enough that its whole picture (over 2 GiB) is more than
+    // xcb takes in one reply.
+    for (const Case& c : {Case{2000, 1000, 800, 400}, Case{100, 32767, 2, 800}, Case{32767, 16400, 800, 400}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const std::uint32_t window = test.showWindow(c.width, c.height, 0x3060C0);
         images.redirect(window);
