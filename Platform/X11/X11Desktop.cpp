@@ -21,8 +21,6 @@ using headless::HeadlessDesktop;
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
 // Process identifiers given to clients without _NET_WM_PID lie above every real one.
 constexpr Pid kFirstClientPid = 0x40000000;
-// How long a window that left the client list while still shown keeps its place.
-constexpr std::chrono::milliseconds kClientListGrace{2000};
 
 HeadlessDesktop& model() {
     return HeadlessDesktop::shared();
@@ -503,19 +501,9 @@ std::optional<Bitmap> X11Desktop::readIcon(std::uint32_t window) {
 void X11Desktop::syncClients() {
     std::vector<std::uint32_t> listed = clientList();
     std::set<std::uint32_t> present(listed.begin(), listed.end());
-    const auto now = std::chrono::steady_clock::now();
     std::vector<std::uint32_t> gone;
     for (const auto& [window, client] : clients_) {
-        if (present.count(window) != 0) {
-            leaving_.erase(window);  // back in time: it keeps its place
-            continue;
-        }
-        // A window manager that restarts empties its list a moment and lists the same windows
-        // again: a window still shown is kept a little while. One closed or withdrawn goes at once.
-        auto leaving = leaving_.find(window);
-        if (leaving == leaving_.end() && stillShown(window)) {
-            leaving_.emplace(window, now + kClientListGrace);
-        } else if (leaving == leaving_.end() || leaving->second <= now || !stillShown(window)) {
+        if (present.count(window) == 0) {
             gone.push_back(window);
         }
     }
@@ -527,14 +515,6 @@ void X11Desktop::syncClients() {
             addClient(window);
         }
     }
-}
-
-bool X11Desktop::stillShown(std::uint32_t window) {
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
-    const bool shown = attributes != nullptr && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-    std::free(attributes);
-    return shown;
 }
 
 void X11Desktop::addClient(std::uint32_t window) {
@@ -597,7 +577,6 @@ headless::WindowSpec X11Desktop::windowSpec(std::uint32_t, Client& client) {
 }
 
 void X11Desktop::removeClient(std::uint32_t window, bool forget) {
-    leaving_.erase(window);
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
@@ -787,13 +766,6 @@ void X11Desktop::syncCurrentDesktop() {
 
 void X11Desktop::handle(const void* received) {
     const auto* event = static_cast<const xcb_generic_event_t*>(received);
-    {
-        // Windows that left the list: gone once their time is up, or closed or withdrawn meanwhile.
-        std::lock_guard lock(mutex_);
-        if (!leaving_.empty()) {
-            syncClients();
-        }
-    }
     if (keyboard_ && keyboard_->handle(received)) {
         return;
     }
@@ -845,12 +817,6 @@ void X11Desktop::handle(const void* received) {
 }
 
 bool X11Desktop::processEvents(std::chrono::milliseconds wait) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!leaving_.empty()) {
-            syncClients();
-        }
-    }
     return pumpEvents(
         connection_, wait, [this](const void* event) { handle(event); },
         [this] { return checkConnection(); });

@@ -120,8 +120,6 @@ private:
     std::string className(std::uint32_t window);
 
     void syncClients();
-    // Whether a window exists and is mapped (not closed nor withdrawn).
-    bool stillShown(std::uint32_t window);
     // At the start: the model's windows in the window manager's stacking order.
     void takeStackingOrder();
     void addClient(std::uint32_t window);
@@ -158,8 +156,6 @@ private:
     std::chrono::milliseconds windowManagerWait_{0};
     // Per application, the window last asked to be raised until the window manager reports it active.
     std::map<Pid, WindowNumber> raising_;
-    // Clients gone from the client list but still shown, until when they are kept.
-    std::map<std::uint32_t, std::chrono::steady_clock::time_point> leaving_;
     std::unique_ptr<X11Keyboard> keyboard_;
     std::unique_ptr<X11WindowImages> images_;
     std::unique_ptr<X11Monitors> monitors_;

@@ -253,56 +253,6 @@ TEST(X11SessionStartTest, TheWindowManagersStackingIsTheFirstOrderOfUse) {
     platform::backend::stop();
 }
 
-class X11WindowManagerRestartTest : public testing::X11BackendTest {};
-
-TEST_F(X11WindowManagerRestartTest, WindowsListedAgainAfterARestartKeepTheirPlaceInTheOrderOfUse) {
-    std::vector<std::uint32_t> windows;
-    for (const char* title : {"Kept A", "Kept B", "Kept C"}) {
-        x.spawn({testing::testClientPath(), title, title});
-        windows.push_back(client(title));
-    }
-    // Used last: A, then C, then B.
-    for (std::size_t index : {std::size_t(1), std::size_t(2), std::size_t(0)}) {
-        x.requestActive(windows[index]);
-        ASSERT_TRUE(pumpUntil([&] {
-            auto number = platform::backend::realDesktop()->modelWindow(windows[index]);
-            auto front = platform::headless::HeadlessDesktop::shared().windows();
-            return number && !front.empty() && front.front().number == *number;
-        }));
-    }
-    auto order = [&] {
-        std::vector<std::string> titles;
-        for (const auto& window : platform::headless::HeadlessDesktop::shared().windows()) {
-            if (window.title.rfind("Kept ", 0) == 0) {
-                titles.push_back(window.title + " #" + std::to_string(window.number));
-            }
-        }
-        return titles;
-    };
-    const std::vector<std::string> before = order();
-    ASSERT_EQ(before.size(), 3u);
-    ASSERT_EQ(before.front().rfind("Kept A", 0), 0u);
-
-    X11HostileConnection test(x.display());
-    const std::uint32_t manager = test.rootWindowProperty("_NET_SUPPORTING_WM_CHECK");
-    ASSERT_NE(manager, 0u);
-    ASSERT_EQ(x.run({"openbox", "--restart"}), 0);
-    // The new openbox announces itself and lists the windows again.
-    ASSERT_TRUE(pumpUntil([&] {
-        const std::uint32_t now = test.rootWindowProperty("_NET_SUPPORTING_WM_CHECK");
-        return now != 0 && now != manager && x.clientTitled("Kept A") && x.clientTitled("Kept B") &&
-               x.clientTitled("Kept C");
-    }));
-    // A window opened now is listed after them: once the program has it, it has seen the list
-    // emptied and filled again.
-    x.spawn({testing::testClientPath(), "Marker", "Kept Marker"});
-    const std::uint32_t marker = client("Kept Marker");
-    ASSERT_TRUE(pumpUntil([&] { return platform::backend::realDesktop()->modelWindow(marker).has_value(); }));
-    std::vector<std::string> after = order();
-    std::erase_if(after, [](const std::string& title) { return title.rfind("Kept Marker", 0) == 0; });
-    EXPECT_EQ(after, before) << "the same windows, with the same numbers, in the same order";
-}
-
 class X11RaiseTest : public testing::X11BackendTest {};
 
 TEST_F(X11RaiseTest, AWindowRaisedWithItsApplicationBeforeTheDesktopReportsItIsTheOneThatComesForward) {
