@@ -82,7 +82,7 @@ std::string start(Kind kind, StartOptions options) {
     }
     std::string error;
     auto desktop = x11::X11Desktop::connect(options.display, std::move(options.onConnectionLost),
-                                            options.commandKey, error);
+                                            options.commandKey, options.windowManagerWait, error);
     if (!desktop) {
         return error;
     }

@@ -89,6 +89,9 @@ struct StartOptions {
     // The default reports it on the standard error and ends the process with status 1.
     std::function<void(const std::string& message)> onConnectionLost;
     CommandKey commandKey = CommandKey::super;
+    // How long to wait for an EWMH window manager when none runs yet (one started in the same
+    // session may come a moment later).
+    std::chrono::milliseconds windowManagerWait = std::chrono::seconds(10);
 };
 
 // Starts the backend: for x11, connects, loads the desktop into the model (replacing what it held)

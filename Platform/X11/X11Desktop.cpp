@@ -5,11 +5,13 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/X11/X11EventPump.h"
+#include "Platform/X11/X11Titles.h"
 
 namespace platform::x11 {
 namespace {
@@ -97,6 +99,7 @@ struct X11Desktop::Atoms {
 std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display,
                                                 LostHandler onLost,
                                                 backend::CommandKey commandKey,
+                                                std::chrono::milliseconds windowManagerWait,
                                                 std::string& error) {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen);
@@ -110,6 +113,7 @@ std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display,
     }
     auto desktop =
         std::shared_ptr<X11Desktop>(new X11Desktop(connection, screen, std::move(onLost), commandKey));
+    desktop->windowManagerWait_ = windowManagerWait;
     if (!desktop->load(error)) {
         return nullptr;
     }
@@ -160,9 +164,7 @@ bool X11Desktop::load(std::string& error) {
     }
     atoms_->ewmhLoaded = true;
 
-    xcb_window_t check = XCB_NONE;
-    if (xcb_ewmh_get_supporting_wm_check_reply(
-            &atoms_->ewmh, xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, root_), &check, nullptr) == 0) {
+    if (!waitForWindowManager(windowManagerWait_)) {
         error = "No EWMH window manager runs on the X server";
         return false;
     }
@@ -192,10 +194,44 @@ bool X11Desktop::load(std::string& error) {
     {
         std::lock_guard lock(mutex_);
         syncClients();
+        takeStackingOrder();
         syncActive();
     }
     xcb_flush(connection_);
     return checkConnection();
+}
+
+void X11Desktop::takeStackingOrder() {
+    // The window manager's stacking order (bottom to top) is the best guess of the order of use
+    // of the windows open before the program started.
+    xcb_ewmh_get_windows_reply_t list{};
+    if (xcb_ewmh_get_client_list_stacking_reply(
+            &atoms_->ewmh, xcb_ewmh_get_client_list_stacking(&atoms_->ewmh, screen_), &list, nullptr) == 0) {
+        return;
+    }
+    std::vector<WindowNumber> frontToBack;
+    for (std::uint32_t index = list.windows_len; index-- > 0;) {
+        auto found = clients_.find(list.windows[index]);
+        if (found != clients_.end()) {
+            frontToBack.push_back(found->second.number);
+        }
+    }
+    xcb_ewmh_get_windows_reply_wipe(&list);
+    model().change([&](headless::DesktopState& state, headless::Outbox&) {
+        std::vector<WindowNumber> order;
+        std::set<WindowNumber> placed;
+        for (WindowNumber number : frontToBack) {
+            if (state.windows.count(number) != 0 && placed.insert(number).second) {
+                order.push_back(number);
+            }
+        }
+        for (WindowNumber number : state.stacking) {
+            if (placed.count(number) == 0) {
+                order.push_back(number);
+            }
+        }
+        state.stacking = std::move(order);
+    });
 }
 
 void X11Desktop::installDisplays(bool watch) {
@@ -280,28 +316,52 @@ std::vector<std::uint32_t> X11Desktop::clientList() {
 }
 
 std::string X11Desktop::title(std::uint32_t window) {
-    xcb_ewmh_get_utf8_strings_reply_t name{};
-    if (xcb_ewmh_get_wm_name_reply(&atoms_->ewmh, xcb_ewmh_get_wm_name(&atoms_->ewmh, window), &name,
-                                   nullptr) != 0) {
-        std::string text(name.strings, name.strings_len);
-        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
-        return text;
+    // _NET_WM_NAME (UTF-8) first, else WM_NAME (Latin-1 when of type STRING); a bounded length of
+    // either.
+    for (const xcb_atom_t property : {atoms_->ewmh._NET_WM_NAME, atoms_->wmName}) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                             static_cast<std::uint32_t>(maxTitleBytes / 4)),
+            nullptr);
+        const bool utf8 = reply != nullptr && reply->type == atoms_->ewmh.UTF8_STRING;
+        const bool text = reply != nullptr && reply->format == 8 &&
+                          (utf8 || (property == atoms_->wmName && reply->type != XCB_ATOM_NONE));
+        std::string title;
+        if (text) {
+            title = titleText(std::string_view(static_cast<const char*>(xcb_get_property_value(reply)),
+                                               static_cast<std::size_t>(xcb_get_property_value_length(reply))),
+                              reply->type == XCB_ATOM_STRING);
+        }
+        std::free(reply);
+        if (text) {
+            return title;
+        }
     }
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, window, atoms_->wmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-        nullptr);
-    std::string text;
-    if (reply != nullptr && reply->format == 8) {
-        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    return {};
+}
+
+bool X11Desktop::waitForWindowManager(std::chrono::milliseconds wait) {
+    // Property changes of the root are watched before the first look, so that a window manager
+    // that announces itself between the look and the wait is not missed.
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+    auto announced = [this] {
+        xcb_window_t check = XCB_NONE;
+        return xcb_ewmh_get_supporting_wm_check_reply(
+                   &atoms_->ewmh, xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, root_), &check, nullptr) != 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (!announced()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(connection_) != 0) {
+            return false;
+        }
+        // Whatever the root reports until then (its events are read again when the desktop loads)
+        // only ends the wait early.
+        pumpEvents(connection_, left, [](const void*) {}, [this] { return xcb_connection_has_error(connection_) == 0; });
     }
-    std::free(reply);
-    // A text property may end with its terminator.
-    while (!text.empty() && text.back() == '\0') {
-        text.pop_back();
-    }
-    return text;
+    return true;
 }
 
 Pid X11Desktop::ownerPid(std::uint32_t window) {
@@ -311,9 +371,10 @@ Pid X11Desktop::ownerPid(std::uint32_t window) {
         pid > 0 && pid < static_cast<std::uint32_t>(kFirstClientPid)) {
         return static_cast<Pid>(pid);
     }
-    // The X client that made the window: its resource-id base (the bits above the server's mask).
+    // The X client that made the window: its resource-id base (the bits above the server's mask,
+    // whose width depends on how many clients the server allows).
     const std::uint32_t mask = xcb_get_setup(connection_)->resource_id_mask;
-    return kFirstClientPid + static_cast<Pid>((window & ~mask) >> 21);
+    return kFirstClientPid + static_cast<Pid>((window & ~mask) >> std::countr_one(mask));
 }
 
 std::pair<std::string, std::string> X11Desktop::wmClass(std::uint32_t window) {
@@ -685,6 +746,10 @@ void X11Desktop::syncActive() {
     if (found == clients_.end()) {
         return;
     }
+    if (auto raising = raising_.find(found->second.pid);
+        raising != raising_.end() && raising->second == found->second.number) {
+        raising_.erase(raising);  // the raise asked for has come
+    }
     auto focused = model().focusedWindow(found->second.pid);
     if (model().frontmostPid() != found->second.pid || focused != found->second.number) {
         model().focusWindow(found->second.number);
@@ -793,6 +858,9 @@ bool X11Desktop::raiseWindow(WindowNumber number) {
         return false;
     }
     const std::uint32_t window = found->second;
+    if (auto client = clients_.find(window); client != clients_.end()) {
+        raising_[client->second.pid] = number;
+    }
     std::optional<std::uint32_t> desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP);
     std::optional<std::uint32_t> current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP);
     if (desktop && current && *desktop != kAllDesktops && *desktop != *current) {
@@ -805,7 +873,22 @@ bool X11Desktop::raiseWindow(WindowNumber number) {
 }
 
 bool X11Desktop::activateApplication(Pid pid) {
-    std::optional<WindowNumber> target = model().focusedWindow(pid);
+    // A window of the application asked to be raised that the window manager has not reported
+    // active yet is the one the application comes forward with: the model's focus still names the
+    // one before it.
+    std::optional<WindowNumber> target;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto raising = raising_.find(pid); raising != raising_.end()) {
+            if (byNumber_.count(raising->second) != 0) {
+                target = raising->second;
+            }
+            raising_.erase(raising);
+        }
+    }
+    if (!target) {
+        target = model().focusedWindow(pid);
+    }
     if (!target) {
         std::lock_guard lock(mutex_);
         for (const auto& [window, client] : clients_) {

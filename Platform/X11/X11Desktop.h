@@ -72,6 +72,7 @@ public:
     static std::shared_ptr<X11Desktop> connect(const std::string& display,
                                                LostHandler onLost,
                                                backend::CommandKey commandKey,
+                                               std::chrono::milliseconds windowManagerWait,
                                                std::string& error);
     ~X11Desktop() override;
 
@@ -105,6 +106,8 @@ private:
 
     X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost, backend::CommandKey commandKey);
     bool load(std::string& error);
+    // Whether an EWMH window manager runs, waiting for one to appear up to `wait`.
+    bool waitForWindowManager(std::chrono::milliseconds wait);
     void handle(const void* event);  // one xcb event
     bool checkConnection();
 
@@ -116,6 +119,8 @@ private:
     std::string className(std::uint32_t window);
 
     void syncClients();
+    // At the start: the model's windows in the window manager's stacking order.
+    void takeStackingOrder();
     void addClient(std::uint32_t window);
     // `forget`: the application's icon goes with its last window (not so when the desktop is only
     // placed anew).
@@ -146,6 +151,9 @@ private:
     std::unique_ptr<Atoms> atoms_;
     LostHandler onLost_;
     backend::CommandKey commandKey_;
+    std::chrono::milliseconds windowManagerWait_{0};
+    // Per application, the window last asked to be raised until the window manager reports it active.
+    std::map<Pid, WindowNumber> raising_;
     std::unique_ptr<X11Keyboard> keyboard_;
     std::unique_ptr<X11WindowImages> images_;
     std::unique_ptr<X11Monitors> monitors_;

@@ -1,9 +1,11 @@
 #include "Platform/X11/X11WindowImages.h"
 
 #include <xcb/composite.h>
+#include <xcb/render.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -19,6 +21,45 @@ X11WindowImages::X11WindowImages(xcb_connection_t* connection) : connection_(con
         connection_, xcb_composite_query_version(connection_, 0, 4), nullptr);
     available_ = version != nullptr && (version->major_version > 0 || version->minor_version >= 2);
     std::free(version);
+    if (available_) {
+        findScalingFormats();
+    }
+}
+
+void X11WindowImages::findScalingFormats() {
+    // A window larger than a picture is scaled down by the server (Render, with a transform), so
+    // that only the picture's pixels cross the connection, whatever the window's size.
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_render_id);
+    if (extension == nullptr || extension->present == 0) {
+        return;
+    }
+    xcb_render_query_version_reply_t* version =
+        xcb_render_query_version_reply(connection_, xcb_render_query_version(connection_, 0, 11), nullptr);
+    // Transforms and filters need version 0.6.
+    const bool transforms = version != nullptr && (version->major_version > 0 || version->minor_version >= 6);
+    std::free(version);
+    if (!transforms) {
+        return;
+    }
+    xcb_render_query_pict_formats_reply_t* formats =
+        xcb_render_query_pict_formats_reply(connection_, xcb_render_query_pict_formats(connection_), nullptr);
+    if (formats == nullptr) {
+        return;
+    }
+    for (auto it = xcb_render_query_pict_formats_formats_iterator(formats); it.rem > 0;
+         xcb_render_pictforminfo_next(&it)) {
+        const xcb_render_pictforminfo_t& format = *it.data;
+        const xcb_render_directformat_t& direct = format.direct;
+        const bool rgb = format.type == XCB_RENDER_PICT_TYPE_DIRECT && direct.red_shift == 16 &&
+                         direct.red_mask == 0xFF && direct.green_shift == 8 && direct.green_mask == 0xFF &&
+                         direct.blue_shift == 0 && direct.blue_mask == 0xFF;
+        if (rgb && format.depth == 24 && direct.alpha_mask == 0) {
+            format24_ = format.id;
+        } else if (rgb && format.depth == 32 && direct.alpha_shift == 24 && direct.alpha_mask == 0xFF) {
+            format32_ = format.id;
+        }
+    }
+    std::free(formats);
 }
 
 void X11WindowImages::redirect(std::uint32_t window) {
@@ -42,29 +83,122 @@ std::optional<Bitmap> X11WindowImages::capture(std::uint32_t window, const std::
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, pixmap), nullptr);
     if (geometry != nullptr && geometry->width > 0 && geometry->height > 0 &&
         (geometry->depth == 24 || geometry->depth == 32)) {
-        xcb_get_image_reply_t* reply =
-            xcb_get_image_reply(connection_,
-                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
-                                              geometry->width, geometry->height, ~0u),
-                                nullptr);
-        const std::size_t count = static_cast<std::size_t>(geometry->width) * geometry->height;
-        if (reply != nullptr && static_cast<std::size_t>(xcb_get_image_data_length(reply)) >= count * 4) {
-            // 32 bits a pixel in the server's order (little-endian here): 0xAARRGGBB, with no
-            // alpha at depth 24.
-            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
-            std::vector<std::uint32_t> pixels(data, data + count);
-            if (geometry->depth == 24) {
-                for (auto& pixel : pixels) {
-                    pixel |= 0xFF000000u;
-                }
-            }
-            image = scaledDown(geometry->width, geometry->height, pixels.data(), maxSide, name);
-        }
-        std::free(reply);
+        image = pictureOf(pixmap, geometry->width, geometry->height, geometry->depth, name);
     }
     std::free(geometry);
     xcb_free_pixmap(connection_, pixmap);
     xcb_flush(connection_);
+    return image;
+}
+
+std::optional<Bitmap> X11WindowImages::pictureOf(std::uint32_t pixmap, int width, int height, int depth,
+                                                 const std::string& name) {
+    const int longer = std::max(width, height);
+    if (longer <= maxSide) {
+        return read(pixmap, width, height, depth, maxSide, name);
+    }
+    const std::uint32_t format = depth == 32 ? format32_ : format24_;
+    if (format == 0) {
+        // Without server-side scaling, only a window of bounded size is read whole and scaled here;
+        // a larger one gives no picture rather than gigabytes through the connection.
+        if (static_cast<long long>(width) * height > static_cast<long long>(maxWholeRead)) {
+            return std::nullopt;
+        }
+        return read(pixmap, width, height, depth, maxSide, name);
+    }
+    const int newWidth = std::max(1, static_cast<int>(static_cast<long long>(width) * maxSide / longer));
+    const int newHeight = std::max(1, static_cast<int>(static_cast<long long>(height) * maxSide / longer));
+
+    // Render's arithmetic overflows on sources near the largest window size, so the window is
+    // scaled a tile at a time: each tile is copied into a pixmap of its own (server side) and
+    // scaled into its part of the picture.
+    const double scaleX = double(width) / newWidth;
+    const double scaleY = double(height) / newHeight;
+    const xcb_pixmap_t small = xcb_generate_id(connection_);
+    const xcb_render_picture_t target = xcb_generate_id(connection_);
+    const xcb_pixmap_t tile = xcb_generate_id(connection_);
+    const xcb_render_picture_t source = xcb_generate_id(connection_);
+    const xcb_gcontext_t copier = xcb_generate_id(connection_);
+    const int tileSide = std::min(kScaleTile, longer);
+    xcb_create_pixmap(connection_, static_cast<std::uint8_t>(depth), small, pixmap,
+                      static_cast<std::uint16_t>(newWidth), static_cast<std::uint16_t>(newHeight));
+    xcb_render_create_picture(connection_, target, small, format, 0, nullptr);
+    xcb_create_pixmap(connection_, static_cast<std::uint8_t>(depth), tile, pixmap,
+                      static_cast<std::uint16_t>(tileSide), static_cast<std::uint16_t>(tileSide));
+    xcb_create_gc(connection_, copier, tile, 0, nullptr);
+    // Samples past the edges repeat the edge, so the picture's border is not darkened.
+    const std::uint32_t repeat = XCB_RENDER_REPEAT_PAD;
+    xcb_render_create_picture(connection_, source, tile, format, XCB_RENDER_CP_REPEAT, &repeat);
+    static constexpr char filter[] = "bilinear";
+    xcb_render_set_picture_filter(connection_, source, sizeof filter - 1, filter, 0, nullptr);
+    // 16.16 fixed point.
+    auto fixed = [](double value) { return static_cast<xcb_render_fixed_t>(std::lround(value * 65536.0)); };
+    // The picture's pixels whose centres fall in [from, to) of the window.
+    auto first = [](double from, double scale, int limit) {
+        return std::clamp(static_cast<int>(std::ceil(from / scale - 0.5)), 0, limit);
+    };
+    for (int top = 0; top < height; top += tileSide) {
+        const int tileHeight = std::min(tileSide, height - top);
+        const int y0 = first(top, scaleY, newHeight);
+        const int y1 = first(top + tileHeight, scaleY, newHeight);
+        for (int left = 0; left < width; left += tileSide) {
+            const int tileWidth = std::min(tileSide, width - left);
+            const int x0 = first(left, scaleX, newWidth);
+            const int x1 = first(left + tileWidth, scaleX, newWidth);
+            if (x1 <= x0 || y1 <= y0) {
+                continue;
+            }
+            xcb_copy_area(connection_, pixmap, tile, copier, static_cast<std::int16_t>(left),
+                          static_cast<std::int16_t>(top), 0, 0, static_cast<std::uint16_t>(tileWidth),
+                          static_cast<std::uint16_t>(tileHeight));
+            // A point p of the part maps to (p + x0) * scale - left of the tile.
+            const xcb_render_transform_t transform{fixed(scaleX), 0, fixed(x0 * scaleX - left),
+                                                   0, fixed(scaleY), fixed(y0 * scaleY - top),
+                                                   0, 0, fixed(1.0)};
+            xcb_render_set_picture_transform(connection_, source, transform);
+            xcb_render_composite(connection_, XCB_RENDER_PICT_OP_SRC, source, 0, target, 0, 0, 0, 0,
+                                 static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                                 static_cast<std::uint16_t>(x1 - x0), static_cast<std::uint16_t>(y1 - y0));
+        }
+    }
+    // A window gone meanwhile, or no memory for the copies, shows as an error: no picture.
+    xcb_generic_error_t* error = xcb_request_check(connection_, xcb_free_gc_checked(connection_, copier));
+    std::optional<Bitmap> image;
+    if (error == nullptr) {
+        image = read(small, newWidth, newHeight, depth, maxSide, name);
+    }
+    std::free(error);
+    xcb_render_free_picture(connection_, source);
+    xcb_render_free_picture(connection_, target);
+    xcb_free_pixmap(connection_, tile);
+    xcb_free_pixmap(connection_, small);
+    return image;
+}
+
+std::optional<Bitmap> X11WindowImages::read(std::uint32_t drawable, int width, int height, int depth,
+                                            int limit, const std::string& name) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), ~0u),
+        &error);
+    std::free(error);
+    std::optional<Bitmap> image;
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    if (reply != nullptr && static_cast<std::size_t>(xcb_get_image_data_length(reply)) >= count * 4) {
+        // 32 bits a pixel in the server's order (little-endian here): 0xAARRGGBB, with no alpha at
+        // depth 24.
+        const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+        std::vector<std::uint32_t> pixels(data, data + count);
+        if (depth == 24) {
+            for (auto& pixel : pixels) {
+                pixel |= 0xFF000000u;
+            }
+        }
+        image = scaledDown(width, height, pixels.data(), limit, name);
+    }
+    std::free(reply);
     return image;
 }
 

@@ -32,8 +32,22 @@ public:
     std::optional<Bitmap> capture(std::uint32_t window, const std::string& name);
 
 private:
+    // The most pixels read whole from the server when it cannot scale a picture itself.
+    static constexpr int maxWholeRead = 4096 * 4096;
+    // The side of the parts a large window is scaled in.
+    static constexpr int kScaleTile = 4096;
+
+    void findScalingFormats();
+    std::optional<Bitmap> pictureOf(std::uint32_t pixmap, int width, int height, int depth,
+                                    const std::string& name);
+    std::optional<Bitmap> read(std::uint32_t drawable, int width, int height, int depth, int limit,
+                               const std::string& name);
+
     xcb_connection_t* connection_;
     bool available_ = false;
+    // Render's picture formats of pixmaps at depth 24 and 32; 0 when the server has none.
+    std::uint32_t format24_ = 0;
+    std::uint32_t format32_ = 0;
 };
 
 // Scales ARGB pixels down (area average) so that neither side exceeds `maxSide`; smaller pictures

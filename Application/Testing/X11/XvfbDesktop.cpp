@@ -70,9 +70,11 @@ std::string testClientPath() {
     return VELMAR_X11_CLIENT;
 }
 
-XvfbDesktop::XvfbDesktop(int desktops, bool windowManager) {
+XvfbDesktop::XvfbDesktop(int desktops, bool windowManager, const std::vector<std::string>& serverOptions) {
     const std::string xvfb = requireProgram("Xvfb");
-    const std::string openbox = windowManager ? requireProgram("openbox") : std::string();
+    if (windowManager) {
+        requireProgram("openbox");
+    }
     requireProgram("xdotool");
 
     std::filesystem::create_directories(home_ + "/openbox");
@@ -105,8 +107,10 @@ XvfbDesktop::XvfbDesktop(int desktops, bool windowManager) {
     const int serverEnd = ::fcntl(channel[1], F_DUPFD, 10);  // without close-on-exec
     ::close(channel[1]);
     try {
-        spawn({xvfb, "-displayfd", std::to_string(serverEnd), "-screen", "0", "1280x800x24", "-nolisten",
-               "tcp", "-noreset"});
+        std::vector<std::string> server{xvfb, "-displayfd", std::to_string(serverEnd), "-screen", "0",
+                                        "1280x800x24", "-nolisten", "tcp", "-noreset"};
+        server.insert(server.end(), serverOptions.begin(), serverOptions.end());
+        spawn(server);
     } catch (...) {
         ::close(serverEnd);
         ::close(channel[0]);
@@ -149,10 +153,13 @@ XvfbDesktop::XvfbDesktop(int desktops, bool windowManager) {
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
     xcb_flush(connection_);
-    if (!windowManager) {
-        return;
+    if (windowManager) {
+        startWindowManager(desktops);
     }
+}
 
+void XvfbDesktop::startWindowManager(int desktops) {
+    const std::string openbox = requireProgram("openbox");
     spawn({openbox, "--config-file", home_ + "/openbox/rc.xml"});
     // Openbox sets these as it finishes starting; the client list last, once it manages windows.
     const bool managed = waitUntil(

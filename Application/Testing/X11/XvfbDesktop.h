@@ -44,7 +44,9 @@ public:
     static constexpr std::chrono::seconds startTimeout{20};
 
     // Without a window manager the server runs alone (as a session without EWMH would).
-    explicit XvfbDesktop(int desktops = 2, bool windowManager = true);
+    // `serverOptions` are added to Xvfb's command line (-maxclients 1024...).
+    explicit XvfbDesktop(int desktops = 2, bool windowManager = true,
+                         const std::vector<std::string>& serverOptions = {});
     ~XvfbDesktop();
     XvfbDesktop(const XvfbDesktop&) = delete;
     XvfbDesktop& operator=(const XvfbDesktop&) = delete;
@@ -63,6 +65,9 @@ public:
     void kill(pid_t child);
     // Ends every child, the server last.
     void killAll();
+    // Starts openbox on a desktop made without a window manager, as a session starts it alongside
+    // its other programs; returns once it manages windows (throws when it does not).
+    void startWindowManager(int desktops = 2);
 
     // As the user's tools do it: a new _NET_WM_NAME for a window, and a request (as a pager) to
     // make a window active. Sent at once, without waiting for the result.
