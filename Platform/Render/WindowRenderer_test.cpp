@@ -286,6 +286,8 @@ TEST_F(WindowRendererTest, AFailedWriteLeavesTheOldPictureWhole) {
     EXPECT_EQ(base::testing::readFile(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
               1) << "no temporary file is left";
+}
+
 // A tab view's bar in a picture: each tab written with its label, the selected one filled
 // differently from the others, in the light and the dark appearance, with a ring round the selected
 // tab while the tabs hold the focus.
