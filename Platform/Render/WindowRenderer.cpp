@@ -109,6 +109,12 @@ void drawBitmap(cairo_t* cr, const Bitmap& image, Rect device) {
     paintBitmap(cr, image, device, CAIRO_FILTER_GOOD);
 }
 
+// A window's background unless it sets one (ui::Window's own default), and what a window of a dark
+// appearance shows in its place: the same dark grey the X11 desktop shows behind a window's
+// transparent pixels, so that light text on it stays readable.
+const Color standardWindowBackground = Color::grey(0.93);
+const Color darkWindowBackground = Color::grey(0.17);
+
 class Painter {
 public:
     Painter(cairo_t* cr, double scale, bool darkAppearance)
@@ -125,6 +131,11 @@ public:
         double alpha = view.alphaValue() * (layer ? layer->opacity() : 1.0);
         if (alpha <= 0) {
             return;
+        }
+        // A view of an appearance of its own draws itself and its subviews in it.
+        const bool outerDark = dark_;
+        if (view.appearance()) {
+            dark_ = view.appearance()->isDark();
         }
         cairo_save(cr_);
         bool group = alpha < 1;
@@ -170,6 +181,7 @@ public:
             cairo_paint_with_alpha(cr_, alpha);
         }
         cairo_restore(cr_);
+        dark_ = outerDark;
     }
 
 private:
@@ -390,6 +402,22 @@ private:
     }
 
     Color labelColor() const { return dark_ ? Color::white() : Color::black(); }
+    // Text of the kit's default colour (black) drawn straight on the window: the label colour of
+    // the appearance, as a dark window's own background would hide it. A colour chosen otherwise is
+    // kept.
+    Color textColorOnWindow(const Color& given) const {
+        return given == Color::black() ? labelColor() : given;
+    }
+    // The bezel of a button or pop-up, and a field's own background where it sets none.
+    Color bezelColor(bool pressed) const {
+        if (dark_) {
+            return pressed ? Color::grey(0.5) : Color::grey(0.36);
+        }
+        return pressed ? Color::grey(0.8) : Color::white();
+    }
+    Color bezelEdgeColor() const { return dark_ ? Color::grey(1.0, 0.22) : Color::grey(0.0, 0.25); }
+    Color fieldBackgroundColor() const { return dark_ ? Color::grey(0.11) : Color::white(); }
+    Color disabledTextColor() const { return dark_ ? Color::grey(0.62) : Color::grey(0.5); }
 
     void drawTextIn(const AttributedString& text,
                     TextStyle style,
@@ -409,20 +437,21 @@ private:
     void drawTextField(ui::TextField& field, Rect device) {
         bool editableLook = field.isEditable() && field.isBezeled();
         if (field.drawsBackground() || editableLook) {
-            fill(device, field.drawsBackground() ? field.backgroundColor() : Color::white());
+            fill(device, field.drawsBackground() ? field.backgroundColor() : fieldBackgroundColor());
         }
         if (editableLook || field.isBordered()) {
-            stroke(device, Color::grey(0.0, 0.25), 1);
+            stroke(device, bezelEdgeColor(), 1);
         }
         TextStyle style;
         style.font = field.font();
-        style.color = field.textColor();
+        // On a background of its own the text keeps its colour; otherwise it is on the window's.
+        style.color = field.drawsBackground() ? field.textColor() : textColorOnWindow(field.textColor());
         style.alignment = field.alignment();
         style.wraps = !editableLook && field.frame().height() > field.font().pointSize() * 2.2;
         AttributedString text = field.attributedStringValue();
         if (text.length() == 0 && !field.placeholderString().empty()) {
             text = AttributedString(field.placeholderString());
-            style.color = Color::grey(0.5);
+            style.color = disabledTextColor();
         }
         // A field shows its text within its frame: marks stacked high on a letter, or a line
         // taller than the field, are cut at its edges rather than drawn over its neighbours.
@@ -439,7 +468,8 @@ private:
         }
         TextStyle style;
         style.font = textView.font();
-        style.color = textView.textColor();
+        style.color =
+            textView.drawsBackground() ? textView.textColor() : textColorOnWindow(textView.textColor());
         style.wraps = true;
         text_.draw(textView.textStorage(), style, {device.minX(), device.minY()}, device.width());
     }
@@ -447,7 +477,7 @@ private:
     void drawButton(ui::Button& button, Rect device) {
         TextStyle style;
         style.font = button.font();
-        style.color = button.isEnabled() ? labelColor() : Color::grey(0.5);
+        style.color = button.isEnabled() ? labelColor() : disabledTextColor();
         AttributedString title(button.title());
         if (button.buttonType() == ui::ButtonType::switchButton ||
             button.buttonType() == ui::ButtonType::radio) {
@@ -456,9 +486,11 @@ private:
             bool radio = button.buttonType() == ui::ButtonType::radio;
             bool on = button.state() != ui::controlstate::off;
             Color accent = Color::rgb(0.184, 0.424, 0.737);
-            fill(mark, on ? accent : Color::white(), radio ? box / 2 : 3 * scale_);
+            fill(mark, on ? accent : (dark_ ? Color::grey(0.3) : Color::white()),
+                 radio ? box / 2 : 3 * scale_);
             if (!on) {
-                stroke(mark, Color::grey(0.0, 0.35), 1, radio ? box / 2 : 3 * scale_);
+                stroke(mark, dark_ ? Color::grey(1.0, 0.35) : Color::grey(0.0, 0.35), 1,
+                       radio ? box / 2 : 3 * scale_);
             } else if (radio) {
                 fill(Rect(mark.midX() - box / 6, mark.midY() - box / 6, box / 3, box / 3), Color::white(),
                      box / 6);
@@ -485,8 +517,8 @@ private:
                        device.height() - 4 * scale_);
             bool on = button.state() == ui::controlstate::on &&
                       button.buttonType() != ui::ButtonType::momentaryPushIn;
-            fill(bezel, on ? Color::grey(0.8) : Color::white(), 5 * scale_);
-            stroke(bezel, Color::grey(0.0, 0.25), 1, 5 * scale_);
+            fill(bezel, bezelColor(on), 5 * scale_);
+            stroke(bezel, bezelEdgeColor(), 1, 5 * scale_);
         }
         if (auto image = button.image(); image && button.title().empty()) {
             if (auto bitmap = image->bitmap()) {
@@ -504,14 +536,14 @@ private:
     void drawPopUp(ui::PopUpButton& popUp, Rect device) {
         Rect bezel(device.minX() + 2 * scale_, device.minY() + 2 * scale_, device.width() - 4 * scale_,
                    device.height() - 4 * scale_);
-        fill(bezel, Color::white(), 5 * scale_);
-        stroke(bezel, Color::grey(0.0, 0.25), 1, 5 * scale_);
+        fill(bezel, bezelColor(false), 5 * scale_);
+        stroke(bezel, bezelEdgeColor(), 1, 5 * scale_);
         TextStyle style;
         style.font = popUp.font();
         style.color = labelColor();
         drawTextIn(AttributedString(popUp.titleOfSelectedItem()), style,
                    Rect(bezel.minX(), bezel.minY(), bezel.width() - 16 * scale_, bezel.height()), 6, true);
-        setColor(cr_, Color::grey(0.3));
+        setColor(cr_, dark_ ? Color::grey(0.85) : Color::grey(0.3));
         cairo_set_line_width(cr_, 1.5 * scale_);
         double cx = bezel.maxX() - 10 * scale_, cy = bezel.midY();
         cairo_move_to(cr_, cx - 3 * scale_, cy - 2 * scale_);
@@ -530,7 +562,7 @@ private:
         double track = 4 * scale_;
         Rect line(device.minX() + knob, device.midY() - track / 2, std::max(0.0, device.width() - 2 * knob),
                   track);
-        fill(line, Color::grey(0.8), track / 2);
+        fill(line, dark_ ? Color::grey(0.45) : Color::grey(0.8), track / 2);
         fill(Rect(line.minX(), line.minY(), line.width() * fraction, track), Color::rgb(0.184, 0.424, 0.737),
              track / 2);
         double x = line.minX() + line.width() * fraction;
@@ -543,7 +575,7 @@ private:
         switch (box.boxType()) {
             case ui::BoxType::separator:
                 fill(Rect(device.minX(), device.midY() - scale_ / 2, device.width(), scale_),
-                     Color::grey(0.0, 0.15));
+                     dark_ ? Color::grey(1.0, 0.15) : Color::grey(0.0, 0.15));
                 return;
             case ui::BoxType::custom:
                 if (box.isTransparent()) {
@@ -558,8 +590,8 @@ private:
                 if (box.isTransparent()) {
                     return;
                 }
-                fill(device, Color::grey(0.0, 0.04), 5 * scale_);
-                stroke(device, Color::grey(0.0, 0.12), 1, 5 * scale_);
+                fill(device, dark_ ? Color::grey(1.0, 0.06) : Color::grey(0.0, 0.04), 5 * scale_);
+                stroke(device, dark_ ? Color::grey(1.0, 0.16) : Color::grey(0.0, 0.12), 1, 5 * scale_);
                 return;
         }
     }
@@ -668,6 +700,9 @@ void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double 
         cairo_push_group(cr);
     }
     Color background = window.backgroundColor();
+    if (dark && background == standardWindowBackground) {
+        background = darkWindowBackground;
+    }
     if (window.isOpaque() && background.alphaComponent() < 1) {
         background = background.withAlphaComponent(1);
     }

@@ -8,15 +8,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <random>
-#include <vector>
 #include <set>
+#include <vector>
 
 #include "Platform/Foundation/Graphemes.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/Render/TextPainter.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Text/TextField.h"
@@ -362,8 +367,12 @@ TEST_F(WindowRendererTest, AFailedWriteLeavesTheOldPictureWhole) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << "the write failed";
     EXPECT_EQ(base::testing::readFile(path), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
-              1) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
+}
+
 // A tab view's bar in a picture: each tab written with its label, the selected one filled
 // differently from the others, in the light and the dark appearance, with a ring round the selected
 // tab while the tabs hold the focus.
@@ -415,6 +424,89 @@ TEST_F(WindowRendererTest, TheTabsAreDrawnWithTheirLabelsAndTheSelectedOneMarked
         auto focused = renderWindow(*window, RenderOptions{1.0});
         ASSERT_TRUE(focused);
         EXPECT_NE(focused->pixel(static_cast<int>(above.x), static_cast<int>(above.y)), before);
+    }
+}
+
+// Relative luminance of a pixel (0xAARRGGBB), as the contrast of text on its background is measured.
+double luminanceOfPixel(std::uint32_t pixel) {
+    auto linear = [](std::uint32_t channel) {
+        const double value = channel / 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(pixel >> 16 & 0xFF) + 0.7152 * linear(pixel >> 8 & 0xFF) +
+           0.0722 * linear(pixel & 0xFF);
+}
+
+// In a rectangle of a picture holding one text: the contrast ratio (1 to 21) between the colour most
+// of it has, what is behind the text, and the pixel that stands out most from it, the text's ink.
+double textContrastIn(const Bitmap& picture, Rect rect) {
+    std::map<std::uint32_t, int> counts;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y) {
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            ++counts[picture.pixel(x, y)];
+        }
+    }
+    if (counts.empty()) {
+        return 1;
+    }
+    auto behind = std::max_element(counts.begin(), counts.end(),
+                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+    const double back = luminanceOfPixel(behind->first);
+    double ink = back;
+    for (const auto& [pixel, count] : counts) {
+        const double l = luminanceOfPixel(pixel);
+        if (std::abs(l - back) > std::abs(ink - back)) {
+            ink = l;
+        }
+    }
+    return (std::max(ink, back) + 0.05) / (std::min(ink, back) + 0.05);
+}
+
+// A window of the kit's default background with a label, a push button, a checkbox and a pop-up,
+// as the preferences have them: in either appearance every text stands out from what is behind it
+// as readable text must (a contrast of at least 4.5), and a dark window has a dark background.
+TEST_F(WindowRendererTest, EveryTextIsReadableOnWhatIsBehindItInEitherAppearance) {
+    auto window = std::make_shared<ui::Window>(Rect(0, 0, 320, 220), ui::style::titled);
+    auto content = window->contentView();
+    auto label = ui::TextField::label("Cycle backwards:", Rect(20, 150, 200, 20));
+    auto button = ui::Button::pushButton("Give Feedback", Rect(20, 100, 160, 32));
+    auto checkbox = ui::Button::checkbox("Start at login", Rect(20, 66, 200, 20));
+    auto popUp = std::make_shared<ui::PopUpButton>(Rect(20, 20, 200, 28));
+    popUp->addItem("Relative to the screen");
+    popUp->selectItem(0);
+    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{label, button, checkbox, popUp}) {
+        content->addSubview(view);
+    }
+    // Where each text is in the picture (rows from the top): clear of bezels' rounded edges, a
+    // checkbox's box and a pop-up's arrows.
+    auto inPicture = [&](ui::View& view, double left, double top, double right, double bottom) {
+        Rect inWindow = view.convertRectToWindow(view.bounds());
+        return Rect(inWindow.minX() + left, window->frame().height() - inWindow.maxY() + top,
+                    inWindow.width() - left - right, inWindow.height() - top - bottom);
+    };
+    const struct {
+        const char* what;
+        Rect rect;
+    } texts[] = {
+        {"the label", inPicture(*label, 0, 0, 0, 0)},
+        {"the button's title", inPicture(*button, 8, 6, 8, 6)},
+        {"the checkbox's title", inPicture(*checkbox, 20, 0, 0, 0)},
+        {"the pop-up's title", inPicture(*popUp, 8, 6, 24, 6)},
+    };
+    for (auto appearance : {ui::Appearance::vibrantLight(), ui::Appearance::vibrantDark()}) {
+        SCOPED_TRACE(appearance.name());
+        window->setAppearance(appearance);
+        auto rendered = renderWindow(*window, RenderOptions{1.0});
+        ASSERT_TRUE(rendered);
+        for (const auto& text : texts) {
+            EXPECT_GE(textContrastIn(*rendered, text.rect), 4.5) << text.what << " is hard to read";
+        }
+        const double background = luminanceOfPixel(rendered->pixel(300, 200));
+        if (appearance.isDark()) {
+            EXPECT_LT(background, 0.05) << "a dark window's background is dark";
+        } else {
+            EXPECT_EQ(rendered->pixel(300, 200), 0xFFEEEEEEu) << "the standard light grey";
+        }
     }
 }
 

@@ -2,17 +2,24 @@
 // runs on the test's own Xvfb with openbox and a system tray (trayer, a panel at the bottom edge);
 // the test clicks its tray icon, chooses from the status menu and looks at what opens. Every step
 // is kept as a screenshot in the build folder (x11-artefacts/velmar-*.png) for a person to look at.
+//
+// What a window says is read from its pixels: a line of text is where the renderer lays it out and
+// as wide as it lays that text out, so another text ("Unknown", a ⌘ for the Super key) fails.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,6 +28,9 @@
 
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
+#include "Platform/Render/TextPainter.h"
+#include "Platform/UI/Views/TabView.h"
+#include "Platform/UI/Views/TabViewItem.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace velmar {
@@ -34,6 +44,87 @@ constexpr std::chrono::milliseconds kWindowsDeadline = 20s;
 constexpr int kStatusMenuRowHeight = 24;
 constexpr int kPreferencesRow = 0;
 constexpr int kAboutRow = 1;
+// The preferences' tabs, in their order, and the fill of the selected one.
+const std::vector<std::string> kPreferencesTabs{"About", "Appearance", "Advanced"};
+constexpr std::uint32_t kSelectedTabFill = 0xFF2F6CBC;
+// How far, in pixels, a line of text's ink may be from the width the renderer lays it out in.
+constexpr double kTextWidthSlack = 5;
+
+// The width in pixels the renderer lays a line of text out in, in a font.
+double laidOutWidth(const std::string& text, const platform::Font& font) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cairo = cairo_create(surface);
+    platform::render::TextStyle style;
+    style.font = font;
+    const double width =
+        platform::render::TextPainter(cairo, 1.0).measure(platform::AttributedString(text), style, 0).width;
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+    return width;
+}
+
+// The columns of a band of rows of a picture where something is drawn on what most of the band
+// shows (its background).
+struct Ink {
+    int left = 0;
+    int right = -1;
+    int width() const { return right - left + 1; }
+    double middle() const { return (left + right + 1) / 2.0; }
+};
+std::optional<Ink> inkIn(const platform::Bitmap& picture, int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, picture.pixelsHigh());
+    std::map<std::uint32_t, int> counts;
+    for (int row = top; row < bottom; ++row) {
+        for (int column = 0; column < picture.pixelsWide(); ++column) {
+            ++counts[picture.pixel(column, row)];
+        }
+    }
+    if (counts.empty()) {
+        return std::nullopt;
+    }
+    const std::uint32_t background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    std::optional<Ink> ink;
+    for (int row = top; row < bottom; ++row) {
+        for (int column = 0; column < picture.pixelsWide(); ++column) {
+            if (picture.pixel(column, row) != background) {
+                if (!ink) {
+                    ink = Ink{column, column};
+                }
+                ink->left = std::min(ink->left, column);
+                ink->right = std::max(ink->right, column);
+            }
+        }
+    }
+    return ink;
+}
+
+// Whether rows [top, bottom) of a window's picture hold one line of `text` in `font`: ink as wide
+// as the renderer lays the text out, centred in the window or starting near `left`. `instead` is
+// what a fault would show there; it must lay out to another width, or the check could not fail.
+void expectLineOfText(const platform::Bitmap& picture,
+                      int top,
+                      int bottom,
+                      const std::string& text,
+                      const platform::Font& font,
+                      std::optional<int> left,
+                      const std::string& instead) {
+    SCOPED_TRACE("\"" + text + "\"");
+    const double width = laidOutWidth(text, font);
+    ASSERT_GT(std::abs(width - laidOutWidth(instead, font)), 2 * kTextWidthSlack)
+        << "\"" << instead << "\" would look the same";
+    auto ink = inkIn(picture, top, bottom);
+    ASSERT_TRUE(ink) << "nothing is written in rows " << top << " to " << bottom;
+    EXPECT_NEAR(ink->width(), width, kTextWidthSlack) << "the text there is another";
+    if (left) {
+        EXPECT_NEAR(ink->left, *left, 3) << "not where the text starts";
+    } else {
+        EXPECT_NEAR(ink->middle(), picture.pixelsWide() / 2.0, 3) << "not centred";
+    }
+}
 
 class VelmarWindowsOnX11Test : public ::testing::Test {
 protected:
@@ -55,6 +146,8 @@ protected:
     }
 
     fs::path home() const { return folder_.path() / "home"; }
+    // Settings of someone who has never run Velmar: the onboarding comes first.
+    void firstLaunch() { fs::remove(home() / ".config/velmar/defaults/com.hestovar.Velmar.json"); }
     fs::path logFile() const { return folder_.path() / "Velmar.log"; }
 
     void startVelmar() {
@@ -82,8 +175,8 @@ protected:
 
     void sync() { std::free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr)); }
     void click(int atX, int atY) {
-        xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(atX),
-                            static_cast<std::int16_t>(atY), 0);
+        xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                            static_cast<std::int16_t>(atX), static_cast<std::int16_t>(atY), 0);
         xcb_test_fake_input(probe, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(probe, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         sync();
@@ -104,8 +197,9 @@ protected:
         if (tree == nullptr) {
             return std::nullopt;
         }
-        std::vector<xcb_window_t> children(xcb_query_tree_children(tree),
-                                           xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+        std::vector<xcb_window_t> children(
+            xcb_query_tree_children(tree),
+            xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
         std::free(tree);
         for (xcb_window_t child : children) {
             if (isVelmarWindow(child) && x.viewable(child) && accept(child)) {
@@ -214,6 +308,47 @@ protected:
         return window;
     }
 
+    // The selected tab of a preferences window's picture: the box of its fill in the topmost band
+    // of rows that has it (a slider's or a checkbox's fill of the same colour lies lower).
+    static std::optional<testing::RootRect> selectedTabIn(const platform::Bitmap& picture) {
+        std::optional<testing::RootRect> box;
+        for (int row = 0; row < picture.pixelsHigh(); ++row) {
+            if (box && row >= box->y + static_cast<int>(platform::ui::TabView::tabBarHeight)) {
+                break;
+            }
+            for (int column = 0; column < picture.pixelsWide(); ++column) {
+                if (picture.pixel(column, row) != kSelectedTabFill) {
+                    continue;
+                }
+                if (!box) {
+                    box = testing::RootRect{column, row, 1, 1};
+                }
+                const int right = std::max(box->right(), column + 1);
+                box->x = std::min(box->x, column);
+                box->width = right - box->x;
+                box->height = row + 1 - box->y;
+            }
+        }
+        return box;
+    }
+    // Where the kit puts each preferences tab, across a window of this width: the tabs' row is
+    // centred over the pages.
+    static std::vector<testing::RootRect> preferencesTabs(int windowWidth) {
+        auto tabs = std::make_shared<platform::ui::TabView>(platform::Rect(0, 0, windowWidth, 100));
+        for (const auto& label : kPreferencesTabs) {
+            auto item = std::make_shared<platform::ui::TabViewItem>(label);
+            item->setLabel(label);
+            tabs->addTabViewItem(item);
+        }
+        std::vector<testing::RootRect> places;
+        for (std::size_t i = 0; i < kPreferencesTabs.size(); ++i) {
+            const platform::Rect tab = tabs->tabRect(i);
+            places.push_back(
+                {static_cast<int>(std::lround(tab.minX())), 0, static_cast<int>(tab.width()), 0});
+        }
+        return places;
+    }
+
     testing::XvfbDesktop x{1};
     base::testing::TemporaryFolder folder_;
     std::unique_ptr<testing::VelmarProcess> velmar;
@@ -231,33 +366,139 @@ TEST_F(VelmarWindowsOnX11Test, TheTrayIconOpensTheStatusMenuOnScreenAndPreferenc
     shot("3-preferences");
     ASSERT_TRUE(preferences);
     EXPECT_FALSE(statusMenu()) << "choosing closes the menu";
-    // Hook: once the tab view draws its tabs and takes clicks, each tab clicked here must change the
-    // window's pixels to its page (shot "3-preferences-<tab>").
 }
 
-TEST_F(VelmarWindowsOnX11Test, AboutOpensFullyOnScreenFromTheStatusMenu) {
+// Each tab of the preferences, clicked as a person clicks it, is marked selected and shows a page
+// of its own.
+TEST_F(VelmarWindowsOnX11Test, EachPreferencesTabClickedShowsItsPage) {
+    startVelmar();
+    auto menu = openStatusMenu();
+    ASSERT_TRUE(menu);
+    auto preferences = choose(*menu, kPreferencesRow, "Preferences");
+    ASSERT_TRUE(preferences);
+    const testing::RootRect window = x.placeOf(*preferences);
+    std::optional<testing::RootRect> selected;
+    ASSERT_TRUE(velmar->waitUntil([&] { return (selected = selectedTabIn(x.capture(window))).has_value(); },
+                                  kWindowsDeadline))
+        << "no tab is shown selected: " << whatHappened();
+    const std::vector<testing::RootRect> tabs = preferencesTabs(window.width);
+    const int tabsMiddle = selected->y + selected->height / 2;
+
+    // The pages, below the tabs.
+    const testing::RootRect pages{window.x, window.y + selected->bottom() + 4, window.width,
+                                  window.height - selected->bottom() - 16};
+    std::vector<platform::Bitmap> shown;
+    for (std::size_t i : {1u, 2u, 0u}) {
+        SCOPED_TRACE(kPreferencesTabs[i]);
+        click(window.x + tabs[i].x + tabs[i].width / 2, window.y + tabsMiddle);
+        const bool marked = velmar->waitUntil(
+            [&] {
+                selected = selectedTabIn(x.capture(window));
+                return selected && std::abs(selected->x - tabs[i].x) <= 2 &&
+                       std::abs(selected->width - tabs[i].width) <= 2;
+            },
+            kWindowsDeadline);
+        shot("3-preferences-" + kPreferencesTabs[i]);
+        EXPECT_TRUE(marked) << "the tab clicked is not the one marked ("
+                            << describe(selected.value_or(testing::RootRect{})) << ", expected from x "
+                            << tabs[i].x << "): " << whatHappened();
+        shown.push_back(x.capture(pages));
+    }
+    for (std::size_t a = 0; a < shown.size(); ++a) {
+        for (std::size_t b = a + 1; b < shown.size(); ++b) {
+            int different = 0;
+            for (int row = 0; row < shown[a].pixelsHigh(); ++row) {
+                for (int column = 0; column < shown[a].pixelsWide(); ++column) {
+                    different += shown[a].pixel(column, row) != shown[b].pixel(column, row) ? 1 : 0;
+                }
+            }
+            EXPECT_GT(different, 500) << "two tabs show the same page (" << a << ", " << b << ")";
+        }
+    }
+}
+
+// The About window: Velmar's icon, its name and the build's version, each where the window lays it
+// out.
+TEST_F(VelmarWindowsOnX11Test, AboutShowsTheIconNameAndVersion) {
     startVelmar();
     auto menu = openStatusMenu();
     ASSERT_TRUE(menu);
     auto about = choose(*menu, kAboutRow, "About");
     shot("4-about");
     ASSERT_TRUE(about);
-    // Hook: once the X11 run has the build's identity, the About window's name and version are
-    // checked here.
+    const testing::RootRect window = x.placeOf(*about);
+    // The window's rows from its bottom edge: the icon (96 pixels) above the name, the version.
+    const int bottom = window.height;
+    platform::Bitmap picture = x.capture(window);
+    const bool complete = velmar->waitUntil(
+        [&] {
+            picture = x.capture(window);
+            auto version = inkIn(picture, bottom - 144, bottom - 126);
+            return version && version->width() > 20;
+        },
+        kWindowsDeadline);
+    EXPECT_TRUE(complete) << "no version written: " << whatHappened();
+    expectLineOfText(picture, bottom - 176, bottom - 150, VELMAR_NAME, platform::Font::systemFont(20),
+                     std::nullopt, "Unknown");
+    expectLineOfText(picture, bottom - 144, bottom - 126, std::string("Version ") + VELMAR_VERSION,
+                     platform::Font::systemFont(12), std::nullopt, "Version Unknown");
+    std::set<std::uint32_t> iconColours;
+    for (int row = bottom - 280; row < bottom - 184; ++row) {
+        for (int column = window.width / 2 - 48; column < window.width / 2 + 48; ++column) {
+            iconColours.insert(picture.pixel(column, row));
+        }
+    }
+    EXPECT_GT(iconColours.size(), 16u) << "the icon is a flat square";
 }
 
-// To come, each in the fixture above once its feature is there.
-TEST(VelmarWindowsOnX11Later, EachPreferencesTabClickedShowsItsPage) {
-    GTEST_SKIP() << "the tab view draws no tabs and takes no click yet: its pages cannot be reached by the "
-                    "mouse";
-}
+// A first launch: the onboarding's "Start Tutorial" leads to the first lesson, which tells a person
+// to hold the key this session has, Super.
+TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
+    firstLaunch();
+    startVelmar();
+    // The onboarding's window, 640 × 300, and on its page (from x 230 of the window) the button
+    // "Start Tutorial" at 250, 30 (from the page's bottom left), 130 × 32.
+    std::optional<xcb_window_t> onboarding;
+    testing::RootRect place;
+    const bool offered = velmar->waitUntil(
+        [&] {
+            onboarding = x.clientTitled("Get started with Velmar");
+            if (!onboarding || !x.viewable(*onboarding)) {
+                return false;
+            }
+            place = x.placeOf(*onboarding);
+            return showsSomething(x.capture({place.x + 490, place.y + 218, 110, 32}));
+        },
+        kWindowsDeadline);
+    shot("5-onboarding");
+    ASSERT_TRUE(offered) << "no onboarding offering the tutorial: " << whatHappened();
+    EXPECT_TRUE(x.workArea().contains(x.framedPlaceOf(*onboarding)));
+    click(place.x + 230 + 250 + 65, place.y + place.height - 20 - 30 - 16);
 
-TEST(VelmarWindowsOnX11Later, AboutShowsTheNameAndVersion) {
-    GTEST_SKIP() << "on X11 the program has no bundle yet: About says \"Unknown\" and \"Version Unknown\"";
-}
-
-TEST(VelmarWindowsOnX11Later, TheTutorialsFirstLessonNamesSuper) {
-    GTEST_SKIP() << "the tutorial names the Command key by its headless symbol yet, not by the session's key";
+    // The tutorial: a borderless window of Velmar's, 480 wide and at least 320 high, the lesson's
+    // title at x 32 (after the field's inset), 224 to 256 pixels above its bottom edge.
+    std::optional<xcb_window_t> tutorial;
+    platform::Bitmap picture(1, 1);
+    const bool shown = velmar->waitUntil(
+        [&] {
+            tutorial = findVelmarWindow(root, [&](xcb_window_t window) {
+                const testing::RootRect at = x.placeOf(window);
+                return at.width == 480 && at.height >= 320;
+            });
+            if (!tutorial) {
+                return false;
+            }
+            picture = x.capture(x.placeOf(*tutorial));
+            auto title = inkIn(picture, picture.pixelsHigh() - 256, picture.pixelsHigh() - 224);
+            return title && title->width() > 40;
+        },
+        kWindowsDeadline);
+    shot("6-tutorial-first-lesson");
+    ASSERT_TRUE(shown) << "no lesson shown: " << whatHappened();
+    EXPECT_TRUE(x.workArea().contains(x.placeOf(*tutorial)));
+    expectLineOfText(picture, picture.pixelsHigh() - 256, picture.pixelsHigh() - 224,
+                     "Hold Super and press Tab", platform::Font::boldSystemFont(22), 32,
+                     "Hold ⌘ and press Tab");
 }
 
 }  // namespace

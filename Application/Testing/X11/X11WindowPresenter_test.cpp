@@ -412,6 +412,8 @@ TEST_F(X11WindowPresenterTest, WithACompositorAWindowHasAnAlphaVisualAndItsTrans
     EXPECT_TRUE(pumpUntil([&] { return argbAt(20, 85) == 0xFFFF0000u; }))
         << std::hex << argbAt(20, 85).value_or(0xDEAD);
     EXPECT_EQ(argbAt(80, 20), 0x00000000u);
+}
+
 TEST_F(X11WindowPresenterTest, ATabViewShowsItsTabsAndAClickOrControlTabChangesThePage) {
     // 800 pixels high: the panel's top is at 800 - (300 + 200) = 300 on the root.
     auto panel = makeWindow<KeyablePanel>(Rect(100, 300, 400, 200), ui::style::borderless);
