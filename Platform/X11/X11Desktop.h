@@ -107,6 +107,8 @@ private:
     X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost, backend::CommandKey commandKey);
     bool load(std::string& error);
     void handle(const void* event);  // one xcb event
+    // The changes `handle` gathered rather than applied at once (client list, titles).
+    void applyCoalesced();
     bool checkConnection();
 
     std::vector<std::uint32_t> clientList();
@@ -165,6 +167,10 @@ private:
     std::map<WindowNumber, std::uint32_t> byNumber_;
     std::map<Pid, int> clientsOfPid_;
     std::map<Pid, std::optional<Bitmap>> icons_;
+    // Gathered by `handle` until applyCoalesced: whether the client list changed, and the clients
+    // whose title did (at most one entry each, however many changes come).
+    bool clientListChanged_ = false;
+    std::set<std::uint32_t> retitled_;
     std::unique_ptr<ApplicationIconLookup> iconLookup_;
     std::uint32_t desktopCount_ = 1;
 };

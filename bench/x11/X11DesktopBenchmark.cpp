@@ -251,7 +251,12 @@ std::vector<std::string> oneClientWindows(int count) {
     return arguments;
 }
 
-void reportCost(benchmark::State& state, double cpuBefore, double residentBefore) {
+// Wall-clock time from `start` to now as the iteration's time; the program's CPU time and memory.
+void reportCost(benchmark::State& state,
+                std::chrono::steady_clock::time_point start,
+                double cpuBefore,
+                double residentBefore) {
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.counters["windows"] = static_cast<double>(state.range(0));
     state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
     state.counters["rss_MB"] = residentMegabytes();
@@ -261,7 +266,6 @@ void reportCost(benchmark::State& state, double cpuBefore, double residentBefore
 void IntakePresentAtStart(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
         XvfbDesktop x(1);
         x.spawn(oneClientWindows(count));
         if (!x.waitUntil([&] { return x.clientTitled("Win " + std::to_string(count - 1)).has_value(); },
@@ -271,14 +275,13 @@ void IntakePresentAtStart(benchmark::State& state) {
         }
         const double cpu = cpuSeconds();
         const double resident = residentMegabytes();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         Tracking tracking(x);
         if (!pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(count); }, 900s)) {
             state.SkipWithError("the model did not settle");
             return;
         }
-        reportCost(state, cpu, resident);
-        state.PauseTiming();
+        reportCost(state, start, cpu, resident);
     }
 }
 BENCHMARK(IntakePresentAtStart)
@@ -286,26 +289,24 @@ BENCHMARK(IntakePresentAtStart)
     ->Arg(1000)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(1);
 
 void IntakeArrivingWhileRunning(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
         XvfbDesktop x(1);
         Tracking tracking(x);
         pumpUntil([] { return true; });
         const double cpu = cpuSeconds();
         const double resident = residentMegabytes();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         x.spawn(oneClientWindows(count));
         if (!pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(count); }, 900s)) {
             state.SkipWithError("the model did not settle");
             return;
         }
-        reportCost(state, cpu, resident);
-        state.PauseTiming();
+        reportCost(state, start, cpu, resident);
     }
 }
 BENCHMARK(IntakeArrivingWhileRunning)
@@ -313,7 +314,7 @@ BENCHMARK(IntakeArrivingWhileRunning)
     ->Arg(1000)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(1);
 
 void TitleStorm(benchmark::State& state) {
