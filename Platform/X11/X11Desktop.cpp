@@ -789,9 +789,9 @@ void X11Desktop::handle(const void* received) {
     std::lock_guard lock(mutex_);
     if (notify->window == root_) {
         if (notify->atom == ewmh._NET_CLIENT_LIST) {
-            syncClients();
-            // The window manager may name a window active before it lists it.
-            syncActive();
+            // Read once for the burst it comes in: a client opening many windows changes the list
+            // with each, and only the last list matters.
+            clientListChanged_ = true;
         } else if (notify->atom == ewmh._NET_ACTIVE_WINDOW) {
             syncActive();
         } else if (notify->atom == ewmh._NET_CURRENT_DESKTOP) {
@@ -804,7 +804,10 @@ void X11Desktop::handle(const void* received) {
         return;
     }
     if (notify->atom == ewmh._NET_WM_NAME || notify->atom == atoms_->wmName) {
-        syncTitle(notify->window);
+        // Only the latest title matters: a window retitled many times in a burst is read once.
+        if (clients_.count(notify->window) != 0) {
+            retitled_.insert(notify->window);
+        }
     } else if (notify->atom == ewmh._NET_WM_STATE) {
         syncState(notify->window);
         syncKind(notify->window);
@@ -817,10 +820,38 @@ void X11Desktop::handle(const void* received) {
     }
 }
 
+void X11Desktop::applyCoalesced() {
+    std::lock_guard lock(mutex_);
+    if (clientListChanged_) {
+        clientListChanged_ = false;
+        syncClients();
+        // The window manager may name a window active before it lists it.
+        syncActive();
+    }
+    // Taken first: reading a title may read further events into xcb's queue, not into this set.
+    std::set<std::uint32_t> retitled;
+    retitled.swap(retitled_);
+    for (std::uint32_t window : retitled) {
+        syncTitle(window);
+    }
+}
+
 bool X11Desktop::processEvents(std::chrono::milliseconds wait) {
-    return pumpEvents(
-        connection_, wait, [this](const void* event) { handle(event); },
+    // Coalesced changes are applied when the events read so far are handled, and every so many
+    // events while a flood goes on, so that they are neither read once per event nor held back.
+    constexpr int kEventsBetweenApplies = 256;
+    int handled = 0;
+    const bool alive = pumpEvents(
+        connection_, wait,
+        [this, &handled](const void* event) {
+            handle(event);
+            if (++handled % kEventsBetweenApplies == 0) {
+                applyCoalesced();
+            }
+        },
         [this] { return checkConnection(); });
+    applyCoalesced();
+    return alive && checkConnection();
 }
 
 void X11Desktop::startEventThread() {

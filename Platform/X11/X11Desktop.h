@@ -109,6 +109,8 @@ private:
     // Whether an EWMH window manager runs, waiting for one to appear up to `wait`.
     bool waitForWindowManager(std::chrono::milliseconds wait);
     void handle(const void* event);  // one xcb event
+    // The changes `handle` gathered rather than applied at once (client list, titles).
+    void applyCoalesced();
     bool checkConnection();
 
     std::vector<std::uint32_t> clientList();
@@ -171,6 +173,10 @@ private:
     std::map<WindowNumber, std::uint32_t> byNumber_;
     std::map<Pid, int> clientsOfPid_;
     std::map<Pid, std::optional<Bitmap>> icons_;
+    // Gathered by `handle` until applyCoalesced: whether the client list changed, and the clients
+    // whose title did (at most one entry each, however many changes come).
+    bool clientListChanged_ = false;
+    std::set<std::uint32_t> retitled_;
     std::unique_ptr<ApplicationIconLookup> iconLookup_;
     std::uint32_t desktopCount_ = 1;
 };

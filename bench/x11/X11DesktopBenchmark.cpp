@@ -9,12 +9,25 @@
 //   Activation           a pager's activation request until the window is first in the order
 //   KeyPressToAction     Super+Tab typed through XTest until the hotkey framework has run the
 //                        action bound to Command-Tab
+//
+// Intake of many windows of one client, each run on a desktop of its own (counters: the program's
+// CPU seconds and its resident memory in MB at the end, and what the run added to it):
+//
+//   IntakePresentAtStart/N    N windows open before the program starts, until all are tracked
+//   IntakeArrivingWhileRunning/N
+//                             the program runs on an empty desktop; one client opens N windows,
+//                             until all are tracked
+//   TitleStorm                one window's title changed 100,000 times as fast as the server
+//                             takes it, until the last title is tracked
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -213,6 +226,123 @@ void KeyPressToAction(benchmark::State& state) {
     xcb_disconnect(connection);
 }
 BENCHMARK(KeyPressToAction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The program's own CPU time (every thread) and resident size.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+std::vector<std::string> oneClientWindows(int count) {
+    std::vector<std::string> arguments = {velmar::testing::testClientPath(), "Many"};
+    for (int window = 0; window < count; ++window) {
+        arguments.push_back("Win " + std::to_string(window));
+    }
+    return arguments;
+}
+
+// Wall-clock time from `start` to now as the iteration's time; the program's CPU time and memory.
+void reportCost(benchmark::State& state,
+                std::chrono::steady_clock::time_point start,
+                double cpuBefore,
+                double residentBefore) {
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.counters["windows"] = static_cast<double>(state.range(0));
+    state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
+    state.counters["rss_MB"] = residentMegabytes();
+    state.counters["rss_added_MB"] = residentMegabytes() - residentBefore;
+}
+
+void IntakePresentAtStart(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        XvfbDesktop x(1);
+        x.spawn(oneClientWindows(count));
+        if (!x.waitUntil([&] { return x.clientTitled("Win " + std::to_string(count - 1)).has_value(); },
+                         300s)) {
+            state.SkipWithError("the client's windows were not managed");
+            return;
+        }
+        const double cpu = cpuSeconds();
+        const double resident = residentMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        Tracking tracking(x);
+        if (!pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(count); }, 900s)) {
+            state.SkipWithError("the model did not settle");
+            return;
+        }
+        reportCost(state, start, cpu, resident);
+    }
+}
+BENCHMARK(IntakePresentAtStart)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+void IntakeArrivingWhileRunning(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        XvfbDesktop x(1);
+        Tracking tracking(x);
+        pumpUntil([] { return true; });
+        const double cpu = cpuSeconds();
+        const double resident = residentMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        x.spawn(oneClientWindows(count));
+        if (!pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(count); }, 900s)) {
+            state.SkipWithError("the model did not settle");
+            return;
+        }
+        reportCost(state, start, cpu, resident);
+    }
+}
+BENCHMARK(IntakeArrivingWhileRunning)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+void TitleStorm(benchmark::State& state) {
+    constexpr int kChanges = 100000;
+    XvfbDesktop& x = desktop();
+    Tracking tracking(x);
+    pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(kWindows); });
+    const std::uint32_t window = *x.clientTitled(titleOf(4, 2));
+    for (auto _ : state) {
+        const double resident = residentMegabytes();
+        for (int change = 0; change < kChanges; ++change) {
+            x.setTitle(window, "Storm " + std::to_string(change));
+        }
+        // The program's part starts here: the changes wait in its connection.
+        const double cpu = cpuSeconds();
+        const std::string last = "Storm " + std::to_string(kChanges - 1);
+        if (!pumpUntil([&] { return tracking.hasTitle(last); }, 300s)) {
+            state.SkipWithError("the last title was not seen");
+            return;
+        }
+        state.counters["changes"] = kChanges;
+        state.counters["cpu_s"] = cpuSeconds() - cpu;
+        state.counters["rss_MB"] = residentMegabytes();
+        state.counters["rss_added_MB"] = residentMegabytes() - resident;
+    }
+    x.setTitle(window, titleOf(4, 2));
+}
+BENCHMARK(TitleStorm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
