@@ -251,6 +251,8 @@ TEST_P(X11StatusTrayOnTrayerTest, TheIconShowsAPictureAtTheTraysSizeAndItsMenuOp
     // A picture: more than one colour (a flat square is nothing to aim at).
     platform::Bitmap picture = x.capture(place);
     ASSERT_TRUE(pumpUntil([&] {
+        // The tray may still move its icons about after the first size it gave: look where it is now.
+        place = x.placeOf(icon);
         picture = x.capture(place);
         std::set<std::uint32_t> colours;
         for (int row = 0; row < picture.pixelsHigh(); ++row) {
@@ -259,7 +261,7 @@ TEST_P(X11StatusTrayOnTrayerTest, TheIconShowsAPictureAtTheTraysSizeAndItsMenuOp
             }
         }
         return colours.size() >= 2;
-    })) << "the icon is one colour";
+    })) << "the icon is one colour at " << describe(place) << " " << x.diagnosis();
     x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "tray-" + edge + "-icon");
 
     const std::uint32_t shown = openMenu(Rect(place.x, place.y, place.width, place.height));
