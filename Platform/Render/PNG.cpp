@@ -1,15 +1,13 @@
 #include "Platform/Render/PNG.h"
 
 #include <cairo.h>
-#include <sys/stat.h>
 
-#include <cstring>
-#include <filesystem>
 #include <optional>
 
 #include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Render/CairoImage.h"
 #include "Platform/UI/Images/ImageDecoders.h"
+#include "Support/Base/FileTarget.h"
 
 namespace platform::render {
 
@@ -18,34 +16,6 @@ namespace {
 cairo_status_t appendPngBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
-}
-
-// What is under the picture's name may be replaced only when it is a picture we could have
-// written: a regular file. A link (which someone may have planted to have us overwrite its target),
-// a FIFO (which would block), a device or a folder is refused.
-std::optional<std::string> problemWithPictureTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        // A new file: its folder must be there already (the write would make it).
-        std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (folder.empty()) {
-            folder = ".";
-        }
-        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            return "its folder " + folder.string() + " is not there";
-        }
-        return std::nullopt;
-    }
-    if (S_ISLNK(info.st_mode)) {
-        return std::string("it is a symbolic link");
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return std::string("it is a folder");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return std::string("it is not a regular file");
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -70,7 +40,8 @@ bool writePNG(const Bitmap& image, const std::string& path, std::string* error) 
     if (status != CAIRO_STATUS_SUCCESS) {
         return fail(cairo_status_to_string(status));
     }
-    if (auto problem = problemWithPictureTarget(path)) {
+    // Only a regular file is replaced: a planted link, a FIFO or a folder under the name is refused.
+    if (auto problem = base::inspectFileTarget(path).problem) {
         return fail(*problem);
     }
     if (auto failure = writeFileAtomically(path, bytes, 0644)) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "Support/Base/FileTarget.h"
 #include "Support/Logging/LineFormat.h"
 #include "Support/Logging/SafeRotatingFileSink.h"
 
@@ -38,21 +39,16 @@ std::optional<std::string> FileDestination::problemWithPath(const std::string& p
     if (path.empty()) {
         return std::string("no file is named");
     }
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-            return std::string("it is a symbolic link");
-        }
-        if (S_ISDIR(info.st_mode)) {
-            return std::string("it is a folder");
-        }
-        if (!S_ISREG(info.st_mode)) {
-            return std::string("it is not a regular file");
-        }
-        if (info.st_uid != ::geteuid()) {
+    const base::FileTarget target = base::inspectFileTarget(path);
+    if (target.problem) {
+        return target.problem;
+    }
+    if (target.exists) {
+        // Appended to, not replaced: it must be ours alone as well.
+        if (target.info.st_uid != ::geteuid()) {
             return std::string("another user owns it");
         }
-        if (info.st_nlink != 1) {
+        if (target.info.st_nlink != 1) {
             return std::string("it has other hard links");
         }
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -62,19 +58,9 @@ std::optional<std::string> FileDestination::problemWithPath(const std::string& p
         ::close(fd);
         return std::nullopt;
     }
-    // ENOTDIR: a file stands where a folder of the path should be; said below as its folder.
-    if (errno != ENOENT && errno != ENOTDIR) {
-        return std::string("it cannot be used: ") + std::strerror(errno);
-    }
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) {
         folder = ".";
-    }
-    if (::stat(folder.c_str(), &info) != 0) {
-        return "its folder " + folder.string() + " cannot be used: " + std::strerror(errno);
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        return "its folder " + folder.string() + " is not a folder";
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         return "its folder " + folder.string() + " cannot be written: " + std::strerror(errno);
