@@ -11,9 +11,32 @@ using namespace platform::ui;
 
 namespace {
 
+// The page is laid out for its own size; shown in a larger place (a tab of the preferences), it
+// keeps that layout in the middle rather than in a corner.
+class AboutPageView : public View {
+public:
+    using View::View;
+
+    void setFrame(Rect frame) override {
+        const Rect before = this->frame();
+        View::setFrame(frame);
+        const double dx = (frame.size.width - before.size.width) / 2;
+        const double dy = (frame.size.height - before.size.height) / 2;
+        if (dx == 0 && dy == 0) {
+            return;
+        }
+        for (const auto& subview : subviews()) {
+            Rect moved = subview->frame();
+            moved.origin.x += dx;
+            moved.origin.y += dy;
+            subview->setFrame(moved);
+        }
+    }
+};
+
 void buildAboutViewControllerNib(NibLoader& nib) {
     constexpr double width = 380;
-    auto root = nib.make<View>(Rect(0, 0, width, 300));
+    auto root = nib.make<AboutPageView>(Rect(0, 0, width, 300));
     auto icon = nib.make<ImageView>(Rect((width - 96) / 2, 184, 96, 96));
     auto centred = [&nib](Rect frame, double size) {
         auto field = nib.make<TextField>(frame);

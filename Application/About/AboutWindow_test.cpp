@@ -209,6 +209,16 @@ TEST_F(AboutWindowTest, ThePreferencesAboutTabIsAViewOfItsOwnWithItsOwnLibraries
     ASSERT_NE(tab, nullptr);
     EXPECT_NE(tab.get(), &about());
     EXPECT_EQ(tab->applicationNameTextField->stringValue(), "Velmar");
+    // The tab is wider than the page is laid out for: the page stays in its middle, in the window
+    // of its own as in the tab.
+    for (AboutViewController* page : {tab.get(), &about()}) {
+        const platform::Rect name = page->applicationNameTextField->frame();
+        const platform::Rect icon = page->applicationIconImageView->frame();
+        const double middle = page->view()->frame().size.width / 2;
+        EXPECT_DOUBLE_EQ(name.origin.x + name.size.width / 2, middle);
+        EXPECT_DOUBLE_EQ(icon.origin.x + icon.size.width / 2, middle);
+    }
+    EXPECT_GT(tab->view()->frame().size.width, about().view()->frame().size.width);
     tab->perform("librariesPressed:", nullptr);
     about().perform("librariesPressed:", nullptr);
     EXPECT_NE(librariesWindowOf(*tab), librariesWindowOf(about()));
