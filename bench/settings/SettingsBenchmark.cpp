@@ -40,7 +40,9 @@ struct ScratchFolder {
     std::filesystem::path path;
 };
 
-void BM_ApplySettingsInOneWrite(benchmark::State& state) {
+// Times `apply` on a fresh settings file for each iteration.
+template <class Apply>
+void measureApplying(benchmark::State& state, Apply apply) {
     const auto values = someSettings(static_cast<std::size_t>(state.range(0)));
     ScratchFolder folder;
     for (auto _ : state) {
@@ -49,26 +51,24 @@ void BM_ApplySettingsInOneWrite(benchmark::State& state) {
         PreferencesStore store(folder.path / "defaults");
         UserDefaults defaults("com.example.Bench", store);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(defaults.setValues(values));
+        apply(defaults, values);
     }
     state.counters["keys"] = static_cast<double>(values.size());
+}
+
+void BM_ApplySettingsInOneWrite(benchmark::State& state) {
+    measureApplying(state, [](UserDefaults& defaults, const Value::Dictionary& values) {
+        benchmark::DoNotOptimize(defaults.setValues(values));
+    });
 }
 BENCHMARK(BM_ApplySettingsInOneWrite)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_ApplySettingsOneByOne(benchmark::State& state) {
-    const auto values = someSettings(static_cast<std::size_t>(state.range(0)));
-    ScratchFolder folder;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::remove_all(folder.path / "defaults");
-        PreferencesStore store(folder.path / "defaults");
-        UserDefaults defaults("com.example.Bench", store);
-        state.ResumeTiming();
+    measureApplying(state, [](UserDefaults& defaults, const Value::Dictionary& values) {
         for (const auto& [key, value] : values) {
             defaults.set(key, value);
         }
-    }
-    state.counters["keys"] = static_cast<double>(values.size());
+    });
 }
 BENCHMARK(BM_ApplySettingsOneByOne)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
