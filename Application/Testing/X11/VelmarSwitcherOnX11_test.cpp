@@ -509,11 +509,10 @@ TEST_F(VelmarSwitcherOnX11Test, AfterTheWindowManagerRestartsOneSuperTabStillRai
     ASSERT_EQ(numbers.size(), titles.size()) << testing::readAll(log);
 
     ASSERT_TRUE(x.restartWindowManager(kDeadline)) << "openbox did not come back: " << x.diagnosis();
-    // A title set now is the last change; once Velmar has it, it has seen the whole restart.
-    x.setTitle(windows[0], "Alpha again");
-    ASSERT_TRUE(velmar->waitUntil(
-        [&] { return testing::readAll(log).find("Found title=Alpha again") != std::string::npos; }, kDeadline))
-        << testing::readAll(log);
+    // An application started now comes after the restart; once Velmar has taken it up, it has seen
+    // the whole restart. Its one window is a dock, which is not focused and not switched to.
+    x.spawn({testing::testClientPath(), "--type", "DOCK", "Marker", "Marker"});
+    ASSERT_TRUE(velmar->waitUntil([&] { return sightings("Marker") > 0; }, kDeadline)) << testing::readAll(log);
     EXPECT_EQ(offeredWindowNumbers(), numbers) << "windows were taken up anew: " << testing::readAll(log);
 
     // One tap goes to the second window of the order of use; letting go raises it.

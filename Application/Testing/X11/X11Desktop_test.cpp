@@ -392,9 +392,13 @@ TEST_F(X11DesktopTest, AWindowManagerRestartKeepsEveryWindowAndItsPlaceInTheOrde
     const std::uint32_t alpha = client("Alpha");
     const std::uint32_t bravo = client("Bravo");
     const std::uint32_t charlie = client("Charlie");
-    // An order of use unlike the order the windows were opened in (and are listed in), either way.
+    // An order of use of the test's own. A new window comes first in it even when it is not
+    // focused, so the first activation must be of a window that is not active now.
     ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
-    const std::vector<std::pair<std::uint32_t, std::string>> uses{{charlie, "Charlie"}, {alpha, "Alpha"}, {bravo, "Bravo"}};
+    std::vector<std::pair<std::uint32_t, std::string>> uses{{charlie, "Charlie"}, {alpha, "Alpha"}, {bravo, "Bravo"}};
+    if (x.activeWindow() == charlie) {
+        uses.insert(uses.begin(), {bravo, "Bravo"});
+    }
     for (const auto& [window, title] : uses) {
         ASSERT_TRUE(activateAndFollow(window, title)) << state();
     }
