@@ -512,7 +512,8 @@ TEST_F(VelmarSwitcherOnX11Test, AfterTheWindowManagerRestartsOneSuperTabStillRai
     // An application started now comes after the restart; once Velmar has taken it up, it has seen
     // the whole restart. Its one window is a dock, which is not focused and not switched to.
     x.spawn({testing::testClientPath(), "--type", "DOCK", "Marker", "Marker"});
-    ASSERT_TRUE(velmar->waitUntil([&] { return sightings("Marker") > 0; }, kDeadline)) << testing::readAll(log);
+    ASSERT_TRUE(velmar->waitUntil([&] { return sightings("Marker") > 0; }, kDeadline))
+        << testing::readAll(log);
     EXPECT_EQ(offeredWindowNumbers(), numbers) << "windows were taken up anew: " << testing::readAll(log);
 
     // One tap goes to the second window of the order of use; letting go raises it.
@@ -521,7 +522,8 @@ TEST_F(VelmarSwitcherOnX11Test, AfterTheWindowManagerRestartsOneSuperTabStillRai
     auto shown = settledSwitcher(std::nullopt, marksRow(1));
     keep(screen(), "switcher-after-window-manager-restart");
     key(kSuperL, false);
-    ASSERT_TRUE(shown) << "no switcher with the second row highlighted: " << x.diagnosis() << velmar->errors();
+    ASSERT_TRUE(shown) << "no switcher with the second row highlighted: " << x.diagnosis()
+                       << velmar->errors();
     EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows[1]; }, kDeadline))
         << "active " << x.activeWindow().value_or(0) << ", not Bravo " << windows[1] << ": " << x.diagnosis()
         << testing::readAll(log);
@@ -536,7 +538,8 @@ TEST_F(VelmarSwitcherOnX11Test, AfterTheWindowManagerRestartsOneSuperTabStillRai
     key(kSuperL, false);
     ASSERT_TRUE(shown) << "no switcher with the third row highlighted: " << velmar->errors();
     EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows[2]; }, kDeadline))
-        << "active " << x.activeWindow().value_or(0) << ", not Charlie " << windows[2] << ": " << x.diagnosis();
+        << "active " << x.activeWindow().value_or(0) << ", not Charlie " << windows[2] << ": "
+        << x.diagnosis();
     EXPECT_TRUE(velmar->running()) << velmar->errors();
 }
 

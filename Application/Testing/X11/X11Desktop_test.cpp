@@ -18,8 +18,8 @@
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/WindowServer/Spaces.h"
-#include "Platform/X11/X11Desktop.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Platform/X11/X11Desktop.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Logging/NullLogger.h"
@@ -387,7 +387,8 @@ TEST_F(X11DesktopTest, AWindowManagerRestartKeepsEveryWindowAndItsPlaceInTheOrde
     for (const char* title : {"Alpha", "Bravo", "Charlie"}) {
         x.spawn({testing::testClientPath(), title, title});
     }
-    ASSERT_TRUE(pumpUntil([&] { return tracks("Alpha") && tracks("Bravo") && tracks("Charlie"); })) << state();
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Alpha") && tracks("Bravo") && tracks("Charlie"); }))
+        << state();
     settleReads();
     const std::uint32_t alpha = client("Alpha");
     const std::uint32_t bravo = client("Bravo");
@@ -395,7 +396,8 @@ TEST_F(X11DesktopTest, AWindowManagerRestartKeepsEveryWindowAndItsPlaceInTheOrde
     // An order of use of the test's own. A new window comes first in it even when it is not
     // focused, so the first activation must be of a window that is not active now.
     ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
-    std::vector<std::pair<std::uint32_t, std::string>> uses{{charlie, "Charlie"}, {alpha, "Alpha"}, {bravo, "Bravo"}};
+    std::vector<std::pair<std::uint32_t, std::string>> uses{
+        {charlie, "Charlie"}, {alpha, "Alpha"}, {bravo, "Bravo"}};
     if (x.activeWindow() == charlie) {
         uses.insert(uses.begin(), {bravo, "Bravo"});
     }

@@ -443,7 +443,8 @@ void XvfbDesktop::readEvents() {
     }
 }
 
-bool XvfbDesktop::restartWindowManager(std::chrono::milliseconds timeout, const std::function<void()>& meanwhile) {
+bool XvfbDesktop::restartWindowManager(std::chrono::milliseconds timeout,
+                                       const std::function<void()>& meanwhile) {
     readEvents();
     const std::uint32_t check = atom("_NET_SUPPORTING_WM_CHECK");
     const int announced = rootPropertySets_[check];
@@ -476,8 +477,8 @@ bool XvfbDesktop::stopWindowManager(std::chrono::milliseconds timeout) {
     }
     return waitUntil(
         [&] {
-            auto* attributes =
-                xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, *check), nullptr);
+            auto* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, *check), nullptr);
             const bool checkWindowGone = attributes == nullptr;
             std::free(attributes);
             return checkWindowGone && clientList().empty();
