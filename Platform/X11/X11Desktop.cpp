@@ -12,6 +12,7 @@
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/X11/X11EventPump.h"
 #include "Platform/X11/X11Titles.h"
+#include "Support/Dispatch/Queue.h"
 
 namespace platform::x11 {
 namespace {
@@ -114,6 +115,7 @@ std::shared_ptr<X11Desktop> X11Desktop::connect(const std::string& display,
     auto desktop =
         std::shared_ptr<X11Desktop>(new X11Desktop(connection, screen, std::move(onLost), commandKey));
     desktop->windowManagerWait_ = windowManagerWait;
+    desktop->self_ = desktop;
     if (!desktop->load(error)) {
         return nullptr;
     }
@@ -514,18 +516,79 @@ std::optional<Bitmap> X11Desktop::readIcon(std::uint32_t window) {
 void X11Desktop::syncClients() {
     std::vector<std::uint32_t> listed = clientList();
     std::set<std::uint32_t> present(listed.begin(), listed.end());
+    // A window listed again before its grace ran out is the one the program knows, in its place.
+    for (std::uint32_t window : listed) {
+        unmanaged_.erase(window);
+    }
     std::vector<std::uint32_t> gone;
     for (const auto& [window, client] : clients_) {
-        if (present.count(window) == 0) {
+        if (present.count(window) == 0 && unmanaged_.count(window) == 0) {
             gone.push_back(window);
         }
     }
+    const std::set<std::uint32_t> kept = stillShown(gone);
+    if (!kept.empty()) {
+        const dispatch::TimePoint deadline = dispatch::now() + kUnmanagedGrace;
+        for (std::uint32_t window : kept) {
+            unmanaged_[window] = deadline;
+        }
+        dispatch::Queue::global()->asyncAfter(deadline, [weak = self_] {
+            if (auto desktop = weak.lock()) {
+                desktop->endGrace();
+            }
+        });
+    }
     for (std::uint32_t window : gone) {
-        removeClient(window);
+        if (kept.count(window) == 0) {
+            removeClient(window);
+        }
     }
     for (std::uint32_t window : listed) {
         if (clients_.count(window) == 0) {
             addClient(window);
+        }
+    }
+}
+
+std::set<std::uint32_t> X11Desktop::stillShown(const std::vector<std::uint32_t>& windows) {
+    // A client that closes or withdraws its window destroys or unmaps it before the window manager
+    // lists it no more; a window manager that stops leaves its windows mapped for the next one.
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (std::uint32_t window : windows) {
+        cookies.push_back(xcb_get_window_attributes(connection_, window));
+    }
+    std::set<std::uint32_t> shown;
+    for (std::size_t index = 0; index < windows.size(); ++index) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection_, cookies[index], nullptr);
+        if (attributes != nullptr && attributes->map_state != XCB_MAP_STATE_UNMAPPED) {
+            shown.insert(windows[index]);
+        }
+        std::free(attributes);
+    }
+    return shown;
+}
+
+void X11Desktop::endGrace() {
+    std::lock_guard lock(mutex_);
+    const dispatch::TimePoint now = dispatch::now();
+    std::vector<std::uint32_t> due;
+    for (const auto& [window, deadline] : unmanaged_) {
+        if (deadline <= now) {
+            due.push_back(window);
+        }
+    }
+    if (due.empty()) {
+        return;
+    }
+    // Listed again, but the event saying so not read yet: it stays.
+    std::vector<std::uint32_t> listed = clientList();
+    const std::set<std::uint32_t> present(listed.begin(), listed.end());
+    for (std::uint32_t window : due) {
+        unmanaged_.erase(window);
+        if (present.count(window) == 0) {
+            removeClient(window);
         }
     }
 }
@@ -584,6 +647,7 @@ void X11Desktop::removeClient(std::uint32_t window, bool forget) {
     }
     Client client = found->second;
     clients_.erase(found);
+    unmanaged_.erase(window);
     byNumber_.erase(client.number);
     model().closeWindow(client.number);
     if (--clientsOfPid_[client.pid] == 0) {
@@ -774,6 +838,15 @@ void X11Desktop::handle(const void* received) {
     if (randrEvent_ != 0 && type == randrEvent_) {
         std::lock_guard lock(mutex_);
         rebuild();
+        return;
+    }
+    if (type == XCB_DESTROY_NOTIFY) {
+        // A window kept through its grace that is destroyed meanwhile will not be managed again.
+        std::lock_guard lock(mutex_);
+        const std::uint32_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        if (unmanaged_.count(window) != 0) {
+            removeClient(window);
+        }
         return;
     }
     if (type == XCB_CONFIGURE_NOTIFY) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "Platform/X11/X11Monitors.h"
 #include "Platform/X11/X11WindowImages.h"
 #include "Platform/X11/X11WindowKinds.h"
+#include "Support/Dispatch/Clock.h"
 
 struct xcb_connection_t;
 
@@ -39,6 +41,12 @@ struct xcb_connection_t;
 //   state and transience are followed; a window that comes into or goes out of the list closes
 //   and opens anew in the model, as the program looks at a window's kind when it first sees it.
 //   Minimised is _NET_WM_STATE_HIDDEN.
+// - A window that leaves the client list while it is still there and mapped has been let go by a
+//   window manager that stops or restarts, not closed: it stays in the model, unchanged, for a
+//   grace period (kUnmanagedGrace) and goes only if it is not listed again by then, so that a
+//   restart of the window manager keeps every window and its place in the order of use. A window
+//   destroyed meanwhile goes at once, as does one that is gone or unmapped when it leaves the list
+//   (closed or withdrawn by its client).
 // - An application's icon is read with its first window (X11Icons): the window's _NET_WM_ICON,
 //   its WM_HINTS icon pixmap, the icon of its desktop entry, else the model's placeholder. It is
 //   kept for the application while it runs, re-read when _NET_WM_ICON changes, and reading it
@@ -67,6 +75,10 @@ namespace platform::x11 {
 class X11Desktop final : public backend::RealDesktop {
 public:
     using LostHandler = std::function<void(const std::string& message)>;
+
+    // How long a window let go by the window manager stays while it may be managed again: a
+    // restarting window manager lists the windows anew within a second or two.
+    static constexpr std::chrono::seconds kUnmanagedGrace{5};
 
     // Connects to `display` (DISPLAY when empty) and loads the desktop into the model.
     static std::shared_ptr<X11Desktop> connect(const std::string& display,
@@ -121,6 +133,11 @@ private:
     std::string className(std::uint32_t window);
 
     void syncClients();
+    // Of the windows that left the client list, those that still exist and are mapped (let go by
+    // the window manager, not closed by their client), asked of the server together.
+    std::set<std::uint32_t> stillShown(const std::vector<std::uint32_t>& windows);
+    // Drops the windows whose grace has run out and that are not listed again.
+    void endGrace();
     // At the start: the model's windows in the window manager's stacking order.
     void takeStackingOrder();
     void addClient(std::uint32_t window);
@@ -173,6 +190,10 @@ private:
     std::map<WindowNumber, std::uint32_t> byNumber_;
     std::map<Pid, int> clientsOfPid_;
     std::map<Pid, std::optional<Bitmap>> icons_;
+    // Windows let go by the window manager, kept in the model until the time given.
+    std::map<std::uint32_t, dispatch::TimePoint> unmanaged_;
+    // For the grace timer, which must not keep the desktop alive.
+    std::weak_ptr<X11Desktop> self_;
     // Gathered by `handle` until applyCoalesced: whether the client list changed, and the clients
     // whose title did (at most one entry each, however many changes come).
     bool clientListChanged_ = false;

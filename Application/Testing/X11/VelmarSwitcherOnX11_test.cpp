@@ -19,6 +19,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -226,6 +227,21 @@ protected:
         }
         return false;
     }
+    // The window numbers Velmar's window store has been offered so far: a window closed and
+    // opened again in the desktop's model comes with a new one.
+    std::set<std::string> offeredWindowNumbers() {
+        std::istringstream lines(testing::readAll(log));
+        std::set<std::string> numbers;
+        const std::string label = "windowID: ";
+        for (std::string line; std::getline(lines, line);) {
+            const auto at = line.find(label);
+            if (line.find("Adding window to store") != std::string::npos && at != std::string::npos) {
+                const auto start = at + label.size();
+                numbers.insert(line.substr(start, line.find(',', start) - start));
+            }
+        }
+        return numbers;
+    }
     // Opens windows of these titles and waits until Velmar tracks them all; then makes them active
     // in turn, the last most recently.
     std::vector<std::uint32_t> openTrackedAndActivate(const std::vector<std::string>& titles) {
@@ -349,6 +365,9 @@ protected:
     xcb_key_symbols_t* symbols = nullptr;
 };
 
+// A shot's test that the switcher highlights the row so many rows below the list's top.
+std::function<bool(const Shot&)> marksRow(double index);
+
 // Where a shot shows the highlighted row of the list (on the left third of the screen): the one
 // colour that fills at least half the list's width in one run of rows, taller than a line of text
 // and shorter than a quarter of the screen (the list's own background and the screen's fill more).
@@ -405,6 +424,13 @@ double rowsBelowListTop(const Shot& shot, const Band& band) {
     return -1;
 }
 
+std::function<bool(const Shot&)> marksRow(double index) {
+    return [index](const Shot& shot) {
+        auto band = highlightOf(shot);
+        return band && std::abs(rowsBelowListTop(shot, *band) - index) < 0.1;
+    };
+}
+
 TEST_F(VelmarSwitcherOnX11Test,
        HoldingTheCycleHotkeyAndTappingTabShowsTheSwitcherAndLettingGoRaisesTheChoice) {
     startVelmar();
@@ -412,12 +438,6 @@ TEST_F(VelmarSwitcherOnX11Test,
     const std::uint32_t alpha = openTrackedAndActivate({"Alpha", "Bravo", "Charlie"})[0];
 
     // Rows in the order of use: Charlie, Bravo, Alpha. One tap marks Bravo, the second Alpha.
-    auto marksRow = [](double index) {
-        return [index](const Shot& shot) {
-            auto band = highlightOf(shot);
-            return band && std::abs(rowsBelowListTop(shot, *band) - index) < 0.1;
-        };
-    };
     key(kSuperL, true);
     tap(kTab);
     auto first = settledSwitcher(std::nullopt, marksRow(1));
@@ -467,6 +487,60 @@ TEST_F(VelmarSwitcherOnX11Test, ThePanelFindsTheWindowATypedQueryNamesAndReturnR
         << "active " << x.activeWindow().value_or(0) << ": " << x.diagnosis() << velmar->errors();
     EXPECT_TRUE(velmar->waitUntil([&] { return !switcherPlace().has_value(); }, kDeadline))
         << "the panel stays";
+}
+
+TEST_F(VelmarSwitcherOnX11Test, AfterTheWindowManagerRestartsOneSuperTabStillRaisesTheWindowUsedBefore) {
+    startVelmar();
+    // Opened (and listed by the window manager) as Alpha, Bravo, Charlie; used most recently as
+    // Alpha, Bravo, Charlie too. Windows taken up anew would come in another order.
+    const std::vector<std::string> titles{"Alpha", "Bravo", "Charlie"};
+    std::vector<std::uint32_t> windows;
+    for (const auto& title : titles) {
+        windows.push_back(open(title));
+    }
+    ASSERT_TRUE(velmar->waitUntil(
+        [&] { return std::all_of(titles.begin(), titles.end(), [&](const auto& t) { return tracks(t); }); },
+        kDeadline))
+        << testing::readAll(log);
+    for (int index = 2; index >= 0; --index) {
+        activate(windows[static_cast<std::size_t>(index)], titles[static_cast<std::size_t>(index)]);
+    }
+    const std::set<std::string> numbers = offeredWindowNumbers();
+    ASSERT_EQ(numbers.size(), titles.size()) << testing::readAll(log);
+
+    ASSERT_TRUE(x.restartWindowManager(kDeadline)) << "openbox did not come back: " << x.diagnosis();
+    // An application started now comes after the restart; once Velmar has taken it up, it has seen
+    // the whole restart. Its one window is a dock, which is not focused and not switched to.
+    x.spawn({testing::testClientPath(), "--type", "DOCK", "Marker", "Marker"});
+    ASSERT_TRUE(velmar->waitUntil([&] { return sightings("Marker") > 0; }, kDeadline))
+        << testing::readAll(log);
+    EXPECT_EQ(offeredWindowNumbers(), numbers) << "windows were taken up anew: " << testing::readAll(log);
+
+    // One tap goes to the second window of the order of use; letting go raises it.
+    key(kSuperL, true);
+    tap(kTab);
+    auto shown = settledSwitcher(std::nullopt, marksRow(1));
+    keep(screen(), "switcher-after-window-manager-restart");
+    key(kSuperL, false);
+    ASSERT_TRUE(shown) << "no switcher with the second row highlighted: " << x.diagnosis()
+                       << velmar->errors();
+    EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows[1]; }, kDeadline))
+        << "active " << x.activeWindow().value_or(0) << ", not Bravo " << windows[1] << ": " << x.diagnosis()
+        << testing::readAll(log);
+    ASSERT_TRUE(velmar->waitUntil([&] { return !switcherPlace().has_value(); }, kDeadline))
+        << "the switcher stays";
+
+    // Charlie kept the third place: now Bravo, Alpha, Charlie, two taps away.
+    key(kSuperL, true);
+    tap(kTab);
+    tap(kTab);
+    shown = settledSwitcher(std::nullopt, marksRow(2));
+    key(kSuperL, false);
+    ASSERT_TRUE(shown) << "no switcher with the third row highlighted: " << velmar->errors();
+    EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows[2]; }, kDeadline))
+        << "active " << x.activeWindow().value_or(0) << ", not Charlie " << windows[2] << ": "
+        << x.diagnosis();
+    EXPECT_TRUE(velmar->running()) << velmar->errors();
 }
 
 }  // namespace

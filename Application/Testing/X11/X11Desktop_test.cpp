@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/WindowServer/Spaces.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Platform/X11/X11Desktop.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Logging/NullLogger.h"
@@ -49,8 +51,11 @@ protected:
 
     // Applies what the X server reports and runs the program's work until `condition` holds or the
     // deadline passes. Virtual time moves on a little each round so that the tracker's delayed
-    // re-reads run.
-    bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kDeadline) {
+    // re-reads run, unless the test holds it (to see what happens before a delay runs out).
+    enum class Time { moves, holds };
+    bool pumpUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds timeout = kDeadline,
+                   Time time = Time::moves) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (true) {
             dispatch::runUntilIdle();
@@ -62,8 +67,16 @@ protected:
             }
             backend::realDesktop()->processEvents(20ms);
             dispatch::runUntilIdle();
-            dispatch::advance(dispatch::seconds(0.05));
+            if (time == Time::moves) {
+                dispatch::advance(dispatch::seconds(0.05));
+            }
         }
+    }
+    // The program's view of the desktop once it has applied everything the X server reported up to
+    // now: a title set now is the last change, and it has been seen. Virtual time holds meanwhile.
+    bool catchUp(std::uint32_t window, const std::string& title) {
+        x.setTitle(window, title);
+        return pumpUntil([&] { return tracks(title); }, kDeadline, Time::holds);
     }
 
     // What the model and the X server hold, for failure messages.
@@ -367,6 +380,105 @@ TEST_F(X11DesktopTest, ApplicationsGetTheIconsTheirWindowsCarry) {
         }
         EXPECT_TRUE(varied) << title << " has a flat icon " << icon->description();
     }
+    EXPECT_TRUE(lost.empty());
+}
+
+TEST_F(X11DesktopTest, AWindowManagerRestartKeepsEveryWindowAndItsPlaceInTheOrderOfUse) {
+    for (const char* title : {"Alpha", "Bravo", "Charlie"}) {
+        x.spawn({testing::testClientPath(), title, title});
+    }
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Alpha") && tracks("Bravo") && tracks("Charlie"); }))
+        << state();
+    settleReads();
+    const std::uint32_t alpha = client("Alpha");
+    const std::uint32_t bravo = client("Bravo");
+    const std::uint32_t charlie = client("Charlie");
+    // An order of use of the test's own. A new window comes first in it even when it is not
+    // focused, so the first activation must be of a window that is not active now.
+    ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
+    std::vector<std::pair<std::uint32_t, std::string>> uses{
+        {charlie, "Charlie"}, {alpha, "Alpha"}, {bravo, "Bravo"}};
+    if (x.activeWindow() == charlie) {
+        uses.insert(uses.begin(), {bravo, "Bravo"});
+    }
+    for (const auto& [window, title] : uses) {
+        ASSERT_TRUE(activateAndFollow(window, title)) << state();
+    }
+    ASSERT_EQ(recentTitles(), (std::vector<std::string>{"Bravo", "Alpha", "Charlie"})) << state();
+    std::map<std::string, WindowID> numbers;
+    for (const char* title : {"Alpha", "Bravo", "Charlie"}) {
+        numbers[title] = tracked(title)->windowID;
+    }
+
+    // The desktop follows the restart as it happens (the window manager lists no window for a
+    // while), as it does in a session.
+    auto follow = [] {
+        backend::realDesktop()->processEvents(0ms);
+        dispatch::runUntilIdle();
+    };
+    ASSERT_TRUE(x.restartWindowManager(kDeadline, follow)) << "openbox did not come back: " << state();
+    ASSERT_TRUE(catchUp(charlie, "Charlie again")) << state();
+    numbers["Charlie again"] = numbers["Charlie"];
+    const std::vector<std::string> order{"Bravo", "Alpha", "Charlie again"};
+    auto unchanged = [&] {
+        for (const auto& title : order) {
+            auto window = tracked(title);
+            EXPECT_TRUE(window && window->windowID == numbers[title])
+                << title << " was closed and opened again: " << state();
+        }
+        EXPECT_EQ(recentTitles(), order) << state();
+    };
+    unchanged();
+    // Listed again, they stay once the grace has run out.
+    dispatch::advance(platform::x11::X11Desktop::kUnmanagedGrace + dispatch::seconds(1));
+    backend::realDesktop()->processEvents(20ms);
+    dispatch::runUntilIdle();
+    unchanged();
+    EXPECT_TRUE(lost.empty());
+}
+
+TEST_F(X11DesktopTest, WindowsClosedOrWithdrawnByTheirClientsGoAtOnceEvenWhileNoWindowManagerRuns) {
+    const pid_t kilo = x.spawn({testing::testClientPath(), "Kilo", "Kilo"});
+    x.spawn({testing::testClientPath(), "Lima", "Lima"});
+    x.spawn({testing::testClientPath(), "Mike", "Mike"});
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Kilo") && tracks("Lima") && tracks("Mike"); })) << state();
+    settleReads();
+    const std::uint32_t lima = client("Lima");
+
+    // Withdrawn while managed: the window manager lists it no more, and it goes without delay.
+    x.run({"xdotool", "windowunmap", std::to_string(client("Mike"))});
+    EXPECT_TRUE(pumpUntil([&] { return !tracks("Mike"); }, kDeadline, Time::holds)) << state();
+
+    // With the window manager gone its windows are kept for a while; one destroyed meanwhile goes at
+    // once, the other stays.
+    ASSERT_TRUE(x.stopWindowManager(kDeadline)) << state();
+    ASSERT_TRUE(catchUp(lima, "Lima unmanaged")) << state();
+    ASSERT_TRUE(tracks("Kilo")) << state();
+    x.kill(kilo);
+    EXPECT_TRUE(pumpUntil([&] { return !tracks("Kilo"); }, kDeadline, Time::holds)) << state();
+    EXPECT_TRUE(tracks("Lima unmanaged")) << state();
+    EXPECT_TRUE(lost.empty());
+}
+
+TEST_F(X11DesktopTest, AWindowLetGoByTheWindowManagerAndNotTakenUpAgainGoesWhenTheGraceRunsOut) {
+    x.spawn({testing::testClientPath(), "November", "November"});
+    ASSERT_TRUE(pumpUntil([&] { return tracks("November"); })) << state();
+    settleReads();
+    const std::uint32_t november = client("November");
+    const auto number = tracked("November")->windowID;
+
+    ASSERT_TRUE(x.stopWindowManager(kDeadline)) << state();
+    ASSERT_TRUE(catchUp(november, "November unmanaged")) << state();
+    const auto grace = platform::x11::X11Desktop::kUnmanagedGrace;
+    dispatch::advance(grace - dispatch::seconds(0.5));
+    backend::realDesktop()->processEvents(20ms);
+    dispatch::runUntilIdle();
+    ASSERT_TRUE(tracks("November unmanaged")) << "gone before the grace ran out: " << state();
+    EXPECT_EQ(tracked("November unmanaged")->windowID, number);
+
+    dispatch::advance(dispatch::seconds(1));
+    EXPECT_TRUE(pumpUntil([&] { return !tracks("November unmanaged"); }, kDeadline, Time::holds)) << state();
+    EXPECT_FALSE(platform::headless::HeadlessDesktop::shared().window(number).has_value()) << state();
     EXPECT_TRUE(lost.empty());
 }
 

@@ -356,6 +356,19 @@ std::optional<std::uint32_t> XvfbDesktop::numberOfDesktops() {
     return rootCardinal("_NET_NUMBER_OF_DESKTOPS");
 }
 
+std::vector<std::uint32_t> XvfbDesktop::clientList() {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    std::vector<std::uint32_t> windows;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        windows.assign(values, values + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return windows;
+}
+
 std::optional<std::uint32_t> XvfbDesktop::clientTitled(const std::string& title) {
     xcb_get_property_reply_t* list = xcb_get_property_reply(
         connection_,
@@ -395,6 +408,7 @@ bool XvfbDesktop::waitUntil(const std::function<bool()>& condition, std::chrono:
         bool queued = false;
         while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
             queued = true;
+            note(event);
             std::free(event);
         }
         if (!queued) {
@@ -402,10 +416,74 @@ bool XvfbDesktop::waitUntil(const std::function<bool()>& condition, std::chrono:
             ::poll(&descriptor, 1, static_cast<int>(std::min<long long>(left, 50)));
         }
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            note(event);
             std::free(event);
         }
     }
     return true;
+}
+
+void XvfbDesktop::note(const void* received) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(received);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) {
+        return;
+    }
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(received);
+    if (notify->window == root_ && notify->state == XCB_PROPERTY_NEW_VALUE) {
+        ++rootPropertySets_[notify->atom];
+    }
+}
+
+void XvfbDesktop::readEvents() {
+    // A round trip first: everything the server sent before its reply is then in.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        note(event);
+        std::free(event);
+    }
+}
+
+bool XvfbDesktop::restartWindowManager(std::chrono::milliseconds timeout,
+                                       const std::function<void()>& meanwhile) {
+    readEvents();
+    const std::uint32_t check = atom("_NET_SUPPORTING_WM_CHECK");
+    const int announced = rootPropertySets_[check];
+    const std::vector<std::uint32_t> before = clientList();
+    if (run({requireProgram("openbox"), "--restart"}) != 0) {
+        return false;
+    }
+    // The new openbox may reuse its predecessor's check window number: only the property being set
+    // again tells it has come. It announces itself before it takes up the windows.
+    return waitUntil(
+        [&] {
+            if (meanwhile) {
+                meanwhile();
+            }
+            if (rootPropertySets_[check] == announced) {
+                return false;
+            }
+            const std::vector<std::uint32_t> now = clientList();
+            return std::all_of(before.begin(), before.end(), [&](std::uint32_t window) {
+                return std::find(now.begin(), now.end(), window) != now.end();
+            });
+        },
+        timeout);
+}
+
+bool XvfbDesktop::stopWindowManager(std::chrono::milliseconds timeout) {
+    const std::optional<std::uint32_t> check = rootCardinal("_NET_SUPPORTING_WM_CHECK");
+    if (!check || run({requireProgram("openbox"), "--exit"}) != 0) {
+        return false;
+    }
+    return waitUntil(
+        [&] {
+            auto* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, *check), nullptr);
+            const bool checkWindowGone = attributes == nullptr;
+            std::free(attributes);
+            return checkWindowGone && clientList().empty();
+        },
+        timeout);
 }
 
 std::optional<std::uint32_t> XvfbDesktop::trayOwner() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,15 @@ public:
     // Starts openbox on a desktop made without a window manager, as a session starts it alongside
     // its other programs; returns once it manages windows (throws when it does not).
     void startWindowManager(int desktops = 2);
+    // As `openbox --restart` asks it: the window manager lets every window go and a new one takes
+    // them up again. Returns once the new one has announced itself (_NET_SUPPORTING_WM_CHECK set
+    // anew) and lists every client listed before; false when that has not happened in `timeout`.
+    // `meanwhile` runs at every look, so that a program under test can follow the restart as it
+    // happens rather than only its outcome.
+    bool restartWindowManager(std::chrono::milliseconds timeout, const std::function<void()>& meanwhile = {});
+    // As `openbox --exit` asks it: the window manager lets every window go and ends. Returns once
+    // it has gone (its check window with it) and lists no client; false when not within `timeout`.
+    bool stopWindowManager(std::chrono::milliseconds timeout);
 
     // As the user's tools do it: a new _NET_WM_NAME for a window, and a request (as a pager) to
     // make a window active. Sent at once, without waiting for the result.
@@ -78,6 +88,8 @@ public:
     std::optional<std::uint32_t> activeWindow();
     std::optional<std::uint32_t> currentDesktop();
     std::optional<std::uint32_t> numberOfDesktops();
+    // The managed clients (_NET_CLIENT_LIST), read now.
+    std::vector<std::uint32_t> clientList();
     // The managed client with this title (_NET_WM_NAME), if any.
     std::optional<std::uint32_t> clientTitled(const std::string& title);
 
@@ -114,6 +126,10 @@ public:
 
 private:
     std::optional<std::uint32_t> rootCardinal(const char* name);
+    // Every event read is noted here before it is dropped.
+    void note(const void* event);
+    // Reads every event the server has sent so far.
+    void readEvents();
     std::optional<std::uint32_t> trayOwner();
     bool rootHas(const char* name);
     std::uint32_t atom(const char* name);
@@ -127,6 +143,8 @@ private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
     std::optional<std::uint32_t> trayWindow_;
+    // How many times each root property has been given a value, as far as events have been read.
+    std::map<std::uint32_t, int> rootPropertySets_;
 };
 
 // The program that opens test windows (velmar-x11-client).
