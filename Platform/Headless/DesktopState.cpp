@@ -496,8 +496,19 @@ WindowNumber DesktopState::openWindow(Pid pid, const WindowSpec& spec, bool focu
     if (!app) {
         throw std::invalid_argument("no application has the process identifier " + std::to_string(pid));
     }
-    if (!spec.label.empty() && windowLabelled(spec.label)) {
-        throw std::invalid_argument("a window labelled \"" + spec.label + "\" exists already");
+    if (spec.space && !displayOfSpace(*spec.space)) {
+        throw std::invalid_argument("no display has the space " + std::to_string(*spec.space));
+    }
+    if (!spec.label.empty()) {
+        // One look in the index both checks the label and keeps it.
+        auto [slot, added] = labelIndex_.try_emplace(spec.label, nextWindowNumber);
+        if (!added) {
+            const auto* holder = window(slot->second);
+            if (holder && holder->label == spec.label) {
+                throw std::invalid_argument("a window labelled \"" + spec.label + "\" exists already");
+            }
+            slot->second = nextWindowNumber;
+        }
     }
     WindowState window;
     window.number = nextWindowNumber++;
@@ -517,9 +528,6 @@ WindowNumber DesktopState::openWindow(Pid pid, const WindowSpec& spec, bool focu
                             std::min(800.0, bounds.width()), std::min(600.0, bounds.height()));
     }
     if (spec.space) {
-        if (!displayOfSpace(*spec.space)) {
-            throw std::invalid_argument("no display has the space " + std::to_string(*spec.space));
-        }
         window.spaces = {*spec.space};
     } else if (const auto* main = mainDisplay() ? mainDisplay() : primaryDisplay()) {
         window.spaces = {main->currentSpace};
@@ -533,9 +541,6 @@ WindowNumber DesktopState::openWindow(Pid pid, const WindowSpec& spec, bool focu
     window.level = spec.level;
     window.accessible = spec.accessible;
     WindowNumber number = window.number;
-    if (!window.label.empty()) {
-        labelIndex_.insert_or_assign(window.label, number);
-    }
     // Numbers only grow, so the new window goes last: no search down the tree.
     windows.emplace_hint(windows.end(), number, std::move(window));
 

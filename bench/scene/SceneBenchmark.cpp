@@ -4,7 +4,8 @@
 // application each (as many applications as windows) and all to one application (the frontmost,
 // whose windows all come to the front at the end), the two extremes a scene file can take.
 //
-// - BM_ParseScene: the scene's text read into a scene (applications of 25 windows).
+// - BM_ParseScene: the scene's text read into a scene (applications of 25 windows), each parse
+//   reusing the memory of the one before.
 // - BM_ApplyScene/<windows>/<windows per application>: the scene put onto the desktop
 //   (applications launched, windows opened, the stacking order set, the front application
 //   activated); 0 windows per application means all in one. Each timed load reuses the memory
@@ -66,6 +67,8 @@ std::string sceneText(std::size_t windows, std::size_t windowsPerApplication = u
 void BM_ParseScene(benchmark::State& state) {
     const auto windows = static_cast<std::size_t>(state.range(0));
     const std::string text = sceneText(windows);
+    // Untimed first, so that every timed parse reuses memory alike (see applyRepeatedly).
+    benchmark::DoNotOptimize(Scene::parse(text, "bench.json"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(Scene::parse(text, "bench.json"));
     }
