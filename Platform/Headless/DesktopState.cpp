@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "Platform/Accessibility/Names.h"
 
@@ -327,8 +329,20 @@ void DesktopState::stepSpace(std::string_view identifier, bool right, Outbox& ou
 }
 
 Pid DesktopState::launch(const ApplicationSpec& spec, Outbox& out) {
-    Pid pid = spec.pid.value_or(0);
-    if (spec.pid) {
+    return launch(spec, spec.pid, spec.activate, out);
+}
+
+void DesktopState::reserveWindows(std::size_t count) {
+    labelIndex_.reserve(labelIndex_.size() + count);
+    stacking.reserve(stacking.size() + count);
+}
+
+Pid DesktopState::launch(const ApplicationSpec& spec,
+                         std::optional<Pid> givenPid,
+                         bool activates,
+                         Outbox& out) {
+    Pid pid = givenPid.value_or(0);
+    if (givenPid) {
         if (pid <= 0) {
             throw std::invalid_argument("a process identifier must be positive");
         }
@@ -373,14 +387,14 @@ Pid DesktopState::launch(const ApplicationSpec& spec, Outbox& out) {
         reindexApplications();
     }
 
-    out.workspace(
-        applicationNotification(workspace::notifications::didLaunchApplication, *application(pid), true));
+    if (out.keeps) {
+        out.workspace(
+            applicationNotification(workspace::notifications::didLaunchApplication, *application(pid), true));
+    }
 
     // The first window listed is the front one, and the application's focused window.
     for (const auto& window : spec.windows) {
-        WindowSpec opened = window;
-        opened.focus = false;
-        openWindow(pid, opened, out);
+        openWindow(pid, window, false, out);
     }
     auto& launched = *application(pid);
     for (WindowNumber number : launched.windows) {
@@ -390,7 +404,7 @@ Pid DesktopState::launch(const ApplicationSpec& spec, Outbox& out) {
             break;
         }
     }
-    if (spec.activate && !spec.hidden && spec.activationPolicy == workspace::ActivationPolicy::regular) {
+    if (activates && !spec.hidden && spec.activationPolicy == workspace::ActivationPolicy::regular) {
         activate(pid, true, out);
     }
     return pid;
@@ -474,12 +488,27 @@ void DesktopState::setHidden(Pid pid, bool hidden, Outbox& out) {
 }
 
 WindowNumber DesktopState::openWindow(Pid pid, const WindowSpec& spec, Outbox& out) {
+    return openWindow(pid, spec, spec.focus, out);
+}
+
+WindowNumber DesktopState::openWindow(Pid pid, const WindowSpec& spec, bool focus, Outbox& out) {
     auto* app = application(pid);
     if (!app) {
         throw std::invalid_argument("no application has the process identifier " + std::to_string(pid));
     }
-    if (!spec.label.empty() && windowLabelled(spec.label)) {
-        throw std::invalid_argument("a window labelled \"" + spec.label + "\" exists already");
+    if (spec.space && !displayOfSpace(*spec.space)) {
+        throw std::invalid_argument("no display has the space " + std::to_string(*spec.space));
+    }
+    if (!spec.label.empty()) {
+        // One look in the index both checks the label and keeps it.
+        auto [slot, added] = labelIndex_.try_emplace(spec.label, nextWindowNumber);
+        if (!added) {
+            const auto* holder = window(slot->second);
+            if (holder && holder->label == spec.label) {
+                throw std::invalid_argument("a window labelled \"" + spec.label + "\" exists already");
+            }
+            slot->second = nextWindowNumber;
+        }
     }
     WindowState window;
     window.number = nextWindowNumber++;
@@ -499,9 +528,6 @@ WindowNumber DesktopState::openWindow(Pid pid, const WindowSpec& spec, Outbox& o
                             std::min(800.0, bounds.width()), std::min(600.0, bounds.height()));
     }
     if (spec.space) {
-        if (!displayOfSpace(*spec.space)) {
-            throw std::invalid_argument("no display has the space " + std::to_string(*spec.space));
-        }
         window.spaces = {*spec.space};
     } else if (const auto* main = mainDisplay() ? mainDisplay() : primaryDisplay()) {
         window.spaces = {main->currentSpace};
@@ -515,12 +541,10 @@ WindowNumber DesktopState::openWindow(Pid pid, const WindowSpec& spec, Outbox& o
     window.level = spec.level;
     window.accessible = spec.accessible;
     WindowNumber number = window.number;
-    if (!window.label.empty()) {
-        labelIndex_.insert_or_assign(window.label, number);
-    }
-    windows.emplace(number, std::move(window));
+    // Numbers only grow, so the new window goes last: no search down the tree.
+    windows.emplace_hint(windows.end(), number, std::move(window));
 
-    bool inFront = spec.focus && !spec.minimized;
+    bool inFront = focus && !spec.minimized;
     if (inFront) {
         app->windows.insert(app->windows.begin(), number);
     } else {
@@ -688,10 +712,20 @@ void DesktopState::forgetLabel(WindowNumber number) {
 }
 
 void DesktopState::bringToFront(const std::vector<WindowNumber>& numbers) {
-    for (WindowNumber number : numbers) {
-        removeNumber(stacking, number);
+    if (numbers.size() == 1) {
+        removeNumber(stacking, numbers.front());
+        stacking.insert(stacking.begin(), numbers.front());
+        return;
     }
-    stacking.insert(stacking.begin(), numbers.begin(), numbers.end());
+    // One pass over the stacking whatever the count: an application with all the windows of a
+    // large desktop is brought to the front in one go.
+    const std::unordered_set<WindowNumber> moving(numbers.begin(), numbers.end());
+    std::vector<WindowNumber> reordered;
+    reordered.reserve(numbers.size() + stacking.size());
+    reordered.insert(reordered.end(), numbers.begin(), numbers.end());
+    std::copy_if(stacking.begin(), stacking.end(), std::back_inserter(reordered),
+                 [&](WindowNumber number) { return !moving.contains(number); });
+    stacking = std::move(reordered);
 }
 
 void DesktopState::placeBehindFrontmost(WindowNumber number, Pid pid) {

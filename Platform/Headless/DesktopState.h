@@ -84,11 +84,20 @@ struct AccessibilityNotice {
 // What a change of the model makes known, in the order it happened.
 struct Outbox {
     std::vector<std::variant<AccessibilityNotice, workspace::Notification>> posts;
+    // False for a change nobody is told of (a scene load): nothing is kept, so that a desktop put
+    // down at once does not hold a notice for each of its windows until it is thrown away.
+    bool keeps = true;
 
     void accessibility(ax::Element element, std::string_view notification) {
-        posts.emplace_back(AccessibilityNotice{std::move(element), std::string(notification)});
+        if (keeps) {
+            posts.emplace_back(AccessibilityNotice{std::move(element), std::string(notification)});
+        }
     }
-    void workspace(workspace::Notification notification) { posts.emplace_back(std::move(notification)); }
+    void workspace(workspace::Notification notification) {
+        if (keeps) {
+            posts.emplace_back(std::move(notification));
+        }
+    }
 };
 
 class DesktopState {
@@ -170,6 +179,11 @@ public:
     void stepSpace(std::string_view display, bool right, Outbox& out);
 
     Pid launch(const ApplicationSpec& spec, Outbox& out);
+    // As launch, with the process identifier and the activation given apart from the spec, so that
+    // a scene launches what it lists without copying it.
+    Pid launch(const ApplicationSpec& spec, std::optional<Pid> pid, bool activates, Outbox& out);
+    // Room for this many more windows, made once before a scene opens them all.
+    void reserveWindows(std::size_t count);
     void quit(Pid pid, Outbox& out);
     void activate(Pid pid, bool allWindows, Outbox& out);
     // A process brought to the front: when the window that comes first (its focused window, else
@@ -190,6 +204,7 @@ public:
     void moveToSpace(WindowNumber number, SpaceID space, Outbox& out);
 
 private:
+    WindowNumber openWindow(Pid pid, const WindowSpec& spec, bool focus, Outbox& out);
     void setFocused(ApplicationState& app, std::optional<WindowNumber> number, Outbox& out);
     void refocusAfterLoss(ApplicationState& app, Outbox& out);
     void activateNextApplication(Outbox& out);

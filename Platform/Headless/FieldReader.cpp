@@ -429,6 +429,7 @@ ApplicationSpec FieldReader::application() const {
         if (!windows.json().is_array()) {
             windows.fail("expected an array of windows, found " + kindOf(windows.json()));
         }
+        spec.windows.reserve(windows.json().size());
         for (std::size_t i = 0; i < windows.json().size(); ++i) {
             spec.windows.push_back(windows.element(i).window());
         }

@@ -46,6 +46,7 @@ Scene Scene::parse(std::string_view text, std::string_view source) {
             if (!applications.json().is_array()) {
                 applications.fail("expected an array of applications, found " + kindOf(applications.json()));
             }
+            scene.applications.reserve(applications.json().size());
             for (std::size_t i = 0; i < applications.json().size(); ++i) {
                 FieldReader entry = applications.element(i);
                 SceneApplication app;
@@ -89,6 +90,7 @@ void Scene::applyTo(HeadlessDesktop& desktop) const {
             fresh.currentPid = state.currentPid;
             fresh.records = state.records;
             Outbox ignored;
+            ignored.keeps = false;
 
             if (displays.empty()) {
                 fresh.addDisplay(DisplaySpec{});
@@ -124,33 +126,32 @@ void Scene::applyTo(HeadlessDesktop& desktop) const {
                 }
             }
 
-            // Process identifiers and launches follow the listing.
-            std::vector<ApplicationSpec> specs;
-            for (const auto& app : applications) {
-                ApplicationSpec spec = app.spec;
-                spec.activate = false;
-                if (app.current) {
-                    spec.pid = fresh.currentPid;
-                }
-                specs.push_back(std::move(spec));
-            }
+            // Process identifiers and launches follow the listing. The applications are launched
+            // from the scene's own specs, never copies: a scene of 100,000 windows would otherwise
+            // copy every window twice before opening it.
+            std::vector<std::optional<Pid>> pids;
+            pids.reserve(applications.size());
             std::unordered_set<Pid> given;
-            for (const auto& spec : specs) {
-                if (spec.pid) {
-                    given.insert(*spec.pid);
+            std::size_t windowCount = 0;
+            for (const auto& app : applications) {
+                pids.push_back(app.current ? std::optional<Pid>(fresh.currentPid) : app.spec.pid);
+                if (pids.back()) {
+                    given.insert(*pids.back());
                 }
+                windowCount += app.spec.windows.size();
             }
-            for (auto& spec : specs) {
-                if (!spec.pid) {
+            for (auto& pid : pids) {
+                if (!pid) {
                     while (given.contains(fresh.nextPid)) {
                         ++fresh.nextPid;
                     }
-                    spec.pid = fresh.nextPid++;
+                    pid = fresh.nextPid++;
                 }
             }
-            for (std::size_t i = 0; i < specs.size(); ++i) {
-                for (std::size_t j = 0; j < specs[i].windows.size(); ++j) {
-                    const auto& space = specs[i].windows[j].space;
+            for (std::size_t i = 0; i < applications.size(); ++i) {
+                const auto& windows = applications[i].spec.windows;
+                for (std::size_t j = 0; j < windows.size(); ++j) {
+                    const auto& space = windows[j].space;
                     if (space && !fresh.displayOfSpace(*space)) {
                         throw SceneError("applications[" + std::to_string(i) + "].windows[" +
                                          std::to_string(j) + "].space: no display has the space " +
@@ -160,18 +161,19 @@ void Scene::applyTo(HeadlessDesktop& desktop) const {
             }
             // The listing is the stacking order, front to back: set once at the end rather than
             // window by window.
+            fresh.reserveWindows(windowCount);
             fresh.stackingDeferred = true;
-            for (std::size_t i = 0; i < specs.size(); ++i) {
+            for (std::size_t i = 0; i < applications.size(); ++i) {
                 try {
-                    fresh.launch(specs[i], ignored);
+                    fresh.launch(applications[i].spec, pids[i], false, ignored);
                 } catch (const std::invalid_argument& error) {
                     throw SceneError("applications[" + std::to_string(i) + "]: " + error.what());
                 }
             }
             fresh.stackingDeferred = false;
             fresh.stacking.clear();
-            for (const auto& spec : specs) {
-                const auto& windows = fresh.application(*spec.pid)->windows;
+            for (const auto& pid : pids) {
+                const auto& windows = fresh.application(*pid)->windows;
                 fresh.stacking.insert(fresh.stacking.end(), windows.begin(), windows.end());
             }
             for (const auto& app : installed) {
@@ -194,10 +196,10 @@ void Scene::applyTo(HeadlessDesktop& desktop) const {
                     throw SceneError("frontmost: no application is named \"" + *frontmost + "\"");
                 }
             } else {
-                for (std::size_t i = 0; i < specs.size() && !front; ++i) {
-                    if (!specs[i].hidden &&
-                        specs[i].activationPolicy == workspace::ActivationPolicy::regular) {
-                        front = specs[i].pid;
+                for (std::size_t i = 0; i < applications.size() && !front; ++i) {
+                    if (!applications[i].spec.hidden &&
+                        applications[i].spec.activationPolicy == workspace::ActivationPolicy::regular) {
+                        front = pids[i];
                     }
                 }
             }

@@ -106,6 +106,48 @@ TEST_F(SceneTest, ListedApplicationsStackFrontToBackWithPidsInListingOrder) {
     EXPECT_EQ(desktop.frontmostPid(), windows[0].pid);
 }
 
+// The listed front application's windows all come first, each application's in its own order; an
+// application brought forward later takes all its windows with it and leaves the others' order.
+TEST_F(SceneTest, StackingFollowsTheListingAndAnActivatedApplicationBringsAllItsWindows) {
+    auto titlesFrontToBack = [&] {
+        std::vector<std::string> titles;
+        for (const auto& window : desktop.windows()) {
+            titles.push_back(window.title);
+        }
+        return titles;
+    };
+    int notifications = 0;
+    workspace::notificationCenter().addObserver("", std::nullopt,
+                                                [&](const workspace::Notification&) { ++notifications; });
+    Scene::parse(R"({"applications": [
+        {"name": "Front", "bundleIdentifier": "com.example.front",
+         "windows": [{"title": "F1"}, {"title": "F2"}, {"title": "F3", "minimized": true}]},
+        {"name": "Middle", "bundleIdentifier": "com.example.middle",
+         "windows": [{"title": "M1"}, {"title": "M2", "focus": false}]},
+        {"name": "Back", "bundleIdentifier": "com.example.back",
+         "windows": [{"title": "B1"}, {"title": "B2"}, {"title": "B3"}]}]})")
+        .applyTo(desktop);
+    settle();
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(titlesFrontToBack(),
+              (std::vector<std::string>{"F1", "F2", "F3", "M1", "M2", "B1", "B2", "B3"}));
+    const Pid front = pidOf("com.example.front");
+    EXPECT_EQ(desktop.frontmostPid(), front);
+    EXPECT_EQ(desktop.window(*desktop.focusedWindow(front))->title, "F1");
+
+    const Pid back = pidOf("com.example.back");
+    desktop.activate(back);
+    settle();
+    EXPECT_EQ(titlesFrontToBack(),
+              (std::vector<std::string>{"B1", "B2", "B3", "F1", "F2", "F3", "M1", "M2"}));
+    EXPECT_EQ(desktop.frontmostPid(), back);
+    EXPECT_EQ(notifications, 1);  // the activation, posted as ever once the scene is down
+
+    desktop.activate(pidOf("com.example.middle"));
+    EXPECT_EQ(titlesFrontToBack(),
+              (std::vector<std::string>{"M1", "M2", "B1", "B2", "B3", "F1", "F2", "F3"}));
+}
+
 TEST_F(SceneTest, ASceneNamingTheProgramsOwnProcessIdentifierGivesTheProgramAnotherOne) {
     // The program's identifier is the real process's, so a test process can have one a scene uses.
     desktop.setCurrentApplicationPid(401);
@@ -163,6 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"syntax", "{\n  \"applications\": [\n    {\"name\": \"Safari\",}\n  ]\n}",
                  "scene.json:3:23: not valid JSON: ..."},
         BadScene{"notAnObject", "[1, 2]", "scene.json: expected an object, found an array"},
+        BadScene{"applicationsNotAnArray", R"({"applications": {"name": "A"}})",
+                 "scene.json: applications: expected an array of applications, found an object"},
+        BadScene{"windowsNotAnArray", R"({"applications": [{"name": "A", "windows": {"title": "x"}}]})",
+                 "scene.json: applications[0].windows: expected an array of windows, found an object"},
         BadScene{"misspeltField", R"({"aplications": []})",
                  "scene.json: aplications: unknown field (known fields: displays, mainDisplay, mouse, ..."},
         BadScene{"shortFrame", R"({"displays": [{"frame": [0, 0, 100]}]})",
@@ -187,6 +233,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"sameLabel",
                  R"({"applications": [{"name": "A", "windows": [{"label": "x"}, {"label": "x"}]}]})",
                  "scene.json: applications[0]: a window labelled \"x\" exists already"},
+        BadScene{"sameLabelInAnotherApplication",
+                 R"({"applications": [{"name": "A", "windows": [{"label": "x"}]},
+                                      {"name": "B", "windows": [{"title": "y"}, {"label": "x"}]}]})",
+                 "scene.json: applications[1]: a window labelled \"x\" exists already"},
+        BadScene{"pidOfTheCurrentApplicationTakenTwice",
+                 R"({"applications": [{"name": "A", "pid": 7}, {"name": "B", "pid": 7, "current": true},
+                                      {"name": "C", "pid": 7}]})",
+                 "scene.json: applications[2]: the process identifier 7 is in use"},
+        BadScene{
+            "hugeSpace", R"({"applications": [{"name": "A", "windows": [{"space": 18446744073709551615}]}]})",
+            "scene.json: applications[0].windows[0].space: no display has the space 18446744073709551615"},
         BadScene{"nestedTooDeeply",
                  "{\"displays\": " + std::string(20000, '[') + std::string(20000, ']') + "}",
                  "scene.json:1: nested deeper than 64 levels"},
