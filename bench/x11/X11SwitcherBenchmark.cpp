@@ -8,6 +8,9 @@
 //                         window manager's active window
 //   PagerActivation/N     a pager's activation request until the window is active: the window
 //                         manager's own share of ChosenWindowActive on the same desktop
+////   ServerPixmapBytes/N   no time: the X server's pixmap memory held for Velmar (X-Resource), idle
+//                         after its start and just after a switch (counters idle_bytes and
+//                         after_switch_bytes)
 //
 // Each round switches between the two most recent windows. Before the first round Velmar has taken
 // its hotkey and gone quiet (no CPU time for half a second), so that what is timed is the switch and
@@ -231,6 +234,8 @@ public:
     }
     // Remembers the active window, the one a pager round goes back to.
     void rememberActive() { previous_ = x_.activeWindow(); }
+    // The X server's pixmap memory held for Velmar's connections.
+    std::optional<std::uint64_t> velmarPixmapBytes() { return x_.pixmapBytesOf(velmar_->pid()); }
 
 private:
     std::optional<std::uint32_t> previous_;
@@ -370,9 +375,30 @@ void timePagerActivation(benchmark::State& state, int windows) {
     state.counters["windows"] = windows;
 }
 
+void measurePixmapBytes(benchmark::State& state, int windows) {
+    SwitcherSession& session = switcherSession(windows);
+    for (auto _ : state) {
+        const auto idle = session.velmarPixmapBytes();
+        const bool switched = session.press() && session.release();
+        const auto afterSwitch = session.velmarPixmapBytes();
+        if (!idle || !afterSwitch || !switched) {
+            state.SkipWithError("the server did not say what it holds for Velmar, or nothing was chosen");
+            return;
+        }
+        state.counters["idle_bytes"] = static_cast<double>(*idle);
+        state.counters["after_switch_bytes"] = static_cast<double>(*afterSwitch);
+    }
+    state.counters["windows"] = windows;
+}
+
 // By size first, so that each desktop is made once.
 const bool switcherBenchmarksRegistered = [] {
     for (const int windows : {100, 1000, 3000}) {
+        // First, while Velmar has done nothing since its start.
+        benchmark::RegisterBenchmark(("ServerPixmapBytes/" + std::to_string(windows)).c_str(), measurePixmapBytes,
+                                     windows)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
         for (const bool release : {false, true}) {
             const std::string name =
                 std::string(release ? "ChosenWindowActive/" : "SwitcherShown/") + std::to_string(windows);
