@@ -596,7 +596,6 @@ void X11Desktop::endGrace() {
 void X11Desktop::addClient(std::uint32_t window) {
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
-    images_->redirect(window);
 
     Client client;
     client.pid = ownerPid(window);
@@ -832,6 +831,9 @@ void X11Desktop::syncCurrentDesktop() {
 void X11Desktop::handle(const void* received) {
     const auto* event = static_cast<const xcb_generic_event_t*>(received);
     if (keyboard_ && keyboard_->handle(received)) {
+        return;
+    }
+    if (images_ && images_->handle(received)) {
         return;
     }
     const std::uint8_t type = event->response_type & 0x7F;

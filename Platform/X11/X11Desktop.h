@@ -67,8 +67,9 @@ struct xcb_connection_t;
 // - There is no accessibility permission on X: the process is trusted.
 // - Keys: the combinations the program claims are grabbed on the root window, and the keyboard
 //   while one is held with modifiers (X11Keyboard); their events enter the model's keyboard.
-// - Pictures of windows come from the Composite extension (X11WindowImages): every client is
-//   redirected as it is added, so an obscured window still gives its picture.
+// - Pictures of windows come from the Composite extension (X11WindowImages): a client is
+//   redirected when its picture is asked for and while it keeps being asked for, so an obscured
+//   window still gives its picture and an idle desktop costs the server no copies.
 // - A lost connection is reported once, through the handler given at connection.
 namespace platform::x11 {
 

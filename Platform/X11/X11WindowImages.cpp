@@ -1,6 +1,7 @@
 #include "Platform/X11/X11WindowImages.h"
 
 #include <xcb/composite.h>
+#include <xcb/damage.h>
 #include <xcb/render.h>
 #include <xcb/xcb.h>
 
@@ -11,7 +12,19 @@
 
 namespace platform::x11 {
 
-X11WindowImages::X11WindowImages(xcb_connection_t* connection) : connection_(connection) {
+X11WindowImages::X11WindowImages(xcb_connection_t* connection, Limits limits)
+    : connection_(connection), limits_(limits) {
+    if (limits_.redirectPixels <= 0) {
+        // Any window that fits on the screen, and more: a window larger than every screen cannot be
+        // seen whole anyway, and its copy would cost the server gigabytes.
+        limits_.redirectPixels = 4096LL * 4096;
+        for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_)); screens.rem > 0;
+             xcb_screen_next(&screens)) {
+            limits_.redirectPixels = std::max(
+                limits_.redirectPixels,
+                static_cast<long long>(screens.data->width_in_pixels) * screens.data->height_in_pixels);
+        }
+    }
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_composite_id);
     if (extension == nullptr || extension->present == 0) {
         return;
@@ -23,6 +36,80 @@ X11WindowImages::X11WindowImages(xcb_connection_t* connection) : connection_(con
     std::free(version);
     if (available_) {
         findScalingFormats();
+        findDamage();
+    }
+}
+
+void X11WindowImages::findDamage() {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_damage_id);
+    if (extension == nullptr || extension->present == 0) {
+        return;
+    }
+    // A client says which version it speaks before anything else.
+    xcb_damage_query_version_reply_t* version =
+        xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr);
+    if (version != nullptr) {
+        damageEvent_ = extension->first_event;
+    }
+    std::free(version);
+}
+
+bool X11WindowImages::handle(const void* received) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(received);
+    if (damageEvent_ == 0 || (event->response_type & 0x7F) != damageEvent_ + XCB_DAMAGE_NOTIFY) {
+        return false;
+    }
+    const auto* notify = static_cast<const xcb_damage_notify_event_t*>(received);
+    std::lock_guard lock(mutex_);
+    if (auto found = repaints_.find(notify->damage); found != repaints_.end()) {
+        ++found->second.drawn;
+        found->second.last = Clock::now();
+        drawn_.notify_all();
+    }
+    return true;
+}
+
+void X11WindowImages::waitForRepaint(std::uint32_t window) {
+    if (damageEvent_ == 0) {
+        return;
+    }
+    const std::uint32_t damage = xcb_generate_id(connection_);
+    const Clock::time_point deadline = Clock::now() + kRepaintWait;
+    {
+        std::unique_lock lock(mutex_);
+        repaints_[damage] = Repaint{};
+        xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_DELTA_RECTANGLES);
+        xcb_flush(connection_);
+        // Until the client has drawn and paused, or the deadline: a client that draws nothing (its
+        // background was enough, or nothing of it was covered) is not waited for any longer.
+        while (true) {
+            const Repaint& repaint = repaints_[damage];
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline || (repaint.drawn > 0 && now - repaint.last >= kRepaintPause)) {
+                break;
+            }
+            drawn_.wait_until(
+                lock, repaint.drawn > 0 ? std::min(deadline, repaint.last + kRepaintPause) : deadline);
+        }
+        repaints_.erase(damage);
+    }
+    xcb_damage_destroy(connection_, damage);
+}
+
+X11WindowImages::~X11WindowImages() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (expiry_.joinable()) {
+        expiry_.join();
+    }
+    if (!held_.empty()) {
+        for (const auto& [window, lastCapture] : held_) {
+            xcb_composite_unredirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        }
+        xcb_flush(connection_);
     }
 }
 
@@ -62,9 +149,85 @@ void X11WindowImages::findScalingFormats() {
     std::free(formats);
 }
 
-void X11WindowImages::redirect(std::uint32_t window) {
-    if (available_) {
+std::size_t X11WindowImages::redirectedCount() const {
+    std::lock_guard lock(mutex_);
+    return held_.size();
+}
+
+bool X11WindowImages::nameWindowPixmap(std::uint32_t window, std::uint32_t pixmap) {
+    xcb_generic_error_t* error =
+        xcb_request_check(connection_, xcb_composite_name_window_pixmap_checked(connection_, window, pixmap));
+    const bool named = error == nullptr;
+    std::free(error);
+    return named;
+}
+
+bool X11WindowImages::redirectable(std::uint32_t window) {
+    const auto attributesCookie = xcb_get_window_attributes(connection_, window);
+    const auto geometryCookie = xcb_get_geometry(connection_, window);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection_, attributesCookie, nullptr);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, geometryCookie, nullptr);
+    bool result = false;
+    if (attributes != nullptr && geometry != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+        const long long border = 2LL * geometry->border_width;
+        result = (geometry->width + border) * (geometry->height + border) <= limits_.redirectPixels;
+    }
+    std::free(attributes);
+    std::free(geometry);
+    return result;
+}
+
+bool X11WindowImages::holdRedirected(std::uint32_t window) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) {
+        return false;
+    }
+    const bool added = held_.emplace(window, Clock::now()).second;
+    if (added) {
         xcb_composite_redirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
+    if (!expiry_.joinable()) {
+        expiry_ = std::thread([this] { letGoExpired(); });
+    }
+    changed_.notify_all();
+    return added;
+}
+
+void X11WindowImages::letGo(std::uint32_t window) {
+    std::lock_guard lock(mutex_);
+    if (held_.erase(window) > 0) {
+        xcb_composite_unredirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        xcb_flush(connection_);
+    }
+}
+
+void X11WindowImages::letGoExpired() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        const Clock::time_point now = Clock::now();
+        std::optional<Clock::time_point> next;
+        bool released = false;
+        for (auto it = held_.begin(); it != held_.end();) {
+            const Clock::time_point end = it->second + limits_.hold;
+            if (end <= now) {
+                // A window destroyed meanwhile makes this an error nobody waits for: harmless.
+                xcb_composite_unredirect_window(connection_, it->first, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+                it = held_.erase(it);
+                released = true;
+            } else {
+                next = next ? std::min(*next, end) : end;
+                ++it;
+            }
+        }
+        if (released) {
+            xcb_flush(connection_);
+        }
+        if (next) {
+            changed_.wait_until(lock, *next);
+        } else {
+            changed_.wait(lock);
+        }
     }
 }
 
@@ -72,11 +235,33 @@ std::optional<Bitmap> X11WindowImages::capture(std::uint32_t window, const std::
     if (!available_) {
         return std::nullopt;
     }
+    bool held = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = held_.find(window); found != held_.end()) {
+            found->second = Clock::now();
+            held = true;
+        }
+    }
     const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
-    if (xcb_generic_error_t* error = xcb_request_check(
-            connection_, xcb_composite_name_window_pixmap_checked(connection_, window, pixmap))) {
-        std::free(error);  // not shown now: no pixmap
-        return std::nullopt;
+    // A window we do not hold may still have its pixmap: a compositing manager redirects every
+    // window, and then its picture costs nothing more.
+    if (!nameWindowPixmap(window, pixmap)) {
+        if (held) {
+            // Not shown now (minimised, on another desktop), or gone: it needs no copy meanwhile.
+            letGo(window);
+            return std::nullopt;
+        }
+        if (!redirectable(window)) {
+            return std::nullopt;
+        }
+        if (holdRedirected(window)) {
+            waitForRepaint(window);
+        }
+        if (!nameWindowPixmap(window, pixmap)) {
+            letGo(window);
+            return std::nullopt;
+        }
     }
     std::optional<Bitmap> image;
     xcb_get_geometry_reply_t* geometry =

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "Platform/Graphics/Bitmap.h"
 
@@ -10,10 +15,21 @@ struct xcb_connection_t;
 
 namespace platform::x11 {
 
-// Pictures of client windows through the Composite extension. Each client window is redirected
+// Pictures of client windows through the Composite extension. A window is redirected
 // (automatically: the server still shows it as before) so that its contents are kept in a pixmap of
 // its own, whole even where other windows cover it; a picture is read from that pixmap. A window
 // that is not shown (minimised, on another desktop) has no pixmap and gives no picture.
+//
+// That pixmap is server memory held for us, as large as the window, so a window is redirected only
+// when its picture is asked for, and only while pictures of it keep being asked for: `hold` after
+// its last capture it is let go again (the previews ask anew every few seconds while they are
+// shown). A window larger than `redirectPixels` is never redirected and gives no picture, unless
+// another client (a compositing manager) keeps its pixmap already, which costs nothing more.
+//
+// A window just redirected has in its new pixmap what the screen showed there, which for a covered
+// window is the window in front; its own client repaints it when told (Expose). Its first picture
+// waits, briefly, until the client has drawn (Damage tells), so that it shows the window itself.
+// That news comes among the connection's events: whoever reads them passes each to `handle`.
 //
 // Pictures are made at most `maxSide` pixels on their longer side (scaled down, proportions kept):
 // the previews show them far smaller than a window, and a full-size copy of every window would cost
@@ -22,14 +38,29 @@ class X11WindowImages {
 public:
     static constexpr int maxSide = 800;
 
-    explicit X11WindowImages(xcb_connection_t* connection);
+    struct Limits {
+        // How long a window stays redirected after its last capture.
+        std::chrono::milliseconds hold{12000};
+        // The most pixels (border included) of a window redirected for its picture; 0: the larger of
+        // 4096 × 4096 and the largest screen.
+        long long redirectPixels = 0;
+    };
+
+    explicit X11WindowImages(xcb_connection_t* connection) : X11WindowImages(connection, Limits{}) {}
+    X11WindowImages(xcb_connection_t* connection, Limits limits);
+    // Lets go of every window still redirected.
+    ~X11WindowImages();
+    X11WindowImages(const X11WindowImages&) = delete;
+    X11WindowImages& operator=(const X11WindowImages&) = delete;
 
     // Whether the server offers Composite; without it there are no pictures.
     bool available() const { return available_; }
-    // Keeps the window's contents from now on.
-    void redirect(std::uint32_t window);
-    // The window's picture now; nothing when it has none.
+    // The window's picture now; nothing when it has none. Callable from any thread.
     std::optional<Bitmap> capture(std::uint32_t window, const std::string& name);
+    // How many windows are redirected for pictures now.
+    std::size_t redirectedCount() const;
+    // Takes the events meant for the pictures (Damage's); false for any other.
+    bool handle(const void* event);
 
 private:
     // The most pixels read whole from the server when it cannot scale a picture itself.
@@ -37,17 +68,52 @@ private:
     // The side of the parts a large window is scaled in.
     static constexpr int kScaleTile = 4096;
 
+    using Clock = std::chrono::steady_clock;
+    // The longest a first picture waits for the client to repaint, and the pause in its drawing
+    // taken as the end of the repaint.
+    static constexpr std::chrono::milliseconds kRepaintWait{200};
+    static constexpr std::chrono::milliseconds kRepaintPause{20};
+
     void findScalingFormats();
+    void findDamage();
+    // Whether the window's pixmap could be named as `pixmap` (the window is redirected and shown).
+    bool nameWindowPixmap(std::uint32_t window, std::uint32_t pixmap);
+    // Whether the window is shown and small enough to be redirected.
+    bool redirectable(std::uint32_t window);
+    // Whether the window was redirected now (rather than held already).
+    bool holdRedirected(std::uint32_t window);
+    void waitForRepaint(std::uint32_t window);
+    void letGo(std::uint32_t window);
+    // The thread that lets go of windows whose hold has run out.
+    void letGoExpired();
     std::optional<Bitmap> pictureOf(std::uint32_t pixmap, int width, int height, int depth,
                                     const std::string& name);
     std::optional<Bitmap> read(std::uint32_t drawable, int width, int height, int depth, int limit,
                                const std::string& name);
 
     xcb_connection_t* connection_;
+    Limits limits_;
     bool available_ = false;
     // Render's picture formats of pixmaps at depth 24 and 32; 0 when the server has none.
     std::uint32_t format24_ = 0;
     std::uint32_t format32_ = 0;
+
+    mutable std::mutex mutex_;
+    // The windows redirected for pictures, and when each was last captured.
+    std::map<std::uint32_t, Clock::time_point> held_;
+    std::condition_variable changed_;
+    bool stopping_ = false;
+    std::thread expiry_;
+
+    // Damage's first event; 0 when the server has no Damage.
+    std::uint8_t damageEvent_ = 0;
+    struct Repaint {
+        int drawn = 0;
+        Clock::time_point last;
+    };
+    // By damage object: the drawing seen in the windows whose repaint is awaited.
+    std::map<std::uint32_t, Repaint> repaints_;
+    std::condition_variable drawn_;
 };
 
 // Scales ARGB pixels down (area average) so that neither side exceeds `maxSide`; smaller pictures

@@ -8,6 +8,10 @@
 //                         window manager's active window
 //   PagerActivation/N     a pager's activation request until the window is active: the window
 //                         manager's own share of ChosenWindowActive on the same desktop
+////   ServerPixmapBytes/N   no time: the X server's pixmap memory for Velmar and the clients (with
+//                         whom the server counts the copies of their windows Velmar has it keep),
+//                         idle after Velmar's start and just after a switch (counters idle_bytes
+//                         and after_switch_bytes)
 //
 // Each round switches between the two most recent windows. Before the first round Velmar has taken
 // its hotkey and gone quiet (no CPU time for half a second), so that what is timed is the switch and
@@ -87,7 +91,7 @@ public:
                 arguments.push_back(switcherTitleOf(client, window));
             }
             lastTitle_ = arguments.back();
-            x_.spawn(arguments);
+            clients_.push_back(x_.spawn(arguments));
         }
         if (!x_.waitUntil([&] { return x_.clientTitled(lastTitle_).has_value(); }, 300s)) {
             throw std::runtime_error("the benchmark's clients were not managed");
@@ -231,6 +235,19 @@ public:
     }
     // Remembers the active window, the one a pager round goes back to.
     void rememberActive() { previous_ = x_.activeWindow(); }
+    // The X server's pixmap memory for Velmar and for the clients, with whom the server counts the
+    // copies of their windows that Velmar has it keep.
+    std::optional<std::uint64_t> pixmapBytes() {
+        std::optional<std::uint64_t> total = x_.pixmapBytesOf(velmar_->pid());
+        for (const pid_t client : clients_) {
+            const auto bytes = x_.pixmapBytesOf(client);
+            if (!total || !bytes) {
+                return std::nullopt;
+            }
+            *total += *bytes;
+        }
+        return total;
+    }
 
 private:
     std::optional<std::uint32_t> previous_;
@@ -314,6 +331,7 @@ private:
     int windows_;
     XvfbDesktop x_;
     std::string lastTitle_;
+    std::vector<pid_t> clients_;
     fs::path folder_;
     std::unique_ptr<VelmarProcess> velmar_;
     xcb_connection_t* probe_ = nullptr;
@@ -370,9 +388,30 @@ void timePagerActivation(benchmark::State& state, int windows) {
     state.counters["windows"] = windows;
 }
 
+void measurePixmapBytes(benchmark::State& state, int windows) {
+    SwitcherSession& session = switcherSession(windows);
+    for (auto _ : state) {
+        const auto idle = session.pixmapBytes();
+        const bool switched = session.press() && session.release();
+        const auto afterSwitch = session.pixmapBytes();
+        if (!idle || !afterSwitch || !switched) {
+            state.SkipWithError("the server did not say what it holds for Velmar, or nothing was chosen");
+            return;
+        }
+        state.counters["idle_bytes"] = static_cast<double>(*idle);
+        state.counters["after_switch_bytes"] = static_cast<double>(*afterSwitch);
+    }
+    state.counters["windows"] = windows;
+}
+
 // By size first, so that each desktop is made once.
 const bool switcherBenchmarksRegistered = [] {
     for (const int windows : {100, 1000, 3000}) {
+        // First, while Velmar has done nothing since its start.
+        benchmark::RegisterBenchmark(("ServerPixmapBytes/" + std::to_string(windows)).c_str(),
+                                     measurePixmapBytes, windows)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
         for (const bool release : {false, true}) {
             const std::string name =
                 std::string(release ? "ChosenWindowActive/" : "SwitcherShown/") + std::to_string(windows);

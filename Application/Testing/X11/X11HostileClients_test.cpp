@@ -92,7 +92,10 @@ protected:
 TEST_F(X11HostileClientsTest, APictureOfAWindowOfAnySizeIsScaledByTheServerAndTheConnectionSurvives) {
     X11HostileConnection test(x.display());
     ASSERT_NE(test.screen, nullptr);
-    platform::x11::X11WindowImages images(test.connection);
+    // Windows of any size are redirected here, so that the server's scaling of each is seen.
+    platform::x11::X11WindowImages::Limits everySize;
+    everySize.redirectPixels = 1LL << 40;
+    platform::x11::X11WindowImages images(test.connection, everySize);
     ASSERT_TRUE(images.available());
     struct Case {
         int width, height, wantWidth, wantHeight;
@@ -102,7 +105,6 @@ TEST_F(X11HostileClientsTest, APictureOfAWindowOfAnySizeIsScaledByTheServerAndTh
     for (const Case& c : {Case{2000, 1000, 800, 400}, Case{100, 32767, 2, 800}, Case{32767, 16400, 800, 400}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const std::uint32_t window = test.showWindow(c.width, c.height, 0x3060C0);
-        images.redirect(window);
         std::optional<platform::Bitmap> image;
         EXPECT_TRUE(x.waitUntil(
             [&] {

@@ -1,8 +1,15 @@
 // Pictures of real windows through the Composite extension, read by the program's own image
 // retriever: a window painted in a known colour gives a picture of that colour even when another
-// window covers it.
+// window covers it; and the server keeps copies of windows only while their pictures are asked for.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <xcb/composite.h>
+#include <xcb/xcb.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,8 +21,190 @@ namespace velmar {
 namespace {
 
 namespace backend = platform::backend;
+using namespace std::chrono_literals;
 
 class X11WindowImagesTest : public testing::X11BackendTest {};
+
+std::uint32_t centreOf(const platform::Bitmap& image) {
+    return image.pixel(image.pixelsWide() / 2, image.pixelsHigh() / 2);
+}
+
+TEST_F(X11WindowImagesTest, AnIdleDesktopCostsTheServerNoCopiesOfWindowsAndACoveredWindowIsStillPictured) {
+    // A red window, then 100 small ones of another client and one far larger than the screen in
+    // front of everything. Kept copies would cost the server 256 kB for each small window and
+    // 144 MB for the large one.
+    const pid_t redClient = x.spawn({testing::testClientPath(), "--colour", "d02010", "Red", "Red Window"});
+    const std::uint32_t red = client("Red Window");
+    std::vector<std::string> smalls = {testing::testClientPath(), "Small"};
+    for (int index = 0; index < 100; ++index) {
+        smalls.push_back("Small " + std::to_string(index));
+    }
+    const pid_t smallClient = x.spawn(smalls);
+    const pid_t largeClient = x.spawn(
+        {testing::testClientPath(), "--colour", "3060c0", "--size", "6000x6000", "Large", "Large Window"});
+    const std::uint32_t large = client("Large Window");
+    const std::uint32_t lastSmall = client("Small 99");
+    std::optional<WindowID> redNumber;
+    std::optional<WindowID> largeNumber;
+    ASSERT_TRUE(pumpUntil([&] {
+        redNumber = backend::realDesktop()->modelWindow(red);
+        largeNumber = backend::realDesktop()->modelWindow(large);
+        return redNumber && largeNumber && backend::realDesktop()->modelWindow(lastSmall);
+    }));
+    ASSERT_EQ(x.placeOf(large).width, 6000) << "the window manager made the large window smaller";
+    x.run({"xdotool", "windowmove", std::to_string(red), "200", "200"});
+    x.requestActive(large);
+    ASSERT_TRUE(x.waitUntil(
+        [&] { return x.activeWindow() == large && x.placeOf(large).contains(x.placeOf(red)); }, deadline))
+        << testing::describe(x.placeOf(red)) << " is not under " << testing::describe(x.placeOf(large));
+
+    // The server's pixmap memory for this process (the desktop's connection) and for the windows'
+    // clients, with whom the server counts the copies of their windows.
+    auto held = [&]() -> std::optional<std::uint64_t> {
+        std::uint64_t total = 0;
+        for (const pid_t process : {::getpid(), redClient, smallClient, largeClient}) {
+            const auto bytes = x.pixmapBytesOf(process);
+            if (!bytes) {
+                return std::nullopt;
+            }
+            total += *bytes;
+        }
+        return total;
+    };
+    ASSERT_TRUE(held().has_value()) << "the server does not say what it holds for a client";
+    EXPECT_LT(*held(), 1u << 20) << "copies of windows kept while nothing asks for their pictures";
+
+    // The red window is hidden behind the large one: its picture is still its own.
+    WindowImageRetriever retriever;
+    std::optional<platform::Bitmap> image;
+    ASSERT_TRUE(pumpUntil([&] {
+        image = retriever.captureImage(*redNumber);
+        return image.has_value();
+    }));
+    EXPECT_EQ(centreOf(*image), 0xFFD02010u) << "the covered window's own picture";
+    EXPECT_EQ(image->pixel(0, 0), 0xFFD02010u);
+    EXPECT_EQ(image->pixel(319, 199), 0xFFD02010u);
+
+    // Larger than any screen: no picture rather than a copy of 144 MB.
+    EXPECT_FALSE(retriever.captureImage(*largeNumber).has_value());
+    const std::uint64_t oneWindow = 320 * 200 * 4;
+    EXPECT_GE(x.pixmapBytesOf(redClient).value_or(0), oneWindow)
+        << "the red window's copy, while its picture is in use";
+    EXPECT_LT(*held(), 2 * oneWindow + (1u << 20)) << "copies of windows whose pictures nobody asked for";
+}
+
+TEST_F(X11WindowImagesTest, ACoveredWindowItsClientPaintsShowsItselfInItsFirstPicture) {
+    // As most applications do, the client draws its window when told (no background of the
+    // server's); a copy begun while the window is covered holds the cover until it has.
+    x.spawn({testing::testClientPath(), "--paint", "--colour", "d02010", "Painted", "Painted Window"});
+    const std::uint32_t painted = client("Painted Window");
+    x.run({"xdotool", "windowmove", std::to_string(painted), "200", "200"});
+    x.spawn({testing::testClientPath(), "--colour", "10c040", "--size", "1200x740", "Cover", "Cover Window"});
+    const std::uint32_t cover = client("Cover Window");
+    x.requestActive(cover);
+    std::optional<WindowID> number;
+    ASSERT_TRUE(pumpUntil([&] {
+        number = backend::realDesktop()->modelWindow(painted);
+        const testing::RootRect place = x.placeOf(painted);
+        return number && x.activeWindow() == cover && x.placeOf(cover).contains(place) &&
+               x.capture(place).pixel(160, 100) == 0xFF10C040u;
+    })) << testing::describe(x.placeOf(painted))
+        << " is not covered by " << testing::describe(x.placeOf(cover));
+
+    const auto image = WindowImageRetriever().captureImage(*number);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(centreOf(*image), 0xFFD02010u) << "the first picture shows what covers the window";
+    EXPECT_EQ(image->pixel(0, 0), 0xFFD02010u);
+    EXPECT_EQ(image->pixel(319, 199), 0xFFD02010u);
+}
+
+// A connection of the test's own to a server without a window manager, with windows made directly.
+class X11WindowCopiesTest : public ::testing::Test {
+protected:
+    X11WindowCopiesTest() : connection(xcb_connect(x.display().c_str(), nullptr)) {
+        if (xcb_connection_has_error(connection) != 0) {
+            throw std::runtime_error("cannot connect to " + x.display());
+        }
+        screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    }
+    ~X11WindowCopiesTest() override { xcb_disconnect(connection); }
+
+    std::uint32_t makeWindow(int width, int height, std::uint32_t colour, bool shown = true) {
+        const std::uint32_t window = xcb_generate_id(connection);
+        const std::uint32_t values[] = {colour, 1u};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        if (shown) {
+            xcb_map_window(connection, window);
+        }
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        return window;
+    }
+    std::uint64_t held() { return x.pixmapBytesOf(::getpid()).value_or(~std::uint64_t{0}); }
+
+    static constexpr std::chrono::milliseconds deadline{10000};
+    testing::XvfbDesktop x{1, false};
+    xcb_connection_t* connection;
+    xcb_screen_t* screen = nullptr;
+};
+
+TEST_F(X11WindowCopiesTest, AWindowIsCopiedOnlyWhileItsPicturesAreAskedForAndNeverAboveTheBudget) {
+    platform::x11::X11WindowImages::Limits limits;
+    limits.hold = 2s;
+    limits.redirectPixels = 100000;
+    platform::x11::X11WindowImages images(connection, limits);
+    ASSERT_TRUE(images.available());
+    ASSERT_EQ(held(), 0u);
+
+    struct Case {
+        const char* what;
+        int width, height;
+        bool shown;
+        bool pictured;
+    };
+    for (const Case& c : {Case{"a window above the budget", 400, 400, true, false},
+                          Case{"a window not shown", 320, 200, false, false},
+                          Case{"a window within the budget", 320, 200, true, true}}) {
+        SCOPED_TRACE(c.what);
+        const std::uint32_t window = makeWindow(c.width, c.height, 0x3060C0, c.shown);
+        const auto image = images.capture(window, "window");
+        ASSERT_EQ(image.has_value(), c.pictured);
+        if (!c.pictured) {
+            EXPECT_EQ(images.redirectedCount(), 0u);
+            EXPECT_EQ(held(), 0u);
+            continue;
+        }
+        EXPECT_EQ(centreOf(*image), 0xFF3060C0u);
+        EXPECT_EQ(images.redirectedCount(), 1u);
+        EXPECT_GE(held(), std::uint64_t{320 * 200 * 4}) << "the window's copy while its picture is in use";
+        // Nothing asks again: the copy goes.
+        EXPECT_TRUE(x.waitUntil([&] { return images.redirectedCount() == 0 && held() == 0; }, deadline))
+            << held() << " bytes still held";
+        // Asked again, it is copied again.
+        ASSERT_TRUE(images.capture(window, "window").has_value());
+        EXPECT_EQ(images.redirectedCount(), 1u);
+        xcb_destroy_window(connection, window);
+        xcb_flush(connection);
+    }
+}
+
+TEST_F(X11WindowCopiesTest, AWindowAnotherClientRedirectsIsPicturedWithoutACopyOfOurOwn) {
+    // As a compositing manager redirects every window, another connection redirects this one.
+    xcb_connection_t* compositor = xcb_connect(x.display().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(compositor), 0);
+    const std::uint32_t window = makeWindow(320, 200, 0x10C040);
+    xcb_composite_redirect_window(compositor, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    std::free(xcb_get_input_focus_reply(compositor, xcb_get_input_focus(compositor), nullptr));
+
+    platform::x11::X11WindowImages images(connection);
+    const auto image = images.capture(window, "window");
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(centreOf(*image), 0xFF10C040u);
+    EXPECT_EQ(images.redirectedCount(), 0u);
+    xcb_disconnect(compositor);
+}
 
 TEST_F(X11WindowImagesTest, AWindowCoveredByAnotherStillGivesItsOwnPicture) {
     x.spawn({testing::testClientPath(), "--colour", "d02010", "Red", "Red Window"});

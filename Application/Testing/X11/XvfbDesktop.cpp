@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -607,6 +608,39 @@ std::optional<RootRect> XvfbDesktop::trayPlace() {
     }
     std::free(list);
     return found;
+}
+
+std::optional<std::uint64_t> XvfbDesktop::pixmapBytesOf(pid_t process) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_res_id);
+    if (extension == nullptr || extension->present == 0) {
+        return std::nullopt;
+    }
+    // The server knows the process of each local client; every client of this one counts.
+    xcb_res_client_id_spec_t everyClient{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_query_client_ids_reply_t* ids =
+        xcb_res_query_client_ids_reply(connection_, xcb_res_query_client_ids(connection_, 1, &everyClient), nullptr);
+    if (ids == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::uint32_t> clients;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(ids); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        if (xcb_res_client_id_value_value_length(it.data) >= 1 &&
+            static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) == process) {
+            clients.push_back(it.data->spec.client);
+        }
+    }
+    std::free(ids);
+    std::optional<std::uint64_t> total = 0;
+    for (std::uint32_t client : clients) {
+        xcb_res_query_client_pixmap_bytes_reply_t* bytes = xcb_res_query_client_pixmap_bytes_reply(
+            connection_, xcb_res_query_client_pixmap_bytes(connection_, client), nullptr);
+        if (bytes == nullptr) {
+            return std::nullopt;
+        }
+        *total += (static_cast<std::uint64_t>(bytes->bytes_overflow) << 32) | bytes->bytes;
+        std::free(bytes);
+    }
+    return total;
 }
 
 platform::Bitmap XvfbDesktop::capture(const RootRect& rect) {

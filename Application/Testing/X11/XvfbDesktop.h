@@ -114,6 +114,12 @@ public:
     // Whether a window is mapped and viewable.
     bool viewable(std::uint32_t window);
 
+    // The X server's pixmap memory held for the clients of a process (X-Resource): their pixmaps,
+    // and the off-screen copies of their windows while any client redirects them (the server counts
+    // a window's copy with the window's owner, not with the client that asked for it). Nothing when
+    // the server cannot say.
+    std::optional<std::uint64_t> pixmapBytesOf(pid_t process);
+
     // The pixels of a rectangle of the screen (0xFFRRGGBB), and the whole screen.
     platform::Bitmap capture(const RootRect& rect);
     platform::Bitmap captureScreen();

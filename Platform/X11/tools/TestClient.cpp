@@ -3,10 +3,13 @@
 // (WM_NAME, _NET_WM_NAME, WM_CLASS, _NET_WM_PID), and stays until the X server closes the
 // connection or it is killed.
 //
-//     velmar-x11-client [--colour RRGGBB] [--type TYPE] [--state STATE]... [--icon SIZE:RRGGBB]...
-//                       [--transient] CLASS TITLE...
+//     velmar-x11-client [--colour RRGGBB] [--size WIDTHxHEIGHT] [--paint] [--type TYPE]
+//                       [--state STATE]... [--icon SIZE:RRGGBB]... [--transient] CLASS TITLE...
 //
-// The windows are painted in the colour (hexadecimal red, green, blue), white by default.
+// The windows are painted in the colour (hexadecimal red, green, blue), white by default, and are
+// 320 × 200 unless --size says otherwise. The server paints them as their background, or with
+// --paint the client itself, as most applications do: the windows have no background and the
+// client fills what the server says needs drawing (Expose).
 // --type sets _NET_WM_WINDOW_TYPE_<TYPE> (DOCK, DIALOG...), --state adds _NET_WM_STATE_<STATE>
 // (SKIP_TASKBAR...) before the window is mapped, --icon adds a square image of that size and
 // colour to _NET_WM_ICON, and --transient makes every window after the first transient for it.
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> states;
     std::vector<std::uint32_t> icon;
     bool transient = false;
+    bool paint = false;
+    std::uint16_t width = 320;
+    std::uint16_t height = 200;
+    bool sized = false;
     auto hex = [](const char* text, std::uint32_t& value) {
         char* end = nullptr;
         value = static_cast<std::uint32_t>(std::strtoul(text, &end, 16)) & 0xFFFFFFu;
@@ -46,8 +53,9 @@ int main(int argc, char** argv) {
     };
     while (argc >= 2 && std::strncmp(argv[1], "--", 2) == 0) {
         const std::string option = argv[1];
-        if (option == "--transient") {
-            transient = true;
+        if (option == "--transient" || option == "--paint") {
+            bool& flag = option == "--paint" ? paint : transient;
+            flag = true;
             argv += 1;
             argc -= 1;
             continue;
@@ -66,6 +74,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             colour = rgb;
+        } else if (option == "--size") {
+            char* end = nullptr;
+            const unsigned long w = std::strtoul(value, &end, 10);
+            const char* rest = end;
+            const unsigned long h = *rest == 'x' ? std::strtoul(rest + 1, &end, 10) : 0;
+            if (w == 0 || w > 32767 || h == 0 || h > 32767 || *end != '\0') {
+                std::fprintf(stderr, "velmar-x11-client: --size needs WIDTHxHEIGHT, each 1 to 32767\n");
+                return 2;
+            }
+            width = static_cast<std::uint16_t>(w);
+            height = static_cast<std::uint16_t>(h);
+            sized = true;
         } else if (option == "--type") {
             type = value;
         } else if (option == "--state") {
@@ -87,9 +107,10 @@ int main(int argc, char** argv) {
         }
     }
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: velmar-x11-client [--colour RRGGBB] [--type TYPE] [--state STATE]... "
-                     "[--icon SIZE:RRGGBB]... [--transient] CLASS TITLE...\n");
+        std::fprintf(
+            stderr,
+            "usage: velmar-x11-client [--colour RRGGBB] [--size WIDTHxHEIGHT] [--paint] [--type TYPE] "
+            "[--state STATE]... [--icon SIZE:RRGGBB]... [--transient] CLASS TITLE...\n");
         return 2;
     }
     int screenNumber = 0;
@@ -120,11 +141,13 @@ int main(int argc, char** argv) {
     for (int index = 2; index < argc; ++index) {
         xcb_window_t window = xcb_generate_id(connection);
         // On the TrueColor visuals of the servers it runs on, a pixel is 0xRRGGBB.
-        const std::uint32_t values[] = {colour.value_or(screen->white_pixel),
-                                        XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 20 * index, 20 * index, 320,
-                          200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        const std::uint32_t values[] = {
+            paint ? static_cast<std::uint32_t>(XCB_BACK_PIXMAP_NONE) : colour.value_or(screen->white_pixel),
+            XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                (paint ? static_cast<std::uint32_t>(XCB_EVENT_MASK_EXPOSURE) : 0u)};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 20 * index, 20 * index,
+                          width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          (paint ? XCB_CW_BACK_PIXMAP : XCB_CW_BACK_PIXEL) | XCB_CW_EVENT_MASK, values);
         const auto titleLength = static_cast<std::uint32_t>(std::strlen(argv[index]));
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             titleLength, argv[index]);
@@ -134,6 +157,14 @@ int main(int argc, char** argv) {
                             static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmPid, XCB_ATOM_CARDINAL, 32, 1,
                             &pid);
+        if (sized) {
+            // WM_NORMAL_HINTS saying the user chose the place and size (USPosition, USSize), so that
+            // the window manager keeps a size larger than the screen.
+            std::uint32_t hints[18] = {};
+            hints[0] = 1u | 2u;
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        }
         if (!type.empty()) {
             const xcb_atom_t typeAtom = atom(connection, ("_NET_WM_WINDOW_TYPE_" + type).c_str());
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmWindowType, XCB_ATOM_ATOM, 32,
@@ -156,8 +187,18 @@ int main(int argc, char** argv) {
         }
         xcb_map_window(connection, window);
     }
+    xcb_gcontext_t painter = xcb_generate_id(connection);
+    const std::uint32_t foreground = colour.value_or(screen->white_pixel);
+    xcb_create_gc(connection, painter, screen->root, XCB_GC_FOREGROUND, &foreground);
     xcb_flush(connection);
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        if ((event->response_type & 0x7F) == XCB_EXPOSE) {
+            const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+            const xcb_rectangle_t area{static_cast<std::int16_t>(expose->x),
+                                       static_cast<std::int16_t>(expose->y), expose->width, expose->height};
+            xcb_poly_fill_rectangle(connection, expose->window, painter, 1, &area);
+            xcb_flush(connection);
+        }
         std::free(event);
     }
     xcb_disconnect(connection);
