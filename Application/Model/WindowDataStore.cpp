@@ -26,45 +26,68 @@ WindowDataStore::WindowDataStore(std::vector<std::shared_ptr<SortedWindowDataSto
       log_(std::move(log)),
       queue_(dispatch::Queue::concurrent("dataStoreQueue")) {}
 
+void WindowDataStore::submit(dispatch::Work work) {
+    std::lock_guard lock(submitMutex_);
+    openAdds_.reset();
+    queue_->async(std::move(work), /*barrier=*/true);
+}
+
 void WindowDataStore::add(const Window& window, Pid toProcessWithPID, const Process& defaultProcess) {
+    // Under the lock, the block included: an add that joins the open block is then sure to run
+    // before whatever anyone submits after it.
+    std::lock_guard lock(submitMutex_);
+    if (openAdds_) {
+        openAdds_->push_back(PendingAdd{window, toProcessWithPID, defaultProcess});
+        return;
+    }
+    openAdds_ = std::make_shared<std::vector<PendingAdd>>();
+    openAdds_->push_back(PendingAdd{window, toProcessWithPID, defaultProcess});
     queue_->async(
-        [weakSelf = weak_from_this(), window = std::make_shared<const Window>(window), toProcessWithPID,
-         defaultProcess] {
+        [weakSelf = weak_from_this(), adds = openAdds_] {
             if (auto self = weakSelf.lock()) {
-                self->doAdd(window, toProcessWithPID, defaultProcess);
+                self->runAdds(*adds);
             }
         },
         /*barrier=*/true);
+}
+
+void WindowDataStore::runAdds(const std::vector<PendingAdd>& adds) {
+    {
+        // Nothing joins a block that has started.
+        std::lock_guard lock(submitMutex_);
+        if (openAdds_.get() == &adds) {
+            openAdds_.reset();
+        }
+    }
+    for (const PendingAdd& add : adds) {
+        doAdd(add.window, add.toProcessWithPID, add.defaultProcess);
+    }
 }
 
 void WindowDataStore::add(const Process& process) {
-    queue_->async(
-        [weakSelf = weak_from_this(), process = std::make_shared<const Process>(process)] {
-            auto self = weakSelf.lock();
-            if (!self || self->processMap_.contains(process->pid)) {
-                return;
-            }
-            self->processMap_.emplace(process->pid, process);
-            self->indexWindows(*process);
-            for (const auto& sorted : self->sortedDataStores_) {
-                sorted->add(process);
-            }
-        },
-        /*barrier=*/true);
+    submit([weakSelf = weak_from_this(), process = std::make_shared<const Process>(process)] {
+        auto self = weakSelf.lock();
+        if (!self || self->processMap_.contains(process->pid)) {
+            return;
+        }
+        self->processMap_.emplace(process->pid, process);
+        self->indexWindows(*process);
+        for (const auto& sorted : self->sortedDataStores_) {
+            sorted->add(process);
+        }
+    });
 }
 
 void WindowDataStore::updateTitle(const Window& window, const Window& with) {
-    queue_->async(
-        [weakSelf = weak_from_this(), window = std::make_shared<const Window>(window),
-         with = std::make_shared<const Window>(with)] {
-            if (auto self = weakSelf.lock()) {
-                self->doUpdateTitle(window, with);
-            }
-        },
-        /*barrier=*/true);
+    submit([weakSelf = weak_from_this(), window = std::make_shared<const Window>(window),
+            with = std::make_shared<const Window>(with)] {
+        if (auto self = weakSelf.lock()) {
+            self->doUpdateTitle(window, with);
+        }
+    });
 }
 
-void WindowDataStore::doAdd(WindowRef window, Pid toProcessWithPID, const Process& defaultProcess) {
+void WindowDataStore::doAdd(const Window& window, Pid toProcessWithPID, const Process& defaultProcess) {
     auto entry = processMap_.find(toProcessWithPID);
     if (entry == processMap_.end()) {
         entry = processMap_.emplace(toProcessWithPID, std::make_shared<const Process>(defaultProcess)).first;
@@ -76,26 +99,26 @@ void WindowDataStore::doAdd(WindowRef window, Pid toProcessWithPID, const Proces
 
     const WindowList& windows = entry->second->windows;
     Positions& positions = positions_[toProcessWithPID];
-    auto existing = window->element ? positions.byElement.find(*window->element) : positions.byElement.end();
+    auto existing = window.element ? positions.byElement.find(*window.element) : positions.byElement.end();
     if (existing != positions.byElement.end()) {
         const WindowRef existingWindow = windows.ref(existing->second);
         log_->debug(
             [&] {
-                return "Skipped adding window=" + describe(*window) +
+                return "Skipped adding window=" + describe(window) +
                        " pid=" + std::to_string(toProcessWithPID) +
                        " because matches existingWindow=" + describe(*existingWindow);
             },
             "doAdd(window:toProcessWithPID:defaultProcess:)");
-        if (!window->title.empty() && !sameTitle(window->title, existingWindow->title)) {
+        if (!window.title.empty() && !sameTitle(window.title, existingWindow->title)) {
             log_->debug(
                 [&] {
-                    return "Updating existing window title window=" + describe(*window) +
+                    return "Updating existing window title window=" + describe(window) +
                            " existingWindow=" + describe(*existingWindow) +
                            " pid=" + std::to_string(toProcessWithPID);
                 },
                 "doAdd(window:toProcessWithPID:defaultProcess:)");
             doUpdateTitle(existingWindow,
-                          std::make_shared<const Window>(copy(*existingWindow, window->title)));
+                          std::make_shared<const Window>(copy(*existingWindow, window.title)));
         }
         return;
     }
@@ -103,14 +126,15 @@ void WindowDataStore::doAdd(WindowRef window, Pid toProcessWithPID, const Proces
     // The longer list shares the shorter one's windows, so the record that goes with this window
     // into the sorted stores costs one pointer per window, not a copy of the application's list.
     const std::size_t position = windows.size();
-    auto updated = std::make_shared<const Process>(copy(*entry->second, windows.appending(window)));
+    auto added = std::make_shared<const Window>(window);
+    auto updated = std::make_shared<const Process>(copy(*entry->second, windows.appending(added)));
     entry->second = updated;
-    if (window->element) {
-        positions.byElement.emplace(*window->element, position);
+    if (window.element) {
+        positions.byElement.emplace(*window.element, position);
     }
-    positions.firstByNumber.emplace(window->windowID, position);
+    positions.firstByNumber.emplace(window.windowID, position);
     for (const auto& sorted : sortedDataStores_) {
-        sorted->add(window, updated);
+        sorted->add(added, updated);
     }
 }
 
@@ -201,7 +225,7 @@ void WindowDataStore::indexWindows(const Process& process) {
 }
 
 std::optional<Window> WindowDataStore::latestWindow(Pid pid, WindowID windowID) {
-    return queue_->sync([&]() -> std::optional<Window> {
+    return queue()->sync([&]() -> std::optional<Window> {
         auto entry = processMap_.find(pid);
         auto positions = positions_.find(pid);
         if (entry == processMap_.end() || positions == positions_.end()) {
@@ -216,7 +240,7 @@ std::optional<Window> WindowDataStore::latestWindow(Pid pid, WindowID windowID) 
 }
 
 std::optional<Process> WindowDataStore::process(Pid pid) {
-    return queue_->sync([&]() -> std::optional<Process> {
+    return queue()->sync([&]() -> std::optional<Process> {
         auto entry = processMap_.find(pid);
         if (entry == processMap_.end()) {
             return std::nullopt;
@@ -226,7 +250,7 @@ std::optional<Process> WindowDataStore::process(Pid pid) {
 }
 
 std::vector<Process> WindowDataStore::processes() {
-    return queue_->sync([&] {
+    return queue()->sync([&] {
         std::vector<Process> result;
         result.reserve(processMap_.size());
         for (const auto& [pid, process] : processMap_) {

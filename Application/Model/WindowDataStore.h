@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,7 +50,12 @@ public:
     std::optional<Process> process(Pid pid);
     std::vector<Process> processes();
 
-    const dispatch::QueueRef& queue() const { return queue_; }
+    // Whoever takes the queue may submit to it: adds made after that get a block after theirs.
+    const dispatch::QueueRef& queue() const {
+        std::lock_guard lock(submitMutex_);
+        openAdds_.reset();
+        return queue_;
+    }
 
 private:
     // Where the windows of one application's current record stand in its list. The tracker re-adds
@@ -64,7 +70,16 @@ private:
         std::unordered_map<WindowID, std::size_t> firstByNumber;
     };
 
-    void doAdd(WindowRef window, Pid toProcessWithPID, const Process& defaultProcess);
+    struct PendingAdd {
+        Window window;
+        Pid toProcessWithPID;
+        Process defaultProcess;
+    };
+
+    // Submits a block to the queue; every submission of the store goes through here.
+    void submit(dispatch::Work work);
+    void runAdds(const std::vector<PendingAdd>& adds);
+    void doAdd(const Window& window, Pid toProcessWithPID, const Process& defaultProcess);
     void doUpdateTitle(const WindowRef& window, const WindowRef& with);
     // Indexes the windows of a record just stored for its application, or of its list after a
     // removal moved windows up.
@@ -80,6 +95,14 @@ private:
     const std::vector<std::shared_ptr<SortedWindowDataStore>> sortedDataStores_;
     std::shared_ptr<logging::Logger> log_;
     dispatch::QueueRef queue_;
+
+    // Adds that follow one another with nothing else submitted in between share one barrier block:
+    // the tracker re-adds an application's windows on each of its notifications, and a block per
+    // window would cost the queue (and the worker pool's lock) once per window. Everything on the
+    // queue still runs in the order it was submitted.
+    mutable std::mutex submitMutex_;
+    // The adds of the block queued last, while nothing was submitted after it.
+    mutable std::shared_ptr<std::vector<PendingAdd>> openAdds_;
 };
 
 }  // namespace velmar

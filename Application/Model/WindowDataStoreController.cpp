@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "Application/Model/WindowBuilder.h"
 #include "Application/Observer/Application/ActiveApplicationObserver.h"
@@ -71,13 +72,40 @@ WindowDataStoreController::~WindowDataStoreController() {
 
 template <class F>
 void WindowDataStoreController::onQueue(F work) {
-    queue_->async(
-        [weakSelf = weak_from_this(), work = std::move(work)]() mutable {
-            if (auto self = weakSelf.lock()) {
-                work(*self);
-            }
-        },
-        /*barrier=*/true);
+    submit([weakSelf = weak_from_this(), work = std::move(work)]() mutable {
+        if (auto self = weakSelf.lock()) {
+            work(*self);
+        }
+    });
+}
+
+void WindowDataStoreController::submit(dispatch::Work work) {
+    std::lock_guard lock(submitMutex_);
+    openAdds_.reset();
+    queue_->async(std::move(work), /*barrier=*/true);
+}
+
+void WindowDataStoreController::runAdds(const std::vector<ax::Element>& elements) {
+    {
+        // Nothing joins a block that has started.
+        std::lock_guard lock(submitMutex_);
+        if (openAdds_.get() == &elements) {
+            openAdds_.reset();
+        }
+    }
+    // A window that an earlier add of this block handed to the store is not read again: nothing
+    // else ran on the queue in between, and whatever the window did meanwhile reaches the store
+    // through its own observers (a new title, its destruction). An application's windows come once
+    // per notification, and a burst of notifications brings each of them many times.
+    std::unordered_set<ax::Element> stored;
+    for (const ax::Element& element : elements) {
+        if (stored.contains(element)) {
+            continue;
+        }
+        if (doAdd(element)) {
+            stored.insert(element);
+        }
+    }
 }
 
 // ---- Intake
@@ -214,17 +242,31 @@ void WindowDataStoreController::setupObservers(const Process& forProcess, Pid wi
 // ---- Windows
 
 void WindowDataStoreController::add(const ax::Element& element) {
-    onQueue([element](WindowDataStoreController& controller) { controller.doAdd(element); });
+    // Under the lock, the block included: an add that joins the open block is then sure to run
+    // before whatever anyone submits after it.
+    std::lock_guard lock(submitMutex_);
+    if (openAdds_) {
+        openAdds_->push_back(element);
+        return;
+    }
+    openAdds_ = std::make_shared<std::vector<ax::Element>>(1, element);
+    queue_->async(
+        [weakSelf = weak_from_this(), elements = openAdds_] {
+            if (auto self = weakSelf.lock()) {
+                self->runAdds(*elements);
+            }
+        },
+        /*barrier=*/true);
 }
 
-void WindowDataStoreController::doAdd(const ax::Element& element) {
+bool WindowDataStoreController::doAdd(const ax::Element& element) {
     std::optional<Pid> pid = accessibilityAPI_->elementPid(element);
     if (!pid) {
-        return;
+        return false;
     }
     std::optional<Process> process = Process::init(*pid);
     if (!process) {
-        return;
+        return false;
     }
     const std::string title = getsWindowTitle_->getTitle(element).value_or("");
     const WindowID windowID = windowNumber(element);
@@ -238,7 +280,7 @@ void WindowDataStoreController::doAdd(const ax::Element& element) {
     if (windowID == 0) {
         log_->debug([&] { return "Skipped adding window because windowID is 0. window=" + describe(window); },
                     "add(element:)");
-        return;
+        return false;
     }
     if (!applicationPIDFilter_(*pid)) {
         log_->debug(
@@ -247,7 +289,7 @@ void WindowDataStoreController::doAdd(const ax::Element& element) {
                        " pid=" + std::to_string(*pid);
             },
             "add(element:)");
-        return;
+        return false;
     }
     log_->debug(
         [&] {
@@ -262,7 +304,9 @@ void WindowDataStoreController::doAdd(const ax::Element& element) {
     // The window may have closed while it was being added.
     if (ax::getPid(element).error == ax::Error::invalidUIElement) {
         removeWindow(*pid, windowID);
+        return false;
     }
+    return true;
 }
 
 void WindowDataStoreController::setupWindowObservers(WindowID windowID, Pid pid, const ax::Element& element) {
@@ -443,7 +487,7 @@ void WindowDataStoreController::renewObservers() {
 // ---- Diagnostics
 
 WindowDataStoreController::ObservedSnapshot WindowDataStoreController::observedSnapshot() {
-    return queue_->sync([this] {
+    return queue()->sync([this] {
         ObservedSnapshot snapshot;
         for (const auto& entry : processObserverData_) {
             snapshot.processes.push_back(entry.first);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -98,7 +99,12 @@ public:
     // Subscriptions of the controller's own bag that have not ended (rescans end by themselves).
     std::size_t pendingSubscriptionCount() const { return disposeBag_.count(); }
 
-    const dispatch::QueueRef& queue() const { return queue_; }
+    // Whoever takes the queue may submit to it: adds made after that get a block after theirs.
+    const dispatch::QueueRef& queue() const {
+        std::lock_guard lock(submitMutex_);
+        openAdds_.reset();
+        return queue_;
+    }
 
 private:
     // A group of subscriptions and the objects whose streams they listen to; releasing the record
@@ -113,7 +119,8 @@ private:
     void subscribeToProcessObservable(const rx::Observable<Pid>& observable, rx::DisposeBag& bag);
     void setupObservers(const Process& forProcess, Pid withPid);
     void add(const platform::ax::Element& element);
-    void doAdd(const platform::ax::Element& element);
+    // True when the window went to the store and is still there.
+    bool doAdd(const platform::ax::Element& element);
     void setupWindowObservers(WindowID windowID, Pid pid, const platform::ax::Element& element);
     void removeWindow(Pid pid, WindowID windowID);
     void handleTitleUpdate(const WindowTitleChangeObserver::Update& update);
@@ -124,6 +131,10 @@ private:
     std::vector<std::tuple<Pid, WindowID, platform::ax::Element>> removeVanishedWindows();
     template <class F>
     void onQueue(F work);
+    // Submits a block to the controller queue; every submission goes through here (see openAdds_).
+    void submit(dispatch::Work work);
+    // Runs the adds collected for one block.
+    void runAdds(const std::vector<platform::ax::Element>& elements);
 
     const std::shared_ptr<WindowDataStore> windowDataStore_;
     const std::shared_ptr<LastFocusWindowDataStore> lastFocusWindowDataStore_;
@@ -154,6 +165,14 @@ private:
     std::unordered_map<Pid, std::unordered_map<WindowID, Observer>> windowObserverData_;
     std::unordered_map<Pid, std::unordered_map<WindowID, std::shared_ptr<TabTracker>>> windowTabTrackers_;
     const dispatch::QueueRef queue_;
+
+    // Adds that follow one another with nothing else submitted in between share one block on the
+    // queue: an application's windows are re-read on each of its notifications, and a block per
+    // window would cost the queue (and, with real threads, the worker pool's lock) once per window.
+    // The order of everything on the queue is as if each add had its own block.
+    mutable std::mutex submitMutex_;
+    // The adds of the block queued last, while nothing was submitted after it.
+    mutable std::shared_ptr<std::vector<platform::ax::Element>> openAdds_;
 };
 
 }  // namespace velmar

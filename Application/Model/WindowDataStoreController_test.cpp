@@ -242,6 +242,41 @@ TEST_F(WindowDataStoreControllerTest, AWindowSeenByScanAndNotificationIsStoredOn
     EXPECT_EQ(observedWindows(app.pid).size(), 2u);
 }
 
+// Each new window brings three notifications, and each brings all of the application's windows:
+// a window that a burst brings many times before the controller's queue runs is read and handed
+// to the store once, and the store ends with every window once, in the order first brought.
+TEST_F(WindowDataStoreControllerTest, AWindowABurstBringsManyTimesIsReadAndStoredOncePerBlock) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < 30; ++i) {
+        titles.push_back("Doc " + std::to_string(i));
+    }
+    auto app = launchApp("Editor", titles);
+    startTracking();
+    settleFully();
+    tracking.log->clear();
+
+    std::vector<platform::WindowNumber> created;
+    for (int i = 0; i < 3; ++i) {
+        created.push_back(openWindow(app.pid, "New " + std::to_string(i)));
+    }
+    settleFully();
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < 30; ++i) {
+        expected.push_back(entry(app.windows[static_cast<std::size_t>(i)], titles[static_cast<std::size_t>(i)]));
+    }
+    // The first notification brings its own window, then the application's, newest first.
+    for (int i : {0, 2, 1}) {
+        expected.push_back(entry(created[static_cast<std::size_t>(i)], "New " + std::to_string(i)));
+    }
+    EXPECT_EQ(stored(app.pid), expected);
+    EXPECT_EQ(observedWindows(app.pid).size(), 33u);
+    // Nine notifications brought "Doc 7" nine times.
+    EXPECT_EQ(logLinesContaining("Adding window to store Window(element: <AXUIElement window pid=" +
+                                 std::to_string(app.pid) + " window=" + std::to_string(app.windows[7]) + ">"),
+              1u);
+}
+
 TEST_F(WindowDataStoreControllerTest, StartingAgainAddsNoSecondSetOfSubscriptionsOrObservers) {
     auto app = launchApp("Editor", {"Doc"});
     startTracking();

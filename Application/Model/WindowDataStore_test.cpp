@@ -228,6 +228,31 @@ TEST_F(WindowDataStoreTest, RemovingKeepsOrderAndHasHadWindowAndTakesEveryWindow
     EXPECT_TRUE(process->hasHadWindow);
 }
 
+// The tracker re-adds an application's windows on each of its notifications: a run of adds shares
+// one block on the queue, and whatever is submitted between adds still runs between them.
+TEST_F(WindowDataStoreTest, ARunOfAddsSharesOneBlockAndKeepsItsPlaceAmongOtherChanges) {
+    for (WindowID id = 1; id <= 100; ++id) {
+        store->add(makeWindow(10, id, "W" + std::to_string(id)), 10, makeProcess(10));
+    }
+    EXPECT_EQ(dispatch::runUntilIdle(), 1u) << "one block for the run of adds";
+    EXPECT_EQ(store->process(10)->windows.size(), 100u);
+
+    sorted->clear();
+    store->add(makeWindow(10, 1, "Renamed"), 10, makeProcess(10));
+    removeProcess(10);
+    store->add(makeWindow(10, 1, "Back"), 10, makeProcess(10, "Again"));
+    store->updateTitle(makeWindow(10, 1, "Back"), makeWindow(10, 1, "Later"));
+    store->add(makeWindow(10, 2, "Two"), 10, makeProcess(10));
+    dispatch::runUntilIdle();
+    EXPECT_EQ(sorted->calls(),
+              (Calls{"update(window:1,with:1:Renamed)", "remove(processWithPid:10)", "add(process:10)",
+                     "add(window:1,toProcess:10,windows:[1],hasHadWindow:1)",
+                     "update(window:1,with:1:Later)",
+                     "add(window:2,toProcess:10,windows:[1,2],hasHadWindow:1)"}));
+    EXPECT_EQ(titles(10), (Calls{"1:Later", "2:Two"}));
+    EXPECT_EQ(store->process(10)->name, "Again");
+}
+
 TEST_F(WindowDataStoreTest, RemovalRightAfterAnAddFindsTheWindow) {
     store->add(makeWindow(10, 1, "A"), 10, makeProcess(10));
     // No dispatch run: the synchronous barrier waits for the queued add.

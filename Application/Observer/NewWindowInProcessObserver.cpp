@@ -1,5 +1,8 @@
 #include "Application/Observer/NewWindowInProcessObserver.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/Names.h"
 
@@ -27,56 +30,177 @@ NewWindowInProcessObserver::NewWindowInProcessObserver(Pid pid,
          std::string(ax::notification::mainWindowChanged)});
 }
 
+namespace {
+
+// The application's accepted windows, then its accepted main window.
+struct ApplicationWindowsRead {
+    std::vector<ax::Element> children;
+    std::vector<ax::Element> mainWindow;
+};
+
+ApplicationWindowsRead readApplicationWindows(Pid pid,
+                                              AccessibilityAPI& accessibilityAPI,
+                                              WindowFilter& windowFilter) {
+    ApplicationWindowsRead read;
+    const ax::Element application = ax::createApplication(pid);
+    for (const ax::Element& window : accessibilityAPI.windowElements(application)) {
+        if (windowFilter.shouldInclude(window)) {
+            read.children.push_back(window);
+        }
+    }
+    if (auto value = accessibilityAPI.copyAttributeValue(application, ax::attribute::mainWindow)) {
+        if (const ax::Element* element = value->as<ax::Element>();
+            element && windowFilter.shouldInclude(*element)) {
+            read.mainWindow.push_back(*element);
+        }
+    }
+    return read;
+}
+
+// Answers the notifications of one subscription on the observer's scheduler, in arrival order.
+//
+// Those that wait for the scheduler together are answered from one read of the application's
+// windows: read one after the other, with nothing in between, they would find the same windows.
+// Each still brings everything a notification brings. An application that opens windows in a burst
+// sends three notifications per window; judging all its windows again for each of them made the
+// burst cost the square of its windows.
+//
+// What one turn on the scheduler emits is bounded, so that what waits downstream for the scheduler
+// stays bounded too; the rest follows in the next turn.
+class NewWindowNotificationAnswerer : public std::enable_shared_from_this<NewWindowNotificationAnswerer> {
+public:
+    NewWindowNotificationAnswerer(Pid pid,
+                                  std::shared_ptr<AccessibilityAPI> accessibilityAPI,
+                                  std::shared_ptr<WindowFilter> windowFilter,
+                                  std::shared_ptr<logging::Logger> log,
+                                  rx::SchedulerRef scheduler,
+                                  rx::Observer<ax::Element> observer)
+        : pid_(pid),
+          accessibilityAPI_(std::move(accessibilityAPI)),
+          windowFilter_(std::move(windowFilter)),
+          log_(std::move(log)),
+          scheduler_(std::move(scheduler)),
+          observer_(std::move(observer)) {}
+
+    // Any thread (notifications come on the main run loop).
+    void push(const RxAXObserver::ObservedData& datum) {
+        {
+            std::lock_guard lock(mutex_);
+            arrived_.push_back(datum);
+            if (scheduled_) {
+                return;
+            }
+            scheduled_ = true;
+        }
+        scheduleTurn();
+    }
+
+    void end() { ended_ = true; }
+
+private:
+    static constexpr std::size_t kElementsPerTurn = 1 << 16;
+
+    void scheduleTurn() {
+        scheduler_->schedule([weakSelf = weak_from_this()] {
+            if (auto self = weakSelf.lock()) {
+                self->turn();
+            }
+        });
+    }
+
+    void turn() {
+        if (next_ == answering_.size()) {
+            answering_.clear();
+            next_ = 0;
+            {
+                std::lock_guard lock(mutex_);
+                answering_.swap(arrived_);
+                if (answering_.empty()) {
+                    scheduled_ = false;
+                    return;
+                }
+            }
+            if (ended_) {
+                return;
+            }
+            read_ = readApplicationWindows(pid_, *accessibilityAPI_, *windowFilter_);
+        }
+        std::size_t emitted = 0;
+        while (next_ < answering_.size() && emitted < kElementsPerTurn) {
+            emitted += answer(answering_[next_++]);
+            if (ended_ || observer_.isDisposed()) {
+                return;
+            }
+        }
+        scheduleTurn();  // the rest, or what arrived meanwhile
+    }
+
+    std::size_t answer(const RxAXObserver::ObservedData& datum) {
+        log_->debug(
+            [&] {
+                return "Received notificaiton pid=" + std::to_string(pid_) + " observedData=" + describe(datum);
+            },
+            "getWindowElements()");
+        std::vector<ax::Element> given;
+        if (windowFilter_->shouldInclude(datum.element)) {
+            given.push_back(datum.element);
+        }
+        log_->debug(
+            [&] {
+                return "Found windows givenElement=" + describe(given) +
+                       " processChildWindows=" + describe(read_.children) +
+                       " processMainWindow=" + describe(read_.mainWindow);
+            },
+            "getWindowElements()");
+        std::size_t emitted = 0;
+        const std::vector<ax::Element>* lists[] = {&given, &read_.children, &read_.mainWindow};
+        for (const std::vector<ax::Element>* list : lists) {
+            for (const ax::Element& element : *list) {
+                if (ended_ || observer_.isDisposed()) {
+                    return emitted;
+                }
+                observer_.onNext(element);
+                ++emitted;
+            }
+        }
+        return emitted;
+    }
+
+    const Pid pid_;
+    const std::shared_ptr<AccessibilityAPI> accessibilityAPI_;
+    const std::shared_ptr<WindowFilter> windowFilter_;
+    const std::shared_ptr<logging::Logger> log_;
+    const rx::SchedulerRef scheduler_;
+    const rx::Observer<ax::Element> observer_;
+
+    std::mutex mutex_;
+    std::vector<RxAXObserver::ObservedData> arrived_;
+    bool scheduled_ = false;  // a turn is scheduled or running
+    std::atomic<bool> ended_{false};
+
+    // On the scheduler only: the notifications being answered and the read they share.
+    std::vector<RxAXObserver::ObservedData> answering_;
+    std::size_t next_ = 0;
+    ApplicationWindowsRead read_;
+};
+
+}  // namespace
+
 rx::Observable<ax::Element> NewWindowInProcessObserver::getWindowElements() const {
     const Pid pid = pid_;
     auto accessibilityAPI = accessibilityAPI_;
     auto windowFilter = windowFilter_;
     auto log = log_;
-    return rxAXObserver_->publishSubject()
-        .asObservable()
-        .observeOn(rxAXObserver_->scheduler())
-        .flatMap([pid, accessibilityAPI, windowFilter, log](const RxAXObserver::ObservedData& data) {
-            log->debug(
-                [&] {
-                    return "Received notificaiton pid=" + std::to_string(pid) +
-                           " observedData=" + describe(data);
-                },
-                "getWindowElements()");
-
-            std::vector<ax::Element> given;
-            if (windowFilter->shouldInclude(data.element)) {
-                given.push_back(data.element);
-            }
-
-            const ax::Element application = ax::createApplication(pid);
-            std::vector<ax::Element> children;
-            for (const ax::Element& window : accessibilityAPI->windowElements(application)) {
-                if (windowFilter->shouldInclude(window)) {
-                    children.push_back(window);
-                }
-            }
-
-            std::vector<ax::Element> mainWindow;
-            if (auto value = accessibilityAPI->copyAttributeValue(application, ax::attribute::mainWindow)) {
-                if (const ax::Element* element = value->as<ax::Element>();
-                    element && windowFilter->shouldInclude(*element)) {
-                    mainWindow.push_back(*element);
-                }
-            }
-
-            log->debug(
-                [&] {
-                    return "Found windows givenElement=" + describe(given) +
-                           " processChildWindows=" + describe(children) +
-                           " processMainWindow=" + describe(mainWindow);
-                },
-                "getWindowElements()");
-
-            std::vector<ax::Element> all = std::move(given);
-            all.insert(all.end(), children.begin(), children.end());
-            all.insert(all.end(), mainWindow.begin(), mainWindow.end());
-            return rx::Observable<ax::Element>::from(std::move(all));
-        });
+    const rx::Observable<RxAXObserver::ObservedData> notifications =
+        rxAXObserver_->publishSubject().asObservable();
+    const rx::SchedulerRef scheduler = rxAXObserver_->scheduler();
+    return rx::Observable<ax::Element>::create([=](const rx::Observer<ax::Element>& observer) {
+        auto answerer = std::make_shared<NewWindowNotificationAnswerer>(pid, accessibilityAPI, windowFilter, log,
+                                                                        scheduler, observer);
+        rx::Disposable source = notifications.subscribe(
+            [answerer](const RxAXObserver::ObservedData& datum) { answerer->push(datum); });
+        return rx::Disposables::create(std::move(source), rx::Disposables::create([answerer] { answerer->end(); }));
+    });
 }
 
 std::string describe(const std::vector<ax::Element>& elements) {

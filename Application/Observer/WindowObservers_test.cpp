@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Application/Model/WindowTitleRetriever.h"
 #include "Application/Observer/CurrentWindowObserver.h"
 #include "Application/Observer/FocusedWindowObserver.h"
@@ -69,6 +71,47 @@ TEST_F(WindowObserversTest, ANewWindowComesWithEachOfItsThreeNotificationsUndedu
     EXPECT_TRUE(log->containsFrom("getWindowElements()",
                                   "Received notificaiton pid=" + std::to_string(app.pid) + " observedData="));
     EXPECT_TRUE(log->containsFrom("getWindowElements()", "Found windows givenElement=["));
+}
+
+// A burst of windows brings three notifications each; those that wait for the scheduler together
+// are answered from one read of the application's windows, and each still brings all it brings.
+TEST_F(WindowObserversTest, NotificationsThatWaitTogetherShareOneReadAndEachBringsAllItsWindows) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < 40; ++i) {
+        titles.push_back("Old " + std::to_string(i));
+    }
+    auto app = launchApp("Editor", titles);
+    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
+    auto observer = factory.create(app.pid);
+    auto subscription =
+        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
+    subscription.disposed(bag);
+    settle();
+
+    const std::uint64_t callsBefore = desktop.records().accessibilityCalls;
+    std::vector<WindowNumber> created;
+    for (int i = 0; i < 3; ++i) {
+        created.push_back(openWindow(app.pid, "New " + std::to_string(i)));
+    }
+    settle();
+    const std::uint64_t calls = desktop.records().accessibilityCalls - callsBefore;
+
+    // Nine notifications, each: the notified window, the application's 43 windows and its main
+    // window (the last one opened).
+    ASSERT_EQ(emitted.size(), 9u * (1 + 43 + 1));
+    for (std::size_t notification = 0; notification < 9; ++notification) {
+        const auto first = emitted.begin() + static_cast<std::ptrdiff_t>(notification * 45);
+        EXPECT_EQ(first->windowNumber(), created[notification / 3]);
+        EXPECT_EQ((first + 44)->windowNumber(), created.back());
+        std::set<WindowNumber> children;
+        for (auto child = first + 1; child != first + 44; ++child) {
+            children.insert(child->windowNumber());
+        }
+        EXPECT_EQ(children.size(), 43u);
+    }
+    // Judging the 43 windows takes a few reads each; judging them once per notification would take
+    // nine times as many.
+    EXPECT_LT(calls, 43u * 9u) << "the windows were read for each notification";
 }
 
 TEST_F(WindowObserversTest, ARejectedNotifiedElementStillBringsTheApplicationsAcceptedWindows) {

@@ -803,6 +803,11 @@ void X11Desktop::syncActive() {
         return;
     }
     if (clients_.count(active) == 0) {
+        if (clientListChanged_) {
+            // Listed in the change still to be applied, which reads the active window again: reading
+            // the whole list here, for each window a client opens in a burst, costs the square of them.
+            return;
+        }
         syncClients();  // activated before its listing was read
     }
     auto found = clients_.find(active);

@@ -48,6 +48,7 @@ WorkerPool::WorkerPool() {
 void WorkerPool::submit(std::function<void()> job) {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
+    ++submitted_;
     spawnIfNeededLocked();
     cv_.notify_one();
 }
@@ -75,6 +76,11 @@ void WorkerPool::didUnblock() {
 unsigned WorkerPool::threadCount() {
     std::lock_guard lock(mutex_);
     return threads_;
+}
+
+std::uint64_t WorkerPool::submittedCount() {
+    std::lock_guard lock(mutex_);
+    return submitted_;
 }
 
 // The one place that starts workers: when jobs wait that no idle worker will take, and fewer

@@ -61,6 +61,8 @@ public:
     void didUnblock();
     unsigned limit() const { return limit_; }
     unsigned threadCount();
+    // How many jobs were handed to the pool so far (each one takes its lock and may wake a worker).
+    std::uint64_t submittedCount();
 
 private:
     WorkerPool();
@@ -75,6 +77,7 @@ private:
     unsigned idle_ = 0;
     unsigned blocked_ = 0;  // workers waiting in `sync`
     unsigned limit_ = 0;
+    std::uint64_t submitted_ = 0;
 };
 
 // One thread that hands delayed blocks to their queues when their deadline comes (real mode).

@@ -1,10 +1,12 @@
 #include "Support/Dispatch/Queue.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "Support/Base/BrokenInvariant.h"
@@ -105,6 +107,48 @@ void finish(const std::shared_ptr<Queue>& queue, Queue::State& state, bool exclu
     launch(queue, std::move(started));
 }
 
+// How many blocks of one queue a worker runs back to back before it hands the queue back to the
+// pool. A burst of blocks (a serial queue, or barriers one after another) then costs the pool's
+// lock and a thread hand-over once per turn instead of once per block, while other queues' blocks
+// still find a worker after at most one turn.
+constexpr int kBlocksPerTurn = 64;
+
+// Runs `work` and then, on the same worker, the blocks of the queue that its end lets start, up to
+// one turn; what it does not take goes to the pool (or, for a waiting `sync`, is let run).
+void runTurn(const std::shared_ptr<Queue>& queue, Queue::State& state, Work work, bool exclusive) {
+    for (int ran = 1;; ++ran) {
+        {
+            detail::CurrentQueueScope scope(queue.get());
+            work();
+        }
+        work = nullptr;  // the block's captures go before the next block starts
+        std::vector<Queue::State::Item> started;
+        {
+            std::lock_guard lock(state.mutex);
+            --state.running;
+            if (exclusive) {
+                state.exclusiveRunning = false;
+            }
+            started = state.admit();
+        }
+        std::optional<Queue::State::Item> next;
+        if (ran < kBlocksPerTurn) {
+            auto own = std::find_if(started.begin(), started.end(),
+                                    [](const Queue::State::Item& item) { return !item.gate; });
+            if (own != started.end()) {
+                next = std::move(*own);
+                started.erase(own);
+            }
+        }
+        launch(queue, std::move(started));
+        if (!next) {
+            return;
+        }
+        work = std::move(next->work);
+        exclusive = next->exclusive;
+    }
+}
+
 void launch(const std::shared_ptr<Queue>& queue, std::vector<Queue::State::Item> items) {
     for (auto& item : items) {
         if (item.gate) {
@@ -112,12 +156,8 @@ void launch(const std::shared_ptr<Queue>& queue, std::vector<Queue::State::Item>
             continue;
         }
         detail::WorkerPool::shared().submit(
-            [queue, work = std::move(item.work), exclusive = item.exclusive, state = &queueState(*queue)] {
-                {
-                    detail::CurrentQueueScope scope(queue.get());
-                    work();
-                }
-                finish(queue, *state, exclusive);
+            [queue, work = std::move(item.work), exclusive = item.exclusive, state = &queueState(*queue)]() mutable {
+                runTurn(queue, *state, std::move(work), exclusive);
             });
     }
 }

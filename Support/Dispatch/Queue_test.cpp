@@ -51,6 +51,49 @@ TEST(QueueThreads, SerialQueueRunsBlocksOneAtATimeInOrder) {
     });
 }
 
+// A queue with blocks waiting keeps the worker that runs it for a turn of blocks, in order, instead
+// of passing every block through the pool's lock and a thread hand-over.
+TEST(QueueThreads, ABurstOfExclusiveBlocksRunsInTurnsNotBlockByBlockThroughThePool) {
+    for (const QueueRef& queue : {Queue::serial("burst"), Queue::concurrent("burstOfBarriers")}) {
+        SCOPED_TRACE(queue->label());
+        constexpr int kBlocks = 640;
+        Latch started(1);
+        Latch release(1);
+        Latch done(kBlocks + 1);
+        std::vector<int> order;
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlapped{false};
+        queue->async([&] {
+            started.countDown();
+            release.wait();
+            done.countDown();
+        });
+        ASSERT_TRUE(started.wait());
+        const std::uint64_t before = detail::WorkerPool::shared().submittedCount();
+        for (int i = 0; i < kBlocks; ++i) {
+            queue->async(
+                [&, i] {
+                    overlapped = overlapped || inside.fetch_add(1) != 0;
+                    order.push_back(i);
+                    inside.fetch_sub(1);
+                    done.countDown();
+                },
+                /*barrier=*/true);
+        }
+        release.countDown();
+        ASSERT_TRUE(done.wait());
+        const std::uint64_t submitted = detail::WorkerPool::shared().submittedCount() - before;
+        EXPECT_LE(submitted, 20u) << "blocks handed to the pool one by one";
+        EXPECT_FALSE(overlapped);
+        queue->sync([&] {
+            ASSERT_EQ(order.size(), static_cast<std::size_t>(kBlocks));
+            for (int i = 0; i < kBlocks; ++i) {
+                EXPECT_EQ(order[i], i);
+            }
+        });
+    }
+}
+
 TEST(QueueThreads, BarriersRunAloneAndInSubmissionOrder) {
     auto queue = Queue::concurrent("store", QoS::userInitiated);
     std::atomic<int> readers{0};
