@@ -729,10 +729,11 @@ unsigned int X11WindowPresenter::putPixels(const Surface& surface,
             }
             pixels = band.data();
         }
-        const xcb_void_cookie_t request = xcb_put_image(
-            connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, surface.id, gcFor(surface), static_cast<std::uint16_t>(width),
-            static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(row0), 0,
-            surface.translucent ? 32 : rootDepth_, rowBytes * static_cast<std::uint32_t>(rows), pixels);
+        const xcb_void_cookie_t request =
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, surface.id, gcFor(surface),
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows), 0,
+                          static_cast<std::int16_t>(row0), 0, surface.translucent ? 32 : rootDepth_,
+                          rowBytes * static_cast<std::uint32_t>(rows), pixels);
         if (!firstRequest) {
             firstRequest = request.sequence;
         }
@@ -1088,8 +1089,8 @@ void X11WindowPresenter::handle(const void* raw) {
         }
         case XCB_PROPERTY_NOTIFY: {
             const auto* property = static_cast<const xcb_property_notify_event_t*>(raw);
-            if (property->window == root_ && property->atom == atoms_->netActiveWindow && watchingActiveWindow_ &&
-                anotherWindowIsActive()) {
+            if (property->window == root_ && property->atom == atoms_->netActiveWindow &&
+                watchingActiveWindow_ && anotherWindowIsActive()) {
                 // The window manager made a window active: a window waiting for that goes now.
                 for (auto& [number, surface] : surfaces_) {
                     if (surface.hideBy) {

@@ -217,7 +217,11 @@ private:
     void paint(Surface& surface, ui::Window& window);
     void destroy(Surface& surface);
     // Puts rows [top, bottom) of a picture on the window; the sequence number of its first request.
-    unsigned int putPixels(const Surface& surface, const unsigned char* data, int stride, int top, int bottom);
+    unsigned int putPixels(const Surface& surface,
+                           const unsigned char* data,
+                           int stride,
+                           int top,
+                           int bottom);
     Surface* surfaceOfNative(std::uint32_t id);
     // A point of an X window (pixels from its top left) in its kit window's coordinates.
     Point locationInWindow(const Surface& surface, int x, int y) const;

@@ -211,8 +211,9 @@ TEST_F(X11WindowPresenterTest, AWindowIsDrawnOnceForItsMapAndAgainWhenAnotherWin
     // Another window over it and gone again: the server lost those pixels, which are drawn again.
     const std::uint32_t cover = xcb_generate_id(probe);
     const std::uint32_t values[] = {0x000000u, 1u};
-    xcb_create_window(probe, XCB_COPY_FROM_PARENT, cover, root, 0, 700, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, cover, root, 0, 700, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(probe, cover);
     xcb_aux_sync();
     xcb_destroy_window(probe, cover);
@@ -277,8 +278,9 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     plain->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
     plain->orderFront();
     std::uint32_t plainId = 0;
-    ASSERT_TRUE(pumpUntil(
-        [&] { return presenter->nativeWindow(plain->windowNumber()) && viewable(plainId = native(*plain)); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return presenter->nativeWindow(plain->windowNumber()) && viewable(plainId = native(*plain));
+    }));
     plain->setAlphaValue(0);
     EXPECT_TRUE(pumpUntil([&] { return !viewable(plainId); }));
 }
