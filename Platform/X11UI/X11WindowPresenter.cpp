@@ -391,8 +391,9 @@ bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
     // every window below it to the server and the window manager for repainting, and the
     // activation would wait behind all of that; kept until the window manager reports another
     // window active (a frame or two), it goes with that window already in front.
-    // (A popup menu, which holds the pointer and keyboard, has nothing to hand over.)
-    if (surface.overrideRedirect && !surface.grabbed && (surface.focused || window.isKeyWindow())) {
+    // (A popup menu gives the keyboard back itself when it closes: it has nothing to hand over.)
+    if (surface.overrideRedirect && (surface.focused || window.isKeyWindow()) &&
+        dynamic_cast<const StatusMenuWindow*>(&window) == nullptr) {
         const dispatch::TimePoint now = dispatch::now();
         if (!surface.hideBy) {
             surface.hideBy = now + options_.focusHandOverWait;
