@@ -240,6 +240,7 @@ void X11Desktop::installDisplays(bool watch) {
     desktopCount_ =
         std::max<std::uint32_t>(1, cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1));
     const std::uint32_t current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0);
+    currentDesktop_ = current;
     monitors_ =
         std::make_unique<X11Monitors>(X11Monitors::read(connection_, root_, watch), rootWidth_, rootHeight_);
     model().removeAllDisplays();
@@ -826,6 +827,9 @@ void X11Desktop::syncActive() {
 
 void X11Desktop::syncCurrentDesktop() {
     std::optional<std::uint32_t> current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP);
+    if (current) {
+        currentDesktop_ = *current;
+    }
     if (current && *current < desktopCount_) {
         for (std::size_t monitor = 0; monitor < monitors_->count(); ++monitor) {
             model().switchToSpace(X11Monitors::space(monitor, *current));
@@ -969,13 +973,17 @@ bool X11Desktop::raiseWindow(WindowNumber number) {
         return false;
     }
     const std::uint32_t window = found->second;
-    if (auto client = clients_.find(window); client != clients_.end()) {
-        raising_[client->second.pid] = number;
+    auto client = clients_.find(window);
+    if (client == clients_.end()) {
+        return false;
     }
-    std::optional<std::uint32_t> desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP);
-    std::optional<std::uint32_t> current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP);
-    if (desktop && current && *desktop != kAllDesktops && *desktop != *current) {
-        xcb_ewmh_request_change_current_desktop(&atoms_->ewmh, screen_, *desktop, XCB_CURRENT_TIME);
+    raising_[client->second.pid] = number;
+    // No round trip here: at the end of a switch the server is busy with the switcher going away,
+    // and an answer would wait behind all of it. The desktops are what the window manager last
+    // reported, as the model shows them.
+    const std::uint32_t desktop = client->second.desktop;
+    if (desktop != kAllDesktops && desktop != currentDesktop_) {
+        xcb_ewmh_request_change_current_desktop(&atoms_->ewmh, screen_, desktop, XCB_CURRENT_TIME);
     }
     xcb_ewmh_request_change_active_window(&atoms_->ewmh, screen_, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
                                           XCB_CURRENT_TIME, XCB_NONE);

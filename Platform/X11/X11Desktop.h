@@ -201,6 +201,9 @@ private:
     std::set<std::uint32_t> retitled_;
     std::unique_ptr<ApplicationIconLookup> iconLookup_;
     std::uint32_t desktopCount_ = 1;
+    // The desktop shown, as the root last reported it: a raise reads it and the windows' desktops
+    // from here rather than asking the server, which is busiest just when a switch ends.
+    std::uint32_t currentDesktop_ = 0;
 };
 
 }  // namespace platform::x11

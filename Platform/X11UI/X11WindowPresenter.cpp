@@ -140,6 +140,7 @@ struct X11WindowPresenter::Atoms {
     xcb_atom_t wakeUp = XCB_ATOM_NONE;
     xcb_atom_t netWorkarea = XCB_ATOM_NONE;
     xcb_atom_t netCurrentDesktop = XCB_ATOM_NONE;
+    xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
     xcb_atom_t compositorSelection = XCB_ATOM_NONE;
 };
 
@@ -189,6 +190,7 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     atoms_->wakeUp = intern(connection_, "_VELMAR_PRESENTER_WAKE_UP");
     atoms_->netWorkarea = intern(connection_, "_NET_WORKAREA");
     atoms_->netCurrentDesktop = intern(connection_, "_NET_CURRENT_DESKTOP");
+    atoms_->netActiveWindow = intern(connection_, "_NET_ACTIVE_WINDOW");
     atoms_->compositorSelection = intern(connection_, ("_NET_WM_CM_S" + std::to_string(screen_)).c_str());
     keySymbols_ = xcb_key_symbols_alloc(connection_);
     // cairo's image pixels (native-endian 32-bit words, 0xXXRRGGBB) are the X server's own when it
@@ -310,21 +312,23 @@ void X11WindowPresenter::present() {
     std::set<int> alive;
     bool anyShown = false;
     bool grabPending = false;
+    bool waitsForActivation = false;
     for (const auto& window : app->windows()) {
         alive.insert(window->windowNumber());
         auto found = surfaces_.find(window->windowNumber());
         if (!isShown(*window)) {
-            if (found != surfaces_.end() && found->second.mapped) {
-                releaseGrab(found->second);
-                xcb_unmap_window(connection_, found->second.id);
-                found->second.mapped = false;
-                found->second.viewable = false;
-                found->second.focused = false;
+            if (found != surfaces_.end() && found->second.mapped && !hide(found->second, *window)) {
+                waitsForActivation = true;
             }
             continue;
         }
         anyShown = true;
         Surface& surface = surfaceFor(window);
+        if (surface.hideBy) {
+            // Shown again before it went: it takes the focus again.
+            surface.hideBy.reset();
+            surface.focused = false;
+        }
         if (!surface.mapped && !surface.overrideRedirect) {
             placeOnScreen(*window);
         }
@@ -366,15 +370,84 @@ void X11WindowPresenter::present() {
             ++it;
         }
     }
+    if (!waitsForActivation) {
+        watchActiveWindow(false);
+    }
     xcb_flush(connection_);
     if (grabPending) {
         scheduleLook(options_.frameInterval);
+    } else if (waitsForActivation) {
+        scheduleLook(options_.focusHandOverWait);
     }
     if (anyShown) {
         lookAgainOnChange(generation);
     } else {
         ui::callOnNextDisplayChange(generation, nullptr);
     }
+}
+
+bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
+    // The switcher closes as the window chosen in it is activated. Unmapped first, it would bare
+    // every window below it to the server and the window manager for repainting, and the
+    // activation would wait behind all of that; kept until the window manager reports another
+    // window active (a frame or two), it goes with that window already in front.
+    // (A popup menu gives the keyboard back itself when it closes: it has nothing to hand over.)
+    if (surface.overrideRedirect && (surface.focused || window.isKeyWindow()) &&
+        dynamic_cast<const StatusMenuWindow*>(&window) == nullptr) {
+        const dispatch::TimePoint now = dispatch::now();
+        if (!surface.hideBy) {
+            surface.hideBy = now + options_.focusHandOverWait;
+            watchActiveWindow(true);
+        }
+        if (now < *surface.hideBy) {
+            return false;
+        }
+    }
+    surface.hideBy.reset();
+    releaseGrab(surface);
+    xcb_unmap_window(connection_, surface.id);
+    surface.mapped = false;
+    surface.viewable = false;
+    surface.focused = false;
+    return true;
+}
+
+void X11WindowPresenter::watchActiveWindow(bool watch) {
+    if (watch == watchingActiveWindow_) {
+        return;
+    }
+    watchingActiveWindow_ = watch;
+    const std::uint32_t mask = watch ? std::uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE} : 0u;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    if (watch) {
+        // Asked now and read with the first change: no wait for the answer while closing.
+        activeBeforeRequest_ =
+            xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1).sequence;
+        activeBefore_ = XCB_NONE;
+    } else if (activeBeforeRequest_) {
+        xcb_discard_reply(connection_, *activeBeforeRequest_);
+        activeBeforeRequest_.reset();
+    }
+}
+
+bool X11WindowPresenter::anotherWindowIsActive() {
+    const auto activeWindow = [this](xcb_get_property_cookie_t cookie) -> std::uint32_t {
+        auto* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+        std::uint32_t window = XCB_NONE;
+        if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+            window = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        }
+        std::free(reply);
+        return window;
+    };
+    if (activeBeforeRequest_) {
+        activeBefore_ = activeWindow(xcb_get_property_cookie_t{*activeBeforeRequest_});
+        activeBeforeRequest_.reset();
+    }
+    // A window manager may name no window active on the way from one window to the next.
+    const std::uint32_t now =
+        activeWindow(xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1));
+    return now != XCB_NONE && now != activeBefore_;
 }
 
 void X11WindowPresenter::lookAgainOnChange(std::uint64_t generation) {
@@ -601,7 +674,10 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         }
     }
     if (putsPixelsDirectly_) {
-        putPixels(surface, data, stride, first, last + 1);
+        const unsigned int request = putPixels(surface, data, stride, first, last + 1);
+        if (first == 0 && last == surface.height - 1 && surface.mapped) {
+            surface.wholePictureRequest = request;
+        }
     } else {
         if (surface.target == nullptr) {
             surface.target = createSurface(surface.id, surface.width, surface.height,
@@ -629,8 +705,12 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     ++surface.paints;
 }
 
-void X11WindowPresenter::putPixels(const Surface& surface, const unsigned char* data, int stride, int top,
-                                   int bottom) {
+unsigned int X11WindowPresenter::putPixels(const Surface& surface,
+                                           const unsigned char* data,
+                                           int stride,
+                                           int top,
+                                           int bottom) {
+    std::optional<unsigned int> firstRequest;
     const int width = surface.width;
     // In bands of rows that fit one request.
     const std::uint32_t maximumBytes = xcb_get_maximum_request_length(connection_) * 4;
@@ -650,11 +730,16 @@ void X11WindowPresenter::putPixels(const Surface& surface, const unsigned char* 
             }
             pixels = band.data();
         }
-        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, surface.id, gcFor(surface),
-                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows), 0,
-                      static_cast<std::int16_t>(row0), 0, surface.translucent ? 32 : rootDepth_,
-                      rowBytes * static_cast<std::uint32_t>(rows), pixels);
+        const xcb_void_cookie_t request =
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, surface.id, gcFor(surface),
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows), 0,
+                          static_cast<std::int16_t>(row0), 0, surface.translucent ? 32 : rootDepth_,
+                          rowBytes * static_cast<std::uint32_t>(rows), pixels);
+        if (!firstRequest) {
+            firstRequest = request.sequence;
+        }
     }
+    return firstRequest.value_or(0);
 }
 
 cairo_surface_t* X11WindowPresenter::createSurface(std::uint32_t window,
@@ -976,6 +1061,12 @@ void X11WindowPresenter::handle(const void* raw) {
         case XCB_EXPOSE: {
             const auto* expose = static_cast<const xcb_expose_event_t*>(raw);
             if (Surface* surface = surfaceOfNative(expose->window)) {
+                // The exposure a map causes comes after the picture put with the map: drawing
+                // the whole window again for it would put megabytes for nothing.
+                if (surface->wholePictureRequest &&
+                    static_cast<std::int32_t>(event->full_sequence - *surface->wholePictureRequest) < 0) {
+                    break;
+                }
                 surface->damaged = true;
                 windowsDidChange();
             }
@@ -994,6 +1085,20 @@ void X11WindowPresenter::handle(const void* raw) {
             if (Surface* surface = surfaceOfNative(unmap->window)) {
                 surface->viewable = false;
                 surface->focused = false;
+            }
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* property = static_cast<const xcb_property_notify_event_t*>(raw);
+            if (property->window == root_ && property->atom == atoms_->netActiveWindow &&
+                watchingActiveWindow_ && anotherWindowIsActive()) {
+                // The window manager made a window active: a window waiting for that goes now.
+                for (auto& [number, surface] : surfaces_) {
+                    if (surface.hideBy) {
+                        surface.hideBy = dispatch::now();
+                        windowsDidChange();
+                    }
+                }
             }
             break;
         }
@@ -1048,7 +1153,9 @@ void X11WindowPresenter::handle(const void* raw) {
 void X11WindowPresenter::handleKey(const void* raw, bool down) {
     const auto* key = static_cast<const xcb_key_press_event_t*>(raw);
     Surface* surface = surfaceOfNative(key->event);
-    if (surface == nullptr || keySymbols_ == nullptr) {
+    // A window the kit hid stays on screen only until another window is made active: its input is
+    // not the kit's.
+    if (surface == nullptr || surface->hideBy || keySymbols_ == nullptr) {
         return;
     }
     auto window = surface->window.lock();
@@ -1090,7 +1197,7 @@ void X11WindowPresenter::handleButton(const void* raw, bool down) {
         return;
     }
     Surface* surface = surfaceOfNative(button->event);
-    if (surface == nullptr) {
+    if (surface == nullptr || surface->hideBy) {
         return;
     }
     auto window = surface->window.lock();
@@ -1139,7 +1246,7 @@ void X11WindowPresenter::handleButton(const void* raw, bool down) {
 void X11WindowPresenter::handleMotion(const void* raw) {
     const auto* motion = static_cast<const xcb_motion_notify_event_t*>(raw);
     Surface* surface = surfaceOfNative(motion->event);
-    if (surface == nullptr) {
+    if (surface == nullptr || surface->hideBy) {
         return;
     }
     auto window = surface->window.lock();

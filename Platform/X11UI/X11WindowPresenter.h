@@ -15,6 +15,7 @@
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
 #include "Platform/X11/X11KeyMap.h"
+#include "Support/Dispatch/Clock.h"
 
 struct xcb_connection_t;
 typedef struct _XCBKeySymbols xcb_key_symbols_t;
@@ -33,7 +34,10 @@ class Window;
 //
 // - Each window the kit has on screen (ordered in, alpha above 0) is an X window of its own, mapped
 //   while it is shown, unmapped when it is ordered out or made transparent, destroyed when the kit's
-//   window goes away.
+//   window goes away. A borderless window that held the keyboard focus (the switcher closing on a
+//   choice) is unmapped once the window manager reports another window active, at most
+//   focusHandOverWait after the kit hid it: the window chosen comes forward under it, and the
+//   windows below are bared once, with that window already in front.
 // - A borderless window above the normal level (the switcher, the shortcut recorder) is an
 //   override-redirect window: the window manager leaves it alone, so it is above every client and
 //   on every desktop, where the kit put it. It takes the keyboard focus while it is the kit's key
@@ -85,6 +89,9 @@ struct PresenterOptions {
     backend::CommandKey commandKey = backend::CommandKey::super;
     // How often at most a shown window whose views change is looked at again.
     std::chrono::milliseconds frameInterval{33};
+    // How long at most a borderless window that held the keyboard focus stays on screen after the
+    // kit hid it, waiting for the window manager to activate the window chosen in its place.
+    std::chrono::milliseconds focusHandOverWait{100};
     // Where the presenter's messages go; standard error when unset.
     std::function<void(const std::string& message)> log;
 };
@@ -153,6 +160,9 @@ private:
         bool mapped = false;
         bool viewable = false;  // the server reported it mapped
         bool focused = false;
+        // Hidden by the kit while it held the focus: kept on screen until the window manager
+        // makes another window active, at most until then.
+        std::optional<dispatch::TimePoint> hideBy;
         bool damaged = true;
         bool translucent = false;  // made with the 32-bit visual that has alpha
         bool grabbed = false;      // holds the pointer and keyboard (a popup menu)
@@ -167,6 +177,9 @@ private:
         cairo_surface_t* target = nullptr;
         cairo_surface_t* picture = nullptr;  // drawn into at each render, kept while the size holds
         std::vector<unsigned char> lastPicture;
+        // The request that began putting the whole picture on the mapped window: what the server
+        // reported exposed before it came is painted already.
+        std::optional<unsigned int> wholePictureRequest;
         int paints = 0;
         int renders = 0;
         // The kit's change count when the last picture was drawn.
@@ -181,6 +194,14 @@ private:
     void handleKey(const void* event, bool down);
     void handleButton(const void* event, bool down);
     void handleMotion(const void* event);
+    // Unmaps a window the kit no longer shows; false while it waits for another window to be
+    // made active.
+    bool hide(Surface& surface, const ui::Window& window);
+    // After the root's active window changed: whether the window manager now names a window
+    // active other than the one active when the wait began.
+    bool anotherWindowIsActive();
+    // Whether the root's changes of the active window reach this connection.
+    void watchActiveWindow(bool watch);
 
     Surface& surfaceFor(const std::shared_ptr<ui::Window>& window);
     void place(Surface& surface, ui::Window& window);
@@ -195,8 +216,12 @@ private:
     void setTitle(Surface& surface, const std::string& title);
     void paint(Surface& surface, ui::Window& window);
     void destroy(Surface& surface);
-    // Puts rows [top, bottom) of a picture on the window.
-    void putPixels(const Surface& surface, const unsigned char* data, int stride, int top, int bottom);
+    // Puts rows [top, bottom) of a picture on the window; the sequence number of its first request.
+    unsigned int putPixels(const Surface& surface,
+                           const unsigned char* data,
+                           int stride,
+                           int top,
+                           int bottom);
     Surface* surfaceOfNative(std::uint32_t id);
     // A point of an X window (pixels from its top left) in its kit window's coordinates.
     Point locationInWindow(const Surface& surface, int x, int y) const;
@@ -230,6 +255,10 @@ private:
     x11::X11KeyMap keyMap_;
     std::map<int, Surface> surfaces_;  // by kit window number
     EventFilter filter_;
+    bool watchingActiveWindow_ = false;
+    // The request for the window active when the wait began, until its answer is read.
+    std::optional<unsigned int> activeBeforeRequest_;
+    std::uint32_t activeBefore_ = 0;
     bool lookScheduled_ = false;
     bool tickScheduled_ = false;
     bool lost_ = false;

@@ -191,6 +191,100 @@ TEST_F(X11WindowPresenterTest, AShownWindowThatNothingChangesLeavesNothingToWake
     EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 20, 85) == 0x0000FFu; }));
 }
 
+TEST_F(X11WindowPresenterTest, AWindowIsDrawnOnceForItsMapAndAgainWhenAnotherWindowBaresIt) {
+    auto panel = makeWindow(Rect(0, 0, 100, 100), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    panel->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 20, 85) == 0xFF0000u; }));
+    // Everything the server reported about the map (its exposure) has reached the presenter:
+    // a round trip of its own connection reads the events sent before the answer.
+    presenter->workAreaAt(0, 0);
+    presenter->processEvents(0ms);
+    dispatch::advance(dispatch::seconds(0.1));
+    const int number = panel->windowNumber();
+    // The picture put with the map covers the exposure the map caused.
+    EXPECT_EQ(presenter->renderCount(number), 1);
+
+    // Another window over it and gone again: the server lost those pixels, which are drawn again.
+    const std::uint32_t cover = xcb_generate_id(probe);
+    const std::uint32_t values[] = {0x000000u, 1u};
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, cover, root, 0, 700, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(probe, cover);
+    xcb_aux_sync();
+    xcb_destroy_window(probe, cover);
+    xcb_aux_sync();
+    EXPECT_TRUE(pumpUntil([&] {
+        dispatch::advance(dispatch::seconds(0.05));
+        return presenter->renderCount(number) == 2 && pixelAt(id, 100, 100, 20, 85) == 0xFF0000u;
+    })) << presenter->renderCount(number);
+}
+
+TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManagerActivatesAnotherWindow) {
+    x.spawn({velmar::testing::testClientPath(), "Other", "First other window", "Second other window"});
+    std::optional<std::uint32_t> first;
+    std::optional<std::uint32_t> second;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (first = x.clientTitled("First other window")).has_value() &&
+               (second = x.clientTitled("Second other window")).has_value();
+    })) << x.diagnosis();
+    auto panel = makeWindow<KeyablePanel>(Rect(0, 0, 1280, 800), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    app->activate(true);
+    const auto showPanel = [&] {
+        panel->setAlphaValue(1);
+        panel->makeKeyAndOrderFront();
+        std::uint32_t shown = 0;
+        const bool focused = pumpUntil([&] {
+            if (!presenter->nativeWindow(panel->windowNumber()) || !viewable(shown = native(*panel))) {
+                return false;
+            }
+            auto* focus = xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr);
+            const bool holds = focus != nullptr && focus->focus == shown;
+            std::free(focus);
+            return holds;
+        });
+        return focused ? shown : 0u;
+    };
+    // Pumps the presenter for a while without moving its clock: the wait runs on the program's time.
+    const auto pumpAWhile = [&] { pumpUntil([] { return false; }, 300ms); };
+
+    // Closed as a choice: it stays until the window manager reports the chosen window active,
+    // then goes at once.
+    const std::uint32_t id = showPanel();
+    ASSERT_NE(id, 0u);
+    panel->setAlphaValue(0);
+    pumpAWhile();
+    EXPECT_TRUE(viewable(id));
+    const std::uint32_t chosen = x.activeWindow() == first ? *second : *first;
+    x.requestActive(chosen);
+    EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
+    EXPECT_EQ(x.activeWindow(), chosen);
+
+    // Closed with nothing activated: it goes when the wait runs out.
+    ASSERT_EQ(showPanel(), id);
+    panel->setAlphaValue(0);
+    pumpAWhile();
+    EXPECT_TRUE(viewable(id));
+    dispatch::advance(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
+
+    // A panel that never held the keyboard goes at once.
+    auto plain = makeWindow(Rect(0, 0, 100, 100), ui::style::borderless);
+    plain->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    plain->orderFront();
+    std::uint32_t plainId = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        return presenter->nativeWindow(plain->windowNumber()) && viewable(plainId = native(*plain));
+    }));
+    plain->setAlphaValue(0);
+    EXPECT_TRUE(pumpUntil([&] { return !viewable(plainId); }));
+}
+
 TEST_F(X11WindowPresenterTest, KeysClicksAndPointerMovesReachTheKitAsItsEvents) {
     auto panel = makeWindow<KeyablePanel>(Rect(100, 400, 200, 100), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
