@@ -1,5 +1,8 @@
 #include "Application/Model/LastFocusWindowDataStore.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace velmar {
 
 LastFocusWindowDataStore::LastFocusWindowDataStore()
@@ -112,6 +115,37 @@ void LastFocusWindowDataStore::remove(WindowID windowID, Pid pid) {
         entry->ranked.forget(windowID);
         self.windows_.remove(windowID);
         self.ranked_.forget(windowID);
+    });
+}
+
+void LastFocusWindowDataStore::updateIcon(Pid pid, std::optional<platform::Bitmap> icon) {
+    write([pid, icon = std::move(icon)](LastFocusWindowDataStore& self) {
+        SortedProcess* entry = self.processes_.find(pid);
+        if (entry == nullptr) {
+            return;
+        }
+        // Each record once, however many entries share it: windows added together share theirs.
+        std::unordered_map<const Process*, ProcessRef> updated;
+        auto withIcon = [&](const ProcessRef& process) {
+            auto found = updated.find(process.get());
+            if (found == updated.end()) {
+                Process copy = *process;
+                copy.icon = icon;
+                found = updated.emplace(process.get(), std::make_shared<const Process>(std::move(copy))).first;
+            }
+            return found->second;
+        };
+        entry->process = withIcon(entry->process);
+        std::vector<SortedRef> windows(entry->windows.begin(), entry->windows.end());
+        for (const SortedRef& window : windows) {
+            entry->windows.replace(window->id, std::make_shared<const Sorted>(
+                                                   Sorted{window->id, window->window, withIcon(window->process)}));
+            if (const SortedRef* ordered = self.windows_.find(window->id)) {
+                const SortedRef held = *ordered;
+                self.windows_.replace(window->id, std::make_shared<const Sorted>(
+                                                      Sorted{held->id, held->window, withIcon(held->process)}));
+            }
+        }
     });
 }
 
