@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -166,6 +167,53 @@ TEST_F(X11ApplicationIconsTest, IconPixmapsThenDesktopEntriesThenThePlaceholder)
     auto bare = iconOfWindowTitled("Bare");
     ASSERT_TRUE(bare.has_value());
     EXPECT_FALSE(bare->hasPixelBuffer());
+}
+
+// A window that gains an icon of its own, changes it and drops it again: the application's icon
+// follows each change, and without the window's own icon falls back to the placeholder.
+TEST_F(X11ApplicationIconsTest, TheIconFollowsTheWindowThatGivesItAndFallsBackWhenItGoes) {
+    ::setenv("XDG_DATA_HOME", (data.path() / "none").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (data.path() / "none").c_str(), 1);
+    x.spawn({testing::testClientPath(), "Bare", "Bare"});
+    std::map<std::string, xcb_window_t> windows;
+    ASSERT_TRUE(x.waitUntil([&] { return (windows = topLevels()).count("Bare") != 0; }, 10s));
+    listClients({windows["Bare"]});
+    ASSERT_EQ(backend::start(backend::Kind::x11, {x.display(), [](const std::string&) {}}), "");
+    const auto placeholder = iconOfWindowTitled("Bare");
+    ASSERT_TRUE(placeholder.has_value());
+    ASSERT_FALSE(placeholder->hasPixelBuffer());
+
+    auto setIcon = [&](std::uint32_t argb) {
+        std::vector<std::uint32_t> values{16, 16};
+        values.resize(2 + 16 * 16, argb);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, windows["Bare"], atom("_NET_WM_ICON"),
+                            XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(values.size()), values.data());
+        xcb_flush(connection);
+    };
+    auto follows = [&](const std::function<bool(const std::optional<platform::Bitmap>&)>& shows) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            backend::realDesktop()->processEvents(20ms);
+            dispatch::runUntilIdle();
+            if (shows(iconOfWindowTitled("Bare"))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto isFlat = [](std::uint32_t argb) {
+        return [argb](const std::optional<platform::Bitmap>& icon) {
+            return icon && icon->hasPixelBuffer() && icon->pixel(8, 8) == argb;
+        };
+    };
+
+    setIcon(0xFF00FF00u);
+    EXPECT_TRUE(follows(isFlat(0xFF00FF00u)));
+    setIcon(0xFFFF00FFu);
+    EXPECT_TRUE(follows(isFlat(0xFFFF00FFu)));
+    xcb_delete_property(connection, windows["Bare"], atom("_NET_WM_ICON"));
+    xcb_flush(connection);
+    EXPECT_TRUE(follows([&](const std::optional<platform::Bitmap>& icon) { return icon == placeholder; }));
 }
 
 }  // namespace
