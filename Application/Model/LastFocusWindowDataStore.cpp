@@ -1,7 +1,5 @@
 #include "Application/Model/LastFocusWindowDataStore.h"
 
-#include <unordered_map>
-#include <vector>
 
 namespace velmar {
 
@@ -124,27 +122,30 @@ void LastFocusWindowDataStore::updateIcon(Pid pid, std::optional<platform::Bitma
         if (entry == nullptr) {
             return;
         }
-        // Each record once, however many entries share it: windows added together share theirs.
-        std::unordered_map<const Process*, ProcessRef> updated;
-        auto withIcon = [&](const ProcessRef& process) {
-            auto found = updated.find(process.get());
-            if (found == updated.end()) {
-                Process copy = *process;
-                copy.icon = icon;
-                found = updated.emplace(process.get(), std::make_shared<const Process>(std::move(copy))).first;
-            }
-            return found->second;
+        auto withIcon = [&icon](const ProcessRef& process) {
+            Process copy = *process;  // shares the window list
+            copy.icon = icon;
+            return std::make_shared<const Process>(std::move(copy));
         };
         entry->process = withIcon(entry->process);
-        std::vector<SortedRef> windows(entry->windows.begin(), entry->windows.end());
-        for (const SortedRef& window : windows) {
-            entry->windows.replace(window->id, std::make_shared<const Sorted>(
-                                                   Sorted{window->id, window->window, withIcon(window->process)}));
+        for (auto next = entry->windows.begin(); next != entry->windows.end();) {
+            // A reference of its own: replacing the entry in place lets go of the old one.
+            const SortedRef window = *next++;
+            auto updated = std::make_shared<const Sorted>(Sorted{window->id, window->window, withIcon(window->process)});
             if (const SortedRef* ordered = self.windows_.find(window->id)) {
-                const SortedRef held = *ordered;
-                self.windows_.replace(window->id, std::make_shared<const Sorted>(
-                                                      Sorted{held->id, held->window, withIcon(held->process)}));
+                // Both orders hold the very same entry until a title change gives each its own.
+                if (*ordered == window) {
+                    self.windows_.replace(window->id, updated);
+                } else {
+                    const SortedRef held = *ordered;
+                    self.windows_.replace(window->id,
+                                          std::make_shared<const Sorted>(Sorted{
+                                              held->id, held->window,
+                                              held->process == window->process ? updated->process
+                                                                               : withIcon(held->process)}));
+                }
             }
+            entry->windows.replace(window->id, std::move(updated));
         }
     });
 }
