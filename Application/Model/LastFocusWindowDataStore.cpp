@@ -1,5 +1,6 @@
 #include "Application/Model/LastFocusWindowDataStore.h"
 
+
 namespace velmar {
 
 LastFocusWindowDataStore::LastFocusWindowDataStore()
@@ -112,6 +113,40 @@ void LastFocusWindowDataStore::remove(WindowID windowID, Pid pid) {
         entry->ranked.forget(windowID);
         self.windows_.remove(windowID);
         self.ranked_.forget(windowID);
+    });
+}
+
+void LastFocusWindowDataStore::updateIcon(Pid pid, std::optional<platform::Bitmap> icon) {
+    write([pid, icon = std::move(icon)](LastFocusWindowDataStore& self) {
+        SortedProcess* entry = self.processes_.find(pid);
+        if (entry == nullptr) {
+            return;
+        }
+        auto withIcon = [&icon](const ProcessRef& process) {
+            Process copy = *process;  // shares the window list
+            copy.icon = icon;
+            return std::make_shared<const Process>(std::move(copy));
+        };
+        entry->process = withIcon(entry->process);
+        for (auto next = entry->windows.begin(); next != entry->windows.end();) {
+            // A reference of its own: replacing the entry in place lets go of the old one.
+            const SortedRef window = *next++;
+            auto updated = std::make_shared<const Sorted>(Sorted{window->id, window->window, withIcon(window->process)});
+            if (const SortedRef* ordered = self.windows_.find(window->id)) {
+                // Both orders hold the very same entry until a title change gives each its own.
+                if (*ordered == window) {
+                    self.windows_.replace(window->id, updated);
+                } else {
+                    const SortedRef held = *ordered;
+                    self.windows_.replace(window->id,
+                                          std::make_shared<const Sorted>(Sorted{
+                                              held->id, held->window,
+                                              held->process == window->process ? updated->process
+                                                                               : withIcon(held->process)}));
+                }
+            }
+            entry->windows.replace(window->id, std::move(updated));
+        }
     });
 }
 

@@ -36,6 +36,9 @@ public:
     void update(WindowRef window, WindowRef with) override;
     // Nothing happens when the application has no entry.
     void remove(WindowID windowID, Pid pid) override;
+    // Replaces the application's record and each of its windows' records in place, with the icon;
+    // the order does not change.
+    void updateIcon(Pid pid, std::optional<platform::Bitmap> icon) override;
     // Most recently focused (or added) first. The application order plays no part. Copies one pair
     // of pointers per window, from a snapshot of the order that the next write discards.
     std::vector<std::pair<ProcessRef, WindowRef>> sortedWindows() override;

@@ -107,6 +107,35 @@ TEST_F(LastFocusWindowDataStoreTest, TitleUpdateKeepsPositionAndProcessRecord) {
     EXPECT_EQ(sorted[1].first->name, "App");
 }
 
+// A new icon reaches every window of the application, also one whose title changed before and one
+// that changes after, without moving anything; the other application keeps its records.
+TEST_F(LastFocusWindowDataStoreTest, IconUpdateGivesEveryWindowOfTheApplicationTheIconInPlace) {
+    addThreeWindows(10);
+    ProcessRef other = shared(makeProcess(20));
+    store->add(other);
+    store->add(shared(makeWindow(20, 7, "X")), other);
+    store->windowFocused(1, 10);
+    store->update(shared(makeWindow(10, 2, "B")), shared(makeWindow(10, 2, "B2")));
+    const auto before = order();
+
+    const platform::Bitmap icon(16, 16, 0xFF00FF00u);
+    store->updateIcon(10, icon);
+    store->update(shared(makeWindow(10, 3, "C")), shared(makeWindow(10, 3, "C2")));
+    store->updateIcon(30, icon);  // no such application: nothing
+    auto sorted = store->sortedWindows();
+    ASSERT_EQ(sorted.size(), 4u);
+    for (const auto& [process, window] : sorted) {
+        if (process->pid == 10) {
+            EXPECT_EQ(process->icon, icon) << window->title;
+            EXPECT_EQ(process->name, "App") << window->title;
+        } else {
+            EXPECT_EQ(process, other) << "the other application's record is untouched";
+        }
+    }
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:1:A", "20:7:X", "10:3:C2", "10:2:B2"}));
+    EXPECT_EQ(before, (std::vector<std::string>{"10:1:A", "20:7:X", "10:3:C", "10:2:B2"}));
+}
+
 TEST_F(LastFocusWindowDataStoreTest, RemovingAnApplicationRemovesItsWindowsOnly) {
     addThreeWindows(10);
     ProcessRef other = shared(makeProcess(20));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 namespace velmar {
 
-// A store kept in step with the window store (which calls the five writes as it applies its own
+// A store kept in step with the window store (which calls the six writes as it applies its own
 // changes) that yields windows in an order of its own. The writes only queue the change and return;
 // sortedWindows() waits for every change submitted before it.
 //
@@ -25,6 +26,9 @@ public:
     // `window` is the stored record, `with` the one that replaces it.
     virtual void update(WindowRef window, WindowRef with) = 0;
     virtual void remove(WindowID windowID, Pid pid) = 0;
+    // The application shows another icon: the records of it that the store holds carry `icon` from
+    // now on (the rest of each record stays as it came).
+    virtual void updateIcon(Pid pid, std::optional<platform::Bitmap> icon) = 0;
     // Every window with the process record that came with it, in the store's order. The list is the
     // caller's own; the records in it are shared and never change.
     virtual std::vector<std::pair<ProcessRef, WindowRef>> sortedWindows() = 0;

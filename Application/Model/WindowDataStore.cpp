@@ -87,6 +87,25 @@ void WindowDataStore::updateTitle(const Window& window, const Window& with) {
     });
 }
 
+void WindowDataStore::updateIcon(Pid pid, std::optional<platform::Bitmap> icon) {
+    submit([weakSelf = weak_from_this(), pid, icon = std::move(icon)] {
+        auto self = weakSelf.lock();
+        if (!self) {
+            return;
+        }
+        auto entry = self->processMap_.find(pid);
+        if (entry == self->processMap_.end() || entry->second->icon == icon) {
+            return;
+        }
+        Process updated = *entry->second;  // shares the window list
+        updated.icon = icon;
+        entry->second = std::make_shared<const Process>(std::move(updated));
+        for (const auto& sorted : self->sortedDataStores_) {
+            sorted->updateIcon(pid, icon);
+        }
+    });
+}
+
 void WindowDataStore::doAdd(const Window& window, Pid toProcessWithPID, const Process& defaultProcess) {
     auto entry = processMap_.find(toProcessWithPID);
     if (entry == processMap_.end()) {

@@ -21,7 +21,7 @@ namespace velmar {
 //
 // `queue` is a concurrent queue used as a reader-writer lock: every change runs as a barrier block
 // on it. The two add operations and updateTitle submit their own blocks (holding the store
-// weakly); removeProcess and removeWindow do not queue anything: their caller runs them in a barrier
+// weakly), and so does updateIcon; removeProcess and removeWindow do not queue anything: their caller runs them in a barrier
 // block on `queue()` (asynchronous for the first, synchronous for the second). Make it with
 // std::make_shared.
 class WindowDataStore : public std::enable_shared_from_this<WindowDataStore> {
@@ -37,6 +37,9 @@ public:
     void add(const Process& process);
     // Replaces, in place, every held window whose element is `with`'s element.
     void updateTitle(const Window& window, const Window& with);
+    // The application shows another icon: its record, and the sorted stores' records of it, carry
+    // `icon` from now on. Nothing changes when the application is not held or already has it.
+    void updateIcon(Pid pid, std::optional<platform::Bitmap> icon);
 
     // To be run inside a barrier block on queue(). Returns the record it removed, if any.
     std::optional<Process> removeProcess(Pid pid);

@@ -6,6 +6,7 @@
 
 #include "Application/Model/WindowBuilder.h"
 #include "Application/Observer/Application/ActiveApplicationObserver.h"
+#include "Application/Observer/Application/ApplicationIconChangeObserver.h"
 #include "Application/Observer/Application/ApplicationTerminationObserver.h"
 #include "Application/Observer/Application/CurrentlyRunningObserver.h"
 #include "Application/Observer/Application/LaunchedApplicationObserver.h"
@@ -13,6 +14,7 @@
 #include "Application/Util/PlatformWrappers.h"
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/WindowServer/WindowList.h"
+#include "Platform/Workspace/Workspace.h"
 
 namespace velmar {
 
@@ -68,6 +70,7 @@ WindowDataStoreController::WindowDataStoreController(
 WindowDataStoreController::~WindowDataStoreController() {
     spaceChangesSubscription_.dispose();
     terminationsSubscription_.dispose();
+    iconChangesSubscription_.dispose();
 }
 
 template <class F>
@@ -433,6 +436,32 @@ void WindowDataStoreController::removeTerminatedProcess(Pid pid) {
     processObserverData_.erase(pid);
     windowObserverData_.erase(pid);
     windowTabTrackers_.erase(pid);
+}
+
+void WindowDataStoreController::observeIconChanges() {
+    std::weak_ptr<WindowDataStoreController> weakSelf = weak_from_this();
+    ApplicationIconChangeObserver iconChangeObserver(rxNotificationCenter_);
+    iconChangesSubscription_.set(iconChangeObserver.getProcessesWithNewIcons()
+                                     .observeOn(backgroundScheduler_)
+                                     .subscribe([weakSelf](const Pid& pid) {
+                                         if (auto self = weakSelf.lock()) {
+                                             self->onQueue([pid](WindowDataStoreController& controller) {
+                                                 controller.refreshIcon(pid);
+                                             });
+                                         }
+                                     }));
+}
+
+void WindowDataStoreController::refreshIcon(Pid pid) {
+    // Read when the change is applied, not taken from the notification: of several changes in a
+    // row each applies the latest icon, and an application that quit meanwhile gives nothing.
+    std::optional<platform::workspace::RunningApplication> application =
+        platform::workspace::runningApplication(pid);
+    if (!application) {
+        return;
+    }
+    log_->debug([&] { return "Updating icon of process pid=" + std::to_string(pid); }, "refreshIcon(pid:)");
+    windowDataStore_->updateIcon(pid, application->icon());
 }
 
 // ---- Restart

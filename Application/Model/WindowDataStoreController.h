@@ -86,6 +86,10 @@ public:
     // Drops an application, its windows (each announced) and all its observers when it terminates. A
     // later call replaces the earlier subscription.
     void observeTerminations();
+    // Gives a tracked application's record the icon it shows now whenever the workspace reports a
+    // new one, so that the switcher shows it next time. A later call replaces the earlier
+    // subscription.
+    void observeIconChanges();
 
     const rx::PublishSubject<RemovedEvent>& windowRemovedSubject() const { return windowRemovedSubject_; }
 
@@ -126,6 +130,7 @@ private:
     void handleTitleUpdate(const WindowTitleChangeObserver::Update& update);
     void rescan();
     void removeTerminatedProcess(Pid pid);
+    void refreshIcon(Pid pid);
     void renewObservers();
     // Removes (and announces) the stored windows whose elements no longer exist; returns the others.
     std::vector<std::tuple<Pid, WindowID, platform::ax::Element>> removeVanishedWindows();
@@ -161,6 +166,7 @@ private:
     std::optional<Observer> newProcessObserverData_;
     rx::SerialDisposable spaceChangesSubscription_;
     rx::SerialDisposable terminationsSubscription_;
+    rx::SerialDisposable iconChangesSubscription_;
     std::unordered_map<Pid, Observer> processObserverData_;
     std::unordered_map<Pid, std::unordered_map<WindowID, Observer>> windowObserverData_;
     std::unordered_map<Pid, std::unordered_map<WindowID, std::shared_ptr<TabTracker>>> windowTabTrackers_;

@@ -161,6 +161,34 @@ TEST_F(WindowDataStoreTest, AWindowWhoseElementIsHeldOnlyPassesOnANewNonEmptyTit
     }
 }
 
+// A new icon replaces the held record (its windows shared, not copied) and is passed on once; the
+// same icon again, or one for an application the store does not hold, tells nobody.
+TEST_F(WindowDataStoreTest, ANewIconReplacesTheRecordAndIsPassedOnOnlyWhenItDiffers) {
+    store->add(makeWindow(10, 1, "A"), 10, makeProcess(10, "Mail"));
+    store->add(makeWindow(10, 2, "B"), 10, makeProcess(10, "Mail"));
+    dispatch::runUntilIdle();
+    const auto before = store->process(10);
+    sorted->clear();
+
+    store->updateIcon(10, platform::Bitmap(16, 16, 0xFF00FF00u));
+    store->updateIcon(10, platform::Bitmap(16, 16, 0xFF00FF00u));
+    store->updateIcon(11, platform::Bitmap(16, 16, 0xFF00FF00u));
+    dispatch::runUntilIdle();
+    EXPECT_EQ(sorted->calls(), (Calls{"updateIcon(pid:10,icon:" + platform::Bitmap(16, 16, 0xFF00FF00u).description() + ")"}));
+    const auto after = store->process(10);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->icon, platform::Bitmap(16, 16, 0xFF00FF00u));
+    EXPECT_EQ(after->name, "Mail");
+    EXPECT_EQ(titles(10), (Calls{"1:A", "2:B"}));
+    EXPECT_TRUE(after->windows.sharesStorageWith(before->windows));
+    EXPECT_FALSE(store->process(11));
+
+    // Windows added afterwards carry it too.
+    store->add(makeWindow(10, 3, "C"), 10, makeProcess(10, "Mail"));
+    dispatch::runUntilIdle();
+    EXPECT_EQ(sorted->addedWindows().back().second->icon, platform::Bitmap(16, 16, 0xFF00FF00u));
+}
+
 TEST_F(WindowDataStoreTest, AddingAKnownProcessKeepsTheStoredRecordAndTellsNobody) {
     store->add(makeWindow(10, 1, "A"), 10, makeProcess(10, "First"));
     dispatch::runUntilIdle();

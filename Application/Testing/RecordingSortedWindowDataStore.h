@@ -11,7 +11,7 @@ namespace velmar::testing {
 
 // A sorted store that writes down every call it gets, as short texts:
 // "add(process:10)", "add(window:3,toProcess:10,windows:[3],hasHadWindow:1)", "remove(processWithPid:10)",
-// "update(window:3,with:3:New)", "remove(windowID:3,pid:10)". Keeps the records handed to
+// "update(window:3,with:3:New)", "remove(windowID:3,pid:10)", "updateIcon(pid:10,icon:...)". Keeps the records handed to
 // add(window:toProcess:) as they came, for tests of what is shared.
 class RecordingSortedWindowDataStore final : public SortedWindowDataStore {
 public:
@@ -36,6 +36,9 @@ public:
     }
     void remove(WindowID windowID, Pid pid) override {
         record("remove(windowID:" + std::to_string(windowID) + ",pid:" + std::to_string(pid) + ")");
+    }
+    void updateIcon(Pid pid, std::optional<platform::Bitmap> icon) override {
+        record("updateIcon(pid:" + std::to_string(pid) + ",icon:" + (icon ? icon->description() : "nil") + ")");
     }
     std::vector<std::pair<ProcessRef, WindowRef>> sortedWindows() override { return {}; }
 

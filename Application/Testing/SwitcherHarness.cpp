@@ -51,6 +51,7 @@ void SwitcherHarness::start() {
     controller->start();
     controller->observeSpaceChanges();
     controller->observeTerminations();
+    controller->observeIconChanges();
     r.resolve<ActiveApplicationChangeLastFocusController>()->start();
     r.resolve<hotkey::EventTapInstaller>()->install();
     auto channel = r.resolve<hotkey::HotkeyEventChannel>();

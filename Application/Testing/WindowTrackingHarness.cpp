@@ -34,6 +34,7 @@ void WindowTrackingHarness::start() {
     controller->start();
     controller->observeSpaceChanges();
     controller->observeTerminations();
+    controller->observeIconChanges();
     activeApplicationChangeLastFocusController->start();
 }
 

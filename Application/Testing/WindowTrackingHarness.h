@@ -33,8 +33,8 @@ public:
     WindowTrackingHarness& operator=(const WindowTrackingHarness&) = delete;
 
     // What the program's window-tracker starter does: the messaging time-out of 0.1 s, then the
-    // controller's start(), observeSpaceChanges() and observeTerminations(), then the last-focus
-    // controller's start(). The permission listener calls it again when the permission comes back.
+    // controller's start(), observeSpaceChanges(), observeTerminations() and observeIconChanges(),
+    // then the last-focus controller's start(). The permission listener calls it again when the permission comes back.
     void start();
 
     di::Resolver& resolver() const { return assembler_->resolver(); }

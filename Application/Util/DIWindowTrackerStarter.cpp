@@ -44,6 +44,7 @@ void DIWindowTrackerStarter::start() {
     controller->start();
     controller->observeSpaceChanges();
     controller->observeTerminations();
+    controller->observeIconChanges();
     resolver.resolve<ActiveApplicationChangeLastFocusController>()->start();
     resolver.resolve<hotkey::EventTapInstaller>()->install();
 

@@ -34,6 +34,11 @@ std::uint32_t colourFor(std::uint32_t seed) {
     return palette[seed % (sizeof palette / sizeof palette[0])];
 }
 
+// What an application without an icon of its own shows.
+Bitmap placeholderIcon(Pid pid, const std::optional<std::string>& name) {
+    return Bitmap(64, 64, colourFor(static_cast<std::uint32_t>(pid)), "icon of " + name.value_or("?"));
+}
+
 }  // namespace
 
 DesktopState::DesktopState() = default;
@@ -372,8 +377,7 @@ Pid DesktopState::launch(const ApplicationSpec& spec,
     if (spec.icon) {
         identity->icon = spec.icon;
     } else if (!spec.noIcon) {
-        identity->icon =
-            Bitmap(64, 64, colourFor(static_cast<std::uint32_t>(pid)), "icon of " + spec.name.value_or("?"));
+        identity->icon = placeholderIcon(pid, spec.name);
     }
     identity->activationPolicy = spec.activationPolicy;
 
@@ -473,6 +477,24 @@ void DesktopState::bringProcessToFront(Pid pid, bool allWindows, Outbox& out) {
         }
     }
     activate(pid, allWindows, out);
+}
+
+void DesktopState::setIcon(Pid pid, std::optional<Bitmap> icon, Outbox& out) {
+    auto* app = application(pid);
+    if (!app) {
+        throw std::invalid_argument("no application has the process identifier " + std::to_string(pid));
+    }
+    if (!icon) {
+        icon = placeholderIcon(pid, app->identity->localizedName);
+    }
+    if (app->identity->icon == icon) {
+        return;
+    }
+    // Handles taken before keep the identity they were given; every later one carries the new icon.
+    auto identity = std::make_shared<workspace::RunningApplication::Identity>(*app->identity);
+    identity->icon = std::move(icon);
+    app->identity = std::move(identity);
+    out.workspace(applicationNotification(workspace::notifications::applicationIconDidChange, *app, true));
 }
 
 void DesktopState::setHidden(Pid pid, bool hidden, Outbox& out) {

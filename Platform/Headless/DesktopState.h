@@ -191,6 +191,9 @@ public:
     // as the system does when it switches to an application whose front window is elsewhere.
     void bringProcessToFront(Pid pid, bool allWindows, Outbox& out);
     void setHidden(Pid pid, bool hidden, Outbox& out);
+    // A new icon for a running application (none: the placeholder it would have had at launch);
+    // the icon-change notification is noted only when the picture differs from the one it shows.
+    void setIcon(Pid pid, std::optional<Bitmap> icon, Outbox& out);
 
     WindowNumber openWindow(Pid pid, const WindowSpec& spec, Outbox& out);
     void closeWindow(WindowNumber number, Outbox& out);

@@ -228,6 +228,10 @@ void HeadlessDesktop::unhide(Pid pid) {
     change([&](DesktopState& state, Outbox& out) { state.setHidden(pid, false, out); });
 }
 
+void HeadlessDesktop::setApplicationIcon(Pid pid, std::optional<Bitmap> icon) {
+    change([&](DesktopState& state, Outbox& out) { state.setIcon(pid, std::move(icon), out); });
+}
+
 void HeadlessDesktop::installApplication(const ApplicationSpec& spec) {
     if (!spec.bundleURL && !spec.name) {
         throw std::invalid_argument("an installed application needs a name or a bundle URL");

@@ -94,6 +94,10 @@ public:
     void activate(Pid pid, bool allWindows = true);
     void hide(Pid pid);
     void unhide(Pid pid);
+    // Gives a running application another icon (none: the placeholder a launch without an icon
+    // gets) and posts the workspace's icon-change notification, unless the picture is the one the
+    // application shows already.
+    void setApplicationIcon(Pid pid, std::optional<Bitmap> icon);
     // Makes an application launchable by its bundle URL (workspace::launchApplication).
     void installApplication(const ApplicationSpec& spec);
     // Launches an installed application named by its name, bundle identifier or bundle URL, or

@@ -99,6 +99,39 @@ TEST_F(HeadlessDesktopControl, MistakesInTheControlApiAreReported) {
     EXPECT_THROW(desktop.launchInstalled("Nothing"), std::invalid_argument);
 }
 
+// A new icon reaches handles taken after the change and is announced once; the same picture again
+// (however it was made) and an application's own placeholder are no change.
+TEST_F(HeadlessDesktopControl, ANewApplicationIconIsAnnouncedOnceAndCarriedByLaterHandles) {
+    auto app = launchApp("Safari", {"Docs"});
+    const auto before = workspace::runningApplication(app.pid);
+    ASSERT_TRUE(before && before->icon());
+    const Bitmap placeholder = *before->icon();
+    settle();
+    listenToWorkspace();
+
+    desktop.setApplicationIcon(app.pid, Bitmap(32, 32, 0xFF112233u, "first"));
+    desktop.setApplicationIcon(app.pid, Bitmap::fromPixels(32, 32, std::vector<std::uint32_t>(32 * 32, 0xFF112233u)));
+    settle();
+    ASSERT_THAT(workspaceNames(), ElementsAre("ApplicationIconDidChange"));
+    const auto* announced = received[0].userInfo->at(std::string(workspace::keys::application))
+                                .as<workspace::RunningApplication>();
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(announced->icon(), Bitmap(32, 32, 0xFF112233u));
+    EXPECT_EQ(received[0].userInfo->at(std::string(workspace::keys::processIdentifier)).numberAs<Pid>(), app.pid);
+    EXPECT_EQ(workspace::runningApplication(app.pid)->icon(), Bitmap(32, 32, 0xFF112233u));
+    EXPECT_EQ(before->icon(), placeholder) << "a handle keeps the icon it was taken with";
+    EXPECT_EQ(*before, *workspace::runningApplication(app.pid)) << "still the same launch";
+
+    // No icon of its own: back to the placeholder it launched with, announced; then nothing more.
+    desktop.setApplicationIcon(app.pid, std::nullopt);
+    desktop.setApplicationIcon(app.pid, placeholder);
+    settle();
+    EXPECT_THAT(workspaceNames(), ElementsAre("ApplicationIconDidChange", "ApplicationIconDidChange"));
+    EXPECT_EQ(workspace::runningApplication(app.pid)->icon(), placeholder);
+
+    EXPECT_THROW(desktop.setApplicationIcon(4242, Bitmap(8, 8)), std::invalid_argument);
+}
+
 TEST_F(HeadlessDesktopControl, InstalledApplicationsLaunchOnceAndAreActivatedAfterwards) {
     desktop.installApplication({.name = "Calculator", .bundleIdentifier = "com.apple.calculator"});
     Pid first = desktop.launchInstalled("com.apple.calculator");

@@ -14,6 +14,10 @@ inline constexpr std::string_view didLaunchApplication = "NSWorkspaceDidLaunchAp
 inline constexpr std::string_view didActivateApplication = "NSWorkspaceDidActivateApplicationNotification";
 inline constexpr std::string_view didTerminateApplication = "NSWorkspaceDidTerminateApplicationNotification";
 inline constexpr std::string_view activeSpaceDidChange = "NSWorkspaceActiveSpaceDidChangeNotification";
+// A running application shows another icon now (an X client set a new one on its window). Its user
+// info is that of the other application notifications; the application key holds a handle taken
+// after the change, which carries the new icon.
+inline constexpr std::string_view applicationIconDidChange = "NSWorkspaceApplicationIconDidChangeNotification";
 }  // namespace notifications
 
 // User-info keys of the application notifications.

@@ -10,8 +10,11 @@
 #include "Platform/Process/Pid.h"
 
 // One running application as the workspace reports it. The handle's identity (process
-// identifier, names, icon, locations) is fixed at launch; its state (active, hidden, terminated)
-// is read live, so a handle kept after the application quit reports it terminated.
+// identifier, names, icon, locations) is fixed when the handle is taken: all of it at launch but
+// the icon, which an application may change while it runs (the workspace then posts
+// notifications::applicationIconDidChange, and handles taken from then on carry the new one). Its
+// state (active, hidden, terminated) is read live, so a handle kept after the application quit
+// reports it terminated.
 //
 // Two handles are equal when they denote the same launch of an application: a later application
 // that happens to get the same process identifier is a different application.

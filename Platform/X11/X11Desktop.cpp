@@ -606,6 +606,7 @@ void X11Desktop::addClient(std::uint32_t window) {
     client.desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP)
                          .value_or(cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0));
     client.kind = readKind(window);
+    client.hintsIcon = readHintsIconIds(window);
 
     if (clientsOfPid_[client.pid]++ == 0) {
         headless::ApplicationSpec application;
@@ -617,9 +618,9 @@ void X11Desktop::addClient(std::uint32_t window) {
         }
         auto known = icons_.find(client.pid);
         if (known == icons_.end()) {
-            known = icons_.emplace(client.pid, readIcon(window)).first;
+            known = icons_.emplace(client.pid, ApplicationIcon{readIcon(window), window}).first;
         }
-        application.icon = known->second;
+        application.icon = known->second.icon;
         application.activate = false;
         model().launch(application);
     }
@@ -724,10 +725,39 @@ void X11Desktop::syncIcon(std::uint32_t window) {
     if (found == clients_.end()) {
         return;
     }
-    // Kept for the application: what a later launch of it into the model shows.
-    if (auto icon = readNetWmIcon(window)) {
-        icons_[found->second.pid] = std::move(icon);
+    const Pid pid = found->second.pid;
+    ApplicationIcon& known = icons_[pid];
+    std::optional<Bitmap> icon;
+    if (window == known.window) {
+        icon = readIcon(window);
+    } else {
+        // Another window of the application: only an icon of its own replaces the application's;
+        // one that has none leaves the icon that came from elsewhere as it is.
+        icon = readNetWmIcon(window);
+        if (!icon) {
+            icon = readHintsIcon(window);
+        }
+        if (!icon) {
+            return;
+        }
+        known.window = window;
     }
+    if (icon == known.icon) {
+        return;
+    }
+    known.icon = icon;
+    model().setApplicationIcon(pid, std::move(icon));
+}
+
+std::pair<std::uint32_t, std::uint32_t> X11Desktop::readHintsIconIds(std::uint32_t window) {
+    xcb_icccm_wm_hints_t hints{};
+    if (xcb_icccm_get_wm_hints_reply(connection_, xcb_icccm_get_wm_hints(connection_, window), &hints,
+                                     nullptr) == 0) {
+        return {0, 0};
+    }
+    const std::uint32_t pixmap = (hints.flags & XCB_ICCCM_WM_HINT_ICON_PIXMAP) != 0 ? hints.icon_pixmap : 0;
+    const std::uint32_t mask = (hints.flags & XCB_ICCCM_WM_HINT_ICON_MASK) != 0 ? hints.icon_mask : 0;
+    return {pixmap, mask};
 }
 
 void X11Desktop::syncWindowDesktop(std::uint32_t window) {
@@ -898,7 +928,15 @@ void X11Desktop::handle(const void* received) {
     } else if (notify->atom == ewmh._NET_WM_WINDOW_TYPE || notify->atom == XCB_ATOM_WM_TRANSIENT_FOR) {
         syncKind(notify->window);
     } else if (notify->atom == ewmh._NET_WM_ICON) {
-        syncIcon(notify->window);
+        // Only the latest icon matters: one that animates is read once per burst.
+        if (clients_.count(notify->window) != 0) {
+            reiconed_.insert(notify->window);
+        }
+    } else if (notify->atom == XCB_ATOM_WM_HINTS) {
+        // Read once per burst (urgency may blink); whether the icon changed is decided then.
+        if (clients_.count(notify->window) != 0) {
+            rehinted_.insert(notify->window);
+        }
     } else if (notify->atom == ewmh._NET_WM_DESKTOP) {
         syncWindowDesktop(notify->window);
     }
@@ -917,6 +955,25 @@ void X11Desktop::applyCoalesced() {
     retitled.swap(retitled_);
     for (std::uint32_t window : retitled) {
         syncTitle(window);
+    }
+    std::set<std::uint32_t> rehinted;
+    rehinted.swap(rehinted_);
+    std::set<std::uint32_t> reiconed;
+    reiconed.swap(reiconed_);
+    for (std::uint32_t window : rehinted) {
+        // The hints change for other reasons (urgency, input) far more often than their icon.
+        auto found = clients_.find(window);
+        if (found == clients_.end()) {
+            continue;
+        }
+        auto ids = readHintsIconIds(window);
+        if (ids != found->second.hintsIcon) {
+            found->second.hintsIcon = ids;
+            reiconed.insert(window);
+        }
+    }
+    for (std::uint32_t window : reiconed) {
+        syncIcon(window);
     }
 }
 

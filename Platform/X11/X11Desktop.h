@@ -49,8 +49,14 @@ struct xcb_connection_t;
 //   (closed or withdrawn by its client).
 // - An application's icon is read with its first window (X11Icons): the window's _NET_WM_ICON,
 //   its WM_HINTS icon pixmap, the icon of its desktop entry, else the model's placeholder. It is
-//   kept for the application while it runs, re-read when _NET_WM_ICON changes, and reading it
-//   happens where the desktop's events are applied (the event thread in a session).
+//   kept for the application while it runs and read again only when a window of the application
+//   changes its _NET_WM_ICON or the icon pixmap or mask its WM_HINTS name (not on other changes of
+//   the hints, such as urgency): the application's icon is then what that window gives, and the
+//   model announces it when the picture differs. A window that loses its icons leaves the
+//   application's icon alone unless the icon came from that window (which then falls back to the
+//   sources after its own). Changes in a burst are read
+//   once, and reading happens where the desktop's events are applied (the event thread in a
+//   session).
 // - Displays are the RandR monitors (X11Monitors; the root window when there are none), each with
 //   a space for every EWMH desktop, numbered from 1 in desktop order on the primary monitor; a
 //   window's space is its desktop on the monitor that holds its centre, followed as it moves. A
@@ -114,6 +120,13 @@ private:
         bool hidden = false;
         std::uint32_t desktop = 0;
         WindowKind kind;
+        // The icon pixmap and mask its WM_HINTS name (none: 0), to tell their changes from others.
+        std::pair<std::uint32_t, std::uint32_t> hintsIcon{0, 0};
+    };
+    // An application's icon and the window it was read from.
+    struct ApplicationIcon {
+        std::optional<Bitmap> icon;
+        std::uint32_t window = 0;
     };
     struct Atoms;
 
@@ -149,7 +162,9 @@ private:
     void syncState(std::uint32_t window);
     // After a change of type, state or transience.
     void syncKind(std::uint32_t window);
+    // After a change of the window's _NET_WM_ICON or of the icon its WM_HINTS name.
     void syncIcon(std::uint32_t window);
+    std::pair<std::uint32_t, std::uint32_t> readHintsIconIds(std::uint32_t window);
     WindowKind readKind(std::uint32_t window);
     std::optional<Bitmap> readIcon(std::uint32_t window);
     std::optional<Bitmap> readNetWmIcon(std::uint32_t window);
@@ -190,15 +205,17 @@ private:
     std::map<std::uint32_t, Client> clients_;
     std::map<WindowNumber, std::uint32_t> byNumber_;
     std::map<Pid, int> clientsOfPid_;
-    std::map<Pid, std::optional<Bitmap>> icons_;
+    std::map<Pid, ApplicationIcon> icons_;
     // Windows let go by the window manager, kept in the model until the time given.
     std::map<std::uint32_t, dispatch::TimePoint> unmanaged_;
     // For the grace timer, which must not keep the desktop alive.
     std::weak_ptr<X11Desktop> self_;
     // Gathered by `handle` until applyCoalesced: whether the client list changed, and the clients
-    // whose title did (at most one entry each, however many changes come).
+    // whose title, _NET_WM_ICON or WM_HINTS did (at most one entry each, however many changes come).
     bool clientListChanged_ = false;
     std::set<std::uint32_t> retitled_;
+    std::set<std::uint32_t> reiconed_;
+    std::set<std::uint32_t> rehinted_;
     std::unique_ptr<ApplicationIconLookup> iconLookup_;
     std::uint32_t desktopCount_ = 1;
     // The desktop shown, as the root last reported it: a raise reads it and the windows' desktops

@@ -9,6 +9,7 @@
 //   StartToSettle      start() until every window is stored and every re-read has run; also the
 //                      heap held per tracked window (bytes_per_window)
 //   TitleChange        one retitled window until the store has the new title
+//   IconChange         one application's new icon until the store and the order carry it
 //   FocusInApplication one window raised inside its application until the order has it first
 //   FocusByClick       one click on a window of another application (activation and its re-reads)
 //   SortedWindows      one sortedWindows()
@@ -163,6 +164,23 @@ void TitleChange(benchmark::State& state) {
     state.counters["windows"] = shape.windows();
 }
 BENCHMARK(TitleChange)->Apply(series)->Unit(benchmark::kMicrosecond);
+
+void IconChange(benchmark::State& state) {
+    dispatch::DeterministicScope deterministic;
+    const Shape shape = shapeOf(state);
+    StartedTracking started(shape);
+    HeadlessDesktop& desktop = HeadlessDesktop::shared();
+    const auto applications = desktop.applications();
+    std::uint32_t i = 0;
+    for (auto _ : state) {
+        const auto& application = applications[(i * 7) % applications.size()];
+        desktop.setApplicationIcon(application.pid(), platform::Bitmap(64, 64, 0xFF000000u | ++i));
+        dispatch::runUntilIdle();
+    }
+    state.counters["windows"] = shape.windows();
+    state.counters["windows_of_application"] = shape.windowsPerApplication;
+}
+BENCHMARK(IconChange)->Apply(series)->Unit(benchmark::kMicrosecond);
 
 void FocusInApplication(benchmark::State& state) {
     dispatch::DeterministicScope deterministic;

@@ -543,5 +543,50 @@ TEST_F(VelmarSwitcherOnX11Test, AfterTheWindowManagerRestartsOneSuperTabStillRai
     EXPECT_TRUE(velmar->running()) << velmar->errors();
 }
 
+// An application that changes its icon while Velmar runs: the switcher shows the old icon, and the
+// new one the next time it opens.
+TEST_F(VelmarSwitcherOnX11Test, TheSwitcherShowsTheIconAnApplicationSetsWhileItRuns) {
+    constexpr std::uint32_t kEscape = 0xff1b;
+    constexpr std::uint32_t kBefore = 0xD02090u;
+    constexpr std::uint32_t kAfter = 0x20B0B0u;
+    startVelmar();
+    x.spawn({testing::testClientPath(), "--icon", "64:D02090", "Iconic", "Iconic"});
+    std::optional<std::uint32_t> iconic;
+    ASSERT_TRUE(x.waitUntil([&] { return (iconic = x.clientTitled("Iconic")).has_value(); }, kDeadline))
+        << x.diagnosis();
+    const std::uint32_t window = *iconic;
+    openTrackedAndActivate({"Alpha", "Bravo"});
+    ASSERT_TRUE(velmar->waitUntil([&] { return tracks("Iconic"); }, kDeadline)) << testing::readAll(log);
+
+    // Pixels of exactly that colour in the switcher (an icon drawn at its cell's size).
+    auto showsColour = [](std::uint32_t rgb) {
+        return [rgb](const Shot& shot) {
+            return std::count(shot.pixels.begin(), shot.pixels.end(), rgb) >= 64;
+        };
+    };
+    auto look = [&](std::uint32_t rgb, const std::string& name) {
+        key(kSuperL, true);
+        tap(kTab);
+        auto shown = settledSwitcher(std::nullopt, showsColour(rgb));
+        keep(screen(), name);
+        tap(kEscape);
+        key(kSuperL, false);
+        velmar->waitUntil([&] { return !switcherPlace().has_value(); }, kDeadline);
+        return shown;
+    };
+
+    auto before = look(kBefore, "switcher-icon-before");
+    ASSERT_TRUE(before) << "the switcher never showed the application's icon: " << velmar->errors();
+    EXPECT_FALSE(showsColour(kAfter)(*before));
+
+    x.setIcon(window, 64, 0xFF000000u | kAfter);
+    ASSERT_TRUE(velmar->waitUntil(
+        [&] { return testing::readAll(log).find("Updating icon of process") != std::string::npos; }, kDeadline))
+        << testing::readAll(log);
+    auto after = look(kAfter, "switcher-icon-after");
+    ASSERT_TRUE(after) << "the switcher never showed the new icon: " << velmar->errors();
+    EXPECT_FALSE(showsColour(kBefore)(*after)) << "the old icon is still shown";
+}
+
 }  // namespace
 }  // namespace velmar

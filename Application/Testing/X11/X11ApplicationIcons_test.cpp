@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -108,6 +109,38 @@ protected:
         return std::nullopt;
     }
 
+    // As the application does it: a 16-pixel _NET_WM_ICON of one colour, or none.
+    void setNetWmIcon(xcb_window_t window, std::uint32_t argb) {
+        std::vector<std::uint32_t> values{16, 16};
+        values.resize(2 + 16 * 16, argb);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                            static_cast<std::uint32_t>(values.size()), values.data());
+        xcb_flush(connection);
+    }
+    void removeNetWmIcon(xcb_window_t window) {
+        xcb_delete_property(connection, window, atom("_NET_WM_ICON"));
+        xcb_flush(connection);
+    }
+    static std::function<bool(const std::optional<platform::Bitmap>&)> flatIcon(std::uint32_t argb) {
+        return [argb](const std::optional<platform::Bitmap>& icon) {
+            return icon && icon->hasPixelBuffer() && icon->pixel(8, 8) == argb;
+        };
+    }
+    // Applies the X server's events until the application of the window titled so shows an icon
+    // that `shows` accepts; false after a bounded wait.
+    bool iconFollows(const std::string& title,
+                     const std::function<bool(const std::optional<platform::Bitmap>&)>& shows) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            backend::realDesktop()->processEvents(20ms);
+            dispatch::runUntilIdle();
+            if (shows(iconOfWindowTitled(title))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::optional<std::string> dataHome = saved("XDG_DATA_HOME");
     std::optional<std::string> dataDirs = saved("XDG_DATA_DIRS");
     base::testing::TemporaryFolder data;
@@ -166,6 +199,82 @@ TEST_F(X11ApplicationIconsTest, IconPixmapsThenDesktopEntriesThenThePlaceholder)
     auto bare = iconOfWindowTitled("Bare");
     ASSERT_TRUE(bare.has_value());
     EXPECT_FALSE(bare->hasPixelBuffer());
+}
+
+// A window that gains an icon of its own, changes it and drops it again: the application's icon
+// follows each change, and without the window's own icon falls back to the placeholder.
+TEST_F(X11ApplicationIconsTest, TheIconFollowsTheWindowThatGivesItAndFallsBackWhenItGoes) {
+    ::setenv("XDG_DATA_HOME", (data.path() / "none").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (data.path() / "none").c_str(), 1);
+    x.spawn({testing::testClientPath(), "Bare", "Bare"});
+    std::map<std::string, xcb_window_t> windows;
+    ASSERT_TRUE(x.waitUntil([&] { return (windows = topLevels()).count("Bare") != 0; }, 10s));
+    listClients({windows["Bare"]});
+    ASSERT_EQ(backend::start(backend::Kind::x11, {x.display(), [](const std::string&) {}}), "");
+    const auto placeholder = iconOfWindowTitled("Bare");
+    ASSERT_TRUE(placeholder.has_value());
+    ASSERT_FALSE(placeholder->hasPixelBuffer());
+
+    auto follows = [&](const std::function<bool(const std::optional<platform::Bitmap>&)>& shows) {
+        return iconFollows("Bare", shows);
+    };
+    auto setIcon = [&](std::uint32_t argb) { setNetWmIcon(windows["Bare"], argb); };
+
+    setIcon(0xFF00FF00u);
+    EXPECT_TRUE(follows(flatIcon(0xFF00FF00u)));
+    setIcon(0xFFFF00FFu);
+    EXPECT_TRUE(follows(flatIcon(0xFFFF00FFu)));
+    removeNetWmIcon(windows["Bare"]);
+    EXPECT_TRUE(follows([&](const std::optional<platform::Bitmap>& icon) { return icon == placeholder; }));
+}
+
+// Two windows of one application: the application's icon is what a window last gave of its own;
+// a window that drops its icon takes the application's with it only when the icon came from it.
+TEST_F(X11ApplicationIconsTest, AWindowThatDropsItsIconLeavesAnIconThatCameFromAnother) {
+    ::setenv("XDG_DATA_HOME", (data.path() / "none").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (data.path() / "none").c_str(), 1);
+    x.spawn({testing::testClientPath(), "Pair", "First", "Second"});
+    std::map<std::string, xcb_window_t> windows;
+    ASSERT_TRUE(x.waitUntil(
+        [&] {
+            windows = topLevels();
+            return windows.count("First") && windows.count("Second");
+        },
+        10s));
+    listClients({windows["First"], windows["Second"]});
+    ASSERT_EQ(backend::start(backend::Kind::x11, {x.display(), [](const std::string&) {}}), "");
+    const auto placeholder = iconOfWindowTitled("First");
+    ASSERT_TRUE(placeholder.has_value());
+    auto isPlaceholder = [&](const std::optional<platform::Bitmap>& icon) { return icon == placeholder; };
+
+    setNetWmIcon(windows["Second"], 0xFF00FF00u);
+    EXPECT_TRUE(iconFollows("First", flatIcon(0xFF00FF00u))) << "one application: the window's icon is its icon";
+    setNetWmIcon(windows["First"], 0xFFFF00FFu);
+    EXPECT_TRUE(iconFollows("First", flatIcon(0xFFFF00FFu)));
+    // The second window drops its icon: the icon came from the first, and stays. A new title of
+    // the first window afterwards shows when the events before it have been applied.
+    removeNetWmIcon(windows["Second"]);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, windows["First"], atom("_NET_WM_NAME"),
+                        atom("UTF8_STRING"), 8, 7, "First 2");
+    xcb_flush(connection);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    auto retitled = [] {
+        for (const auto& window : platform::headless::HeadlessDesktop::shared().windows()) {
+            if (window.title == "First 2") {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (!retitled() && std::chrono::steady_clock::now() < end) {
+        backend::realDesktop()->processEvents(20ms);
+        dispatch::runUntilIdle();
+    }
+    ASSERT_TRUE(retitled());
+    EXPECT_TRUE(flatIcon(0xFFFF00FFu)(iconOfWindowTitled("First 2")));
+    // The first drops it too: nothing of its own is left, and the placeholder comes back.
+    removeNetWmIcon(windows["First"]);
+    EXPECT_TRUE(iconFollows("First 2", isPlaceholder));
 }
 
 }  // namespace

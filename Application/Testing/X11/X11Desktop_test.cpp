@@ -18,6 +18,7 @@
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/WindowServer/Spaces.h"
+#include "Platform/Workspace/NotificationCenter.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Support/Dispatch/Deterministic.h"
@@ -479,6 +480,49 @@ TEST_F(X11DesktopTest, AWindowLetGoByTheWindowManagerAndNotTakenUpAgainGoesWhenT
     dispatch::advance(dispatch::seconds(1));
     EXPECT_TRUE(pumpUntil([&] { return !tracks("November unmanaged"); }, kDeadline, Time::holds)) << state();
     EXPECT_FALSE(platform::headless::HeadlessDesktop::shared().window(number).has_value()) << state();
+    EXPECT_TRUE(lost.empty());
+}
+
+// An application that sets a new _NET_WM_ICON while it runs: the program's record of it (what the
+// switcher shows) follows. The icon is read again only on a change of it: hints that only ask for
+// attention, and the same icon set once more, announce nothing.
+TEST_F(X11DesktopTest, AnApplicationsIconFollowsItsWindowsNewNetWmIcon) {
+    // Shared with the observer, which a failed assertion may leave registered past the test.
+    auto announced = std::make_shared<int>(0);
+    auto token = platform::workspace::notificationCenter().addObserver(
+        std::string(platform::workspace::notifications::applicationIconDidChange), std::nullopt,
+        [announced](const platform::workspace::Notification&) { ++*announced; });
+    x.spawn({testing::testClientPath(), "--icon", "32:FF0000", "Changing", "Changing Window"});
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Changing Window"); })) << state();
+    const std::uint32_t window = client("Changing Window");
+    // The colour in the middle of the icon the program holds for the window's application.
+    auto shownColour = [&]() -> std::optional<std::uint32_t> {
+        for (const auto& [process, held] : tracking->lastFocusWindowDataStore->sortedWindows()) {
+            if (held->title == "Changing Window" && process->icon) {
+                return process->icon->pixel(process->icon->pixelsWide() / 2, process->icon->pixelsHigh() / 2);
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_EQ(shownColour(), 0xFFFF0000u);
+    const int announcedAtStart = *announced;
+
+    x.setIcon(window, 32, 0xFF0000FFu);
+    EXPECT_TRUE(pumpUntil([&] { return shownColour() == 0xFF0000FFu; }))
+        << "shows " << std::hex << shownColour().value_or(0) << "; " << state();
+    auto application = platform::workspace::runningApplication(tracked("Changing Window")->pid);
+    ASSERT_TRUE(application && application->icon());
+    EXPECT_EQ(application->icon()->pixel(16, 16), 0xFF0000FFu);
+    EXPECT_EQ(*announced, announcedAtStart + 1);
+
+    // No change of the icon: nothing announced. A new title afterwards shows when the X server's
+    // events up to it have been applied.
+    x.setUrgent(window);
+    x.setIcon(window, 32, 0xFF0000FFu);
+    x.setTitle(window, "Changing Window (2)");
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Changing Window (2)"); })) << state();
+    EXPECT_EQ(*announced, announcedAtStart + 1);
+    platform::workspace::notificationCenter().removeObserver(token);
     EXPECT_TRUE(lost.empty());
 }
 

@@ -307,6 +307,23 @@ void XvfbDesktop::setTitle(std::uint32_t window, const std::string& title) {
     xcb_flush(connection_);
 }
 
+void XvfbDesktop::setIcon(std::uint32_t window, int size, std::uint32_t argb) {
+    std::vector<std::uint32_t> values{static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size)};
+    values.resize(2 + static_cast<std::size_t>(size) * static_cast<std::size_t>(size), argb);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                        static_cast<std::uint32_t>(values.size()), values.data());
+    xcb_flush(connection_);
+}
+
+void XvfbDesktop::setUrgent(std::uint32_t window) {
+    // WM_HINTS: flags, input, initial state, icon pixmap, icon window, icon position, icon mask,
+    // window group; only the urgency flag (1 << 8) is set.
+    const std::uint32_t hints[9] = {1u << 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                        hints);
+    xcb_flush(connection_);
+}
+
 void XvfbDesktop::requestActive(std::uint32_t window) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;

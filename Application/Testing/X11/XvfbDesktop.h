@@ -83,6 +83,10 @@ public:
     // make a window active. Sent at once, without waiting for the result.
     void setTitle(std::uint32_t window, const std::string& title);
     void requestActive(std::uint32_t window);
+    // As an application does it: a new _NET_WM_ICON of one square image of that size and colour
+    // (0xAARRGGBB), and WM_HINTS that ask for attention (the urgency flag only, no icon).
+    void setIcon(std::uint32_t window, int size, std::uint32_t argb);
+    void setUrgent(std::uint32_t window);
 
     // Root-window properties, read now.
     std::optional<std::uint32_t> activeWindow();

@@ -24,6 +24,7 @@ public:
     void remove(Pid) override {}
     void update(WindowRef, WindowRef) override {}
     void remove(WindowID, Pid) override {}
+    void updateIcon(Pid, std::optional<platform::Bitmap>) override {}
     std::vector<std::pair<ProcessRef, WindowRef>> sortedWindows() override {
         ++reads;
         std::vector<std::pair<ProcessRef, WindowRef>> result;
