@@ -778,7 +778,7 @@ void X11Desktop::handle(const void* received) {
     }
     if (type == XCB_CONFIGURE_NOTIFY) {
         std::lock_guard lock(mutex_);
-        syncFrame(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window);
+        noteWindowChange(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window, kFrameChanged);
         return;
     }
     if (type != XCB_PROPERTY_NOTIFY) {
@@ -793,8 +793,12 @@ void X11Desktop::handle(const void* received) {
             // with each, and only the last list matters.
             clientListChanged_ = true;
         } else if (notify->atom == ewmh._NET_ACTIVE_WINDOW) {
+            // The windows' own changes that came before come first (a window moved to the desktop
+            // it is then activated on).
+            applyWindowChanges();
             syncActive();
         } else if (notify->atom == ewmh._NET_CURRENT_DESKTOP) {
+            applyWindowChanges();
             syncCurrentDesktop();
         } else if (notify->atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
             if (cardinal(root_, ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1) != desktopCount_) {
@@ -803,20 +807,52 @@ void X11Desktop::handle(const void* received) {
         }
         return;
     }
+    // Only the latest value of a property matters: a window whose title (or state, icon...)
+    // changes many times in a burst has it read once.
     if (notify->atom == ewmh._NET_WM_NAME || notify->atom == atoms_->wmName) {
-        // Only the latest title matters: a window retitled many times in a burst is read once.
-        if (clients_.count(notify->window) != 0) {
-            retitled_.insert(notify->window);
-        }
+        noteWindowChange(notify->window, kTitleChanged);
     } else if (notify->atom == ewmh._NET_WM_STATE) {
-        syncState(notify->window);
-        syncKind(notify->window);
+        noteWindowChange(notify->window, kStateChanged);
     } else if (notify->atom == ewmh._NET_WM_WINDOW_TYPE || notify->atom == XCB_ATOM_WM_TRANSIENT_FOR) {
-        syncKind(notify->window);
+        noteWindowChange(notify->window, kKindChanged);
     } else if (notify->atom == ewmh._NET_WM_ICON) {
-        syncIcon(notify->window);
+        noteWindowChange(notify->window, kIconChanged);
     } else if (notify->atom == ewmh._NET_WM_DESKTOP) {
-        syncWindowDesktop(notify->window);
+        noteWindowChange(notify->window, kDesktopChanged);
+    }
+}
+
+void X11Desktop::noteWindowChange(std::uint32_t window, unsigned change) {
+    // Clients only: what waits is bounded by the windows the model holds, whatever a flood sends.
+    if (clients_.count(window) != 0) {
+        changed_[window] |= change;
+    }
+}
+
+void X11Desktop::applyWindowChanges() {
+    std::lock_guard lock(mutex_);
+    // Taken first: reading a property may read further events into xcb's queue, not into this map.
+    std::map<std::uint32_t, unsigned> changed;
+    changed.swap(changed_);
+    for (const auto& [window, changes] : changed) {
+        if ((changes & kStateChanged) != 0) {
+            syncState(window);
+        }
+        if ((changes & (kStateChanged | kKindChanged)) != 0) {
+            syncKind(window);
+        }
+        if ((changes & kDesktopChanged) != 0) {
+            syncWindowDesktop(window);
+        }
+        if ((changes & kFrameChanged) != 0) {
+            syncFrame(window);
+        }
+        if ((changes & kIconChanged) != 0) {
+            syncIcon(window);
+        }
+        if ((changes & kTitleChanged) != 0) {
+            syncTitle(window);
+        }
     }
 }
 
@@ -828,12 +864,7 @@ void X11Desktop::applyCoalesced() {
         // The window manager may name a window active before it lists it.
         syncActive();
     }
-    // Taken first: reading a title may read further events into xcb's queue, not into this set.
-    std::set<std::uint32_t> retitled;
-    retitled.swap(retitled_);
-    for (std::uint32_t window : retitled) {
-        syncTitle(window);
-    }
+    applyWindowChanges();
 }
 
 bool X11Desktop::processEvents(std::chrono::milliseconds wait) {
