@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
+#include "Support/Dispatch/ThreadTestSupport.h"
 #include "Support/Dispatch/TimerSource.h"
 
 namespace dispatch {
@@ -155,6 +157,33 @@ TEST_F(IdleWatchTest, AReleasedWatchSaysNothingMore) {
     Queue::main()->async([] {});
     advance(seconds(kQuietSeconds * 2));
     EXPECT_EQ(idleAt.size(), 1u);
+}
+
+// With real threads: a block that keeps a worker busy holds the idle back however long it runs;
+// once it ends, the main thread hears the idle once.
+TEST(IdleWatchThreads, AWorkerStillRunningIsNotQuiet) {
+    std::atomic<int> idle{0};
+    std::atomic<bool> workerDone{false};
+    auto watch = IdleWatch::start(seconds(0.05), [&] {
+        ++idle;
+        RunLoop::main().stop();
+    });
+    testing::Latch running(1);
+    testing::Latch release(1);
+    Queue::serial("long")->async([&] {
+        running.countDown();
+        release.wait();
+        workerDone = true;
+    });
+    ASSERT_TRUE(running.wait());
+    // Ten quiet spells long: the look comes again and again and finds the worker running.
+    RunLoop::main().runUntil(now() + seconds(0.5));
+    EXPECT_EQ(idle.load(), 0);
+    release.countDown();
+    RunLoop::main().runUntil(now() + seconds(double(testing::kBound.count())));
+    EXPECT_TRUE(workerDone.load());
+    EXPECT_EQ(idle.load(), 1);
+    watch.reset();
 }
 
 }  // namespace
