@@ -134,7 +134,8 @@ void Observer::notify(const Element& element, const std::string& notification) {
                 }
             }
         };
-        auto waits = std::make_shared<Waits>(Waits{weakSelf, waiting});
+        // Made in place: a moved-from copy would end the wait as it goes.
+        std::shared_ptr<Waits> waits(new Waits{weakSelf, waiting});
         source_->signal([weakSelf, id, element, notification, waits] {
             if (auto self = weakSelf.lock()) {
                 // Before the callback: a change while it runs is signalled anew.
