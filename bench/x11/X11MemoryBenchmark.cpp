@@ -221,7 +221,7 @@ private:
         auto* reply = xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
             nullptr);
-        const std::uint32_t result = reply ? reply->atom : XCB_ATOM_NONE;
+        const std::uint32_t result = reply ? reply->atom : std::uint32_t{XCB_ATOM_NONE};
         std::free(reply);
         return result;
     }
