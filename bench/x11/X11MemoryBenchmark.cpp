@@ -6,12 +6,13 @@
 //   rss_peak_MB   the largest seen during the burst and until Velmar is quiet again
 //   rss_idle_MB   once Velmar has been quiet for a while after the burst
 //   idle_to_start rss_idle_MB / rss_start_MB
+//   rss_late_MB   30 seconds later still (work Velmar put off until later has run by then)
 //
 //   MemoryAfterTitleStorm       200 windows; one window's title changed as fast as the server takes
 //                               it for 10 seconds
-//   MemoryOfManyWindows/3000    one client's 3,000 windows present when Velmar starts (rss_start),
-//                               then, on a new desktop, the same 3,000 windows opened while Velmar
-//                               runs (the burst)
+//   MemoryOfManyWindows/N       one client's N windows (1,000 and 3,000) present when Velmar starts
+//                               (rss_start), then, on a new desktop, the same N windows opened while
+//                               Velmar runs (the burst)
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
@@ -167,7 +168,9 @@ private:
     double peak_ = 0;
 };
 
-void reportMemory(benchmark::State& state, double start, double peak, double idle) {
+void reportMemory(benchmark::State& state, double start, double peak, double idle, MemorySession& velmar) {
+    velmar.sampleUntil([] { return false; }, 30s);
+    state.counters["rss_late_MB"] = velmar.resident();
     state.counters["rss_start_MB"] = start;
     state.counters["rss_peak_MB"] = peak;
     state.counters["rss_idle_MB"] = idle;
@@ -261,7 +264,7 @@ void MemoryAfterTitleStorm(benchmark::State& state) {
             state.SkipWithError("Velmar did not settle after the storm");
             return;
         }
-        reportMemory(state, *start, velmar.peak(), *idle);
+        reportMemory(state, *start, velmar.peak(), *idle, velmar);
         state.counters["changes"] = static_cast<double>(changes);
     }
 }
@@ -313,10 +316,10 @@ void MemoryOfManyWindows(benchmark::State& state) {
             state.SkipWithError("Velmar did not settle after the windows came");
             return;
         }
-        reportMemory(state, start, velmar.peak(), *idle);
+        reportMemory(state, start, velmar.peak(), *idle, velmar);
         state.counters["windows"] = count;
     }
 }
-BENCHMARK(MemoryOfManyWindows)->Arg(3000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(MemoryOfManyWindows)->Arg(1000)->Arg(3000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
