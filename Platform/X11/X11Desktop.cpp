@@ -868,19 +868,12 @@ void X11Desktop::applyCoalesced() {
 }
 
 bool X11Desktop::processEvents(std::chrono::milliseconds wait) {
-    // Coalesced changes are applied when the events read so far are handled, and every so many
-    // events while a flood goes on, so that they are neither read once per event nor held back.
-    constexpr int kEventsBetweenApplies = 256;
-    int handled = 0;
+    // Coalesced changes are applied each time the events read so far are handled, before more are
+    // read, so that they are neither read once per event nor held back while a flood goes on; the
+    // requests that read them then take in at most what the server sent meanwhile.
     const bool alive = pumpEvents(
-        connection_, wait,
-        [this, &handled](const void* event) {
-            handle(event);
-            if (++handled % kEventsBetweenApplies == 0) {
-                applyCoalesced();
-            }
-        },
-        [this] { return checkConnection(); });
+        connection_, wait, [this](const void* event) { handle(event); }, [this] { return checkConnection(); },
+        [this] { applyCoalesced(); });
     applyCoalesced();
     return alive && checkConnection();
 }
