@@ -41,10 +41,10 @@ using velmar::testing::VelmarProcess;
 using velmar::testing::XvfbDesktop;
 using MemoryClock = std::chrono::steady_clock;
 
-// How long Velmar must use no CPU to count as quiet (it may pause for a second while the window
-// manager catches up with thousands of windows), and how long it then stays idle before its memory
-// is read (it gives memory back two seconds after it goes quiet).
-constexpr auto kQuietFor = 3s;
+// How long Velmar must use no CPU to count as quiet, and how long it then stays idle before its
+// memory is read (it gives memory back two seconds after it goes quiet). A pause in the middle of
+// its work can pass for quiet: rss_late, read 30 seconds later, shows whether more work came.
+constexpr auto kQuietFor = 1s;
 constexpr auto kIdleFor = 4s;
 
 double residentMegabytesOf(pid_t pid) {
