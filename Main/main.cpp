@@ -13,6 +13,7 @@
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Support/Base/Heap.h"
+#include "Support/Dispatch/IdleWatch.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ std::shared_ptr<velmar::AppDelegate> delegate;
 
 int main(int argc, char** argv) {
     base::keepFreedHeapForReuse();
+    // What a burst of work freed is kept for the next burst while work goes on, and given back once
+    // the program has been quiet for a moment. Lives as long as the process.
+    static const auto heapGivenBackWhenIdle =
+        dispatch::IdleWatch::start(dispatch::seconds(2.0), [] { base::giveFreedHeapBack(); });
     auto platformChoice = platform::backend::choose(argc, argv, std::getenv("VELMAR_PLATFORM"));
     if (!platformChoice.error.empty()) {
         std::fprintf(stderr, "Velmar: %s\n", platformChoice.error.c_str());

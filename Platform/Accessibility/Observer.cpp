@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/Accessibility/Names.h"
+
 #include "Platform/Headless/ElementModel.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 
@@ -104,13 +106,53 @@ void Observer::notify(const Element& element, const std::string& notification) {
         }
     }
     std::weak_ptr<Observer> weakSelf = weak_from_this();
+    const bool isTitle = notification == notification::titleChanged;
     for (std::uint64_t id : hearing) {
-        source_->signal([weakSelf, id, element, notification] {
+        if (!isTitle) {
+            source_->signal([weakSelf, id, element, notification] {
+                if (auto self = weakSelf.lock()) {
+                    self->deliver(id, element, notification);
+                }
+            });
+            continue;
+        }
+        const WaitingTitle waiting = waitingTitleOf(id, element);
+        {
+            std::lock_guard lock(mutex_);
+            if (!waitingTitles_.insert(waiting).second) {
+                continue;  // the one waiting will read the latest title
+            }
+        }
+        // The change waits until it is handed over, or until its event is dropped (the source
+        // detached): either way the next change is signalled again.
+        struct Waits {
+            std::weak_ptr<Observer> observer;
+            WaitingTitle title;
+            ~Waits() {
+                if (auto self = observer.lock()) {
+                    self->titleNoLongerWaits(title);
+                }
+            }
+        };
+        // Made in place: a moved-from copy would end the wait as it goes.
+        std::shared_ptr<Waits> waits(new Waits{weakSelf, waiting});
+        source_->signal([weakSelf, id, element, notification, waits] {
             if (auto self = weakSelf.lock()) {
+                // Before the callback: a change while it runs is signalled anew.
+                self->titleNoLongerWaits(waits->title);
                 self->deliver(id, element, notification);
             }
         });
     }
+}
+
+Observer::WaitingTitle Observer::waitingTitleOf(std::uint64_t registration, const Element& element) {
+    return {registration, static_cast<int>(element.kind()), element.windowNumber()};
+}
+
+void Observer::titleNoLongerWaits(const WaitingTitle& title) {
+    std::lock_guard lock(mutex_);
+    waitingTitles_.erase(title);
 }
 
 void Observer::deliver(std::uint64_t registration, const Element& element, const std::string& notification) {

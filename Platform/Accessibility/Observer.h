@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "Platform/Accessibility/Element.h"
@@ -30,6 +32,9 @@ class ObserverRegistry;
 //
 // Once removeNotification (or the release of the observer) has returned, no further callback
 // for that registration starts. A callback already running on the main thread finishes.
+//
+// A title change of an element whose previous title change has not reached the callback yet is
+// not signalled again: the callback then reads the latest title once.
 namespace platform::ax {
 
 class Observer : public std::enable_shared_from_this<Observer> {
@@ -70,12 +75,22 @@ private:
     void notify(const Element& element, const std::string& notification);
     void deliver(std::uint64_t registration, const Element& element, const std::string& notification);
 
+    // A title change of an element that still waits for the main thread: the registration and the
+    // element (its kind and window).
+    using WaitingTitle = std::tuple<std::uint64_t, int, std::uint32_t>;
+    static WaitingTitle waitingTitleOf(std::uint64_t registration, const Element& element);
+    void titleNoLongerWaits(const WaitingTitle& title);
+
     Pid pid_;
     Callback callback_;
     std::shared_ptr<dispatch::RunLoopSource> source_;
     mutable std::mutex mutex_;
     std::vector<Registration> registrations_;
     std::uint64_t nextRegistration_ = 1;
+    // Title changes signalled and not yet handed over. One per registration and element waits at
+    // a time: the callback reads the title then, so a flood of changes of one window costs one
+    // callback, not a backlog on the main thread that grows with the flood.
+    std::set<WaitingTitle> waitingTitles_;
 
     friend class headless::ObserverRegistry;
 };

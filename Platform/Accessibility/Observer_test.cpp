@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Accessibility/Names.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 
 namespace platform::headless {
@@ -105,6 +106,46 @@ TEST_F(ObserverTest, EachRegistrationHearsOnceAndARemovedOneNoMore) {
     desktop.retitleWindow(app.windows[0], "Docs – 4");
     settle();
     EXPECT_EQ(heard, (std::vector<Heard>{{window, "AXTitleChanged"}}));
+}
+
+// A window retitled many times before the main thread gets to it is heard once, and the title then
+// read is the latest; a change while the callback runs is heard anew.
+TEST_F(ObserverTest, AFloodOfTitleChangesWaitsAsOneNotificationPerWindow) {
+    auto app = launchApp("Safari", {"Docs", "Mail"});
+    std::vector<std::string> titles;
+    bool retitleWhileHeard = true;
+    auto [error, observer] = ax::Observer::create(
+        app.pid, [&](ax::Observer&, const ax::Element& element, const std::string& name, const ax::Observer::Context&) {
+            heard.push_back({element, name});
+            auto title = ax::copyAttributeValue(element, ax::attribute::title);
+            titles.push_back(title.value && title.value->asText() ? *title.value->asText() : std::string("?"));
+            if (retitleWhileHeard) {
+                retitleWhileHeard = false;
+                desktop.retitleWindow(app.windows[0], "Docs while heard");
+            }
+        });
+    ASSERT_EQ(error, Error::success);
+    ASSERT_EQ(observer->addNotification(app.element(), "AXTitleChanged", {}), Error::success);
+    dispatch::RunLoop::main().addSource(observer->runLoopSource());
+    settle();
+
+    for (int change = 0; change < 10000; ++change) {
+        desktop.retitleWindow(app.windows[0], "Docs " + std::to_string(change));
+        if (change % 1000 == 0) {
+            desktop.retitleWindow(app.windows[1], "Mail " + std::to_string(change));
+        }
+    }
+    // What waits for the main thread does not grow with the flood.
+    EXPECT_LE(settle(), 4u);
+    const auto docs = windowElement(app.windows[0]);
+    const auto mail = windowElement(app.windows[1]);
+    EXPECT_EQ(heard, (std::vector<Heard>{{docs, "AXTitleChanged"}, {mail, "AXTitleChanged"}, {docs, "AXTitleChanged"}}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Docs 9999", "Mail 9000", "Docs while heard"}));
+
+    heard.clear();
+    desktop.retitleWindow(app.windows[1], "Mail again");
+    settle();
+    EXPECT_EQ(heard, (std::vector<Heard>{{mail, "AXTitleChanged"}}));
 }
 
 // However a registration ends, a notification signalled before it ended is not delivered after.

@@ -892,7 +892,7 @@ void X11Desktop::handle(const void* received) {
     }
     if (type == XCB_CONFIGURE_NOTIFY) {
         std::lock_guard lock(mutex_);
-        syncFrame(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window);
+        noteWindowChange(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window, kFrameChanged);
         return;
     }
     if (type != XCB_PROPERTY_NOTIFY) {
@@ -907,8 +907,12 @@ void X11Desktop::handle(const void* received) {
             // with each, and only the last list matters.
             clientListChanged_ = true;
         } else if (notify->atom == ewmh._NET_ACTIVE_WINDOW) {
+            // The windows' own changes that came before come first (a window moved to the desktop
+            // it is then activated on).
+            applyWindowChanges();
             syncActive();
         } else if (notify->atom == ewmh._NET_CURRENT_DESKTOP) {
+            applyWindowChanges();
             syncCurrentDesktop();
         } else if (notify->atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
             if (cardinal(root_, ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1) != desktopCount_) {
@@ -917,28 +921,66 @@ void X11Desktop::handle(const void* received) {
         }
         return;
     }
+    // Only the latest value of a property matters: a window whose title (or state, icon...)
+    // changes many times in a burst has it read once.
     if (notify->atom == ewmh._NET_WM_NAME || notify->atom == atoms_->wmName) {
-        // Only the latest title matters: a window retitled many times in a burst is read once.
-        if (clients_.count(notify->window) != 0) {
-            retitled_.insert(notify->window);
-        }
+        noteWindowChange(notify->window, kTitleChanged);
     } else if (notify->atom == ewmh._NET_WM_STATE) {
-        syncState(notify->window);
-        syncKind(notify->window);
+        noteWindowChange(notify->window, kStateChanged);
     } else if (notify->atom == ewmh._NET_WM_WINDOW_TYPE || notify->atom == XCB_ATOM_WM_TRANSIENT_FOR) {
-        syncKind(notify->window);
+        noteWindowChange(notify->window, kKindChanged);
     } else if (notify->atom == ewmh._NET_WM_ICON) {
-        // Only the latest icon matters: one that animates is read once per burst.
-        if (clients_.count(notify->window) != 0) {
-            reiconed_.insert(notify->window);
-        }
+        noteWindowChange(notify->window, kIconChanged);
     } else if (notify->atom == XCB_ATOM_WM_HINTS) {
         // Read once per burst (urgency may blink); whether the icon changed is decided then.
-        if (clients_.count(notify->window) != 0) {
-            rehinted_.insert(notify->window);
-        }
+        noteWindowChange(notify->window, kHintsChanged);
     } else if (notify->atom == ewmh._NET_WM_DESKTOP) {
-        syncWindowDesktop(notify->window);
+        noteWindowChange(notify->window, kDesktopChanged);
+    }
+}
+
+void X11Desktop::noteWindowChange(std::uint32_t window, unsigned change) {
+    // Clients only: what waits is bounded by the windows the model holds, whatever a flood sends.
+    if (clients_.count(window) != 0) {
+        changed_[window] |= change;
+    }
+}
+
+void X11Desktop::applyWindowChanges() {
+    std::lock_guard lock(mutex_);
+    // Taken first: reading a property may read further events into xcb's queue, not into this map.
+    std::map<std::uint32_t, unsigned> changed;
+    changed.swap(changed_);
+    for (const auto& [window, changes] : changed) {
+        if ((changes & kStateChanged) != 0) {
+            syncState(window);
+        }
+        if ((changes & (kStateChanged | kKindChanged)) != 0) {
+            syncKind(window);
+        }
+        if ((changes & kDesktopChanged) != 0) {
+            syncWindowDesktop(window);
+        }
+        if ((changes & kFrameChanged) != 0) {
+            syncFrame(window);
+        }
+        bool iconChanged = (changes & kIconChanged) != 0;
+        if ((changes & kHintsChanged) != 0) {
+            // The hints change for other reasons (urgency, input) far more often than their icon.
+            if (auto found = clients_.find(window); found != clients_.end()) {
+                auto ids = readHintsIconIds(window);
+                if (ids != found->second.hintsIcon) {
+                    found->second.hintsIcon = ids;
+                    iconChanged = true;
+                }
+            }
+        }
+        if (iconChanged) {
+            syncIcon(window);
+        }
+        if ((changes & kTitleChanged) != 0) {
+            syncTitle(window);
+        }
     }
 }
 
@@ -950,47 +992,16 @@ void X11Desktop::applyCoalesced() {
         // The window manager may name a window active before it lists it.
         syncActive();
     }
-    // Taken first: reading a title may read further events into xcb's queue, not into this set.
-    std::set<std::uint32_t> retitled;
-    retitled.swap(retitled_);
-    for (std::uint32_t window : retitled) {
-        syncTitle(window);
-    }
-    std::set<std::uint32_t> rehinted;
-    rehinted.swap(rehinted_);
-    std::set<std::uint32_t> reiconed;
-    reiconed.swap(reiconed_);
-    for (std::uint32_t window : rehinted) {
-        // The hints change for other reasons (urgency, input) far more often than their icon.
-        auto found = clients_.find(window);
-        if (found == clients_.end()) {
-            continue;
-        }
-        auto ids = readHintsIconIds(window);
-        if (ids != found->second.hintsIcon) {
-            found->second.hintsIcon = ids;
-            reiconed.insert(window);
-        }
-    }
-    for (std::uint32_t window : reiconed) {
-        syncIcon(window);
-    }
+    applyWindowChanges();
 }
 
 bool X11Desktop::processEvents(std::chrono::milliseconds wait) {
-    // Coalesced changes are applied when the events read so far are handled, and every so many
-    // events while a flood goes on, so that they are neither read once per event nor held back.
-    constexpr int kEventsBetweenApplies = 256;
-    int handled = 0;
+    // Coalesced changes are applied each time the events read so far are handled, before more are
+    // read, so that they are neither read once per event nor held back while a flood goes on; the
+    // requests that read them then take in at most what the server sent meanwhile.
     const bool alive = pumpEvents(
-        connection_, wait,
-        [this, &handled](const void* event) {
-            handle(event);
-            if (++handled % kEventsBetweenApplies == 0) {
-                applyCoalesced();
-            }
-        },
-        [this] { return checkConnection(); });
+        connection_, wait, [this](const void* event) { handle(event); }, [this] { return checkConnection(); },
+        [this] { applyCoalesced(); });
     applyCoalesced();
     return alive && checkConnection();
 }

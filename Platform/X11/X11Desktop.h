@@ -135,8 +135,12 @@ private:
     // Whether an EWMH window manager runs, waiting for one to appear up to `wait`.
     bool waitForWindowManager(std::chrono::milliseconds wait);
     void handle(const void* event);  // one xcb event
-    // The changes `handle` gathered rather than applied at once (client list, titles).
+    // The changes `handle` gathered rather than applied at once (client list, windows' properties
+    // and places).
     void applyCoalesced();
+    // A client's change to read when the gathered changes are applied (one of the k...Changed).
+    void noteWindowChange(std::uint32_t window, unsigned change);
+    void applyWindowChanges();
     bool checkConnection();
 
     std::vector<std::uint32_t> clientList();
@@ -210,12 +214,17 @@ private:
     std::map<std::uint32_t, dispatch::TimePoint> unmanaged_;
     // For the grace timer, which must not keep the desktop alive.
     std::weak_ptr<X11Desktop> self_;
-    // Gathered by `handle` until applyCoalesced: whether the client list changed, and the clients
-    // whose title, _NET_WM_ICON or WM_HINTS did (at most one entry each, however many changes come).
+    // Gathered by `handle` until applyCoalesced: whether the client list changed, and per client
+    // what changed (at most one entry each, however many changes come).
+    static constexpr unsigned kTitleChanged = 1;
+    static constexpr unsigned kStateChanged = 2;
+    static constexpr unsigned kKindChanged = 4;
+    static constexpr unsigned kIconChanged = 8;
+    static constexpr unsigned kDesktopChanged = 16;
+    static constexpr unsigned kFrameChanged = 32;
+    static constexpr unsigned kHintsChanged = 64;
     bool clientListChanged_ = false;
-    std::set<std::uint32_t> retitled_;
-    std::set<std::uint32_t> reiconed_;
-    std::set<std::uint32_t> rehinted_;
+    std::map<std::uint32_t, unsigned> changed_;
     std::unique_ptr<ApplicationIconLookup> iconLookup_;
     std::uint32_t desktopCount_ = 1;
     // The desktop shown, as the root last reported it: a raise reads it and the windows' desktops

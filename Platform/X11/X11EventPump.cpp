@@ -10,7 +10,8 @@ namespace platform::x11 {
 bool pumpEvents(xcb_connection_t* connection,
                 std::chrono::milliseconds wait,
                 const std::function<void(const void* event)>& handle,
-                const std::function<bool()>& isAlive) {
+                const std::function<bool()>& isAlive,
+                const std::function<void()>& caughtUp) {
     if (!isAlive()) {
         return false;
     }
@@ -23,7 +24,13 @@ bool pumpEvents(xcb_connection_t* connection,
     while (event != nullptr) {
         handle(event);
         std::free(event);
-        event = xcb_poll_for_event(connection);
+        event = xcb_poll_for_queued_event(connection);
+        if (event == nullptr) {
+            if (caughtUp) {
+                caughtUp();
+            }
+            event = xcb_poll_for_event(connection);
+        }
     }
     xcb_flush(connection);
     return isAlive();

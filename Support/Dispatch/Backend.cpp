@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "Support/Base/BrokenInvariant.h"
+#include "Support/Dispatch/IdleWatch.h"
 
 namespace dispatch::detail {
 
@@ -108,8 +109,11 @@ void WorkerPool::loop() {
         auto job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        job();
-        job = nullptr;
+        {
+            RunningBlock running;
+            job();
+            job = nullptr;
+        }
         lock.lock();
     }
 }
@@ -188,8 +192,11 @@ void MainLoop::run(std::optional<TimePoint> deadline) {
             auto work = std::move(inbox_.front());
             inbox_.pop_front();
             lock.unlock();
-            work();
-            work = nullptr;
+            {
+                RunningBlock running;
+                work();
+                work = nullptr;
+            }
             lock.lock();
             continue;
         }
@@ -311,6 +318,7 @@ bool Agenda::popDue(TimePoint limit, Entry& out, const Queue* onlyQueue, std::ui
 
 void Agenda::runEntry(Entry& entry) {
     {
+        RunningBlock running;
         CurrentQueueScope scope(entry.queue.get());
         entry.work();
     }
