@@ -13,6 +13,7 @@
 #include "Main/ProgramBundle.h"
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
@@ -120,6 +121,9 @@ std::optional<std::string> LiveRun::connect() {
     if (!problem.empty()) {
         return problem;
     }
+    // The model's records of what the program did serve tests; kept here, they would grow with
+    // every key and every switch for as long as Velmar runs.
+    platform::headless::HeadlessDesktop::shared().keepRecords(false);
     // The program's own windows on the same display.
     platform::x11ui::PresenterOptions shown;
     shown.display = options_.display;

@@ -109,7 +109,7 @@ Error setAttributeValue(const Element& element, std::string_view attribute, cons
         } else if (result == Error::success) {
             result = headless::elementModel::setAttributeValue(state, out, element, attribute, value);
         }
-        state.records.attributeWrites.push_back({element, std::string(attribute), value, result});
+        state.records.note(state.records.attributeWrites, headless::AttributeWrite{element, std::string(attribute), value, result});
         return result;
     });
 }
@@ -128,7 +128,7 @@ Error performAction(const Element& element, std::string_view action) {
             result = Error::actionUnsupported;
         }
         return desktop().change([&](DesktopState& state, Outbox&) {
-            state.records.performedActions.push_back({element, std::string(action), result});
+            state.records.note(state.records.performedActions, headless::PerformedAction{element, std::string(action), result});
             return result;
         });
     }
@@ -136,7 +136,7 @@ Error performAction(const Element& element, std::string_view action) {
         if (result == Error::success) {
             result = headless::elementModel::performAction(state, out, element, action);
         }
-        state.records.performedActions.push_back({element, std::string(action), result});
+        state.records.note(state.records.performedActions, headless::PerformedAction{element, std::string(action), result});
         return result;
     });
 }

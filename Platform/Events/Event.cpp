@@ -129,7 +129,7 @@ void post(TapLocation tap, const Event& event) {
         return;
     }
     desktop.change([&](DesktopState& state, headless::Outbox&) {
-        state.records.postedEvents.push_back({tap, event});
+        state.records.note(state.records.postedEvents, headless::PostedEvent{tap, event});
         // The pointer follows a posted move at once, before any tap sees it.
         if (event.type() == EventType::mouseMoved || event.type() == EventType::leftMouseDragged) {
             state.mouse = state.screenFromGlobal(event.location());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Accessibility/Element.h"
@@ -62,6 +63,16 @@ struct InputOutcome {
 };
 
 struct DesktopRecords {
+    // Off for a program that runs for weeks on a real desktop, where nobody reads them: each key
+    // and each switch would otherwise add an entry for good.
+    bool kept = true;
+    template <class Record>
+    void note(std::vector<Record>& list, Record record) {
+        if (kept) {
+            list.push_back(std::move(record));
+        }
+    }
+
     std::uint64_t accessibilityCalls = 0;
     dispatch::Duration simulatedLatency{0};
     std::vector<AttributeWrite> attributeWrites;

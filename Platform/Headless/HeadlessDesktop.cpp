@@ -641,8 +641,8 @@ void HeadlessDesktop::routeOnInputQueue(events::Event event) {
         auto passed = tap->handle(event);
         if (!passed) {
             std::lock_guard lock(mutex_);
-            state_.records.inputOutcomes.push_back(
-                InputOutcome{event, InputOutcome::Kind::swallowed, {}, {}});
+            state_.records.note(state_.records.inputOutcomes,
+                               InputOutcome{event, InputOutcome::Kind::swallowed, {}, {}});
             return;
         }
         event = std::move(*passed);
@@ -660,7 +660,7 @@ void HeadlessDesktop::routeOnInputQueue(events::Event event) {
         dispatch::Duration delay{0};
         {
             std::lock_guard lock(mutex_);
-            state_.records.inputOutcomes.push_back(InputOutcome{event, InputOutcome::Kind::system, {}, {}});
+            state_.records.note(state_.records.inputOutcomes, InputOutcome{event, InputOutcome::Kind::system, {}, {}});
             if (const auto* target = state_.displayUnderMouse()) {
                 display = target->identifier;
             }
@@ -691,7 +691,7 @@ void HeadlessDesktop::routeOnInputQueue(events::Event event) {
                 handler = currentApplicationEventHandler_;
             }
         }
-        state_.records.inputOutcomes.push_back(std::move(outcome));
+        state_.records.note(state_.records.inputOutcomes, std::move(outcome));
     }
     if (handler) {
         dispatch::Queue::main()->async([handler = std::move(handler), event] { handler(event); });
@@ -743,7 +743,14 @@ DesktopRecords HeadlessDesktop::records() const {
 
 void HeadlessDesktop::clearRecords() {
     std::lock_guard lock(mutex_);
+    const bool kept = state_.records.kept;
     state_.records = DesktopRecords{};
+    state_.records.kept = kept;
+}
+
+void HeadlessDesktop::keepRecords(bool kept) {
+    std::lock_guard lock(mutex_);
+    state_.records.kept = kept;
 }
 
 std::size_t HeadlessDesktop::liveObserverCount() {

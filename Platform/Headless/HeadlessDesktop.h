@@ -194,7 +194,10 @@ public:
     std::optional<WindowNumber> focusedWindow(Pid pid) const;
 
     DesktopRecords records() const;
+    // Clearing keeps whether records are kept.
     void clearRecords();
+    // Whether what the program does is recorded (on by default; off for a program on a real desktop).
+    void keepRecords(bool kept);
     std::size_t liveObserverCount();
     std::size_t liveEventTapCount();
 

@@ -164,5 +164,33 @@ TEST_F(HeadlessDesktopControl, ResetLeavesNothingBehind) {
     EXPECT_EQ(desktop.records().attributeWrites.size(), 0u);
 }
 
+// A program on a real desktop runs for weeks: there, nothing it does is kept in the records.
+TEST_F(HeadlessDesktopControl, RecordsTurnedOffKeepNothingUntilTurnedOnAgainAndClearingKeepsTheChoice) {
+    auto app = launchApp("Safari", {"Docs", "Mail"});
+    auto act = [&] {
+        ax::performAction(windowElement(app.windows[1]), "AXRaise");
+        ax::setAttributeValue(windowElement(app.windows[0]), "AXMain", Value(true));
+        workspace::open("https://example.com");
+    };
+    auto kept = [&] {
+        const DesktopRecords records = desktop.records();
+        return records.performedActions.size() + records.attributeWrites.size() + records.openedURLs.size();
+    };
+    desktop.keepRecords(false);
+    for (int i = 0; i < 3; ++i) {
+        act();
+    }
+    EXPECT_EQ(kept(), 0u);
+    desktop.clearRecords();
+    act();
+    EXPECT_EQ(kept(), 0u) << "clearing turned the records back on";
+    desktop.keepRecords(true);
+    act();
+    EXPECT_EQ(kept(), 3u);
+    desktop.keepRecords(false);
+    desktop.reset();
+    EXPECT_TRUE(desktop.records().kept) << "a reset desktop keeps records, as tests expect";
+}
+
 }  // namespace
 }  // namespace platform::headless

@@ -45,7 +45,7 @@ Status setFrontProcessWithOptions(const ProcessSerialNumber& psn, std::uint32_t 
                 state.bringProcessToFront(*call.pid, (options & setFrontProcessFrontWindowOnly) == 0, out);
                 call.status = noErr;
             }
-            state.records.frontProcessCalls.push_back(call);
+            state.records.note(state.records.frontProcessCalls, call);
             return call.status;
         });
     if (auto* real = backend::realDesktop();

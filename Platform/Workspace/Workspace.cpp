@@ -100,7 +100,7 @@ LaunchResult launchApplication(std::string_view url,
                 result.application = state.application(pid)->handle();
             }
         }
-        state.records.launches.push_back(std::move(request));
+        state.records.note(state.records.launches, std::move(request));
         return result;
     });
 }
@@ -109,7 +109,7 @@ bool open(std::string_view url) {
     auto colon = url.find(':');
     bool accepted = colon != std::string_view::npos && colon > 0;
     desktop().change(
-        [&](DesktopState& state, headless::Outbox&) { state.records.openedURLs.emplace_back(url); });
+        [&](DesktopState& state, headless::Outbox&) { state.records.note(state.records.openedURLs, std::string(url)); });
     return accepted;
 }
 

@@ -57,7 +57,23 @@ int keptThenGivenBack(bool onWorkerThread) {
     return kept - before > 150 && after - before < 20 ? 0 : 1;
 }
 
+// Under a sanitizer its own allocator stands in for the C library's, which this is about.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+
 TEST(HeapDeathTest, WhatABurstFreedIsKeptUntilGivenBackOnAnyThread) {
+    if (kSanitizedAllocator) {
+        GTEST_SKIP() << "a sanitizer's allocator replaces the C library's";
+    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const bool onWorkerThread : {false, true}) {
         SCOPED_TRACE(onWorkerThread ? "worker thread" : "main thread");
