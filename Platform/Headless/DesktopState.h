@@ -179,8 +179,8 @@ public:
     void stepSpace(std::string_view display, bool right, Outbox& out);
 
     Pid launch(const ApplicationSpec& spec, Outbox& out);
-    // As launch, with the process identifier and the activation given apart from the spec, so that
-    // a scene launches what it lists without copying it.
+    // As launch, with the process identifier and the activation given apart from the application's
+    // description, so that a scene launches what it lists without copying it.
     Pid launch(const ApplicationSpec& spec, std::optional<Pid> pid, bool activates, Outbox& out);
     // Room for this many more windows, made once before a scene opens them all.
     void reserveWindows(std::size_t count);

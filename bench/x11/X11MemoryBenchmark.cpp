@@ -32,6 +32,7 @@
 
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
+#include "bench/x11/BenchVelmar.h"
 
 namespace {
 
@@ -83,21 +84,7 @@ public:
             throw std::runtime_error("cannot make a temporary folder");
         }
         folder_ = pattern;
-        fs::create_directories(folder_ / "home/.config/velmar/defaults");
-        std::ofstream(folder_ / "home/.config/velmar/defaults/com.hestovar.Velmar.json")
-            << R"({"NotFirstLaunch": true})";
-        std::vector<std::string> environment;
-        for (const auto& entry : x.environmentEntries()) {
-            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
-                environment.push_back(entry);
-            }
-        }
-        environment.push_back("HOME=" + (folder_ / "home").string());
-        environment.push_back("XDG_CONFIG_HOME=" + (folder_ / "home/.config").string());
-        environment.push_back("XDG_DATA_HOME=" + (folder_ / "home/.local/share").string());
-        environment.push_back("VELMAR_PLATFORM=x11");
-        velmar_ = std::make_unique<VelmarProcess>(folder_, environment,
-                                                  std::vector<std::string>{"--log", (folder_ / "Velmar.log").string()});
+        velmar_ = velmar::bench::startBenchVelmar(x, folder_, R"({"NotFirstLaunch": true})");
         const fs::path log = folder_ / "Velmar.log";
         if (!velmar_->started() ||
             !velmar_->waitUntil(

@@ -36,6 +36,7 @@
 
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
+#include "bench/x11/BenchVelmar.h"
 
 namespace {
 
@@ -112,24 +113,12 @@ public:
             throw std::runtime_error("cannot make a temporary folder");
         }
         folder_ = pattern;
-        fs::create_directories(folder_ / "home/.config/velmar/defaults");
         // VELMAR_BENCH_LOG_LEVEL=debug keeps a log with the times of what Velmar did (in the
         // folder, kept when VELMAR_BENCH_KEEP is set), to find where a switch spends its time.
         const char* level = std::getenv("VELMAR_BENCH_LOG_LEVEL");
-        std::ofstream(folder_ / "home/.config/velmar/defaults/com.hestovar.Velmar.json")
-            << R"({"NotFirstLaunch": true, "log.level": ")" << (level ? level : "info") << R"("})";
-        std::vector<std::string> environment;
-        for (const auto& entry : x_.environmentEntries()) {
-            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
-                environment.push_back(entry);
-            }
-        }
-        environment.push_back("HOME=" + (folder_ / "home").string());
-        environment.push_back("XDG_CONFIG_HOME=" + (folder_ / "home/.config").string());
-        environment.push_back("XDG_DATA_HOME=" + (folder_ / "home/.local/share").string());
-        environment.push_back("VELMAR_PLATFORM=x11");
-        velmar_ = std::make_unique<VelmarProcess>(folder_, environment,
-                                                  std::vector<std::string>{"--log", (folder_ / "Velmar.log").string()});
+        velmar_ = velmar::bench::startBenchVelmar(
+            x_, folder_,
+            std::string(R"({"NotFirstLaunch": true, "log.level": ")") + (level ? level : "info") + R"("})");
         // Its log says when its hotkeys are bound; trying to take Super+Tab before would take it
         // from Velmar while it claims it.
         const fs::path log = folder_ / "Velmar.log";
