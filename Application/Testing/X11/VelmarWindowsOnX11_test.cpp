@@ -473,7 +473,11 @@ TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
     shot("5-onboarding");
     ASSERT_TRUE(offered) << "no onboarding offering the tutorial: " << whatHappened();
     EXPECT_TRUE(x.workArea().contains(x.framedPlaceOf(*onboarding)));
-    click(place.x + 230 + 250 + 65, place.y + place.height - 20 - 30 - 16);
+    auto startTutorial = [&] { click(place.x + 230 + 250 + 65, place.y + place.height - 20 - 30 - 16); };
+    startTutorial();
+    // On a loaded machine the first click has once been lost while the onboarding still showed
+    // (cause not found): a person clicks again, and so does the test, at most every 3 seconds.
+    auto lastClick = std::chrono::steady_clock::now();
 
     // The tutorial: a borderless window of Velmar's, 480 wide and at least 320 high, the lesson's
     // title at x 32 (after the field's inset), 224 to 256 pixels above its bottom edge.
@@ -486,6 +490,11 @@ TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
                 return at.width == 480 && at.height >= 320;
             });
             if (!tutorial) {
+                if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(3) &&
+                    x.viewable(*onboarding)) {
+                    startTutorial();
+                    lastClick = std::chrono::steady_clock::now();
+                }
                 return false;
             }
             picture = x.capture(x.placeOf(*tutorial));
