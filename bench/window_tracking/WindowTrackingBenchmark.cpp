@@ -10,6 +10,10 @@
 //                      heap held per tracked window (bytes_per_window)
 //   TitleChange        one retitled window until the store has the new title
 //   IconChange         one application's new icon until the store and the order carry it
+//   WindowArrives      one more window of the application with the most windows, until stored
+//                      (it is closed again between iterations, untimed)
+//   WindowsArrive      100 more windows of that application, one every 5 ms, until all are stored
+//                      (per_arrival: flat across the series when each arrival costs the same)
 //   FocusInApplication one window raised inside its application until the order has it first
 //   FocusByClick       one click on a window of another application (activation and its re-reads)
 //   SortedWindows      one sortedWindows()
@@ -57,6 +61,8 @@ Shape shapeOf(const benchmark::State& state) {
 std::vector<WindowNumber> makeDesktop(Shape shape) {
     HeadlessDesktop& desktop = HeadlessDesktop::shared();
     desktop.reset();
+    // As in a live session: nothing here reads what the desktop did, and keeping it would grow.
+    desktop.keepRecords(false);
     std::vector<WindowNumber> windows;
     for (int a = 0; a < shape.applications; ++a) {
         ApplicationSpec spec;
@@ -181,6 +187,70 @@ void IconChange(benchmark::State& state) {
     state.counters["windows_of_application"] = shape.windowsPerApplication;
 }
 BENCHMARK(IconChange)->Apply(series)->Unit(benchmark::kMicrosecond);
+
+void WindowArrives(benchmark::State& state) {
+    dispatch::DeterministicScope deterministic;
+    const Shape shape = shapeOf(state);
+    StartedTracking started(shape);
+    HeadlessDesktop& desktop = HeadlessDesktop::shared();
+    const platform::Pid pid = desktop.applications().back().pid();
+    auto stored = [&] { return started.tracking->lastFocusWindowDataStore->sortedWindows().size(); };
+    const std::size_t before = stored();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        WindowSpec spec;
+        spec.title = "Arrived " + std::to_string(i++);
+        const WindowNumber window = desktop.openWindow(pid, spec);
+        dispatch::runUntilIdle();
+        state.PauseTiming();
+        if (stored() != before + 1) {
+            state.SkipWithError("the new window was not stored");
+        }
+        desktop.closeWindow(window);
+        settleFully();
+        state.ResumeTiming();
+    }
+    state.counters["windows"] = shape.windows();
+    state.counters["windows_of_application"] = shape.windowsPerApplication;
+}
+BENCHMARK(WindowArrives)->Apply(series)->Unit(benchmark::kMicrosecond);
+
+void WindowsArrive(benchmark::State& state) {
+    constexpr int kArrivals = 100;
+    dispatch::DeterministicScope deterministic;
+    const Shape shape = shapeOf(state);
+    StartedTracking started(shape);
+    HeadlessDesktop& desktop = HeadlessDesktop::shared();
+    const platform::Pid pid = desktop.applications().back().pid();
+    auto stored = [&] { return started.tracking->lastFocusWindowDataStore->sortedWindows().size(); };
+    const std::size_t before = stored();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::vector<WindowNumber> opened;
+        for (int arrival = 0; arrival < kArrivals; ++arrival) {
+            WindowSpec spec;
+            spec.title = "Arrived " + std::to_string(i++);
+            opened.push_back(desktop.openWindow(pid, spec));
+            dispatch::runUntilIdle();
+            dispatch::advance(std::chrono::milliseconds(5));
+        }
+        settleFully();
+        state.PauseTiming();
+        if (stored() != before + kArrivals) {
+            state.SkipWithError("the new windows were not stored");
+        }
+        for (WindowNumber window : opened) {
+            desktop.closeWindow(window);
+        }
+        settleFully();
+        state.ResumeTiming();
+    }
+    state.counters["windows"] = shape.windows();
+    state.counters["windows_of_application"] = shape.windowsPerApplication;
+    state.counters["per_arrival"] =
+        benchmark::Counter(kArrivals, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(WindowsArrive)->Apply(series)->Unit(benchmark::kMillisecond);
 
 void FocusInApplication(benchmark::State& state) {
     dispatch::DeterministicScope deterministic;

@@ -86,9 +86,14 @@ XvfbDesktop& desktop() {
 template <typename Done>
 bool pumpUntil(Done done, std::chrono::milliseconds timeout = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // The program's time goes as the real time does, as in the program itself: what it delays or
+    // paces waits as long as it would there.
+    auto last = std::chrono::steady_clock::now();
     while (true) {
         dispatch::runUntilIdle();
-        dispatch::advance(dispatch::seconds(2.5));
+        const auto now = std::chrono::steady_clock::now();
+        dispatch::advance(std::chrono::duration_cast<dispatch::Duration>(now - last));
+        last = now;
         dispatch::runUntilIdle();
         if (done()) {
             return true;
