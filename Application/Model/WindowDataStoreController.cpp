@@ -105,10 +105,49 @@ void WindowDataStoreController::runAdds(const std::vector<ax::Element>& elements
         if (stored.contains(element)) {
             continue;
         }
-        if (doAdd(element)) {
+        if (addWouldChangeNothing(element) || doAdd(element)) {
             stored.insert(element);
         }
     }
+}
+
+bool WindowDataStoreController::addWouldChangeNothing(const ax::Element& element) {
+    std::string known;
+    {
+        std::lock_guard lock(knownTitlesMutex_);
+        auto found = knownTitles_.find(element);
+        if (found == knownTitles_.end()) {
+            return false;
+        }
+        known = found->second;
+    }
+    // The store keeps the title it has when given an empty one; a window whose title cannot be
+    // read (it may have just closed) takes the whole add, which finds out.
+    std::optional<std::string> title = getsWindowTitle_->getTitle(element);
+    return title && *title == known;
+}
+
+void WindowDataStoreController::rememberTitle(const ax::Element& element, const std::string& title) {
+    std::lock_guard lock(knownTitlesMutex_);
+    if (auto found = knownTitles_.find(element); found != knownTitles_.end()) {
+        found->second = title;
+    }
+}
+
+void WindowDataStoreController::forgetWindow(Pid pid, WindowID windowID) {
+    auto windows = windowObserverData_.find(pid);
+    if (windows == windowObserverData_.end()) {
+        return;
+    }
+    auto observer = windows->second.find(windowID);
+    if (observer == windows->second.end()) {
+        return;
+    }
+    if (observer->second.element) {
+        std::lock_guard lock(knownTitlesMutex_);
+        knownTitles_.erase(*observer->second.element);
+    }
+    windows->second.erase(observer);
 }
 
 // ---- Intake
@@ -303,6 +342,9 @@ bool WindowDataStoreController::doAdd(const ax::Element& element) {
     windowDataStore_->add(window, *pid, *process);
     setupObservers(*process, *pid);
     setupWindowObservers(windowID, *pid, element);
+    if (!title.empty()) {
+        rememberTitle(element, title);
+    }
 
     // The window may have closed while it was being added.
     if (ax::getPid(element).error == ax::Error::invalidUIElement) {
@@ -349,6 +391,11 @@ void WindowDataStoreController::setupWindowObservers(WindowID windowID, Pid pid,
 
     observer.observers = {retriever, titleObserver, destructionObserver};
     windows.emplace(windowID, std::move(observer));
+    {
+        // Not known to hold a title yet: the next add of it is a whole one.
+        std::lock_guard lock(knownTitlesMutex_);
+        knownTitles_.emplace(element, std::string());
+    }
 }
 
 void WindowDataStoreController::removeWindow(Pid pid, WindowID windowID) {
@@ -358,15 +405,16 @@ void WindowDataStoreController::removeWindow(Pid pid, WindowID windowID) {
     if (removed) {
         windowRemovedSubject_.onNext(RemovedEvent{*removed});
     }
-    if (auto windows = windowObserverData_.find(pid); windows != windowObserverData_.end()) {
-        windows->second.erase(windowID);
-    }
+    forgetWindow(pid, windowID);
 }
 
 void WindowDataStoreController::handleTitleUpdate(const WindowTitleChangeObserver::Update& update) {
     std::optional<Window> stored = update.latestWindowRetriever->getLatestWindow();
     if (!stored) {
         return;
+    }
+    if (stored->element) {
+        rememberTitle(*stored->element, update.newTitle);
     }
     windowDataStore_->updateTitle(*stored, copy(*stored, update.newTitle));
 }
@@ -434,7 +482,15 @@ void WindowDataStoreController::removeTerminatedProcess(Pid pid) {
         }
     }
     processObserverData_.erase(pid);
-    windowObserverData_.erase(pid);
+    if (auto windows = windowObserverData_.find(pid); windows != windowObserverData_.end()) {
+        std::lock_guard lock(knownTitlesMutex_);
+        for (const auto& [windowID, observer] : windows->second) {
+            if (observer.element) {
+                knownTitles_.erase(*observer.element);
+            }
+        }
+        windowObserverData_.erase(windows);
+    }
     windowTabTrackers_.erase(pid);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Application/Model/ApplicationPIDFilter.h"
@@ -140,6 +141,11 @@ private:
     void submit(dispatch::Work work);
     // Runs the adds collected for one block.
     void runAdds(const std::vector<platform::ax::Element>& elements);
+    // True when adding `element` again could change nothing: it is observed and stored, and its
+    // title is the one the store was last given.
+    bool addWouldChangeNothing(const platform::ax::Element& element);
+    void rememberTitle(const platform::ax::Element& element, const std::string& title);
+    void forgetWindow(Pid pid, WindowID windowID);
 
     const std::shared_ptr<WindowDataStore> windowDataStore_;
     const std::shared_ptr<LastFocusWindowDataStore> lastFocusWindowDataStore_;
@@ -179,6 +185,14 @@ private:
     mutable std::mutex submitMutex_;
     // The adds of the block queued last, while nothing was submitted after it.
     mutable std::shared_ptr<std::vector<platform::ax::Element>> openAdds_;
+
+    // The observed windows and the title the store was last given for each (by an add or a title
+    // change). An application's notifications bring all its windows each time, and adding one the
+    // store already holds with that title changes nothing: it is then one title read, not the
+    // whole add, so that the windows an application opens in a burst cost each about the same
+    // whatever the number it already has. Written on the queue and by title changes.
+    std::mutex knownTitlesMutex_;
+    std::unordered_map<platform::ax::Element, std::string> knownTitles_;
 };
 
 }  // namespace velmar

@@ -242,10 +242,11 @@ TEST_F(WindowDataStoreControllerTest, AWindowSeenByScanAndNotificationIsStoredOn
     EXPECT_EQ(observedWindows(app.pid).size(), 2u);
 }
 
-// Each new window brings three notifications, and each brings all of the application's windows:
+// Each new window brings three notifications, and they bring all of the application's windows:
 // a window that a burst brings many times before the controller's queue runs is read and handed
-// to the store once, and the store ends with every window once, in the order first brought.
-TEST_F(WindowDataStoreControllerTest, AWindowABurstBringsManyTimesIsReadAndStoredOncePerBlock) {
+// to the store at most once, and the store ends with every window once, in the order first
+// brought. One the store holds already with the title it has is not handed to it again.
+TEST_F(WindowDataStoreControllerTest, AWindowABurstBringsManyTimesIsReadAndStoredAtMostOncePerBlock) {
     std::vector<std::string> titles;
     for (int i = 0; i < 30; ++i) {
         titles.push_back("Doc " + std::to_string(i));
@@ -271,10 +272,38 @@ TEST_F(WindowDataStoreControllerTest, AWindowABurstBringsManyTimesIsReadAndStore
     }
     EXPECT_EQ(stored(app.pid), expected);
     EXPECT_EQ(observedWindows(app.pid).size(), 33u);
-    // Nine notifications brought "Doc 7" nine times.
+    // The notifications brought "Doc 7" again: stored already, with that title.
     EXPECT_EQ(logLinesContaining("Adding window to store Window(element: <AXUIElement window pid=" +
                                  std::to_string(app.pid) + " window=" + std::to_string(app.windows[7]) + ">"),
+              0u);
+    // The new windows were each read and handed to the store once.
+    EXPECT_EQ(logLinesContaining("Adding window to store Window(element: <AXUIElement window pid=" +
+                                 std::to_string(app.pid) + " window=" + std::to_string(created[1]) + ">"),
               1u);
+}
+
+// A window the store holds is not handed to it again while its title is the one the store was
+// last given; one whose title differs is, as any add: the store takes the new title.
+TEST_F(WindowDataStoreControllerTest, AStoredWindowBroughtAgainIsStoredAgainOnlyWhenItsTitleDiffers) {
+    auto app = launchApp("Editor", {"Doc 0", "Doc 1"});
+    startTracking();
+    settleFully();
+    // Renamed where no notification tells of it.
+    desktop.setWindowAttribute(app.windows[1], "AXTitle", Value("Renamed quietly"));
+    tracking.log->clear();
+
+    const auto created = openWindow(app.pid, "New");  // brings every window of the application
+    settleFully();
+
+    EXPECT_EQ(stored(app.pid), (std::vector<std::string>{entry(app.windows[0], "Doc 0"),
+                                                          entry(app.windows[1], "Renamed quietly"),
+                                                          entry(created, "New")}));
+    EXPECT_EQ(logLinesContaining("Adding window to store Window(element: <AXUIElement window pid=" +
+                                 std::to_string(app.pid) + " window=" + std::to_string(app.windows[0]) + ">"),
+              0u);
+    EXPECT_GT(logLinesContaining("Updating existing window title window=Window(element: <AXUIElement window pid=" +
+                                 std::to_string(app.pid) + " window=" + std::to_string(app.windows[1]) + ">"),
+              0u);
 }
 
 TEST_F(WindowDataStoreControllerTest, StartingAgainAddsNoSecondSetOfSubscriptionsOrObservers) {

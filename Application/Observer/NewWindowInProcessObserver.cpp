@@ -1,7 +1,10 @@
 #include "Application/Observer/NewWindowInProcessObserver.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <optional>
 
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/Names.h"
@@ -59,11 +62,20 @@ ApplicationWindowsRead readApplicationWindows(Pid pid,
 
 // Answers the notifications of one subscription on the observer's scheduler, in arrival order.
 //
-// Those that wait for the scheduler together are answered from one read of the application's
-// windows: read one after the other, with nothing in between, they would find the same windows.
-// Each still brings everything a notification brings. An application that opens windows in a burst
-// sends three notifications per window; judging all its windows again for each of them made the
-// burst cost the square of its windows.
+// Notifications that wait for the scheduler together are answered from one read of the
+// application's windows: read one after the other, with nothing in between, they would find the
+// same windows. Each brings its own element; the windows of the read and the main window come once,
+// with the first of them, since bringing them again would add nothing the store does not hold by
+// then. An application that opens windows in a burst sends three notifications per window, and
+// judging and bringing all its windows again for each of them made the burst cost the square of its
+// windows.
+//
+// An application with many windows that opens more one after another (a terminal or a browser
+// restoring a session) would still have all of them read and brought again for each. After a read
+// of many windows the next one waits a time that grows with their number, up to a quarter of a
+// second, and answers everything that arrived meanwhile: reading then takes a bounded share of the
+// time, and each arrival costs about the same whatever the number of windows. The first
+// notification after a quiet spell is answered at once.
 //
 // What one turn on the scheduler emits is bounded, so that what waits downstream for the scheduler
 // stays bounded too; the rest follows in the next turn.
@@ -99,19 +111,42 @@ public:
 
 private:
     static constexpr std::size_t kElementsPerTurn = 1 << 16;
+    // Reads of fewer windows than this are not paced.
+    static constexpr std::size_t kPacedFromWindows = 100;
+    static constexpr dispatch::Duration kPacePerWindow = std::chrono::microseconds(100);
+    static constexpr dispatch::Duration kLongestPace = std::chrono::milliseconds(250);
 
-    void scheduleTurn() {
-        scheduler_->schedule([weakSelf = weak_from_this()] {
+    static dispatch::Duration paceAfterReading(std::size_t windows) {
+        if (windows < kPacedFromWindows) {
+            return dispatch::Duration{0};
+        }
+        return std::min<dispatch::Duration>(kPacePerWindow * static_cast<std::int64_t>(windows), kLongestPace);
+    }
+
+    void scheduleTurn(std::optional<dispatch::TimePoint> at = std::nullopt) {
+        auto turn = [weakSelf = weak_from_this()] {
             if (auto self = weakSelf.lock()) {
                 self->turn();
             }
-        });
+        };
+        if (at) {
+            scheduler_->scheduleAt(*at, std::move(turn));
+        } else {
+            scheduler_->schedule(std::move(turn));
+        }
     }
 
     void turn() {
         if (next_ == answering_.size()) {
             answering_.clear();
             next_ = 0;
+            position_ = 0;
+            const dispatch::TimePoint now = dispatch::now();
+            if (now < nextReadAt_) {
+                // What arrives meanwhile waits with what is here; a turn stays scheduled.
+                scheduleTurn(nextReadAt_);
+                return;
+            }
             {
                 std::lock_guard lock(mutex_);
                 answering_.swap(arrived_);
@@ -124,46 +159,64 @@ private:
                 return;
             }
             read_ = readApplicationWindows(pid_, *accessibilityAPI_, *windowFilter_);
+            nextReadAt_ = now + paceAfterReading(read_.children.size());
         }
         std::size_t emitted = 0;
         while (next_ < answering_.size() && emitted < kElementsPerTurn) {
-            emitted += answer(answering_[next_++]);
-            if (ended_ || observer_.isDisposed()) {
-                return;
+            if (position_ == 0) {
+                judge(answering_[next_]);
             }
+            // The notification's own element, then, for the first of the batch, the read.
+            const bool first = next_ == 0;
+            const std::size_t count =
+                given_.size() + (first ? read_.children.size() + read_.mainWindow.size() : 0);
+            while (position_ < count && emitted < kElementsPerTurn) {
+                if (ended_ || observer_.isDisposed()) {
+                    return;
+                }
+                observer_.onNext(elementAt(position_));
+                ++position_;
+                ++emitted;
+            }
+            if (position_ == count) {
+                ++next_;
+                position_ = 0;
+            }
+        }
+        if (ended_ || observer_.isDisposed()) {
+            return;
         }
         scheduleTurn();  // the rest, or what arrived meanwhile
     }
 
-    std::size_t answer(const RxAXObserver::ObservedData& datum) {
+    void judge(const RxAXObserver::ObservedData& datum) {
         log_->debug(
             [&] {
                 return "Received notificaiton pid=" + std::to_string(pid_) + " observedData=" + describe(datum);
             },
             "getWindowElements()");
-        std::vector<ax::Element> given;
+        given_.clear();
         if (windowFilter_->shouldInclude(datum.element)) {
-            given.push_back(datum.element);
+            given_.push_back(datum.element);
         }
         log_->debug(
             [&] {
-                return "Found windows givenElement=" + describe(given) +
+                return "Found windows givenElement=" + describe(given_) +
                        " processChildWindows=" + describe(read_.children) +
                        " processMainWindow=" + describe(read_.mainWindow);
             },
             "getWindowElements()");
-        std::size_t emitted = 0;
-        const std::vector<ax::Element>* lists[] = {&given, &read_.children, &read_.mainWindow};
-        for (const std::vector<ax::Element>* list : lists) {
-            for (const ax::Element& element : *list) {
-                if (ended_ || observer_.isDisposed()) {
-                    return emitted;
-                }
-                observer_.onNext(element);
-                ++emitted;
-            }
+    }
+
+    const ax::Element& elementAt(std::size_t position) const {
+        if (position < given_.size()) {
+            return given_[position];
         }
-        return emitted;
+        position -= given_.size();
+        if (position < read_.children.size()) {
+            return read_.children[position];
+        }
+        return read_.mainWindow[position - read_.children.size()];
     }
 
     const Pid pid_;
@@ -180,8 +233,11 @@ private:
 
     // On the scheduler only: the notifications being answered and the read they share.
     std::vector<RxAXObserver::ObservedData> answering_;
-    std::size_t next_ = 0;
+    std::size_t next_ = 0;      // the notification being answered
+    std::size_t position_ = 0;  // of what it brings, how much is out
+    std::vector<ax::Element> given_;
     ApplicationWindowsRead read_;
+    dispatch::TimePoint nextReadAt_{};
 };
 
 }  // namespace

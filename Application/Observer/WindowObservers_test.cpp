@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "Application/Model/WindowTitleRetriever.h"
@@ -11,6 +13,7 @@
 #include "Application/Testing/CountingAPIDisabledListener.h"
 #include "Application/Testing/RecordBuilders.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
+#include "Support/Dispatch/Deterministic.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 #include "Support/Rx/DisposeBag.h"
 #include "Support/Rx/SerialDispatchQueueScheduler.h"
@@ -50,7 +53,7 @@ protected:
     rx::DisposeBag bag;  // last: ends the subscriptions first
 };
 
-TEST_F(WindowObserversTest, ANewWindowComesWithEachOfItsThreeNotificationsUndeduplicated) {
+TEST_F(WindowObserversTest, ANewWindowsNotificationsBringItEachAndTheApplicationsWindowsOnce) {
     auto app = launchApp("Editor", {"Old"});
     NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
     auto observer = factory.create(app.pid);
@@ -60,22 +63,23 @@ TEST_F(WindowObserversTest, ANewWindowComesWithEachOfItsThreeNotificationsUndedu
 
     auto created = openWindow(app.pid, "New");
     settle();
-    // Three notifications, each: the notified element, the application's windows (new in front),
-    // and its main window.
-    const std::vector<WindowNumber> once = {created, created, app.windows[0], created};
-    std::vector<WindowNumber> expected;
-    for (int i = 0; i < 3; ++i) {
-        expected.insert(expected.end(), once.begin(), once.end());
-    }
-    EXPECT_EQ(numbers(emitted), expected);
-    EXPECT_TRUE(log->containsFrom("getWindowElements()",
-                                  "Received notificaiton pid=" + std::to_string(app.pid) + " observedData="));
+    // Three notifications answered together: the first brings the notified element, the
+    // application's windows (new in front) and its main window; the other two their own element.
+    EXPECT_EQ(numbers(emitted), (std::vector<WindowNumber>{created, created, app.windows[0], created, created, created}));
+    const std::string received = "Received notificaiton pid=" + std::to_string(app.pid) + " observedData=";
+    const auto entries = log->entries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [&](const logging::LogEntry& entry) {
+                                return entry.function == "getWindowElements()" &&
+                                       entry.message.find(received) != std::string::npos;
+                            }),
+              3);
     EXPECT_TRUE(log->containsFrom("getWindowElements()", "Found windows givenElement=["));
 }
 
 // A burst of windows brings three notifications each; those that wait for the scheduler together
-// are answered from one read of the application's windows, and each still brings all it brings.
-TEST_F(WindowObserversTest, NotificationsThatWaitTogetherShareOneReadAndEachBringsAllItsWindows) {
+// are answered from one read of the application's windows, which comes once, with the first.
+TEST_F(WindowObserversTest, NotificationsThatWaitTogetherShareOneReadAndBringItsWindowsOnce) {
     std::vector<std::string> titles;
     for (int i = 0; i < 40; ++i) {
         titles.push_back("Old " + std::to_string(i));
@@ -96,22 +100,76 @@ TEST_F(WindowObserversTest, NotificationsThatWaitTogetherShareOneReadAndEachBrin
     settle();
     const std::uint64_t calls = desktop.records().accessibilityCalls - callsBefore;
 
-    // Nine notifications, each: the notified window, the application's 43 windows and its main
-    // window (the last one opened).
-    ASSERT_EQ(emitted.size(), 9u * (1 + 43 + 1));
-    for (std::size_t notification = 0; notification < 9; ++notification) {
-        const auto first = emitted.begin() + static_cast<std::ptrdiff_t>(notification * 45);
-        EXPECT_EQ(first->windowNumber(), created[notification / 3]);
-        EXPECT_EQ((first + 44)->windowNumber(), created.back());
-        std::set<WindowNumber> children;
-        for (auto child = first + 1; child != first + 44; ++child) {
-            children.insert(child->windowNumber());
-        }
-        EXPECT_EQ(children.size(), 43u);
+    // The first notification: its window, the application's 43 windows and its main window (the
+    // last one opened); then the other eight notifications' own windows, in arrival order.
+    ASSERT_EQ(emitted.size(), 1u + 43u + 1u + 8u);
+    EXPECT_EQ(emitted.front().windowNumber(), created[0]);
+    std::set<WindowNumber> children;
+    for (std::size_t child = 1; child <= 43; ++child) {
+        children.insert(emitted[child].windowNumber());
     }
+    EXPECT_EQ(children.size(), 43u);
+    EXPECT_EQ(emitted[44].windowNumber(), created.back());
+    const std::vector<WindowNumber> all = numbers(emitted);
+    const std::vector<WindowNumber> rest(all.begin() + 45, all.end());
+    EXPECT_EQ(rest, (std::vector<WindowNumber>{created[0], created[0], created[1], created[1], created[1],
+                                               created[2], created[2], created[2]}));
     // Judging the 43 windows takes a few reads each; judging them once per notification would take
     // nine times as many.
     EXPECT_LT(calls, 43u * 9u) << "the windows were read for each notification";
+}
+
+// An application with many windows that opens more one after another: after a read of many
+// windows, the next waits (longer the more windows there are, at most a quarter of a second) and
+// answers all that came meanwhile; after a quiet spell the first is answered at once.
+TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNothing) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < 150; ++i) {
+        titles.push_back("Old " + std::to_string(i));
+    }
+    auto app = launchApp("Terminal", titles);
+    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
+    auto observer = factory.create(app.pid);
+    auto subscription =
+        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
+    subscription.disposed(bag);
+    settle();
+    // Each read brings the oldest window once: the reads are counted by it.
+    auto reads = [&] {
+        return std::count_if(emitted.begin(), emitted.end(),
+                             [&](const ax::Element& e) { return e.windowNumber() == app.windows[0]; });
+    };
+    auto brought = [&](WindowNumber window) {
+        return std::any_of(emitted.begin(), emitted.end(),
+                           [&](const ax::Element& e) { return e.windowNumber() == window; });
+    };
+
+    std::vector<WindowNumber> created;
+    created.push_back(openWindow(app.pid, "New 0"));
+    settle();
+    EXPECT_EQ(reads(), 1) << "the first after a quiet spell is answered at once";
+    EXPECT_TRUE(brought(created[0]));
+    // Nine more, 1 ms apart: 151 windows read make the next read wait 15.1 ms.
+    for (int i = 1; i < 10; ++i) {
+        dispatch::advance(std::chrono::milliseconds(1));
+        created.push_back(openWindow(app.pid, "New " + std::to_string(i)));
+        settle();
+    }
+    EXPECT_EQ(reads(), 1);
+    EXPECT_FALSE(brought(created.back())) << "waits for the next read";
+    dispatch::advance(std::chrono::milliseconds(7));
+    settle();
+    EXPECT_EQ(reads(), 2) << "all that came meanwhile share one read";
+    for (WindowNumber window : created) {
+        EXPECT_TRUE(brought(window)) << window;
+    }
+    // A quiet spell longer than the pace: the next is answered at once again.
+    dispatch::advance(std::chrono::milliseconds(500));
+    settle();
+    const WindowNumber later = openWindow(app.pid, "Later");
+    settle();
+    EXPECT_EQ(reads(), 3);
+    EXPECT_TRUE(brought(later));
 }
 
 TEST_F(WindowObserversTest, ARejectedNotifiedElementStillBringsTheApplicationsAcceptedWindows) {
@@ -129,7 +187,7 @@ TEST_F(WindowObserversTest, ARejectedNotifiedElementStillBringsTheApplicationsAc
         << "the old window as a child window and as the main window";
 }
 
-TEST_F(WindowObserversTest, AnEmptyWindowListFallsBackToTheMainWindowWhichComesTwice) {
+TEST_F(WindowObserversTest, AnEmptyWindowListFallsBackToTheMainWindowWhichTheFirstNotificationBringsTwice) {
     auto app = launchApp("Editor", {"Main"});
     desktop.setApplicationAttribute(app.pid, "AXWindows", Value(Value::List{}));
     NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
@@ -139,9 +197,9 @@ TEST_F(WindowObserversTest, AnEmptyWindowListFallsBackToTheMainWindowWhichComesT
     subscription.disposed(bag);
     auto second = openWindow(app.pid, "Second");
     settle();
-    // Per notification: the new window itself, then the main window (the new one) as the only
-    // child window and again as the main window.
-    EXPECT_EQ(numbers(emitted), std::vector<WindowNumber>(9, second));
+    // The first notification: the new window itself, then the main window (the new one) as the
+    // only child window and again as the main window; the other two: the new window itself.
+    EXPECT_EQ(numbers(emitted), std::vector<WindowNumber>(5, second));
 }
 
 TEST_F(WindowObserversTest, CurrentWindowsAreReadAtEachSubscriptionAndLogged) {

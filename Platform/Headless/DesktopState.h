@@ -41,6 +41,9 @@ struct DisplayState {
     SpaceID currentSpace = 0;
 };
 
+// Looked up by the attribute's name as asked, without a copy of it: every attribute read asks.
+using AttributeOverrides = std::map<std::string, std::optional<Value>, std::less<>>;
+
 struct WindowState {
     WindowNumber number = 0;
     Pid pid = 0;
@@ -61,7 +64,7 @@ struct WindowState {
     bool accessible = true;
     // Attribute values that replace what the model would answer; an empty value answers
     // "no value".
-    std::map<std::string, std::optional<Value>> attributeOverrides;
+    AttributeOverrides attributeOverrides;
 };
 
 struct ApplicationState {
@@ -69,7 +72,7 @@ struct ApplicationState {
     bool hidden = false;
     std::vector<WindowNumber> windows;  // the application's own order, front to back
     std::optional<WindowNumber> focusedWindow;
-    std::map<std::string, std::optional<Value>> attributeOverrides;
+    AttributeOverrides attributeOverrides;
 
     Pid pid() const { return identity->pid; }
     workspace::RunningApplication handle() const { return workspace::RunningApplication(identity); }

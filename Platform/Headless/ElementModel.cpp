@@ -16,10 +16,8 @@ ax::Result<Value> failed(Error error) {
     return {error, std::nullopt};
 }
 
-ax::Result<Value> overridden(const std::map<std::string, std::optional<Value>>& overrides,
-                             std::string_view attribute,
-                             bool& found) {
-    auto entry = overrides.find(std::string(attribute));
+ax::Result<Value> overridden(const AttributeOverrides& overrides, std::string_view attribute, bool& found) {
+    auto entry = overrides.find(attribute);
     found = entry != overrides.end();
     if (!found) {
         return failed(Error::noValue);
@@ -176,8 +174,7 @@ ax::Result<Value> partAttribute(const DesktopState& state,
     return failed(Error::attributeUnsupported);
 }
 
-void appendOverrides(std::vector<std::string>& names,
-                     const std::map<std::string, std::optional<Value>>& overrides) {
+void appendOverrides(std::vector<std::string>& names, const AttributeOverrides& overrides) {
     for (const auto& [name, value] : overrides) {
         if (std::find(names.begin(), names.end(), name) == names.end()) {
             names.push_back(name);

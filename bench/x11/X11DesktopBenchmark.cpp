@@ -89,14 +89,20 @@ bool pumpUntil(Done done, std::chrono::milliseconds timeout = 30s) {
     // The program's time goes as the real time does, as in the program itself: what it delays or
     // paces waits as long as it would there.
     auto last = std::chrono::steady_clock::now();
+    // `done` reads the whole model; asked after every event it would cost as much as the program
+    // for a long intake, so it is asked when the program has been idle or every 100 ms.
+    auto asked = last;
     while (true) {
         dispatch::runUntilIdle();
         const auto now = std::chrono::steady_clock::now();
         dispatch::advance(std::chrono::duration_cast<dispatch::Duration>(now - last));
         last = now;
-        dispatch::runUntilIdle();
-        if (done()) {
-            return true;
+        const bool worked = dispatch::runUntilIdle() > 0;
+        if (!worked || now - asked >= 100ms) {
+            asked = now;
+            if (done()) {
+                return true;
+            }
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;

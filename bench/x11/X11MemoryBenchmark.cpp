@@ -7,6 +7,9 @@
 //   rss_idle_MB   once Velmar has been quiet for a while after the burst
 //   idle_to_start rss_idle_MB / rss_start_MB
 //   rss_late_MB   30 seconds later still (work Velmar put off until later has run by then)
+//   cpu_present_s, cpu_arriving_s (MemoryOfManyWindows) Velmar's CPU seconds to take in the windows:
+//                 present at start (settled with them, less settling on an empty desktop) and opened
+//                 while it runs (from the first until it is quiet again)
 //
 //   MemoryAfterTitleStorm       200 windows; one window's title changed as fast as the server takes
 //                               it for 10 seconds
@@ -110,6 +113,10 @@ public:
         return now;
     }
     void resetPeak() { peak_ = 0; }
+    // Velmar's CPU seconds so far.
+    double cpuSeconds() {
+        return static_cast<double>(cpuTicksOfVelmar(velmar_->pid()).value_or(0)) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
     double peak() const { return peak_; }
 
     // Samples the memory while `condition` does not hold (at most `timeout`); whether it came to hold.
@@ -263,6 +270,7 @@ void MemoryOfManyWindows(benchmark::State& state) {
     const std::string last = "Many window " + std::to_string(count - 1);
     for (auto _ : state) {
         double start = 0;
+        double cpuPresent = 0;
         {
             XvfbDesktop x(1);
             x.spawn(clientWindows("Many", count));
@@ -277,6 +285,7 @@ void MemoryOfManyWindows(benchmark::State& state) {
                 return;
             }
             start = *settled;
+            cpuPresent = velmar.cpuSeconds();
         }
         XvfbDesktop x(1);
         MemorySession velmar(x);
@@ -284,6 +293,7 @@ void MemoryOfManyWindows(benchmark::State& state) {
             state.SkipWithError("Velmar did not settle on the empty desktop");
             return;
         }
+        const double cpuEmpty = velmar.cpuSeconds();
         velmar.resetPeak();
         x.spawn(clientWindows("Many", count));
         // Looking for the last window reads every title from the server: twice a second only.
@@ -304,6 +314,8 @@ void MemoryOfManyWindows(benchmark::State& state) {
             state.SkipWithError("Velmar did not settle after the windows came");
             return;
         }
+        state.counters["cpu_arriving_s"] = velmar.cpuSeconds() - cpuEmpty;
+        state.counters["cpu_present_s"] = cpuPresent - cpuEmpty;
         reportMemory(state, start, velmar.peak(), *idle, velmar);
         state.counters["windows"] = count;
     }
