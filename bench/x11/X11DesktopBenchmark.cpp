@@ -90,15 +90,15 @@ bool pumpUntil(Done done, std::chrono::milliseconds timeout = 30s) {
     // paces waits as long as it would there.
     auto last = std::chrono::steady_clock::now();
     // `done` reads the whole model; asked after every event it would cost as much as the program
-    // for a long intake, so it is asked when the program has been idle or every 100 ms.
-    auto asked = last;
+    // for a long intake, so it is asked every 25 ms when the program is idle, else every 100 ms.
+    auto asked = last - std::chrono::hours(1);
     while (true) {
         dispatch::runUntilIdle();
         const auto now = std::chrono::steady_clock::now();
         dispatch::advance(std::chrono::duration_cast<dispatch::Duration>(now - last));
         last = now;
         const bool worked = dispatch::runUntilIdle() > 0;
-        if (!worked || now - asked >= 100ms) {
+        if (now - asked >= (worked ? 100ms : 25ms)) {
             asked = now;
             if (done()) {
                 return true;
