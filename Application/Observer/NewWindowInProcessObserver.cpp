@@ -112,8 +112,8 @@ public:
 private:
     static constexpr std::size_t kElementsPerTurn = 1 << 16;
     // Reads of fewer windows than this are not paced.
-    static constexpr std::size_t kPacedFromWindows = 100;
-    static constexpr dispatch::Duration kPacePerWindow = std::chrono::microseconds(100);
+    static constexpr std::size_t kPacedFromWindows = 50;
+    static constexpr dispatch::Duration kPacePerWindow = std::chrono::microseconds(200);
     static constexpr dispatch::Duration kLongestPace = std::chrono::milliseconds(250);
 
     static dispatch::Duration paceAfterReading(std::size_t windows) {

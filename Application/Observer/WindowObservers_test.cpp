@@ -149,7 +149,7 @@ TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNo
     settle();
     EXPECT_EQ(reads(), 1) << "the first after a quiet spell is answered at once";
     EXPECT_TRUE(brought(created[0]));
-    // Nine more, 1 ms apart: 151 windows read make the next read wait 15.1 ms.
+    // Nine more, 1 ms apart: 151 windows read make the next read wait 30.2 ms.
     for (int i = 1; i < 10; ++i) {
         dispatch::advance(std::chrono::milliseconds(1));
         created.push_back(openWindow(app.pid, "New " + std::to_string(i)));
@@ -157,7 +157,10 @@ TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNo
     }
     EXPECT_EQ(reads(), 1);
     EXPECT_FALSE(brought(created.back())) << "waits for the next read";
-    dispatch::advance(std::chrono::milliseconds(7));
+    dispatch::advance(std::chrono::milliseconds(20));
+    settle();
+    EXPECT_EQ(reads(), 1);
+    dispatch::advance(std::chrono::milliseconds(2));
     settle();
     EXPECT_EQ(reads(), 2) << "all that came meanwhile share one read";
     for (WindowNumber window : created) {
