@@ -48,15 +48,24 @@ TEST_F(X11WindowPresenterTest, AShownPanelIsAnOverrideRedirectWindowOfItsFrameSh
     EXPECT_EQ(rootGeometry(id), Rect(100, 220, 120, 80));
     auto expected = render::renderWindow(*panel, render::RenderOptions{1.0});
     ASSERT_TRUE(expected);
-    auto shown = pixels(id, 120, 80);
-    ASSERT_EQ(shown.size(), 120u * 80u);
-    int differing = 0;
-    for (int y = 0; y < 80; ++y) {
-        for (int x = 0; x < 120; ++x) {
-            differing += shown[y * 120 + x] != (expected->pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    std::vector<std::uint32_t> shown;
+    auto differing = [&] {
+        shown = pixels(id, 120, 80);
+        if (shown.size() != 120u * 80u) {
+            return -1;
         }
-    }
-    EXPECT_EQ(differing, 0);
+        int count = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                count += shown[y * 120 + x] != (expected->pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // Mapped before it is drawn: the picture follows the map.
+    pumpUntil([&] { return differing() == 0; });
+    EXPECT_EQ(differing(), 0);
+    ASSERT_EQ(shown.size(), 120u * 80u);
     EXPECT_EQ(shown[(80 - 15) * 120 + 20], 0xFF0000u);  // inside the red square
     EXPECT_EQ(shown[5 * 120 + 100], 0xFFFFFFu);
 
