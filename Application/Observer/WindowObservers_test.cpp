@@ -49,17 +49,30 @@ protected:
         std::make_shared<WindowFilter>(api, std::make_shared<WindowTitleRetriever>(api, log), log);
     std::shared_ptr<RxAXObserver::Factory> rxFactory =
         std::make_shared<RxAXObserver::Factory>(rx::SerialDispatchQueueScheduler::make("tracker"), log);
+    // The application's new-window observer, what it brings collected in `emitted`.
+    std::shared_ptr<NewWindowInProcessObserver> observeNewWindows(Pid pid) {
+        NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
+        auto observer = factory.create(pid);
+        observer->getWindowElements()
+            .subscribe([this](const ax::Element& e) { emitted.push_back(e); })
+            .disposed(bag);
+        return observer;
+    }
+    static std::vector<std::string> numberedTitles(const std::string& prefix, int count) {
+        std::vector<std::string> titles;
+        for (int i = 0; i < count; ++i) {
+            titles.push_back(prefix + " " + std::to_string(i));
+        }
+        return titles;
+    }
+
     std::vector<ax::Element> emitted;
     rx::DisposeBag bag;  // last: ends the subscriptions first
 };
 
 TEST_F(WindowObserversTest, ANewWindowsNotificationsBringItEachAndTheApplicationsWindowsOnce) {
     auto app = launchApp("Editor", {"Old"});
-    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
-    auto observer = factory.create(app.pid);
-    auto subscription =
-        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
-    subscription.disposed(bag);
+    auto observer = observeNewWindows(app.pid);
 
     auto created = openWindow(app.pid, "New");
     settle();
@@ -80,16 +93,8 @@ TEST_F(WindowObserversTest, ANewWindowsNotificationsBringItEachAndTheApplication
 // A burst of windows brings three notifications each; those that wait for the scheduler together
 // are answered from one read of the application's windows, which comes once, with the first.
 TEST_F(WindowObserversTest, NotificationsThatWaitTogetherShareOneReadAndBringItsWindowsOnce) {
-    std::vector<std::string> titles;
-    for (int i = 0; i < 40; ++i) {
-        titles.push_back("Old " + std::to_string(i));
-    }
-    auto app = launchApp("Editor", titles);
-    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
-    auto observer = factory.create(app.pid);
-    auto subscription =
-        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
-    subscription.disposed(bag);
+    auto app = launchApp("Editor", numberedTitles("Old", 40));
+    auto observer = observeNewWindows(app.pid);
     settle();
 
     const std::uint64_t callsBefore = desktop.records().accessibilityCalls;
@@ -123,16 +128,8 @@ TEST_F(WindowObserversTest, NotificationsThatWaitTogetherShareOneReadAndBringIts
 // windows, the next waits (longer the more windows there are, at most a quarter of a second) and
 // answers all that came meanwhile; after a quiet spell the first is answered at once.
 TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNothing) {
-    std::vector<std::string> titles;
-    for (int i = 0; i < 150; ++i) {
-        titles.push_back("Old " + std::to_string(i));
-    }
-    auto app = launchApp("Terminal", titles);
-    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
-    auto observer = factory.create(app.pid);
-    auto subscription =
-        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
-    subscription.disposed(bag);
+    auto app = launchApp("Terminal", numberedTitles("Old", 150));
+    auto observer = observeNewWindows(app.pid);
     settle();
     // Each read brings the oldest window once: the reads are counted by it.
     auto reads = [&] {
@@ -177,11 +174,7 @@ TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNo
 
 TEST_F(WindowObserversTest, ARejectedNotifiedElementStillBringsTheApplicationsAcceptedWindows) {
     auto app = launchApp("Editor", {"Old"});
-    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
-    auto observer = factory.create(app.pid);
-    auto subscription =
-        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
-    subscription.disposed(bag);
+    auto observer = observeNewWindows(app.pid);
     desktop.openWindow(
         app.pid,
         WindowSpec{.title = "Tools", .subrole = "AXFloatingWindow", .closeButton = false, .focus = false});
@@ -193,11 +186,7 @@ TEST_F(WindowObserversTest, ARejectedNotifiedElementStillBringsTheApplicationsAc
 TEST_F(WindowObserversTest, AnEmptyWindowListFallsBackToTheMainWindowWhichTheFirstNotificationBringsTwice) {
     auto app = launchApp("Editor", {"Main"});
     desktop.setApplicationAttribute(app.pid, "AXWindows", Value(Value::List{}));
-    NewWindowInProcessObserver::Factory factory(api, filter, log, rxFactory);
-    auto observer = factory.create(app.pid);
-    auto subscription =
-        observer->getWindowElements().subscribe([&](const ax::Element& e) { emitted.push_back(e); });
-    subscription.disposed(bag);
+    auto observer = observeNewWindows(app.pid);
     auto second = openWindow(app.pid, "Second");
     settle();
     // The first notification: the new window itself, then the main window (the new one) as the

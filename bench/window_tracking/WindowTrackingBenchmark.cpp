@@ -188,35 +188,9 @@ void IconChange(benchmark::State& state) {
 }
 BENCHMARK(IconChange)->Apply(series)->Unit(benchmark::kMicrosecond);
 
-void WindowArrives(benchmark::State& state) {
-    dispatch::DeterministicScope deterministic;
-    const Shape shape = shapeOf(state);
-    StartedTracking started(shape);
-    HeadlessDesktop& desktop = HeadlessDesktop::shared();
-    const platform::Pid pid = desktop.applications().back().pid();
-    auto stored = [&] { return started.tracking->lastFocusWindowDataStore->sortedWindows().size(); };
-    const std::size_t before = stored();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        WindowSpec spec;
-        spec.title = "Arrived " + std::to_string(i++);
-        const WindowNumber window = desktop.openWindow(pid, spec);
-        dispatch::runUntilIdle();
-        state.PauseTiming();
-        if (stored() != before + 1) {
-            state.SkipWithError("the new window was not stored");
-        }
-        desktop.closeWindow(window);
-        settleFully();
-        state.ResumeTiming();
-    }
-    state.counters["windows"] = shape.windows();
-    state.counters["windows_of_application"] = shape.windowsPerApplication;
-}
-BENCHMARK(WindowArrives)->Apply(series)->Unit(benchmark::kMicrosecond);
-
-void WindowsArrive(benchmark::State& state) {
-    constexpr int kArrivals = 100;
+// `count` windows opened in the application with the most windows, 5 ms apart, until all are
+// stored; closed again between iterations, untimed.
+void windowsArriving(benchmark::State& state, int count) {
     dispatch::DeterministicScope deterministic;
     const Shape shape = shapeOf(state);
     StartedTracking started(shape);
@@ -227,16 +201,20 @@ void WindowsArrive(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         std::vector<WindowNumber> opened;
-        for (int arrival = 0; arrival < kArrivals; ++arrival) {
+        for (int arrival = 0; arrival < count; ++arrival) {
             WindowSpec spec;
             spec.title = "Arrived " + std::to_string(i++);
             opened.push_back(desktop.openWindow(pid, spec));
             dispatch::runUntilIdle();
-            dispatch::advance(std::chrono::milliseconds(5));
+            if (count > 1) {
+                dispatch::advance(std::chrono::milliseconds(5));
+            }
         }
-        settleFully();
+        if (count > 1) {
+            settleFully();  // the last ones may wait for a paced read
+        }
         state.PauseTiming();
-        if (stored() != before + kArrivals) {
+        if (stored() != before + static_cast<std::size_t>(count)) {
             state.SkipWithError("the new windows were not stored");
         }
         for (WindowNumber window : opened) {
@@ -248,7 +226,16 @@ void WindowsArrive(benchmark::State& state) {
     state.counters["windows"] = shape.windows();
     state.counters["windows_of_application"] = shape.windowsPerApplication;
     state.counters["per_arrival"] =
-        benchmark::Counter(kArrivals, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void WindowArrives(benchmark::State& state) {
+    windowsArriving(state, 1);
+}
+BENCHMARK(WindowArrives)->Apply(series)->Unit(benchmark::kMicrosecond);
+
+void WindowsArrive(benchmark::State& state) {
+    windowsArriving(state, 100);
 }
 BENCHMARK(WindowsArrive)->Apply(series)->Unit(benchmark::kMillisecond);
 
