@@ -56,39 +56,27 @@ Element createSystemWide() {
 }
 
 Result<Value> copyAttributeValue(const Element& element, std::string_view attribute) {
-    Error admitted = desktop().admit(callOn(AccessibilityOperation::copyAttributeValue, element, attribute));
-    if (admitted != Error::success) {
-        return {admitted, std::nullopt};
-    }
-    return desktop().read([&](const DesktopState& state) {
-        return headless::elementModel::attributeValue(state, element, attribute);
-    });
+    return desktop().admitAndRead(callOn(AccessibilityOperation::copyAttributeValue, element, attribute),
+                                  [&](const DesktopState& state) {
+                                      return headless::elementModel::attributeValue(state, element, attribute);
+                                  });
 }
 
 Result<std::vector<std::string>> copyAttributeNames(const Element& element) {
-    Error admitted = desktop().admit(callOn(AccessibilityOperation::copyAttributeNames, element));
-    if (admitted != Error::success) {
-        return {admitted, std::nullopt};
-    }
-    return desktop().read(
+    return desktop().admitAndRead(
+        callOn(AccessibilityOperation::copyAttributeNames, element),
         [&](const DesktopState& state) { return headless::elementModel::attributeNames(state, element); });
 }
 
 Result<Pid> getPid(const Element& element) {
-    Error admitted = desktop().admit(callOn(AccessibilityOperation::getPid, element));
-    if (admitted != Error::success) {
-        return {admitted, std::nullopt};
-    }
-    return desktop().read(
+    return desktop().admitAndRead(
+        callOn(AccessibilityOperation::getPid, element),
         [&](const DesktopState& state) { return headless::elementModel::pid(state, element); });
 }
 
 Result<std::uint32_t> getWindow(const Element& element) {
-    Error admitted = desktop().admit(callOn(AccessibilityOperation::getWindow, element));
-    if (admitted != Error::success) {
-        return {admitted, std::nullopt};
-    }
-    return desktop().read(
+    return desktop().admitAndRead(
+        callOn(AccessibilityOperation::getWindow, element),
         [&](const DesktopState& state) { return headless::elementModel::windowNumber(state, element); });
 }
 

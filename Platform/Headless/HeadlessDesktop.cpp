@@ -469,43 +469,53 @@ ax::Error HeadlessDesktop::admit(const AccessibilityCall& call) {
     ax::Error verdict = ax::Error::success;
     {
         std::lock_guard lock(mutex_);
-        ++state_.records.accessibilityCalls;
-        // Making an observer is local to this process: it needs no permission and no answer.
-        bool local = call.operation == AccessibilityOperation::createObserver;
-        if (!state_.trusted && !local) {
-            return ax::Error::apiDisabled;
-        }
-        if (auto injected = faults_.take(call)) {
-            return *injected;
-        }
-        if (local) {
-            return ax::Error::success;
-        }
-        dispatch::Duration latency = faults_.latency(call.pid);
-        if (latency > dispatch::Duration{0}) {
-            float timeout = kDefaultMessagingTimeout;
-            if (call.element) {
-                auto own = state_.elementTimeouts.find(elementKey(*call.element));
-                if (own != state_.elementTimeouts.end()) {
-                    timeout = own->second;
-                } else if (state_.systemWideTimeout) {
-                    timeout = *state_.systemWideTimeout;
-                }
+        verdict = admitLocked(call, wait);
+    }
+    waitLatency(wait);
+    return verdict;
+}
+
+void HeadlessDesktop::waitLatency(dispatch::Duration wait) {
+    if (wait > dispatch::Duration{0} && !dispatch::isDeterministic()) {
+        std::this_thread::sleep_for(wait);
+    }
+}
+
+ax::Error HeadlessDesktop::admitLocked(const AccessibilityCall& call, dispatch::Duration& wait) {
+    ax::Error verdict = ax::Error::success;
+    ++state_.records.accessibilityCalls;
+    // Making an observer is local to this process: it needs no permission and no answer.
+    bool local = call.operation == AccessibilityOperation::createObserver;
+    if (!state_.trusted && !local) {
+        return ax::Error::apiDisabled;
+    }
+    if (auto injected = faults_.take(call)) {
+        return *injected;
+    }
+    if (local) {
+        return ax::Error::success;
+    }
+    dispatch::Duration latency = faults_.latency(call.pid);
+    if (latency > dispatch::Duration{0}) {
+        float timeout = kDefaultMessagingTimeout;
+        if (call.element) {
+            auto own = state_.elementTimeouts.find(elementKey(*call.element));
+            if (own != state_.elementTimeouts.end()) {
+                timeout = own->second;
             } else if (state_.systemWideTimeout) {
                 timeout = *state_.systemWideTimeout;
             }
-            dispatch::Duration limit = dispatch::seconds(timeout);
-            if (latency > limit) {
-                verdict = ax::Error::cannotComplete;
-                wait = limit;
-            } else {
-                wait = latency;
-            }
-            state_.records.simulatedLatency += wait;
+        } else if (state_.systemWideTimeout) {
+            timeout = *state_.systemWideTimeout;
         }
-    }
-    if (wait > dispatch::Duration{0} && !dispatch::isDeterministic()) {
-        std::this_thread::sleep_for(wait);
+        dispatch::Duration limit = dispatch::seconds(timeout);
+        if (latency > limit) {
+            verdict = ax::Error::cannotComplete;
+            wait = limit;
+        } else {
+            wait = latency;
+        }
+        state_.records.simulatedLatency += wait;
     }
     return verdict;
 }

@@ -238,6 +238,29 @@ public:
     // Admits one accessibility call: the permission, injected faults, then latency against the
     // element's messaging time-out. Success means the call goes ahead.
     ax::Error admit(const AccessibilityCall& call);
+    // Admits a call that reads, then runs `f(state)` for its answer (an ax::Result), under one
+    // taking of the lock when no latency is to be waited for: reads come by the thousand when an
+    // application with many windows is read again.
+    template <typename F>
+    auto admitAndRead(const AccessibilityCall& call, F&& f) -> decltype(f(std::declval<const DesktopState&>())) {
+        dispatch::Duration wait{0};
+        ax::Error verdict = ax::Error::success;
+        {
+            std::lock_guard lock(mutex_);
+            verdict = admitLocked(call, wait);
+            if (wait <= dispatch::Duration{0}) {
+                if (verdict != ax::Error::success) {
+                    return {verdict, std::nullopt};
+                }
+                return f(static_cast<const DesktopState&>(state_));
+            }
+        }
+        waitLatency(wait);
+        if (verdict != ax::Error::success) {
+            return {verdict, std::nullopt};
+        }
+        return read(std::forward<F>(f));
+    }
     ObserverRegistry& observers() { return observers_; }
     EventTapList& eventTaps() { return taps_; }
     // Sends an event through the event taps (on the input queue) to where it goes.
@@ -252,6 +275,10 @@ public:
     ~HeadlessDesktop();
 
 private:
+    // The part of admit() done under the lock; `wait` is the latency to wait for after it.
+    ax::Error admitLocked(const AccessibilityCall& call, dispatch::Duration& wait);
+    static void waitLatency(dispatch::Duration wait);
+
     HeadlessDesktop();
     // Waits until the input routed so far has passed the taps.
     void drainInput();
