@@ -588,33 +588,47 @@ void X11Desktop::syncClients() {
             unmanaged_.erase(window);
         }
     }
-    // The list against the clients, both in window order, in one pass: the clients it no longer
-    // names, and the windows it names that are new.
+    // What the list no longer names and what it names anew, in one pass over both in window order.
     sortedListed_.assign(listed.begin(), listed.end());
     if (!std::is_sorted(sortedListed_.begin(), sortedListed_.end())) {
         std::sort(sortedListed_.begin(), sortedListed_.end());
     }
+    sortedListed_.erase(std::unique(sortedListed_.begin(), sortedListed_.end()), sortedListed_.end());
     std::vector<std::uint32_t> gone;
     std::vector<std::uint32_t> fresh;
     auto next = sortedListed_.cbegin();
     const auto end = sortedListed_.cend();
-    auto client = clients_.cbegin();
-    while (client != clients_.cend() || next != end) {
-        if (next == end || (client != clients_.cend() && client->first < *next)) {
-            if (unmanaged_.count(client->first) == 0) {
-                gone.push_back(client->first);
+    if (listTaken_) {
+        // The clients are the windows of the list last taken in and those in their grace: the two
+        // lists tell what changed, and only the windows new to the list are looked up.
+        auto before = sortedLast_.cbegin();
+        while (before != sortedLast_.cend() || next != end) {
+            if (next == end || (before != sortedLast_.cend() && *before < *next)) {
+                gone.push_back(*before++);
+            } else if (before == sortedLast_.cend() || *next < *before) {
+                if (clients_.count(*next) == 0) {
+                    fresh.push_back(*next);
+                }
+                ++next;
+            } else {
+                ++before;
+                ++next;
             }
-            ++client;
-            continue;
         }
-        const std::uint32_t window = *next;
-        if (client != clients_.cend() && client->first == window) {
-            ++client;
-        } else {
-            fresh.push_back(window);
-        }
-        while (next != end && *next == window) {
-            ++next;  // a window the list names twice is one window
+    } else {
+        auto client = clients_.cbegin();
+        while (client != clients_.cend() || next != end) {
+            if (next == end || (client != clients_.cend() && client->first < *next)) {
+                if (unmanaged_.count(client->first) == 0) {
+                    gone.push_back(client->first);
+                }
+                ++client;
+            } else if (client == clients_.cend() || *next < client->first) {
+                fresh.push_back(*next++);
+            } else {
+                ++client;
+                ++next;
+            }
         }
     }
     const std::set<std::uint32_t> kept = stillShown(gone);
@@ -649,6 +663,7 @@ void X11Desktop::syncClients() {
     }
     addClients(added);
     lastListed_ = std::move(listed);
+    sortedLast_.swap(sortedListed_);
     listTaken_ = true;
 }
 

@@ -234,7 +234,9 @@ private:
     // one opens thousands.)
     std::vector<std::uint32_t> lastListed_;
     bool listTaken_ = false;
-    // Reused by each reading of a changed list: its windows in order.
+    // The windows of the last list taken in, in window order, each once; and the same of a list
+    // being taken in.
+    std::vector<std::uint32_t> sortedLast_;
     std::vector<std::uint32_t> sortedListed_;
     // For the grace timer, which must not keep the desktop alive.
     std::weak_ptr<X11Desktop> self_;
