@@ -180,6 +180,16 @@ struct X11Desktop::ClientReads {
     PlaceReads place;
 };
 
+struct X11Desktop::ChangeReads {
+    std::uint32_t window = 0;
+    unsigned changes = 0;  // which of the reads below were asked
+    KindReads kind;        // its state also says whether the window is minimised
+    xcb_get_property_cookie_t desktop{};
+    PlaceReads place{};
+    xcb_get_property_cookie_t hints{};
+    TitleReads title{};
+};
+
 struct X11Desktop::Atoms {
     xcb_ewmh_connection_t ewmh{};
     bool ewmhLoaded = false;
@@ -385,10 +395,6 @@ std::optional<std::uint32_t> X11Desktop::cardinal(std::uint32_t window, std::uin
     return windowCardinalFrom(connection_, requestWindowProperty(connection_, window, atom, XCB_ATOM_CARDINAL, 1));
 }
 
-std::vector<std::uint32_t> X11Desktop::atoms(std::uint32_t window, std::uint32_t property) {
-    return windowAtomsFrom(connection_, requestWindowProperty(connection_, window, property, XCB_ATOM_ATOM, 64));
-}
-
 std::vector<std::uint32_t> X11Desktop::clientList() {
     xcb_ewmh_get_windows_reply_t list{};
     std::vector<std::uint32_t> windows;
@@ -398,10 +404,6 @@ std::vector<std::uint32_t> X11Desktop::clientList() {
         xcb_ewmh_get_windows_reply_wipe(&list);
     }
     return windows;
-}
-
-std::string X11Desktop::title(std::uint32_t window) {
-    return titleFrom(requestTitle(window));
 }
 
 X11Desktop::TitleReads X11Desktop::requestTitle(std::uint32_t window) {
@@ -457,11 +459,6 @@ bool X11Desktop::waitForWindowManager(std::chrono::milliseconds wait) {
         pumpEvents(connection_, left, [](const void*) {}, [this] { return xcb_connection_has_error(connection_) == 0; });
     }
     return true;
-}
-
-WindowKind X11Desktop::readKind(std::uint32_t window) {
-    const KindReads reads = requestKind(window);
-    return kindFrom(reads, windowAtomsFrom(connection_, reads.state));
 }
 
 X11Desktop::KindReads X11Desktop::requestKind(std::uint32_t window) {
@@ -823,24 +820,22 @@ void X11Desktop::removeClient(std::uint32_t window, bool forget) {
     }
 }
 
-void X11Desktop::syncTitle(std::uint32_t window) {
+void X11Desktop::syncTitle(std::uint32_t window, const std::string& now) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
-    std::string now = title(window);
     if (now != found->second.title) {
         found->second.title = now;
         model().retitleWindow(found->second.number, now);
     }
 }
 
-void X11Desktop::syncState(std::uint32_t window) {
+void X11Desktop::syncState(std::uint32_t window, const std::vector<std::uint32_t>& state) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
-    std::vector<std::uint32_t> state = atoms(window, atoms_->ewmh._NET_WM_STATE);
     bool hidden = std::find(state.begin(), state.end(), atoms_->ewmh._NET_WM_STATE_HIDDEN) != state.end();
     if (hidden != found->second.hidden) {
         found->second.hidden = hidden;
@@ -848,13 +843,12 @@ void X11Desktop::syncState(std::uint32_t window) {
     }
 }
 
-void X11Desktop::syncKind(std::uint32_t window) {
+void X11Desktop::syncKind(std::uint32_t window, const WindowKind& kind) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
     Client& client = found->second;
-    const WindowKind kind = readKind(window);
     if (kind == client.kind) {
         return;
     }
@@ -912,16 +906,11 @@ void X11Desktop::syncIcon(std::uint32_t window) {
     model().setApplicationIcon(pid, std::move(icon));
 }
 
-std::pair<std::uint32_t, std::uint32_t> X11Desktop::readHintsIconIds(std::uint32_t window) {
-    return hintsIconIdsFrom(connection_, xcb_icccm_get_wm_hints(connection_, window));
-}
-
-void X11Desktop::syncWindowDesktop(std::uint32_t window) {
+void X11Desktop::syncWindowDesktop(std::uint32_t window, std::optional<std::uint32_t> desktop) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
-    std::optional<std::uint32_t> desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP);
     if (!desktop || *desktop == found->second.desktop) {
         return;
     }
@@ -932,10 +921,6 @@ void X11Desktop::syncWindowDesktop(std::uint32_t window) {
         model().setWindowOnAllSpaces(found->second.number, false);
         model().moveWindowToSpace(found->second.number, X11Monitors::space(found->second.monitor, *desktop));
     }
-}
-
-std::optional<X11Desktop::Frame> X11Desktop::rootFrame(std::uint32_t window) {
-    return placeFrom(requestPlace(window));
 }
 
 X11Desktop::PlaceReads X11Desktop::requestPlace(std::uint32_t window) {
@@ -955,12 +940,11 @@ std::optional<X11Desktop::Frame> X11Desktop::placeFrom(const PlaceReads& reads) 
     return frame;
 }
 
-void X11Desktop::syncFrame(std::uint32_t window) {
+void X11Desktop::syncFrame(std::uint32_t window, std::optional<Frame> frame) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
-    auto frame = rootFrame(window);
     if (!frame || *frame == found->second.frame) {
         return;
     }
@@ -1140,36 +1124,97 @@ void X11Desktop::applyWindowChanges() {
             }
         }
     }
-    for (const auto& [window, changes] : changed) {
-        if ((changes & kStateChanged) != 0) {
-            syncState(window);
-        }
-        if ((changes & (kStateChanged | kKindChanged)) != 0) {
-            syncKind(window);
-        }
-        if ((changes & kDesktopChanged) != 0) {
-            syncWindowDesktop(window);
-        }
-        if ((changes & kFrameChanged) != 0) {
-            syncFrame(window);
-        }
-        bool iconChanged = (changes & kIconChanged) != 0;
-        if ((changes & kHintsChanged) != 0) {
-            // The hints change for other reasons (urgency, input) far more often than their icon.
-            if (auto found = clients_.find(window); found != clients_.end()) {
-                auto ids = readHintsIconIds(window);
-                if (ids != found->second.hintsIcon) {
-                    found->second.hintsIcon = ids;
-                    iconChanged = true;
-                }
+    // What changed is asked of the server for many windows at once, then applied window by window.
+    constexpr std::size_t kWindowsReadTogether = 256;
+    std::vector<ChangeReads> reads;
+    for (auto next = changed.cbegin(); next != changed.cend();) {
+        reads.clear();
+        for (; next != changed.cend() && reads.size() < kWindowsReadTogether; ++next) {
+            if (clients_.count(next->first) != 0) {
+                reads.push_back(requestChanges(next->first, next->second));
             }
         }
-        if (iconChanged) {
-            syncIcon(window);
+        for (const ChangeReads& window : reads) {
+            applyChanges(window);
         }
-        if ((changes & kTitleChanged) != 0) {
-            syncTitle(window);
+    }
+}
+
+X11Desktop::ChangeReads X11Desktop::requestChanges(std::uint32_t window, unsigned changes) {
+    ChangeReads reads;
+    reads.window = window;
+    reads.changes = changes;
+    if ((changes & (kStateChanged | kKindChanged)) != 0) {
+        reads.kind = requestKind(window);
+    }
+    if ((changes & kDesktopChanged) != 0) {
+        reads.desktop =
+            requestWindowProperty(connection_, window, atoms_->ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    }
+    if ((changes & kFrameChanged) != 0) {
+        reads.place = requestPlace(window);
+    }
+    if ((changes & kHintsChanged) != 0) {
+        reads.hints = xcb_icccm_get_wm_hints(connection_, window);
+    }
+    if ((changes & kTitleChanged) != 0) {
+        reads.title = requestTitle(window);
+    }
+    return reads;
+}
+
+void X11Desktop::applyChanges(const ChangeReads& reads) {
+    const std::uint32_t window = reads.window;
+    const unsigned changes = reads.changes;
+    // Every reply is taken before anything is applied.
+    std::vector<std::uint32_t> state;
+    std::optional<WindowKind> kind;
+    if ((changes & (kStateChanged | kKindChanged)) != 0) {
+        state = windowAtomsFrom(connection_, reads.kind.state);
+        kind = kindFrom(reads.kind, state);
+    }
+    std::optional<std::uint32_t> desktop;
+    if ((changes & kDesktopChanged) != 0) {
+        desktop = windowCardinalFrom(connection_, reads.desktop);
+    }
+    std::optional<Frame> frame;
+    if ((changes & kFrameChanged) != 0) {
+        frame = placeFrom(reads.place);
+    }
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> hintsIcon;
+    if ((changes & kHintsChanged) != 0) {
+        hintsIcon = hintsIconIdsFrom(connection_, reads.hints);
+    }
+    std::optional<std::string> title;
+    if ((changes & kTitleChanged) != 0) {
+        title = titleFrom(reads.title);
+    }
+
+    if ((changes & kStateChanged) != 0) {
+        syncState(window, state);
+    }
+    if (kind) {
+        syncKind(window, *kind);
+    }
+    if ((changes & kDesktopChanged) != 0) {
+        syncWindowDesktop(window, desktop);
+    }
+    if ((changes & kFrameChanged) != 0) {
+        syncFrame(window, frame);
+    }
+    bool iconChanged = (changes & kIconChanged) != 0;
+    if (hintsIcon) {
+        // The hints change for other reasons (urgency, input) far more often than their icon.
+        if (auto found = clients_.find(window); found != clients_.end() && *hintsIcon != found->second.hintsIcon) {
+            found->second.hintsIcon = *hintsIcon;
+            iconChanged = true;
         }
+    }
+    if (iconChanged) {
+        syncIcon(window);
+    }
+    if (title) {
+        syncTitle(window, *title);
     }
 }
 

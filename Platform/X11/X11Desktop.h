@@ -135,6 +135,7 @@ private:
     struct KindReads;
     struct ClientReads;
     struct PlaceReads;
+    struct ChangeReads;
 
     X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost, backend::CommandKey commandKey);
     bool load(std::string& error);
@@ -147,14 +148,14 @@ private:
     // A client's change to read when the gathered changes are applied (one of the k...Changed).
     void noteWindowChange(std::uint32_t window, unsigned change);
     void applyWindowChanges();
+    ChangeReads requestChanges(std::uint32_t window, unsigned changes);
+    void applyChanges(const ChangeReads& reads);
     bool checkConnection();
 
     std::vector<std::uint32_t> clientList();
     std::optional<std::uint32_t> cardinal(std::uint32_t window, std::uint32_t atom);
-    std::string title(std::uint32_t window);
     TitleReads requestTitle(std::uint32_t window);
     std::string titleFrom(const TitleReads& reads);
-    std::vector<std::uint32_t> atoms(std::uint32_t window, std::uint32_t property);
 
     void syncClients();
     // Of the windows that left the client list, those that still exist and are mapped (let go by
@@ -172,27 +173,25 @@ private:
     // `forget`: the application's icon goes with its last window (not so when the desktop is only
     // placed anew).
     void removeClient(std::uint32_t window, bool forget = true);
-    void syncTitle(std::uint32_t window);
-    void syncState(std::uint32_t window);
+    // Each with what was read of the window.
+    void syncTitle(std::uint32_t window, const std::string& now);
+    void syncState(std::uint32_t window, const std::vector<std::uint32_t>& state);
     // After a change of type, state or transience.
-    void syncKind(std::uint32_t window);
+    void syncKind(std::uint32_t window, const WindowKind& kind);
     // After a change of the window's _NET_WM_ICON or of the icon its WM_HINTS name.
     void syncIcon(std::uint32_t window);
-    std::pair<std::uint32_t, std::uint32_t> readHintsIconIds(std::uint32_t window);
-    WindowKind readKind(std::uint32_t window);
     KindReads requestKind(std::uint32_t window);
     // `state`: the window's _NET_WM_STATE, read with the rest.
     WindowKind kindFrom(const KindReads& reads, const std::vector<std::uint32_t>& state);
     std::optional<Bitmap> readIcon(std::uint32_t window, const std::pair<std::string, std::string>& names);
     std::optional<Bitmap> readNetWmIcon(std::uint32_t window);
     std::optional<Bitmap> readHintsIcon(std::uint32_t window);
-    void syncWindowDesktop(std::uint32_t window);
+    void syncWindowDesktop(std::uint32_t window, std::optional<std::uint32_t> desktop);
     // `listRead`: the client list has just been read, and a window it does not name is not known
     // yet however it is read again.
     void syncActive(bool listRead = false);
     void syncCurrentDesktop();
-    void syncFrame(std::uint32_t window);
-    std::optional<Frame> rootFrame(std::uint32_t window);
+    void syncFrame(std::uint32_t window, std::optional<Frame> frame);
     PlaceReads requestPlace(std::uint32_t window);
     std::optional<Frame> placeFrom(const PlaceReads& reads);
     // The displays and their spaces from the monitors and the desktops.
