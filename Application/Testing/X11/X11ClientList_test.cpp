@@ -261,6 +261,21 @@ TEST_F(X11ClientListTest, WindowsListedTogetherComeInTheListsOrderEachWithWhatIt
     }
     expectTakenInOrder(arrived, arriving);
     EXPECT_EQ(HeadlessDesktop::shared().windows().size(), 1 + kAtStart + kArriving);
+
+    // Changes of many windows at once (their reads go together too): each window gets its own.
+    for (std::size_t index = 0; index < made.size(); ++index) {
+        setText(made[index], "_NET_WM_NAME", atom("UTF8_STRING"), "Renamed " + std::to_string(index));
+        setValues(made[index], "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, {static_cast<std::uint32_t>(index % 2)});
+    }
+    ASSERT_TRUE(catchUp());
+    for (std::size_t index = 0; index < made.size(); ++index) {
+        auto state = modelOf(made[index]);
+        ASSERT_TRUE(state.has_value()) << index;
+        EXPECT_EQ(state->title, "Renamed " + std::to_string(index));
+        EXPECT_EQ(state->spaces, (std::vector<platform::headless::SpaceID>{
+                                     platform::x11::X11Monitors::space(0, static_cast<std::uint32_t>(index % 2))}))
+            << index;
+    }
 }
 
 TEST_F(X11ClientListTest, TheSameListReadAgainChangesNothingAndAWindowListedOnlyBetweenTwoReadingsIsNotTakenIn) {
