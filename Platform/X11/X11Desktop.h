@@ -187,8 +187,8 @@ private:
     std::optional<Bitmap> readNetWmIcon(std::uint32_t window);
     std::optional<Bitmap> readHintsIcon(std::uint32_t window);
     void syncWindowDesktop(std::uint32_t window, std::optional<std::uint32_t> desktop);
-    // `listRead`: the client list has just been read, and a window it does not name is not known
-    // yet however it is read again.
+    // `listRead`: the client list was read just before; an active window it does not name is not
+    // looked for in it again.
     void syncActive(bool listRead = false);
     void syncCurrentDesktop();
     void syncFrame(std::uint32_t window, std::optional<Frame> frame);
