@@ -82,7 +82,113 @@ int imageStride(const xcb_setup_t* setup, int depth, int width, int& bitsPerPixe
     return 0;
 }
 
+// Reads of a window's properties, split into the request and the reading of its reply so that
+// many can be on their way at once. Every request sent is answered: its reply is read, or
+// discarded when it is not needed.
+xcb_get_property_cookie_t requestWindowProperty(xcb_connection_t* connection,
+                                                std::uint32_t window,
+                                                std::uint32_t property,
+                                                std::uint32_t type,
+                                                std::uint32_t longs) {
+    return xcb_get_property(connection, 0, window, property, type, 0, longs);
+}
+
+std::optional<std::uint32_t> windowCardinalFrom(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+        value = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    return value;
+}
+
+std::vector<std::uint32_t> windowAtomsFrom(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::vector<std::uint32_t> values;
+    if (reply != nullptr && reply->format == 32) {
+        auto* data = static_cast<std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+std::pair<std::string, std::string> windowClassFrom(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::pair<std::string, std::string> names;
+    if (reply != nullptr && reply->format == 8) {
+        // "instance\0class\0"
+        std::string both(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        auto split = both.find('\0');
+        names.first = both.substr(0, split);
+        names.second = split == std::string::npos ? both : both.substr(split + 1);
+        while (!names.second.empty() && names.second.back() == '\0') {
+            names.second.pop_back();
+        }
+    }
+    std::free(reply);
+    return names;
+}
+
+xcb_get_property_cookie_t requestWindowClass(xcb_connection_t* connection, std::uint32_t window) {
+    return requestWindowProperty(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+}
+
+// The icon pixmap and mask a window's WM_HINTS name (none: 0).
+std::pair<std::uint32_t, std::uint32_t> hintsIconIdsFrom(xcb_connection_t* connection,
+                                                         xcb_get_property_cookie_t cookie) {
+    xcb_icccm_wm_hints_t hints{};
+    if (xcb_icccm_get_wm_hints_reply(connection, cookie, &hints, nullptr) == 0) {
+        return {0, 0};
+    }
+    const std::uint32_t pixmap = (hints.flags & XCB_ICCCM_WM_HINT_ICON_PIXMAP) != 0 ? hints.icon_pixmap : 0;
+    const std::uint32_t mask = (hints.flags & XCB_ICCCM_WM_HINT_ICON_MASK) != 0 ? hints.icon_mask : 0;
+    return {pixmap, mask};
+}
+
 }  // namespace
+
+struct X11Desktop::PlaceReads {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t position;
+};
+
+struct X11Desktop::TitleReads {
+    xcb_get_property_cookie_t netWmName;
+    xcb_get_property_cookie_t wmName;
+};
+
+struct X11Desktop::KindReads {
+    xcb_get_property_cookie_t types;
+    xcb_get_property_cookie_t state;
+    // Read only for a window without a type; discarded otherwise.
+    xcb_get_property_cookie_t transientFor;
+};
+
+struct X11Desktop::ClientReads {
+    std::uint32_t window = 0;
+    xcb_get_property_cookie_t pid;
+    TitleReads title;
+    KindReads kind;  // its state also says whether the window is minimised
+    xcb_get_property_cookie_t desktop;
+    xcb_get_property_cookie_t hints;
+    // Needed for an application's first window only, but asked with the rest: which window is the
+    // first is known only from the replies.
+    xcb_get_property_cookie_t wmClass;
+    PlaceReads place;
+};
+
+struct X11Desktop::ChangeReads {
+    std::uint32_t window = 0;
+    unsigned changes = 0;  // which of the reads below were asked
+    KindReads kind;        // its state also says whether the window is minimised
+    xcb_get_property_cookie_t desktop{};
+    PlaceReads place{};
+    xcb_get_property_cookie_t hints{};
+    TitleReads title{};
+};
 
 struct X11Desktop::Atoms {
     xcb_ewmh_connection_t ewmh{};
@@ -197,7 +303,7 @@ bool X11Desktop::load(std::string& error) {
         std::lock_guard lock(mutex_);
         syncClients();
         takeStackingOrder();
-        syncActive();
+        syncActive(true);
     }
     xcb_flush(connection_);
     return checkConnection();
@@ -267,9 +373,10 @@ void X11Desktop::rebuild() {
     for (std::uint32_t window : windows) {
         removeClient(window, false);
     }
+    listTaken_ = false;
     installDisplays(false);
     syncClients();
-    syncActive();
+    syncActive(true);
 }
 
 bool X11Desktop::checkConnection() {
@@ -285,26 +392,7 @@ bool X11Desktop::checkConnection() {
 // ---- Reading properties ------------------------------------------------------------------------
 
 std::optional<std::uint32_t> X11Desktop::cardinal(std::uint32_t window, std::uint32_t atom) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    std::optional<std::uint32_t> value;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
-        value = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
-    }
-    std::free(reply);
-    return value;
-}
-
-std::vector<std::uint32_t> X11Desktop::atoms(std::uint32_t window, std::uint32_t property) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr);
-    std::vector<std::uint32_t> values;
-    if (reply != nullptr && reply->format == 32) {
-        auto* data = static_cast<std::uint32_t*>(xcb_get_property_value(reply));
-        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return values;
+    return windowCardinalFrom(connection_, requestWindowProperty(connection_, window, atom, XCB_ATOM_CARDINAL, 1));
 }
 
 std::vector<std::uint32_t> X11Desktop::clientList() {
@@ -318,15 +406,18 @@ std::vector<std::uint32_t> X11Desktop::clientList() {
     return windows;
 }
 
-std::string X11Desktop::title(std::uint32_t window) {
-    // _NET_WM_NAME (UTF-8) first, else WM_NAME (Latin-1 when of type STRING); a bounded length of
-    // either.
-    for (const xcb_atom_t property : {atoms_->ewmh._NET_WM_NAME, atoms_->wmName}) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                             static_cast<std::uint32_t>(maxTitleBytes / 4)),
-            nullptr);
+X11Desktop::TitleReads X11Desktop::requestTitle(std::uint32_t window) {
+    // A bounded length of either; both asked at once, WM_NAME used only without a _NET_WM_NAME.
+    const auto longs = static_cast<std::uint32_t>(maxTitleBytes / 4);
+    return {requestWindowProperty(connection_, window, atoms_->ewmh._NET_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, longs),
+            requestWindowProperty(connection_, window, atoms_->wmName, XCB_GET_PROPERTY_TYPE_ANY, longs)};
+}
+
+std::string X11Desktop::titleFrom(const TitleReads& reads) {
+    // _NET_WM_NAME (UTF-8) first, else WM_NAME (Latin-1 when of type STRING).
+    for (const auto& [property, cookie] : {std::pair{atoms_->ewmh._NET_WM_NAME, reads.netWmName},
+                                           std::pair{atoms_->wmName, reads.wmName}}) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
         const bool utf8 = reply != nullptr && reply->type == atoms_->ewmh.UTF8_STRING;
         const bool text = reply != nullptr && reply->format == 8 &&
                           (utf8 || (property == atoms_->wmName && reply->type != XCB_ATOM_NONE));
@@ -338,6 +429,9 @@ std::string X11Desktop::title(std::uint32_t window) {
         }
         std::free(reply);
         if (text) {
+            if (property == atoms_->ewmh._NET_WM_NAME) {
+                xcb_discard_reply(connection_, reads.wmName.sequence);
+            }
             return title;
         }
     }
@@ -367,65 +461,32 @@ bool X11Desktop::waitForWindowManager(std::chrono::milliseconds wait) {
     return true;
 }
 
-Pid X11Desktop::ownerPid(std::uint32_t window) {
-    std::uint32_t pid = 0;
-    if (xcb_ewmh_get_wm_pid_reply(&atoms_->ewmh, xcb_ewmh_get_wm_pid(&atoms_->ewmh, window), &pid, nullptr) !=
-            0 &&
-        pid > 0 && pid < static_cast<std::uint32_t>(kFirstClientPid)) {
-        return static_cast<Pid>(pid);
-    }
-    // The X client that made the window: its resource-id base (the bits above the server's mask,
-    // whose width depends on how many clients the server allows).
-    const std::uint32_t mask = xcb_get_setup(connection_)->resource_id_mask;
-    return kFirstClientPid + static_cast<Pid>((window & ~mask) >> std::countr_one(mask));
+X11Desktop::KindReads X11Desktop::requestKind(std::uint32_t window) {
+    const auto& ewmh = atoms_->ewmh;
+    return {requestWindowProperty(connection_, window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64),
+            requestWindowProperty(connection_, window, ewmh._NET_WM_STATE, XCB_ATOM_ATOM, 64),
+            requestWindowProperty(connection_, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1)};
 }
 
-std::pair<std::string, std::string> X11Desktop::wmClass(std::uint32_t window) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atoms_->wmClass, XCB_ATOM_STRING, 0, 256),
-        nullptr);
-    std::pair<std::string, std::string> names;
-    if (reply != nullptr && reply->format == 8) {
-        // "instance\0class\0"
-        std::string both(static_cast<const char*>(xcb_get_property_value(reply)),
-                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-        auto split = both.find('\0');
-        names.first = both.substr(0, split);
-        names.second = split == std::string::npos ? both : both.substr(split + 1);
-        while (!names.second.empty() && names.second.back() == '\0') {
-            names.second.pop_back();
-        }
-    }
-    std::free(reply);
-    return names;
-}
-
-std::string X11Desktop::className(std::uint32_t window) {
-    // The class names the application.
-    return wmClass(window).second;
-}
-
-WindowKind X11Desktop::readKind(std::uint32_t window) {
+WindowKind X11Desktop::kindFrom(const KindReads& reads, const std::vector<std::uint32_t>& state) {
     const auto& ewmh = atoms_->ewmh;
     std::vector<WindowType> types;
-    for (std::uint32_t atom : atoms(window, ewmh._NET_WM_WINDOW_TYPE)) {
+    for (std::uint32_t atom : windowAtomsFrom(connection_, reads.types)) {
         if (auto type = windowTypeOf(ewmh, atom)) {
             types.push_back(*type);
         }
     }
-    std::vector<std::uint32_t> state = atoms(window, ewmh._NET_WM_STATE);
     auto has = [&](xcb_atom_t atom) { return std::find(state.begin(), state.end(), atom) != state.end(); };
     WindowStateFlags flags{has(ewmh._NET_WM_STATE_MODAL), has(ewmh._NET_WM_STATE_SKIP_TASKBAR),
                            has(ewmh._NET_WM_STATE_SKIP_PAGER)};
     bool transient = false;
     if (types.empty()) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
-            nullptr);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, reads.transientFor, nullptr);
         transient = reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4 &&
                     *static_cast<std::uint32_t*>(xcb_get_property_value(reply)) != XCB_NONE;
         std::free(reply);
+    } else {
+        xcb_discard_reply(connection_, reads.transientFor.sequence);
     }
     return windowKind(types, transient, flags);
 }
@@ -502,11 +563,10 @@ std::optional<Bitmap> X11Desktop::readHintsIcon(std::uint32_t window) {
     return icon;
 }
 
-std::optional<Bitmap> X11Desktop::readIcon(std::uint32_t window) {
-    auto [instance, className] = wmClass(window);
+std::optional<Bitmap> X11Desktop::readIcon(std::uint32_t window, const std::pair<std::string, std::string>& names) {
     ApplicationIconLookup::Window sources;
-    sources.className = className;
-    sources.instanceName = instance;
+    sources.className = names.second;
+    sources.instanceName = names.first;
     sources.netWmIcon = [this, window] { return readNetWmIcon(window); };
     sources.hintsIcon = [this, window] { return readHintsIcon(window); };
     return iconLookup_->icon(sources);
@@ -516,15 +576,56 @@ std::optional<Bitmap> X11Desktop::readIcon(std::uint32_t window) {
 
 void X11Desktop::syncClients() {
     std::vector<std::uint32_t> listed = clientList();
-    std::set<std::uint32_t> present(listed.begin(), listed.end());
-    // A window listed again before its grace ran out is the one the program knows, in its place.
-    for (std::uint32_t window : listed) {
-        unmanaged_.erase(window);
+    if (listTaken_ && listed == lastListed_) {
+        return;
     }
+    // A window listed again before its grace ran out is the one the program knows, in its place.
+    if (!unmanaged_.empty()) {
+        for (std::uint32_t window : listed) {
+            unmanaged_.erase(window);
+        }
+    }
+    // What the list no longer names and what it names anew, in one pass over both in window order.
+    sortedListed_.assign(listed.begin(), listed.end());
+    if (!std::is_sorted(sortedListed_.begin(), sortedListed_.end())) {
+        std::sort(sortedListed_.begin(), sortedListed_.end());
+    }
+    sortedListed_.erase(std::unique(sortedListed_.begin(), sortedListed_.end()), sortedListed_.end());
     std::vector<std::uint32_t> gone;
-    for (const auto& [window, client] : clients_) {
-        if (present.count(window) == 0 && unmanaged_.count(window) == 0) {
-            gone.push_back(window);
+    std::vector<std::uint32_t> fresh;
+    auto next = sortedListed_.cbegin();
+    const auto end = sortedListed_.cend();
+    if (listTaken_) {
+        // The clients are the windows of the list last taken in and those in their grace: the two
+        // lists tell what changed, and only the windows new to the list are looked up.
+        auto before = sortedLast_.cbegin();
+        while (before != sortedLast_.cend() || next != end) {
+            if (next == end || (before != sortedLast_.cend() && *before < *next)) {
+                gone.push_back(*before++);
+            } else if (before == sortedLast_.cend() || *next < *before) {
+                if (clients_.count(*next) == 0) {
+                    fresh.push_back(*next);
+                }
+                ++next;
+            } else {
+                ++before;
+                ++next;
+            }
+        }
+    } else {
+        auto client = clients_.cbegin();
+        while (client != clients_.cend() || next != end) {
+            if (next == end || (client != clients_.cend() && client->first < *next)) {
+                if (unmanaged_.count(client->first) == 0) {
+                    gone.push_back(client->first);
+                }
+                ++client;
+            } else if (client == clients_.cend() || *next < client->first) {
+                fresh.push_back(*next++);
+            } else {
+                ++client;
+                ++next;
+            }
         }
     }
     const std::set<std::uint32_t> kept = stillShown(gone);
@@ -544,11 +645,23 @@ void X11Desktop::syncClients() {
             removeClient(window);
         }
     }
-    for (std::uint32_t window : listed) {
-        if (clients_.count(window) == 0) {
-            addClient(window);
+    // The new windows come into the model in the list's order (the order they were managed in).
+    std::vector<std::uint32_t> added;
+    if (!fresh.empty()) {
+        std::vector<bool> taken(fresh.size(), false);
+        added.reserve(fresh.size());
+        for (std::uint32_t window : listed) {
+            auto found = std::lower_bound(fresh.begin(), fresh.end(), window);
+            if (found != fresh.end() && *found == window && !taken[static_cast<std::size_t>(found - fresh.begin())]) {
+                taken[static_cast<std::size_t>(found - fresh.begin())] = true;
+                added.push_back(window);
+            }
         }
     }
+    addClients(added);
+    lastListed_ = std::move(listed);
+    sortedLast_.swap(sortedListed_);
+    listTaken_ = true;
 }
 
 std::set<std::uint32_t> X11Desktop::stillShown(const std::vector<std::uint32_t>& windows) {
@@ -590,35 +703,82 @@ void X11Desktop::endGrace() {
         unmanaged_.erase(window);
         if (present.count(window) == 0) {
             removeClient(window);
+        } else {
+            listTaken_ = false;  // a client the list last taken in does not name: look at it again
         }
     }
 }
 
-void X11Desktop::addClient(std::uint32_t window) {
+void X11Desktop::addClients(const std::vector<std::uint32_t>& windows) {
+    // Windows are read in chunks: what the server's replies take in memory stays bounded however
+    // many windows come at once.
+    constexpr std::size_t kWindowsReadTogether = 256;
+    std::vector<ClientReads> reads;
+    for (std::size_t first = 0; first < windows.size(); first += kWindowsReadTogether) {
+        const std::size_t last = std::min(windows.size(), first + kWindowsReadTogether);
+        // For windows that name no desktop of their own: the one shown.
+        const xcb_get_property_cookie_t current = requestWindowProperty(
+            connection_, root_, atoms_->ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
+        reads.clear();
+        for (std::size_t index = first; index < last; ++index) {
+            reads.push_back(requestClient(windows[index]));
+        }
+        const std::uint32_t shown = windowCardinalFrom(connection_, current).value_or(0);
+        for (const ClientReads& client : reads) {
+            takeClient(client, shown);
+        }
+    }
+}
+
+X11Desktop::ClientReads X11Desktop::requestClient(std::uint32_t window) {
+    // Its changes are watched before anything is read, so that none falls between.
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
+    ClientReads reads;
+    reads.window = window;
+    reads.pid = xcb_ewmh_get_wm_pid(&atoms_->ewmh, window);
+    reads.title = requestTitle(window);
+    reads.kind = requestKind(window);
+    reads.desktop = requestWindowProperty(connection_, window, atoms_->ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    reads.hints = xcb_icccm_get_wm_hints(connection_, window);
+    reads.wmClass = requestWindowClass(connection_, window);
+    reads.place = requestPlace(window);
+    return reads;
+}
 
+void X11Desktop::takeClient(const ClientReads& reads, std::uint32_t currentDesktop) {
+    const std::uint32_t window = reads.window;
     Client client;
-    client.pid = ownerPid(window);
-    client.title = title(window);
-    std::vector<std::uint32_t> state = atoms(window, atoms_->ewmh._NET_WM_STATE);
+    std::uint32_t pid = 0;
+    if (xcb_ewmh_get_wm_pid_reply(&atoms_->ewmh, reads.pid, &pid, nullptr) != 0 && pid > 0 &&
+        pid < static_cast<std::uint32_t>(kFirstClientPid)) {
+        client.pid = static_cast<Pid>(pid);
+    } else {
+        // The X client that made the window: its resource-id base (the bits above the server's
+        // mask, whose width depends on how many clients the server allows).
+        const std::uint32_t mask = xcb_get_setup(connection_)->resource_id_mask;
+        client.pid = kFirstClientPid + static_cast<Pid>((window & ~mask) >> std::countr_one(mask));
+    }
+    client.title = titleFrom(reads.title);
+    const std::vector<std::uint32_t> state = windowAtomsFrom(connection_, reads.kind.state);
     client.hidden = std::find(state.begin(), state.end(), atoms_->ewmh._NET_WM_STATE_HIDDEN) != state.end();
-    client.desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP)
-                         .value_or(cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0));
-    client.kind = readKind(window);
-    client.hintsIcon = readHintsIconIds(window);
+    client.desktop = windowCardinalFrom(connection_, reads.desktop).value_or(currentDesktop);
+    client.kind = kindFrom(reads.kind, state);
+    client.hintsIcon = hintsIconIdsFrom(connection_, reads.hints);
+    const std::pair<std::string, std::string> names = windowClassFrom(connection_, reads.wmClass);
+    const std::optional<Frame> frame = placeFrom(reads.place);
 
     if (clientsOfPid_[client.pid]++ == 0) {
         headless::ApplicationSpec application;
         application.pid = client.pid;
-        std::string name = className(window);
-        if (!name.empty()) {
-            application.name = name;
-            application.bundleIdentifier = name;
+        // The class names the application.
+        if (!names.second.empty()) {
+            application.name = names.second;
+            application.bundleIdentifier = names.second;
         }
         auto known = icons_.find(client.pid);
         if (known == icons_.end()) {
-            known = icons_.emplace(client.pid, ApplicationIcon{readIcon(window), window}).first;
+            known = icons_.emplace(client.pid, ApplicationIcon{readIcon(window, names), window}).first;
         }
         application.icon = known->second.icon;
         application.activate = false;
@@ -626,7 +786,7 @@ void X11Desktop::addClient(std::uint32_t window) {
     }
 
     headless::WindowSpec spec = windowSpecOf(client.title, client.kind, client.hidden);
-    if (auto frame = rootFrame(window)) {
+    if (frame) {
         client.monitor = monitors_->monitorOf(frame->x, frame->y, frame->width, frame->height);
         client.frame = *frame;
         spec.frame = monitors_->windowFrame(frame->x, frame->y, frame->width, frame->height);
@@ -660,24 +820,22 @@ void X11Desktop::removeClient(std::uint32_t window, bool forget) {
     }
 }
 
-void X11Desktop::syncTitle(std::uint32_t window) {
+void X11Desktop::syncTitle(std::uint32_t window, const std::string& now) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
-    std::string now = title(window);
     if (now != found->second.title) {
         found->second.title = now;
         model().retitleWindow(found->second.number, now);
     }
 }
 
-void X11Desktop::syncState(std::uint32_t window) {
+void X11Desktop::syncState(std::uint32_t window, const std::vector<std::uint32_t>& state) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
-    std::vector<std::uint32_t> state = atoms(window, atoms_->ewmh._NET_WM_STATE);
     bool hidden = std::find(state.begin(), state.end(), atoms_->ewmh._NET_WM_STATE_HIDDEN) != state.end();
     if (hidden != found->second.hidden) {
         found->second.hidden = hidden;
@@ -685,13 +843,12 @@ void X11Desktop::syncState(std::uint32_t window) {
     }
 }
 
-void X11Desktop::syncKind(std::uint32_t window) {
+void X11Desktop::syncKind(std::uint32_t window, const WindowKind& kind) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
     Client& client = found->second;
-    const WindowKind kind = readKind(window);
     if (kind == client.kind) {
         return;
     }
@@ -729,7 +886,7 @@ void X11Desktop::syncIcon(std::uint32_t window) {
     ApplicationIcon& known = icons_[pid];
     std::optional<Bitmap> icon;
     if (window == known.window) {
-        icon = readIcon(window);
+        icon = readIcon(window, windowClassFrom(connection_, requestWindowClass(connection_, window)));
     } else {
         // Another window of the application: only an icon of its own replaces the application's;
         // one that has none leaves the icon that came from elsewhere as it is.
@@ -749,23 +906,11 @@ void X11Desktop::syncIcon(std::uint32_t window) {
     model().setApplicationIcon(pid, std::move(icon));
 }
 
-std::pair<std::uint32_t, std::uint32_t> X11Desktop::readHintsIconIds(std::uint32_t window) {
-    xcb_icccm_wm_hints_t hints{};
-    if (xcb_icccm_get_wm_hints_reply(connection_, xcb_icccm_get_wm_hints(connection_, window), &hints,
-                                     nullptr) == 0) {
-        return {0, 0};
-    }
-    const std::uint32_t pixmap = (hints.flags & XCB_ICCCM_WM_HINT_ICON_PIXMAP) != 0 ? hints.icon_pixmap : 0;
-    const std::uint32_t mask = (hints.flags & XCB_ICCCM_WM_HINT_ICON_MASK) != 0 ? hints.icon_mask : 0;
-    return {pixmap, mask};
-}
-
-void X11Desktop::syncWindowDesktop(std::uint32_t window) {
+void X11Desktop::syncWindowDesktop(std::uint32_t window, std::optional<std::uint32_t> desktop) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
-    std::optional<std::uint32_t> desktop = cardinal(window, atoms_->ewmh._NET_WM_DESKTOP);
     if (!desktop || *desktop == found->second.desktop) {
         return;
     }
@@ -778,11 +923,14 @@ void X11Desktop::syncWindowDesktop(std::uint32_t window) {
     }
 }
 
-std::optional<X11Desktop::Frame> X11Desktop::rootFrame(std::uint32_t window) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
-    xcb_translate_coordinates_reply_t* position = xcb_translate_coordinates_reply(
-        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
+X11Desktop::PlaceReads X11Desktop::requestPlace(std::uint32_t window) {
+    return {xcb_get_geometry(connection_, window), xcb_translate_coordinates(connection_, window, root_, 0, 0)};
+}
+
+std::optional<X11Desktop::Frame> X11Desktop::placeFrom(const PlaceReads& reads) {
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, reads.geometry, nullptr);
+    xcb_translate_coordinates_reply_t* position =
+        xcb_translate_coordinates_reply(connection_, reads.position, nullptr);
     std::optional<Frame> frame;
     if (geometry != nullptr && position != nullptr) {
         frame = Frame{position->dst_x, position->dst_y, geometry->width, geometry->height};
@@ -792,12 +940,11 @@ std::optional<X11Desktop::Frame> X11Desktop::rootFrame(std::uint32_t window) {
     return frame;
 }
 
-void X11Desktop::syncFrame(std::uint32_t window) {
+void X11Desktop::syncFrame(std::uint32_t window, std::optional<Frame> frame) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
     }
-    auto frame = rootFrame(window);
     if (!frame || *frame == found->second.frame) {
         return;
     }
@@ -826,7 +973,7 @@ std::optional<Point> X11Desktop::pointerLocation() {
     return location;
 }
 
-void X11Desktop::syncActive() {
+void X11Desktop::syncActive(bool listRead) {
     xcb_window_t active = XCB_NONE;
     if (xcb_ewmh_get_active_window_reply(&atoms_->ewmh, xcb_ewmh_get_active_window(&atoms_->ewmh, screen_),
                                          &active, nullptr) == 0 ||
@@ -834,9 +981,10 @@ void X11Desktop::syncActive() {
         return;
     }
     if (clients_.count(active) == 0) {
-        if (clientListChanged_) {
-            // Listed in the change still to be applied, which reads the active window again: reading
-            // the whole list here, for each window a client opens in a burst, costs the square of them.
+        if (clientListChanged_ || listRead) {
+            // Listed in the change still to be applied, which reads the active window again (or not
+            // listed in the list just read): reading the whole list here, for each window a client
+            // opens in a burst, costs the square of them.
             return;
         }
         syncClients();  // activated before its listing was read
@@ -887,6 +1035,17 @@ void X11Desktop::handle(const void* received) {
         const std::uint32_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
         if (unmanaged_.count(window) != 0) {
             removeClient(window);
+        }
+        return;
+    }
+    if (type == XCB_UNMAP_NOTIFY) {
+        // A window kept through its grace that its client withdraws will not be managed again
+        // either. Whether it stays unmapped is asked when the changes are applied: a window manager
+        // that lets a window go reparents it, which unmaps it and maps it again at once.
+        std::lock_guard lock(mutex_);
+        const std::uint32_t window = reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
+        if (unmanaged_.count(window) != 0) {
+            noteWindowChange(window, kUnmapped);
         }
         return;
     }
@@ -951,36 +1110,111 @@ void X11Desktop::applyWindowChanges() {
     // Taken first: reading a property may read further events into xcb's queue, not into this map.
     std::map<std::uint32_t, unsigned> changed;
     changed.swap(changed_);
+    std::vector<std::uint32_t> unmapped;
     for (const auto& [window, changes] : changed) {
-        if ((changes & kStateChanged) != 0) {
-            syncState(window);
+        if ((changes & kUnmapped) != 0 && unmanaged_.count(window) != 0) {
+            unmapped.push_back(window);
         }
-        if ((changes & (kStateChanged | kKindChanged)) != 0) {
-            syncKind(window);
-        }
-        if ((changes & kDesktopChanged) != 0) {
-            syncWindowDesktop(window);
-        }
-        if ((changes & kFrameChanged) != 0) {
-            syncFrame(window);
-        }
-        bool iconChanged = (changes & kIconChanged) != 0;
-        if ((changes & kHintsChanged) != 0) {
-            // The hints change for other reasons (urgency, input) far more often than their icon.
-            if (auto found = clients_.find(window); found != clients_.end()) {
-                auto ids = readHintsIconIds(window);
-                if (ids != found->second.hintsIcon) {
-                    found->second.hintsIcon = ids;
-                    iconChanged = true;
-                }
+    }
+    if (!unmapped.empty()) {
+        const std::set<std::uint32_t> shown = stillShown(unmapped);
+        for (std::uint32_t window : unmapped) {
+            if (shown.count(window) == 0) {
+                removeClient(window);
             }
         }
-        if (iconChanged) {
-            syncIcon(window);
+    }
+    // What changed is asked of the server for many windows at once, then applied window by window.
+    constexpr std::size_t kWindowsReadTogether = 256;
+    std::vector<ChangeReads> reads;
+    for (auto next = changed.cbegin(); next != changed.cend();) {
+        reads.clear();
+        for (; next != changed.cend() && reads.size() < kWindowsReadTogether; ++next) {
+            if (clients_.count(next->first) != 0) {
+                reads.push_back(requestChanges(next->first, next->second));
+            }
         }
-        if ((changes & kTitleChanged) != 0) {
-            syncTitle(window);
+        for (const ChangeReads& window : reads) {
+            applyChanges(window);
         }
+    }
+}
+
+X11Desktop::ChangeReads X11Desktop::requestChanges(std::uint32_t window, unsigned changes) {
+    ChangeReads reads;
+    reads.window = window;
+    reads.changes = changes;
+    if ((changes & (kStateChanged | kKindChanged)) != 0) {
+        reads.kind = requestKind(window);
+    }
+    if ((changes & kDesktopChanged) != 0) {
+        reads.desktop =
+            requestWindowProperty(connection_, window, atoms_->ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    }
+    if ((changes & kFrameChanged) != 0) {
+        reads.place = requestPlace(window);
+    }
+    if ((changes & kHintsChanged) != 0) {
+        reads.hints = xcb_icccm_get_wm_hints(connection_, window);
+    }
+    if ((changes & kTitleChanged) != 0) {
+        reads.title = requestTitle(window);
+    }
+    return reads;
+}
+
+void X11Desktop::applyChanges(const ChangeReads& reads) {
+    const std::uint32_t window = reads.window;
+    const unsigned changes = reads.changes;
+    // Every reply is taken before anything is applied.
+    std::vector<std::uint32_t> state;
+    std::optional<WindowKind> kind;
+    if ((changes & (kStateChanged | kKindChanged)) != 0) {
+        state = windowAtomsFrom(connection_, reads.kind.state);
+        kind = kindFrom(reads.kind, state);
+    }
+    std::optional<std::uint32_t> desktop;
+    if ((changes & kDesktopChanged) != 0) {
+        desktop = windowCardinalFrom(connection_, reads.desktop);
+    }
+    std::optional<Frame> frame;
+    if ((changes & kFrameChanged) != 0) {
+        frame = placeFrom(reads.place);
+    }
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> hintsIcon;
+    if ((changes & kHintsChanged) != 0) {
+        hintsIcon = hintsIconIdsFrom(connection_, reads.hints);
+    }
+    std::optional<std::string> title;
+    if ((changes & kTitleChanged) != 0) {
+        title = titleFrom(reads.title);
+    }
+
+    if ((changes & kStateChanged) != 0) {
+        syncState(window, state);
+    }
+    if (kind) {
+        syncKind(window, *kind);
+    }
+    if ((changes & kDesktopChanged) != 0) {
+        syncWindowDesktop(window, desktop);
+    }
+    if ((changes & kFrameChanged) != 0) {
+        syncFrame(window, frame);
+    }
+    bool iconChanged = (changes & kIconChanged) != 0;
+    if (hintsIcon) {
+        // The hints change for other reasons (urgency, input) far more often than their icon.
+        if (auto found = clients_.find(window); found != clients_.end() && *hintsIcon != found->second.hintsIcon) {
+            found->second.hintsIcon = *hintsIcon;
+            iconChanged = true;
+        }
+    }
+    if (iconChanged) {
+        syncIcon(window);
+    }
+    if (title) {
+        syncTitle(window, *title);
     }
 }
 
@@ -990,7 +1224,7 @@ void X11Desktop::applyCoalesced() {
         clientListChanged_ = false;
         syncClients();
         // The window manager may name a window active before it lists it.
-        syncActive();
+        syncActive(true);
     }
     applyWindowChanges();
 }

@@ -45,8 +45,8 @@ struct xcb_connection_t;
 //   window manager that stops or restarts, not closed: it stays in the model, unchanged, for a
 //   grace period (kUnmanagedGrace) and goes only if it is not listed again by then, so that a
 //   restart of the window manager keeps every window and its place in the order of use. A window
-//   destroyed meanwhile goes at once, as does one that is gone or unmapped when it leaves the list
-//   (closed or withdrawn by its client).
+//   destroyed or withdrawn (left unmapped) meanwhile goes at once, as does one that is gone or
+//   unmapped when it leaves the list (closed or withdrawn by its client).
 // - An application's icon is read with its first window (X11Icons): the window's _NET_WM_ICON,
 //   its WM_HINTS icon pixmap, the icon of its desktop entry, else the model's placeholder. It is
 //   kept for the application while it runs and read again only when a window of the application
@@ -129,6 +129,13 @@ private:
         std::uint32_t window = 0;
     };
     struct Atoms;
+    // Replies still to come of the reads of one window, sent together so that the window costs
+    // about one round trip rather than one per property (defined with the reading code).
+    struct TitleReads;
+    struct KindReads;
+    struct ClientReads;
+    struct PlaceReads;
+    struct ChangeReads;
 
     X11Desktop(xcb_connection_t* connection, int screen, LostHandler onLost, backend::CommandKey commandKey);
     bool load(std::string& error);
@@ -141,14 +148,14 @@ private:
     // A client's change to read when the gathered changes are applied (one of the k...Changed).
     void noteWindowChange(std::uint32_t window, unsigned change);
     void applyWindowChanges();
+    ChangeReads requestChanges(std::uint32_t window, unsigned changes);
+    void applyChanges(const ChangeReads& reads);
     bool checkConnection();
 
     std::vector<std::uint32_t> clientList();
     std::optional<std::uint32_t> cardinal(std::uint32_t window, std::uint32_t atom);
-    std::string title(std::uint32_t window);
-    std::vector<std::uint32_t> atoms(std::uint32_t window, std::uint32_t property);
-    Pid ownerPid(std::uint32_t window);
-    std::string className(std::uint32_t window);
+    TitleReads requestTitle(std::uint32_t window);
+    std::string titleFrom(const TitleReads& reads);
 
     void syncClients();
     // Of the windows that left the client list, those that still exist and are mapped (let go by
@@ -158,27 +165,35 @@ private:
     void endGrace();
     // At the start: the model's windows in the window manager's stacking order.
     void takeStackingOrder();
-    void addClient(std::uint32_t window);
+    // Takes windows new to the list into the model, in the order given; their reads go to the
+    // server together, a bounded number of windows at a time.
+    void addClients(const std::vector<std::uint32_t>& windows);
+    ClientReads requestClient(std::uint32_t window);
+    void takeClient(const ClientReads& reads, std::uint32_t currentDesktop);
     // `forget`: the application's icon goes with its last window (not so when the desktop is only
     // placed anew).
     void removeClient(std::uint32_t window, bool forget = true);
-    void syncTitle(std::uint32_t window);
-    void syncState(std::uint32_t window);
+    // Each with what was read of the window.
+    void syncTitle(std::uint32_t window, const std::string& now);
+    void syncState(std::uint32_t window, const std::vector<std::uint32_t>& state);
     // After a change of type, state or transience.
-    void syncKind(std::uint32_t window);
+    void syncKind(std::uint32_t window, const WindowKind& kind);
     // After a change of the window's _NET_WM_ICON or of the icon its WM_HINTS name.
     void syncIcon(std::uint32_t window);
-    std::pair<std::uint32_t, std::uint32_t> readHintsIconIds(std::uint32_t window);
-    WindowKind readKind(std::uint32_t window);
-    std::optional<Bitmap> readIcon(std::uint32_t window);
+    KindReads requestKind(std::uint32_t window);
+    // `state`: the window's _NET_WM_STATE, read with the rest.
+    WindowKind kindFrom(const KindReads& reads, const std::vector<std::uint32_t>& state);
+    std::optional<Bitmap> readIcon(std::uint32_t window, const std::pair<std::string, std::string>& names);
     std::optional<Bitmap> readNetWmIcon(std::uint32_t window);
     std::optional<Bitmap> readHintsIcon(std::uint32_t window);
-    std::pair<std::string, std::string> wmClass(std::uint32_t window);
-    void syncWindowDesktop(std::uint32_t window);
-    void syncActive();
+    void syncWindowDesktop(std::uint32_t window, std::optional<std::uint32_t> desktop);
+    // `listRead`: the client list was read just before; an active window it does not name is not
+    // looked for in it again.
+    void syncActive(bool listRead = false);
     void syncCurrentDesktop();
-    void syncFrame(std::uint32_t window);
-    std::optional<Frame> rootFrame(std::uint32_t window);
+    void syncFrame(std::uint32_t window, std::optional<Frame> frame);
+    PlaceReads requestPlace(std::uint32_t window);
+    std::optional<Frame> placeFrom(const PlaceReads& reads);
     // The displays and their spaces from the monitors and the desktops.
     void installDisplays(bool watch);
     // After a change of monitors or of the count of desktops.
@@ -212,6 +227,16 @@ private:
     std::map<Pid, ApplicationIcon> icons_;
     // Windows let go by the window manager, kept in the model until the time given.
     std::map<std::uint32_t, dispatch::TimePoint> unmanaged_;
+    // The client list as last taken in; while `listTaken_`, the clients are exactly its windows
+    // and those in their grace, so that the same list read again changes nothing and is passed
+    // over. (A client list changes with every window a client opens: thousands of times while
+    // one opens thousands.)
+    std::vector<std::uint32_t> lastListed_;
+    bool listTaken_ = false;
+    // The windows of the last list taken in, in window order, each once; and the same of a list
+    // being taken in.
+    std::vector<std::uint32_t> sortedLast_;
+    std::vector<std::uint32_t> sortedListed_;
     // For the grace timer, which must not keep the desktop alive.
     std::weak_ptr<X11Desktop> self_;
     // Gathered by `handle` until applyCoalesced: whether the client list changed, and per client
@@ -223,6 +248,7 @@ private:
     static constexpr unsigned kDesktopChanged = 16;
     static constexpr unsigned kFrameChanged = 32;
     static constexpr unsigned kHintsChanged = 64;
+    static constexpr unsigned kUnmapped = 128;
     bool clientListChanged_ = false;
     std::map<std::uint32_t, unsigned> changed_;
     std::unique_ptr<ApplicationIconLookup> iconLookup_;

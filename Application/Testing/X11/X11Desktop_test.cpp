@@ -442,21 +442,26 @@ TEST_F(X11DesktopTest, WindowsClosedOrWithdrawnByTheirClientsGoAtOnceEvenWhileNo
     const pid_t kilo = x.spawn({testing::testClientPath(), "Kilo", "Kilo"});
     x.spawn({testing::testClientPath(), "Lima", "Lima"});
     x.spawn({testing::testClientPath(), "Mike", "Mike"});
-    ASSERT_TRUE(pumpUntil([&] { return tracks("Kilo") && tracks("Lima") && tracks("Mike"); })) << state();
+    x.spawn({testing::testClientPath(), "Oscar", "Oscar"});
+    ASSERT_TRUE(pumpUntil([&] { return tracks("Kilo") && tracks("Lima") && tracks("Mike") && tracks("Oscar"); }))
+        << state();
     settleReads();
     const std::uint32_t lima = client("Lima");
+    const std::uint32_t oscar = client("Oscar");
 
     // Withdrawn while managed: the window manager lists it no more, and it goes without delay.
     x.run({"xdotool", "windowunmap", std::to_string(client("Mike"))});
     EXPECT_TRUE(pumpUntil([&] { return !tracks("Mike"); }, kDeadline, Time::holds)) << state();
 
-    // With the window manager gone its windows are kept for a while; one destroyed meanwhile goes at
-    // once, the other stays.
+    // With the window manager gone its windows are kept for a while; one destroyed or withdrawn
+    // meanwhile goes at once, the other stays.
     ASSERT_TRUE(x.stopWindowManager(kDeadline)) << state();
     ASSERT_TRUE(catchUp(lima, "Lima unmanaged")) << state();
-    ASSERT_TRUE(tracks("Kilo")) << state();
+    ASSERT_TRUE(tracks("Kilo") && tracks("Oscar")) << state();
     x.kill(kilo);
     EXPECT_TRUE(pumpUntil([&] { return !tracks("Kilo"); }, kDeadline, Time::holds)) << state();
+    x.run({"xdotool", "windowunmap", std::to_string(oscar)});
+    EXPECT_TRUE(pumpUntil([&] { return !tracks("Oscar"); }, kDeadline, Time::holds)) << state();
     EXPECT_TRUE(tracks("Lima unmanaged")) << state();
     EXPECT_TRUE(lost.empty());
 }
