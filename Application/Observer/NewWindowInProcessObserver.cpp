@@ -72,8 +72,8 @@ ApplicationWindowsRead readApplicationWindows(Pid pid,
 //
 // An application with many windows that opens more one after another (a terminal or a browser
 // restoring a session) would still have all of them read and brought again for each. After a read
-// of many windows the next one waits a time that grows with their number, up to a quarter of a
-// second, and answers everything that arrived meanwhile: reading then takes a bounded share of the
+// of many windows the next one waits a time that grows with their number, up to a second, and
+// answers everything that arrived meanwhile: reading then takes a bounded share of the
 // time, and each arrival costs about the same whatever the number of windows. The first
 // notification after a quiet spell is answered at once.
 //
@@ -113,8 +113,8 @@ private:
     static constexpr std::size_t kElementsPerTurn = 1 << 16;
     // Reads of fewer windows than this are not paced.
     static constexpr std::size_t kPacedFromWindows = 50;
-    static constexpr dispatch::Duration kPacePerWindow = std::chrono::microseconds(200);
-    static constexpr dispatch::Duration kLongestPace = std::chrono::milliseconds(250);
+    static constexpr dispatch::Duration kPacePerWindow = std::chrono::microseconds(250);
+    static constexpr dispatch::Duration kLongestPace = std::chrono::seconds(1);
 
     static dispatch::Duration paceAfterReading(std::size_t windows) {
         if (windows < kPacedFromWindows) {

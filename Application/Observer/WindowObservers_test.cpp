@@ -125,7 +125,7 @@ TEST_F(WindowObserversTest, NotificationsThatWaitTogetherShareOneReadAndBringIts
 }
 
 // An application with many windows that opens more one after another: after a read of many
-// windows, the next waits (longer the more windows there are, at most a quarter of a second) and
+// windows, the next waits (longer the more windows there are, at most a second) and
 // answers all that came meanwhile; after a quiet spell the first is answered at once.
 TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNothing) {
     auto app = launchApp("Terminal", numberedTitles("Old", 150));
@@ -146,7 +146,7 @@ TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNo
     settle();
     EXPECT_EQ(reads(), 1) << "the first after a quiet spell is answered at once";
     EXPECT_TRUE(brought(created[0]));
-    // Nine more, 1 ms apart: 151 windows read make the next read wait 30.2 ms.
+    // Nine more, 1 ms apart: 151 windows read make the next read wait 37.75 ms.
     for (int i = 1; i < 10; ++i) {
         dispatch::advance(std::chrono::milliseconds(1));
         created.push_back(openWindow(app.pid, "New " + std::to_string(i)));
@@ -154,10 +154,10 @@ TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNo
     }
     EXPECT_EQ(reads(), 1);
     EXPECT_FALSE(brought(created.back())) << "waits for the next read";
-    dispatch::advance(std::chrono::milliseconds(20));
+    dispatch::advance(std::chrono::milliseconds(28));
     settle();
     EXPECT_EQ(reads(), 1);
-    dispatch::advance(std::chrono::milliseconds(2));
+    dispatch::advance(std::chrono::milliseconds(1));
     settle();
     EXPECT_EQ(reads(), 2) << "all that came meanwhile share one read";
     for (WindowNumber window : created) {

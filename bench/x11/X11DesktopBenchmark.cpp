@@ -42,6 +42,7 @@
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyAction.h"
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Events/KeyCodes.h"
+#include "Platform/Headless/HeadlessDesktop.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Logging/NullLogger.h"
 
@@ -128,6 +129,13 @@ struct Tracking {
         backend::stop();
     }
     std::size_t tracked() { return harness->lastFocusWindowDataStore->sortedWindows().size(); }
+    // Whether the program tracks `count` windows, asked cheaply first of the desktop's model (the
+    // order of use is a copy of every window, too costly to take each time an intake is looked at).
+    bool tracks(std::size_t count) {
+        const std::size_t modelled = platform::headless::HeadlessDesktop::shared().read(
+            [](const platform::headless::DesktopState& state) { return state.windows.size(); });
+        return modelled >= count && tracked() == count;
+    }
     std::string firstTitle() {
         auto windows = harness->lastFocusWindowDataStore->sortedWindows();
         return windows.empty() ? std::string() : windows.front().second->title;
@@ -288,7 +296,7 @@ void IntakePresentAtStart(benchmark::State& state) {
         const double resident = residentMegabytes();
         const auto start = std::chrono::steady_clock::now();
         Tracking tracking(x);
-        if (!pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(count); }, 900s)) {
+        if (!pumpUntil([&] { return tracking.tracks(static_cast<std::size_t>(count)); }, 900s)) {
             state.SkipWithError("the model did not settle");
             return;
         }
@@ -313,7 +321,7 @@ void IntakeArrivingWhileRunning(benchmark::State& state) {
         const double resident = residentMegabytes();
         const auto start = std::chrono::steady_clock::now();
         x.spawn(oneClientWindows(count));
-        if (!pumpUntil([&] { return tracking.tracked() == static_cast<std::size_t>(count); }, 900s)) {
+        if (!pumpUntil([&] { return tracking.tracks(static_cast<std::size_t>(count)); }, 900s)) {
             state.SkipWithError("the model did not settle");
             return;
         }
