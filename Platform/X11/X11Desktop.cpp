@@ -1221,29 +1221,10 @@ void X11Desktop::applyChanges(const ChangeReads& reads) {
 void X11Desktop::applyCoalesced() {
     std::lock_guard lock(mutex_);
     if (clientListChanged_) {
-        const dispatch::TimePoint now = dispatch::now();
-        if (now < nextListSyncAt_) {
-            if (!listSyncScheduled_) {
-                listSyncScheduled_ = true;
-                dispatch::Queue::global()->asyncAfter(nextListSyncAt_, [weak = self_] {
-                    if (auto desktop = weak.lock()) {
-                        {
-                            std::lock_guard lock(desktop->mutex_);
-                            desktop->listSyncScheduled_ = false;
-                        }
-                        desktop->applyCoalesced();
-                    }
-                });
-            }
-        } else {
-            clientListChanged_ = false;
-            syncClients();
-            // The window manager may name a window active before it lists it.
-            syncActive(true);
-            nextListSyncAt_ = now + std::min<dispatch::Duration>(
-                                        kListPacePerWindow * static_cast<std::int64_t>(clients_.size()),
-                                        kLongestListPace);
-        }
+        clientListChanged_ = false;
+        syncClients();
+        // The window manager may name a window active before it lists it.
+        syncActive(true);
     }
     applyWindowChanges();
 }

@@ -86,8 +86,6 @@ public:
     // How long a window let go by the window manager stays while it may be managed again: a
     // restarting window manager lists the windows anew within a second or two.
     static constexpr std::chrono::seconds kUnmanagedGrace{5};
-    static constexpr dispatch::Duration kListPacePerWindow = std::chrono::microseconds(50);
-    static constexpr dispatch::Duration kLongestListPace = std::chrono::milliseconds(100);
 
     // Connects to `display` (DISPLAY when empty) and loads the desktop into the model.
     static std::shared_ptr<X11Desktop> connect(const std::string& display,
@@ -252,13 +250,6 @@ private:
     static constexpr unsigned kHintsChanged = 64;
     static constexpr unsigned kUnmapped = 128;
     bool clientListChanged_ = false;
-    // A window manager taking in a client's windows one after another changes the client list for
-    // each. After a change is applied, the next waits a little (longer the more windows there are,
-    // at most 0.1 s) and is applied with all that came meanwhile: each reading of the list and of
-    // the active window, and each batch of new windows' properties, then serves several windows.
-    // The first change after a quiet spell is applied at once.
-    dispatch::TimePoint nextListSyncAt_{};
-    bool listSyncScheduled_ = false;
     std::map<std::uint32_t, unsigned> changed_;
     std::unique_ptr<ApplicationIconLookup> iconLookup_;
     std::uint32_t desktopCount_ = 1;
