@@ -18,18 +18,9 @@ inline std::unique_ptr<testing::VelmarProcess> startBenchVelmar(const testing::X
                                                                 const std::string& settings) {
     std::filesystem::create_directories(folder / "home/.config/velmar/defaults");
     std::ofstream(folder / "home/.config/velmar/defaults/com.hestovar.Velmar.json") << settings;
-    std::vector<std::string> environment;
-    for (const auto& entry : x.environmentEntries()) {
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
-            environment.push_back(entry);
-        }
-    }
-    environment.push_back("HOME=" + (folder / "home").string());
-    environment.push_back("XDG_CONFIG_HOME=" + (folder / "home/.config").string());
-    environment.push_back("XDG_DATA_HOME=" + (folder / "home/.local/share").string());
-    environment.push_back("VELMAR_PLATFORM=x11");
     return std::make_unique<testing::VelmarProcess>(
-        folder, environment, std::vector<std::string>{"--log", (folder / "Velmar.log").string()});
+        folder, testing::velmarEnvironment(x.environmentEntries(), folder / "home"),
+        std::vector<std::string>{"--log", (folder / "Velmar.log").string()});
 }
 
 }  // namespace velmar::bench

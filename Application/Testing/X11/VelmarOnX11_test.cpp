@@ -56,11 +56,7 @@ protected:
                                          std::optional<std::string> display = std::nullopt) const {
         std::vector<std::string> entries;
         if (desktop != nullptr) {
-            for (const auto& entry : desktop->environmentEntries()) {
-                if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
-                    entries.push_back(entry);
-                }
-            }
+            entries = desktop->environmentEntries();
         } else if (const char* path = std::getenv("PATH")) {
             entries.push_back(std::string("PATH=") + path);
         }
@@ -68,11 +64,7 @@ protected:
             std::erase_if(entries, [](const std::string& entry) { return entry.rfind("DISPLAY=", 0) == 0; });
             entries.push_back("DISPLAY=" + *display);
         }
-        entries.push_back("HOME=" + home().string());
-        entries.push_back("XDG_CONFIG_HOME=" + (home() / ".config").string());
-        entries.push_back("XDG_DATA_HOME=" + (home() / ".local/share").string());
-        entries.push_back("VELMAR_PLATFORM=x11");
-        return entries;
+        return testing::velmarEnvironment(entries, home());
     }
 
     std::unique_ptr<testing::VelmarProcess> start(const std::vector<std::string>& environment) {

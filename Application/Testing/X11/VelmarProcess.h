@@ -30,6 +30,23 @@ inline std::string readAll(const fs::path& path) {
     return text.str();
 }
 
+// The environment to run the executable on the X11 platform with `home` as its home (settings
+// and data beneath it), from a desktop's environment whose own home entries it replaces.
+inline std::vector<std::string> velmarEnvironment(const std::vector<std::string>& desktopEntries,
+                                                  const fs::path& home) {
+    std::vector<std::string> entries;
+    for (const auto& entry : desktopEntries) {
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
+            entries.push_back(entry);
+        }
+    }
+    entries.push_back("HOME=" + home.string());
+    entries.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+    entries.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+    entries.push_back("VELMAR_PLATFORM=x11");
+    return entries;
+}
+
 // One run of the executable with an environment of the test's choosing, its output in files; ended
 // (its process group) whatever happens.
 class VelmarProcess {

@@ -125,20 +125,11 @@ protected:
     static fs::path artefacts() { return fs::path(VELMAR_ARTEFACTS_DIR); }
 
     void startVelmar() {
-        std::vector<std::string> environment;
-        for (const auto& entry : x.environmentEntries()) {
-            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
-                environment.push_back(entry);
-            }
-        }
-        environment.push_back("HOME=" + (folder / "home").string());
-        environment.push_back("XDG_CONFIG_HOME=" + (folder / "home/.config").string());
-        environment.push_back("XDG_DATA_HOME=" + (folder / "home/.local/share").string());
-        environment.push_back("VELMAR_PLATFORM=x11");
         // A log of each run's own.
         log = folder / ("Velmar-" + std::to_string(++runs) + ".log");
-        velmar = std::make_unique<testing::VelmarProcess>(folder, environment,
-                                                          std::vector<std::string>{"--log", log.string()});
+        velmar = std::make_unique<testing::VelmarProcess>(
+            folder, testing::velmarEnvironment(x.environmentEntries(), folder / "home"),
+            std::vector<std::string>{"--log", log.string()});
         ASSERT_TRUE(velmar->started());
         // Running with its hotkeys once its log says they are bound. (Trying to take Super+Tab
         // meanwhile, to see whether it is held, could take it from Velmar while it claims it.)

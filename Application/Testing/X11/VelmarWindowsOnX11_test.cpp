@@ -151,18 +151,9 @@ protected:
     fs::path logFile() const { return folder_.path() / "Velmar.log"; }
 
     void startVelmar() {
-        std::vector<std::string> environment;
-        for (const auto& entry : x.environmentEntries()) {
-            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
-                environment.push_back(entry);
-            }
-        }
-        environment.push_back("HOME=" + home().string());
-        environment.push_back("XDG_CONFIG_HOME=" + (home() / ".config").string());
-        environment.push_back("XDG_DATA_HOME=" + (home() / ".local/share").string());
-        environment.push_back("VELMAR_PLATFORM=x11");
         velmar = std::make_unique<testing::VelmarProcess>(
-            folder_.path(), environment, std::vector<std::string>{"--log", logFile().string()});
+            folder_.path(), testing::velmarEnvironment(x.environmentEntries(), home()),
+            std::vector<std::string>{"--log", logFile().string()});
         ASSERT_TRUE(velmar->started());
     }
 

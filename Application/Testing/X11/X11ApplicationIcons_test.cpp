@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -56,15 +55,6 @@ protected:
         }
     }
 
-    xcb_atom_t atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    }
-
     // The top-level windows by WM_NAME.
     std::map<std::string, xcb_window_t> topLevels() {
         std::map<std::string, xcb_window_t> named;
@@ -91,9 +81,9 @@ protected:
 
     // What an EWMH window manager says on the root window: that it runs, and which clients it has.
     void listClients(const std::vector<xcb_window_t>& clients) {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTING_WM_CHECK"),
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, x.atom("_NET_SUPPORTING_WM_CHECK"),
                             XCB_ATOM_WINDOW, 32, 1, &root);
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom("_NET_CLIENT_LIST"),
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, x.atom("_NET_CLIENT_LIST"),
                             XCB_ATOM_WINDOW, 32, static_cast<std::uint32_t>(clients.size()), clients.data());
         xcb_flush(connection);
     }
@@ -113,12 +103,12 @@ protected:
     void setNetWmIcon(xcb_window_t window, std::uint32_t argb) {
         std::vector<std::uint32_t> values{16, 16};
         values.resize(2 + 16 * 16, argb);
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, x.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
                             static_cast<std::uint32_t>(values.size()), values.data());
         xcb_flush(connection);
     }
     void removeNetWmIcon(xcb_window_t window) {
-        xcb_delete_property(connection, window, atom("_NET_WM_ICON"));
+        xcb_delete_property(connection, window, x.atom("_NET_WM_ICON"));
         xcb_flush(connection);
     }
     static std::function<bool(const std::optional<platform::Bitmap>&)> flatIcon(std::uint32_t argb) {
@@ -254,8 +244,8 @@ TEST_F(X11ApplicationIconsTest, AWindowThatDropsItsIconLeavesAnIconThatCameFromA
     // The second window drops its icon: the icon came from the first, and stays. A new title of
     // the first window afterwards shows when the events before it have been applied.
     removeNetWmIcon(windows["Second"]);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, windows["First"], atom("_NET_WM_NAME"),
-                        atom("UTF8_STRING"), 8, 7, "First 2");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, windows["First"], x.atom("_NET_WM_NAME"),
+                        x.atom("UTF8_STRING"), 8, 7, "First 2");
     xcb_flush(connection);
     const auto end = std::chrono::steady_clock::now() + 10s;
     auto retitled = [] {

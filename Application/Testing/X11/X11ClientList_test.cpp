@@ -7,8 +7,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -77,26 +75,17 @@ protected:
         xcb_disconnect(connection);
     }
 
-    xcb_atom_t atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    }
     void setRoot(const char* property, xcb_atom_t type, const std::vector<std::uint32_t>& values) {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, atom(property), type, 32,
-                            static_cast<std::uint32_t>(values.size()), values.data());
+        setValues(screen->root, property, type, values);
         xcb_flush(connection);
     }
     void listClients(const std::vector<std::uint32_t>& clients) { setRoot("_NET_CLIENT_LIST", XCB_ATOM_WINDOW, clients); }
     void setText(std::uint32_t window, const char* property, xcb_atom_t type, const std::string& text) {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(property), type, 8,
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, x.atom(property), type, 8,
                             static_cast<std::uint32_t>(text.size()), text.data());
     }
     void setValues(std::uint32_t window, const char* property, xcb_atom_t type, const std::vector<std::uint32_t>& values) {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(property), type, 32,
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, x.atom(property), type, 32,
                             static_cast<std::uint32_t>(values.size()), values.data());
     }
 
@@ -110,15 +99,15 @@ protected:
                           80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         const std::string title = titleOf(index);
         if (kind.netWmName) {
-            setText(window, "_NET_WM_NAME", atom("UTF8_STRING"), title);
+            setText(window, "_NET_WM_NAME", x.atom("UTF8_STRING"), title);
         } else {
             setText(window, "WM_NAME", XCB_ATOM_STRING, "Fen\xEAtre " + std::to_string(index));  // Latin-1
         }
         if (kind.type != nullptr) {
-            setValues(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, {atom(kind.type)});
+            setValues(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, {x.atom(kind.type)});
         }
         if (kind.hidden) {
-            setValues(window, "_NET_WM_STATE", XCB_ATOM_ATOM, {atom("_NET_WM_STATE_HIDDEN")});
+            setValues(window, "_NET_WM_STATE", XCB_ATOM_ATOM, {x.atom("_NET_WM_STATE_HIDDEN")});
         }
         if (kind.transient) {
             setValues(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW, {marker});
@@ -159,7 +148,7 @@ protected:
     // Once this returns, the program has applied everything the server reported before it.
     bool catchUp() {
         const std::string title = "mark " + std::to_string(++marks);
-        setText(marker, "_NET_WM_NAME", atom("UTF8_STRING"), title);
+        setText(marker, "_NET_WM_NAME", x.atom("UTF8_STRING"), title);
         xcb_flush(connection);
         return pumpUntil([&] {
             auto state = modelOf(marker);
@@ -264,7 +253,7 @@ TEST_F(X11ClientListTest, WindowsListedTogetherComeInTheListsOrderEachWithWhatIt
 
     // Changes of many windows at once (their reads go together too): each window gets its own.
     for (std::size_t index = 0; index < made.size(); ++index) {
-        setText(made[index], "_NET_WM_NAME", atom("UTF8_STRING"), "Renamed " + std::to_string(index));
+        setText(made[index], "_NET_WM_NAME", x.atom("UTF8_STRING"), "Renamed " + std::to_string(index));
         setValues(made[index], "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, {static_cast<std::uint32_t>(index % 2)});
     }
     ASSERT_TRUE(catchUp());

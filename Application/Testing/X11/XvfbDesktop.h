@@ -130,6 +130,9 @@ public:
     // Writes the screen to `<folder>/<name>.png` for a person to look at; the path written.
     std::string saveScreenshot(const std::string& folder, const std::string& name);
 
+    // The server's atom of that name (made when missing); atoms are the same on every connection.
+    std::uint32_t atom(const char* name);
+
     // Waits until `condition` holds, reading the X server's events in between (root and watched
     // windows' property changes); false when the deadline passes first.
     bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
@@ -142,7 +145,6 @@ private:
     void readEvents();
     std::optional<std::uint32_t> trayOwner();
     bool rootHas(const char* name);
-    std::uint32_t atom(const char* name);
     std::vector<char*> environment();
 
     base::testing::TemporaryFolder homeFolder_;  // removed after the children are gone
