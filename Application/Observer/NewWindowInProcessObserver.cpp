@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -62,20 +63,21 @@ ApplicationWindowsRead readApplicationWindows(Pid pid,
 
 // Answers the notifications of one subscription on the observer's scheduler, in arrival order.
 //
-// Notifications that wait for the scheduler together are answered from one read of the
-// application's windows: read one after the other, with nothing in between, they would find the
-// same windows. Each brings its own element; the windows of the read and the main window come once,
-// with the first of them, since bringing them again would add nothing the store does not hold by
-// then. An application that opens windows in a burst sends three notifications per window, and
-// judging and bringing all its windows again for each of them made the burst cost the square of its
-// windows.
+// Each notification brings its own element as soon as the scheduler takes it: it needs no read.
+// The application's windows and its main window are read again and brought after it, for the
+// notifications the scheduler takes together once: read one after the other, with nothing in
+// between, they would find the same windows, and bringing them again would add nothing the store
+// does not hold by then. An application that opens windows in a burst sends three notifications
+// per window, and judging and bringing all its windows again for each of them made the burst cost
+// the square of its windows.
 //
 // An application with many windows that opens more one after another (a terminal or a browser
 // restoring a session) would still have all of them read and brought again for each. After a read
 // of many windows the next one waits a time that grows with their number, up to a second, and
-// answers everything that arrived meanwhile: reading then takes a bounded share of the
-// time, and each arrival costs about the same whatever the number of windows. The first
-// notification after a quiet spell is answered at once.
+// serves everything that arrived meanwhile: reading then takes a bounded share of the time, and each
+// arrival costs about the same whatever the number of windows. Only the read waits; the
+// notifications' own elements do not. The first notification after a quiet spell is read for at
+// once.
 //
 // What one turn on the scheduler emits is bounded, so that what waits downstream for the scheduler
 // stays bounded too; the rest follows in the next turn.
@@ -99,10 +101,10 @@ public:
         {
             std::lock_guard lock(mutex_);
             arrived_.push_back(datum);
-            if (scheduled_) {
+            if (turnScheduled_) {
                 return;
             }
-            scheduled_ = true;
+            turnScheduled_ = true;
         }
         scheduleTurn();
     }
@@ -137,86 +139,107 @@ private:
     }
 
     void turn() {
-        if (next_ == answering_.size()) {
-            answering_.clear();
-            next_ = 0;
-            position_ = 0;
-            const dispatch::TimePoint now = dispatch::now();
-            if (now < nextReadAt_) {
-                // What arrives meanwhile waits with what is here; a turn stays scheduled.
-                scheduleTurn(nextReadAt_);
-                return;
-            }
-            {
-                std::lock_guard lock(mutex_);
-                answering_.swap(arrived_);
-                if (answering_.empty()) {
-                    scheduled_ = false;
-                    return;
-                }
-            }
-            if (ended_) {
-                return;
-            }
-            read_ = readApplicationWindows(pid_, *accessibilityAPI_, *windowFilter_);
-            nextReadAt_ = now + paceAfterReading(read_.children.size());
+        std::vector<RxAXObserver::ObservedData> taken;
+        {
+            std::lock_guard lock(mutex_);
+            taken.swap(arrived_);
+            // What arrives from now on is taken by a turn of its own.
+            turnScheduled_ = false;
         }
-        std::size_t emitted = 0;
-        while (next_ < answering_.size() && emitted < kElementsPerTurn) {
-            if (position_ == 0) {
-                judge(answering_[next_]);
-            }
-            // The notification's own element, then, for the first of the batch, the read.
-            const bool first = next_ == 0;
-            const std::size_t count =
-                given_.size() + (first ? read_.children.size() + read_.mainWindow.size() : 0);
-            while (position_ < count && emitted < kElementsPerTurn) {
-                if (ended_ || observer_.isDisposed()) {
-                    return;
-                }
-                observer_.onNext(elementAt(position_));
-                ++position_;
-                ++emitted;
-            }
-            if (position_ == count) {
-                ++next_;
-                position_ = 0;
+        if (ended_) {
+            return;
+        }
+        const dispatch::TimePoint now = dispatch::now();
+        if (readAtScheduled_ && now >= nextReadAt_) {
+            readAtScheduled_ = false;
+        }
+        bool readThisTurn = false;
+        for (const RxAXObserver::ObservedData& datum : taken) {
+            // The notifications taken together share one read; one taken while reads are paced
+            // is served by the next read.
+            const bool readNow = !readThisTurn && now >= nextReadAt_;
+            answer(datum, readNow);
+            if (readNow) {
+                readThisTurn = true;
+            } else if (!readThisTurn) {
+                readOwed_ = true;
             }
         }
+        if (readOwed_ && now >= nextReadAt_ && !readThisTurn) {
+            // The paced read, for what was taken while it waited.
+            read();
+            log_->debug(
+                [&] {
+                    return "Found windows givenElement=[] processChildWindows=" + describe(read_.children) +
+                           " processMainWindow=" + describe(read_.mainWindow);
+                },
+                "getWindowElements()");
+            bringRead();
+        }
+        emit();
         if (ended_ || observer_.isDisposed()) {
             return;
         }
-        scheduleTurn();  // the rest, or what arrived meanwhile
+        if (!pending_.empty()) {
+            scheduleTurn();  // the rest
+        } else if (readOwed_ && !readAtScheduled_) {
+            readAtScheduled_ = true;
+            scheduleTurn(nextReadAt_);
+        }
     }
 
-    void judge(const RxAXObserver::ObservedData& datum) {
+    // Brings the notification's own element, and with `readNow` the application's windows read
+    // now.
+    void answer(const RxAXObserver::ObservedData& datum, bool readNow) {
         log_->debug(
             [&] {
                 return "Received notificaiton pid=" + std::to_string(pid_) + " observedData=" + describe(datum);
             },
             "getWindowElements()");
-        given_.clear();
+        std::vector<ax::Element> given;
         if (windowFilter_->shouldInclude(datum.element)) {
-            given_.push_back(datum.element);
+            given.push_back(datum.element);
+        }
+        if (readNow) {
+            read();
         }
         log_->debug(
             [&] {
-                return "Found windows givenElement=" + describe(given_) +
-                       " processChildWindows=" + describe(read_.children) +
-                       " processMainWindow=" + describe(read_.mainWindow);
+                static const ApplicationWindowsRead kNone;
+                const ApplicationWindowsRead& read = readNow ? read_ : kNone;
+                return "Found windows givenElement=" + describe(given) +
+                       " processChildWindows=" + describe(read.children) +
+                       " processMainWindow=" + describe(read.mainWindow);
             },
             "getWindowElements()");
+        pending_.insert(pending_.end(), given.begin(), given.end());
+        if (readNow) {
+            bringRead();
+        }
     }
 
-    const ax::Element& elementAt(std::size_t position) const {
-        if (position < given_.size()) {
-            return given_[position];
+    void read() {
+        read_ = readApplicationWindows(pid_, *accessibilityAPI_, *windowFilter_);
+        nextReadAt_ = dispatch::now() + paceAfterReading(read_.children.size());
+        readOwed_ = false;
+    }
+
+    void bringRead() {
+        pending_.insert(pending_.end(), read_.children.begin(), read_.children.end());
+        pending_.insert(pending_.end(), read_.mainWindow.begin(), read_.mainWindow.end());
+        read_ = {};
+    }
+
+    void emit() {
+        std::size_t emitted = 0;
+        while (!pending_.empty() && emitted < kElementsPerTurn) {
+            if (ended_ || observer_.isDisposed()) {
+                return;
+            }
+            observer_.onNext(pending_.front());
+            pending_.pop_front();
+            ++emitted;
         }
-        position -= given_.size();
-        if (position < read_.children.size()) {
-            return read_.children[position];
-        }
-        return read_.mainWindow[position - read_.children.size()];
     }
 
     const Pid pid_;
@@ -228,15 +251,14 @@ private:
 
     std::mutex mutex_;
     std::vector<RxAXObserver::ObservedData> arrived_;
-    bool scheduled_ = false;  // a turn is scheduled or running
+    bool turnScheduled_ = false;  // a turn that takes what arrived is scheduled
     std::atomic<bool> ended_{false};
 
-    // On the scheduler only: the notifications being answered and the read they share.
-    std::vector<RxAXObserver::ObservedData> answering_;
-    std::size_t next_ = 0;      // the notification being answered
-    std::size_t position_ = 0;  // of what it brings, how much is out
-    std::vector<ax::Element> given_;
+    // On the scheduler only.
+    std::deque<ax::Element> pending_;  // brought, not yet emitted
     ApplicationWindowsRead read_;
+    bool readOwed_ = false;          // a notification waits for the next read
+    bool readAtScheduled_ = false;   // a turn is scheduled for when the next read may come
     dispatch::TimePoint nextReadAt_{};
 };
 

@@ -41,8 +41,13 @@ public:
                                std::shared_ptr<logging::Logger> log,
                                const RxAXObserver::Factory& rxAXObserverFactory);
 
-    // For each notification, on the observer's scheduler: the notified element if accepted, then the
-    // application's accepted windows, then its accepted main window. Nothing is de-duplicated.
+    // On the observer's scheduler, for each notification as soon as the scheduler takes it: the
+    // notified element if accepted. After it, the application's accepted windows, then its accepted
+    // main window, read once for all the notifications the scheduler takes together. Once the
+    // application has many windows, reads are paced (a quarter of a millisecond per window read, at
+    // most a second between two); a notification taken meanwhile still brings its own element at
+    // once, and the next read serves it. A window may come more than once (one notification
+    // commonly brings its window two or three times); the store recognises what it holds.
     rx::Observable<platform::ax::Element> getWindowElements() const;
 
     const std::shared_ptr<RxAXObserver>& rxAXObserver() const { return rxAXObserver_; }

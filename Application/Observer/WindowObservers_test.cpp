@@ -125,8 +125,9 @@ TEST_F(WindowObserversTest, NotificationsThatWaitTogetherShareOneReadAndBringIts
 }
 
 // An application with many windows that opens more one after another: after a read of many
-// windows, the next waits (longer the more windows there are, at most a second) and
-// answers all that came meanwhile; after a quiet spell the first is answered at once.
+// windows, the next read waits (longer the more windows there are, at most a second) and serves all
+// that came meanwhile, while each notification brings its own window at once; after a quiet spell
+// the first is read for at once.
 TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNothing) {
     auto app = launchApp("Terminal", numberedTitles("Old", 150));
     auto observer = observeNewWindows(app.pid);
@@ -152,17 +153,19 @@ TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNo
         created.push_back(openWindow(app.pid, "New " + std::to_string(i)));
         settle();
     }
-    EXPECT_EQ(reads(), 1);
-    EXPECT_FALSE(brought(created.back())) << "waits for the next read";
+    EXPECT_EQ(reads(), 1) << "the read waits";
+    for (WindowNumber window : created) {
+        EXPECT_TRUE(brought(window)) << window << " waited for the paced read";
+    }
+    const std::size_t broughtBeforeRead = emitted.size();
     dispatch::advance(std::chrono::milliseconds(28));
     settle();
     EXPECT_EQ(reads(), 1);
     dispatch::advance(std::chrono::milliseconds(1));
     settle();
     EXPECT_EQ(reads(), 2) << "all that came meanwhile share one read";
-    for (WindowNumber window : created) {
-        EXPECT_TRUE(brought(window)) << window;
-    }
+    // The read: the 160 windows and the main window, once.
+    EXPECT_EQ(emitted.size() - broughtBeforeRead, 161u);
     // A quiet spell longer than the pace: the next is answered at once again.
     dispatch::advance(std::chrono::milliseconds(500));
     settle();
