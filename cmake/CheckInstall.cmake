@@ -1,12 +1,14 @@
 # cmake -DBUILD_DIR=<build> -DPREFIX=<fresh prefix> -DICON_SIZES=16,22,... -DVERSION=<x.y.z>
-#       -P CheckInstall.cmake
+#       -DBUILD_TYPE=<Debug|Release|...> -P CheckInstall.cmake
 #
-# Installs the build into a fresh prefix, as a person does with `cmake --install build --prefix
-# ~/.local`, and checks that the program is there and complete (executable, libraries, resources,
-# desktop entry, icons), that nothing else is (no test program, test kit, benchmark or tool), and
-# that the installed executable runs from the prefix alone: without the build tree's library paths,
-# with the resources of its own share/velmar.
-foreach(argument BUILD_DIR PREFIX ICON_SIZES VERSION)
+# Installs the build into a fresh prefix, as a person does with `cmake --install build-release
+# --prefix ~/.local`, and checks that the program is there and complete (executable, libraries,
+# resources, desktop entry, icons), that nothing else is (no test program, test kit, benchmark or
+# tool), and that the installed executable runs from the prefix alone: without the build tree's
+# library paths, with the resources of its own share/velmar. A person installs the optimised
+# (release) build; installing a test build must say that it is one and how to install the other,
+# and installing the optimised build must not.
+foreach(argument BUILD_DIR PREFIX ICON_SIZES VERSION BUILD_TYPE)
   if(NOT ${argument})
     message(FATAL_ERROR "CheckInstall.cmake: -D${argument}= is missing")
   endif()
@@ -21,6 +23,15 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PR
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${status}):\n${output}")
+endif()
+set(test_build_warning "This is a ${BUILD_TYPE} build, made for tests: it is slow. For everyday use install the optimised build: scripts/bootstrap --preset release && cmake --install build-release --prefix ~/.local")
+string(FIND "${output}" "${test_build_warning}" warned)
+if(BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  if(NOT warned EQUAL -1)
+    message(FATAL_ERROR "installing the optimised (${BUILD_TYPE}) build warned that it is a test build:\n${output}")
+  endif()
+elseif(warned EQUAL -1)
+  message(FATAL_ERROR "installing a ${BUILD_TYPE} build did not say that it is a test build and how to install the optimised one:\n${output}")
 endif()
 
 # What a person's prefix holds afterwards.
