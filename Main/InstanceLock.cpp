@@ -53,6 +53,12 @@ std::optional<InstanceLock> InstanceLock::acquire(const std::filesystem::path& f
         problem = file.string() + ": the instance lock is not a regular file";
         return std::nullopt;
     }
+    // Another name of the same file may be someone's file, which writing the process number would
+    // overwrite.
+    if (info.st_nlink != 1) {
+        problem = file.string() + ": the instance lock has other hard links";
+        return std::nullopt;
+    }
     while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) {
             continue;

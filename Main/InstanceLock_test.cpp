@@ -52,6 +52,14 @@ TEST_F(InstanceLockTest, OnlyARegularFileOfItsOwnIsUsed) {
     ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
     EXPECT_FALSE(InstanceLock::acquire(file(), problem));
     EXPECT_THAT(problem, HasSubstr("not a regular file"));
+
+    // A hard link to someone's file: the process number is not written over it.
+    fs::remove(file());
+    base::testing::writeFile(target, "theirs\n");
+    fs::create_hard_link(target, file());
+    EXPECT_FALSE(InstanceLock::acquire(file(), problem));
+    EXPECT_THAT(problem, HasSubstr("other hard links"));
+    EXPECT_EQ(base::testing::readFile(target), "theirs\n");
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <system_error>
 #include <vector>
 
+#include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Render/PNG.h"
+#include "Support/Base/FileTarget.h"
 
 #ifndef VELMAR_BUILD_RESOURCES_DIR
 #define VELMAR_BUILD_RESOURCES_DIR ""
@@ -71,6 +73,23 @@ std::optional<std::string> requiredResourceFiles(const fs::path& resources,
     return std::nullopt;
 }
 
+// Copies a resource file into the bundle as a regular file of the bundle's own: what stands there
+// and is not one (a link put there to have us overwrite its target, a FIFO that would block) is
+// left as it is, and the copy fails with the reason.
+std::optional<std::string> copyResourceFile(const fs::path& from, const fs::path& to) {
+    if (auto problem = base::inspectFileTarget(to.string()).problem) {
+        return to.string() + ": " + *problem;
+    }
+    auto read = platform::readWholeFile(from);
+    if (read.status != platform::FileReadResult::Status::ok) {
+        return from.string() + ": cannot be read" + (read.error.empty() ? "" : ": " + read.error);
+    }
+    if (auto problem = platform::writeFileAtomically(to, read.contents, 0644)) {
+        return *problem;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<fs::path> locateProgramResources(const fs::path& executable, const fs::path& fallback) {
@@ -121,12 +140,9 @@ std::optional<std::string> useProgramBundle(const fs::path& resources,
             return applicationFolder->string() + ": cannot write the application bundle's information list";
         }
         for (const auto& file : files) {
-            std::error_code error;
-            fs::copy_file(file, fs::path(bundle->resourcePath()) / file.filename(),
-                          fs::copy_options::overwrite_existing, error);
-            if (error) {
+            if (auto problem = copyResourceFile(file, fs::path(bundle->resourcePath()) / file.filename())) {
                 return "cannot put " + file.filename().string() + " into the application bundle " +
-                       applicationFolder->string() + ": " + error.message();
+                       applicationFolder->string() + ": " + *problem;
             }
         }
     } else {

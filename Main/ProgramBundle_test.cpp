@@ -3,11 +3,13 @@
 // bundle is laid out from it (the headless session's application folder).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Application/About/ApplicationIconRetriever.h"
 #include "Application/About/MainBundleCopyrightRetriever.h"
@@ -238,6 +240,55 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"NoIcon", "no icon", "velmar.png"},
                       DamagedCase{"NoApplicationResources", "no application resources", "Application"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The application folder lies in the home, where anything may stand in place of the bundle's
+// files: a link put there to have the information list or a resource written over its target, a
+// dangling link whose target would be made, a FIFO whose writing would block start for ever. Each
+// is named, left as it is, and nothing is written through it.
+TEST_F(ProgramBundleTest, NothingIsWrittenThroughWhatStandsInPlaceOfABundleFile) {
+    struct Case {
+        const char* name;
+        const char* file;  // in Contents/
+        const char* kind;  // "link", "dangling link", "hard link", "fifo"
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"information list linked to a file", "Info.plist", "link", "symbolic link"},
+        {"information list linked nowhere", "Info.plist", "dangling link", "symbolic link"},
+        {"information list as a FIFO", "Info.plist", "fifo", "not a regular file"},
+        {"libraries list linked to a file", "Resources/Libraries.plist", "link", "symbolic link"},
+        {"icon linked nowhere", "Resources/velmar.png", "dangling link", "symbolic link"},
+        {"icon as a FIFO", "Resources/velmar.png", "fifo", "not a regular file"},
+    };
+    const fs::path resources = fakeResources(folder() / "share" / "velmar");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path application = folder() / std::to_string(&c - cases.data()) / "Velmar.app";
+        const fs::path standing = application / "Contents" / c.file;
+        const fs::path target = folder() / (std::to_string(&c - cases.data()) + "-someone-elses");
+        fs::create_directories(standing.parent_path());
+        const std::string kind = c.kind;
+        if (kind == "link") {
+            writeFile(target, "theirs");
+            fs::create_symlink(target, standing);
+        } else if (kind == "dangling link") {
+            fs::create_symlink(target, standing);
+        } else {
+            ASSERT_EQ(::mkfifo(standing.c_str(), 0600), 0);
+        }
+        const auto before = platform::Bundle::main();
+        auto problem = useProgramBundle(resources, application);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_NE(problem->find(standing.string()), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+        EXPECT_EQ(platform::Bundle::main(), before);
+        if (kind == "link") {
+            EXPECT_EQ(base::testing::readFile(target), "theirs");
+        } else if (kind == "dangling link") {
+            EXPECT_FALSE(fs::exists(target)) << "the link's target was made";
+        }
+    }
+}
 
 TEST_F(ProgramBundleTest, AnApplicationFolderThatCannotBeMadeIsReported) {
     auto resources = programResources();

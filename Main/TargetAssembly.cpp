@@ -15,6 +15,8 @@
 #include "Frameworks/Lorvex/LorvexErrorEventTracker.h"
 #include "Frameworks/Lorvex/LorvexInitiator.h"
 #include "Frameworks/UpdateKit/AppcastUpdater.h"
+#include "Frameworks/UpdateKit/UpdateKit.h"
+#include "Frameworks/UsageAnalyticsClient/UsageAnalyticsManager.h"
 #include "Main/AppcastUpdateChecker.h"
 #include "Main/FeedbackWindowDisplayer.h"
 #include "Main/StartupInitiator.h"
@@ -92,8 +94,14 @@ void TargetAssembly::assemble(di::Container& container) {
             return std::make_shared<analytics::CompositeAnalyticsEventTracker>(std::move(trackers));
         })
         .inObjectScope(di::Scope::container);
-    container.registerService<wendrel::WendrelInitiator>(
-        [](Resolver&) { return std::make_shared<wendrel::WendrelInitiator>(); });
+    container.registerService<wendrel::WendrelInitiator>([](Resolver& r) {
+        // The service clients keep their lines in files of the home; a line they cannot keep is
+        // said in the program's log.
+        auto logger = r.resolve<logging::Logger>();
+        usageanalytics::UsageAnalyticsManager::shared().setLogger(logger);
+        updatekit::UpdateKit::shared().setLogger(logger);
+        return std::make_shared<wendrel::WendrelInitiator>();
+    });
     container.registerService<FeedbackDisplayer>(
         [](Resolver&) { return std::make_shared<FeedbackWindowDisplayer>(); });
     container.registerService<lorvex::LorvexInitiator>([](Resolver& r) {

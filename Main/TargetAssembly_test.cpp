@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalyticsAdapter/WendrelAnalyticsEventTracker.h"
+#include "AnalyticsAdapter/WendrelInitiator.h"
 #include "Application/Testing/ShellTest.h"
 #include "Application/Util/ChecksForUpdates.h"
 #include "Application/Util/FeedbackDisplayer.h"
@@ -14,11 +15,14 @@
 #include "Frameworks/Lorvex/LorvexAnalyticsEventTracker.h"
 #include "Frameworks/Lorvex/LorvexErrorEventTracker.h"
 #include "Frameworks/Lorvex/LorvexInitiator.h"
+#include "Frameworks/UpdateKit/UpdateKit.h"
+#include "Frameworks/UsageAnalyticsClient/UsageAnalyticsManager.h"
 #include "Main/AppcastUpdateChecker.h"
 #include "Main/FeedbackWindowDisplayer.h"
 #include "Main/ProcessEntry.h"
 #include "Main/StartupInitiator.h"
 #include "Main/TargetAssembly.h"
+#include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace velmar {
 namespace {
@@ -76,6 +80,28 @@ TEST_F(TargetAssemblyTest, InitiatorsAreMadeAnewButShareTheUpdaterWithTheChecker
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(checker->appcastUpdater(), first->appcastUpdater());
     EXPECT_EQ(first->appcastUpdater()->bundle().path(), platform::Bundle::main().path());
+}
+
+// The service clients keep their lines in files of the home; one they cannot keep (the file
+// cannot be rotated, say) is said in the program's log, not dropped in silence.
+TEST_F(TargetAssemblyTest, ALineTheServiceClientsCannotKeepIsSaidInTheLog) {
+    base::testing::TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() / "events.jsonl");  // a folder: nothing can be kept
+    auto& manager = usageanalytics::UsageAnalyticsManager::shared();
+    manager.resetForTesting({.folder = folder.path()});
+    updatekit::UpdateKit::shared().resetForTesting({.folder = folder.path()});
+
+    auto initiator = resolver().resolve<wendrel::WendrelInitiator>();
+    ASSERT_NE(initiator, nullptr);
+    manager.configure("6f3a9c2e81d44b7fa0c5e9d2b3174a68");
+    manager.start();
+    updatekit::UpdateKit::shared().keepLine(R"({"kind":"report"})");
+
+    const std::string log = base::testing::readFile(logFile());
+    EXPECT_NE(log.find("Could not keep line."), std::string::npos) << log;
+    EXPECT_NE(log.find("Could not keep a line of the update kit. reason="), std::string::npos) << log;
+    manager.resetForTesting(usageanalytics::UsageAnalyticsManager::Options{});
+    updatekit::UpdateKit::shared().resetForTesting({});
 }
 
 TEST_F(TargetAssemblyTest, TheFeedbackDisplayerIsTheKitsWindow) {

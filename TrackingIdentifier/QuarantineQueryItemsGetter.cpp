@@ -1,5 +1,7 @@
 #include "TrackingIdentifier/QuarantineQueryItemsGetter.h"
 
+#include <sys/stat.h>
+
 #include <sqlite3.h>
 
 #include <optional>
@@ -57,6 +59,11 @@ Outcome lookUp() {
     const std::string path = platform::filePath::expandingTilde(quarantineEventsDatabasePath);
     Connection connection;
 
+    // Only a regular file is opened: opening a FIFO would wait for a writer for ever.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return QuarantineQueryItemsGetterError::SQLError(SQLITE_CANTOPEN);
+    }
     // Read-only and never created: the database is the system's, and a missing one must stay
     // missing (and count as a failure, not as an installation without tracking values).
     int result = sqlite3_open_v2(path.c_str(), &connection.database, SQLITE_OPEN_READONLY, nullptr);

@@ -1,6 +1,7 @@
 #include "TrackingIdentifier/QuarantineQueryItemsGetter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -130,6 +131,22 @@ TEST_F(QuarantineQueryItemsGetterTest, ADatabaseThatCannotBeQueriedFailsWithTheS
              std::ofstream(home_.databasePath()) << std::string(4096, 'x');
          },
          SQLITE_NOTADB},
+        // Opening a FIFO would wait for a writer for ever, at every start.
+        {"a FIFO",
+         [&] {
+             std::filesystem::create_directories(home_.databasePath().parent_path());
+             ASSERT_EQ(::mkfifo(home_.databasePath().c_str(), 0600), 0);
+         },
+         SQLITE_CANTOPEN},
+        {"a link to a FIFO",
+         [&] {
+             std::filesystem::create_directories(home_.databasePath().parent_path());
+             const auto fifo = home_.databasePath().parent_path() / "fifo";
+             std::filesystem::remove(fifo);
+             ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             std::filesystem::create_symlink(fifo, home_.databasePath());
+         },
+         SQLITE_CANTOPEN},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);

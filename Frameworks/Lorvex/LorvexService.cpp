@@ -106,12 +106,15 @@ void LorvexService::keepLocked(const std::string& line, std::string_view functio
         }
         return;
     }
-    const auto result = store_.append(line);
+    std::string error;
+    const auto result = store_.append(line, &error);
     if (!logger_) {
         return;
     }
     if (result == usageanalytics::EventStore::AppendResult::failed) {
-        logger_->warning([&] { return "Could not keep a line. file=" + store_.file()->string(); }, function);
+        logger_->warning(
+            [&] { return "Could not keep a line. file=" + store_.file()->string() + " reason=" + error; },
+            function);
     } else if (result == usageanalytics::EventStore::AppendResult::tooLarge) {
         logger_->warning("Dropped a line longer than the file's cap.", function);
     }

@@ -36,9 +36,13 @@ std::string dumpLine(const Json& json) {
 }
 
 void keepLocked(State& s, const std::string& line) {
-    if (s.store.folder() && s.store.append(line) != usageanalytics::EventStore::AppendResult::appended &&
-        s.logger) {
-        s.logger->warning("Could not keep a line of the update kit.", "keep(line:)");
+    if (!s.store.folder()) {
+        return;
+    }
+    std::string error;
+    if (s.store.append(line, &error) != usageanalytics::EventStore::AppendResult::appended && s.logger) {
+        s.logger->warning("Could not keep a line of the update kit." + (error.empty() ? "" : " reason=" + error),
+                          "keep(line:)");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -82,18 +83,36 @@ std::string describe(std::string_view what, const std::filesystem::path& path, i
     return std::string(what) + ": " + std::strerror(error) + " path=" + path.string();
 }
 
-// Opens the file for appending (and for reading its last byte), a regular file only. O_NONBLOCK: should a FIFO take the file's
-// place between the check and the open, opening it must not wait for a reader.
+// What stands at `path` that must not be appended to: a link (symbolic or hard) may have been put
+// there to have us write its target, a FIFO would block, a device or a folder is not ours to fill.
+std::optional<std::string> notOurs(const struct stat& info, const std::filesystem::path& path) {
+    if (S_ISLNK(info.st_mode)) {
+        return "a symbolic link path=" + path.string();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "not a regular file path=" + path.string();
+    }
+    if (info.st_nlink > 1) {
+        return "a file with other hard links path=" + path.string();
+    }
+    return std::nullopt;
+}
+
+// Opens the file for appending (and for reading its last byte), a regular file of its own only.
+// O_NOFOLLOW and O_NONBLOCK: should a link or a FIFO take the file's place between the check and
+// the open, the link is not followed and opening does not wait for a reader.
 int openForAppending(const std::filesystem::path& path, struct stat& info, std::string& error) {
     // Checked first for a clear reason: opening a FIFO without a reader fails with ENXIO.
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = "not a regular file path=" + path.string();
-        return -1;
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (auto problem = notOurs(info, path)) {
+            error = std::move(*problem);
+            return -1;
+        }
     }
     const int descriptor =
-        ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
-        error = describe("could not open", path, errno);
+        error = errno == ELOOP ? "a symbolic link path=" + path.string() : describe("could not open", path, errno);
         return -1;
     }
     if (::fstat(descriptor, &info) != 0) {
@@ -101,8 +120,8 @@ int openForAppending(const std::filesystem::path& path, struct stat& info, std::
         ::close(descriptor);
         return -1;
     }
-    if (!S_ISREG(info.st_mode)) {
-        error = "not a regular file path=" + path.string();
+    if (auto problem = notOurs(info, path)) {
+        error = std::move(*problem);
         ::close(descriptor);
         return -1;
     }

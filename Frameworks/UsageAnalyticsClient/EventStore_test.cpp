@@ -80,6 +80,7 @@ TEST_F(EventStoreTest, AFifoDeviceOrHugeFileInPlaceOfAFileIsRefusedAndTheOtherFi
         bool inPlaceOfCurrent;  // else in place of the rotated file
         std::function<void(const std::filesystem::path&)> make;
         std::string reason;
+        std::string appendReason = reason;
     };
     const std::vector<Case> cases = {
         {"fifo as the current file", true,
@@ -87,7 +88,8 @@ TEST_F(EventStoreTest, AFifoDeviceOrHugeFileInPlaceOfAFileIsRefusedAndTheOtherFi
         {"fifo as the rotated file", false,
          [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
         {"/dev/zero as the current file", true,
-         [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }, "not a regular file"},
+         [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }, "not a regular file",
+         "a symbolic link"},
         {"/dev/zero as the rotated file", false,
          [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }, "not a regular file"},
         {"huge rotated file", false,
@@ -116,11 +118,51 @@ TEST_F(EventStoreTest, AFifoDeviceOrHugeFileInPlaceOfAFileIsRefusedAndTheOtherFi
         std::string error;
         if (test.inPlaceOfCurrent) {
             EXPECT_EQ(store.append("{\"n\":3}", &error), EventStore::AppendResult::failed);
-            EXPECT_NE(error.find(test.reason), std::string::npos) << error;
+            EXPECT_NE(error.find(test.appendReason), std::string::npos) << error;
             EXPECT_EQ(base::testing::readFile(good), "{\"n\":1}\n{\"n\":2}\n");  // nothing lost
         } else {
             EXPECT_EQ(store.append("{\"n\":3}", &error), EventStore::AppendResult::appended) << error;
             EXPECT_EQ(base::testing::readFile(good), "{\"n\":1}\n{\"n\":2}\n{\"n\":3}\n");
+        }
+    }
+}
+
+// A link in place of the file may have been put there to have events written into another file:
+// nothing is appended through it, a dangling link makes no file, and the reason is given.
+TEST_F(EventStoreTest, NothingIsAppendedThroughALinkInPlaceOfTheFile) {
+    struct Case {
+        std::string name;
+        bool hard;
+        bool targetExists;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"symbolic link to a file", false, true, "a symbolic link"},
+        {"dangling symbolic link", false, false, "a symbolic link"},
+        {"hard link to a file", true, true, "other hard links"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto folder = root_ / std::to_string(&test - cases.data());
+        std::filesystem::create_directories(folder);
+        const auto target = folder / "someone-elses";
+        EventStore store(folder, 1024);
+        if (test.targetExists) {
+            base::testing::writeFile(target, "theirs\n");
+        }
+        if (test.hard) {
+            std::filesystem::create_hard_link(target, *store.file());
+        } else {
+            std::filesystem::create_symlink(target, *store.file());
+        }
+
+        std::string error;
+        EXPECT_EQ(store.append("{\"n\":1}", &error), EventStore::AppendResult::failed);
+        EXPECT_NE(error.find(test.reason), std::string::npos) << error;
+        if (test.targetExists) {
+            EXPECT_EQ(base::testing::readFile(target), "theirs\n");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target)) << "the dangling link's target was made";
         }
     }
 }

@@ -76,7 +76,34 @@ std::optional<std::string> makeFolders(const std::filesystem::path& folder, int*
     return std::nullopt;
 }
 
+// The name of a write's temporary file up to its six random characters.
+std::string temporaryPrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".tmp-";
+}
+
 }  // namespace
+
+std::vector<std::filesystem::path> removeLeftoverTemporaries(const std::filesystem::path& path) {
+    std::vector<std::filesystem::path> removed;
+    const std::string prefix = temporaryPrefix(path);
+    std::error_code error;
+    std::filesystem::directory_iterator entries(path.parent_path().empty() ? "." : path.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        struct stat info {};
+        // Never through a link, and only what this user's writes made.
+        if (::lstat(entries->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (::unlink(entries->path().c_str()) == 0) {
+            removed.push_back(entries->path());
+        }
+    }
+    return removed;
+}
 
 FileReadResult readWholeFile(const std::filesystem::path& path, std::size_t maximumSize) {
     FileReadResult result;
@@ -141,7 +168,7 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
         return error;
     }
     // The temporary file lives beside the target: rename(2) is atomic only within one file system.
-    std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = (folder / (temporaryPrefix(path) + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Whole-file reads and crash-safe writes. A write goes to a temporary file in the same folder,
 // is flushed to the disk and then renamed over the target, so a reader (or the next launch after a
@@ -37,5 +38,10 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
                                                std::string_view contents,
                                                mode_t mode = 0600,
                                                int* errorNumber = nullptr);
+
+// Removes the temporary files that writes of `path` left behind when the process was killed
+// mid-write (regular files of this user named as writeFileAtomically names them, beside `path`).
+// Only for a file no other writer is writing now. Returns the files removed.
+std::vector<std::filesystem::path> removeLeftoverTemporaries(const std::filesystem::path& path);
 
 }  // namespace platform

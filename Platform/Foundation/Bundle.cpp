@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 #include "Platform/Foundation/PropertyList.h"
 
@@ -128,7 +129,10 @@ void Bundle::unregisterLibrary(std::string_view library) {
 
 Bundle Bundle::create(const std::string& path, const Value::Dictionary& info) {
     fs::create_directories(fs::path(path) / "Contents" / "Resources");
-    writePropertyListFile(Value(info), (fs::path(path) / "Contents" / "Info.plist").string());
+    std::string error;
+    if (!writePropertyListFile(Value(info), (fs::path(path) / "Contents" / "Info.plist").string(), &error)) {
+        throw std::runtime_error(error);
+    }
     return Bundle(makeState(path));
 }
 

@@ -30,7 +30,8 @@ public:
     static void registerLibrary(std::string library, const Bundle& bundle);
     static void unregisterLibrary(std::string_view library);
     // Lays out a bundle folder (Contents/Info.plist and Contents/Resources) with an information
-    // dictionary, for tests and the build; replaces an Info.plist already there.
+    // dictionary, for tests and the build; replaces an Info.plist already there, but never writes
+    // through what is not a regular file there (a link, a FIFO): it throws with the reason then.
     static Bundle create(const std::string& path, const Value::Dictionary& info);
 
     const std::string& path() const;

@@ -254,6 +254,14 @@ PreferencesStore::Domain& PreferencesStore::domainLocked(std::string_view name) 
         it = domains_.emplace(std::string(name), Domain{}).first;
     }
     if (!it->second.loaded) {
+        if (folder_) {
+            // A write cut short by a kill leaves its temporary file; no write of this domain runs
+            // before its first load.
+            for (const auto& leftover : removeLeftoverTemporaries(*folder_ / preferencesFileName(name))) {
+                systemLog(SystemLogLevel::notice,
+                          "Removed a preferences file left by an interrupted save: path=" + leftover.string());
+            }
+        }
         loadLocked(name, it->second);
     }
     return it->second;

@@ -100,6 +100,29 @@ TEST_F(PreferencesStoreTest, FilesArePrivateAndNoTemporaryFileIsLeft) {
     EXPECT_EQ(fileNames(folder()), std::vector<std::string>{"com.example.Notes.json"});
 }
 
+// A save killed between making its temporary file and renaming it leaves the temporary file; the
+// next start removes it, and nothing else (another domain's file, a link, a look-alike name).
+TEST_F(PreferencesStoreTest, TemporaryFilesLeftByAKilledSaveAreRemovedAtTheNextStart) {
+    std::filesystem::create_directories(folder());
+    writeFile(file(), R"({"a": 1})");
+    const std::vector<std::string> leftovers{".com.example.Notes.json.tmp-a1B2c3", ".com.example.Notes.json.tmp-zzzzzz"};
+    for (const auto& name : leftovers) {
+        writeFile(folder() / name, R"({"a": 2, "half)");
+    }
+    const auto elsewhere = temporary.path() / "elsewhere";
+    writeFile(elsewhere, "theirs");
+    std::filesystem::create_symlink(elsewhere, folder() / ".com.example.Notes.json.tmp-Linked");
+    writeFile(folder() / ".com.example.Other.json.tmp-q1w2e3", "other");
+    writeFile(folder() / ".com.example.Notes.json.tmp-toolong1", "kept");
+
+    PreferencesStore nextStart(folder());
+    EXPECT_EQ(nextStart.value(kDomain, "a"), Value(1));
+    EXPECT_EQ(fileNames(folder()),
+              (std::vector<std::string>{".com.example.Notes.json.tmp-Linked", ".com.example.Notes.json.tmp-toolong1",
+                                        ".com.example.Other.json.tmp-q1w2e3", "com.example.Notes.json"}));
+    EXPECT_EQ(readFile(elsewhere), "theirs");
+}
+
 struct DamagedCase {
     const char* name;
     std::string contents;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Platform/Foundation/AtomicFile.h"
+#include "Support/Base/FileTarget.h"
 #include "Platform/Foundation/Unicode.h"
 
 namespace platform {
@@ -352,10 +353,22 @@ std::string writePropertyList(const Value& value) {
     return out + "</plist>\n";
 }
 
-bool writePropertyListFile(const Value& value, const std::string& path) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << writePropertyList(value);
-    return static_cast<bool>(file);
+bool writePropertyListFile(const Value& value, const std::string& path, std::string* error) {
+    // A link may have been put there to have us write its target; a FIFO would block the write.
+    const base::FileTarget target = base::inspectFileTarget(path);
+    if (target.problem) {
+        if (error) {
+            *error = path + ": not written: " + *target.problem;
+        }
+        return false;
+    }
+    if (auto problem = writeFileAtomically(path, writePropertyList(value), 0644)) {
+        if (error) {
+            *error = path + ": not written: " + *problem;
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -16,6 +16,9 @@ std::optional<Value> readPropertyListFile(const std::string& path, std::string* 
 
 // The XML form of a value (what readPropertyList reads back).
 std::string writePropertyList(const Value& value);
-bool writePropertyListFile(const Value& value, const std::string& path);
+// Writes the file whole (a reader sees the old or the new list), as a regular file of its own:
+// a link, a FIFO, a device or a folder standing at `path` is left as it is and the write fails,
+// with the reason in `error`.
+bool writePropertyListFile(const Value& value, const std::string& path, std::string* error = nullptr);
 
 }  // namespace platform
