@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "Application/AppDelegate.h"
+#include "Frameworks/UsageAnalyticsClient/EventStore.h"
+#include "Main/LogPlace.h"
 #include "Main/ProcessEntry.h"
 #include "Main/ProgramBundle.h"
 #include "Platform/Backend/DesktopBackend.h"
+#include "Platform/Foundation/PreferencesStore.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/Render/PNG.h"
@@ -21,6 +24,7 @@
 #include "Platform/X11UI/X11WindowPresenter.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
+#include "Support/Logging/DestinationLogger.h"
 #include "Support/Logging/FileDestination.h"
 #include "Support/Logging/Logger.h"
 
@@ -45,8 +49,8 @@ const char* LiveRun::usageText() {
            "\n"
            "  --platform=x11    run on the X11 session (or set VELMAR_PLATFORM=x11)\n"
            "  --display NAME    the X display (default: the environment's DISPLAY)\n"
-           "  --log FILE        the log file (default: /tmp/Velmar.log; its level is the setting\n"
-           "                    \"log.level\")\n"
+           "  --log FILE        the log file (default: $XDG_STATE_HOME/velmar/Velmar.log, or\n"
+           "                    ~/.local/state/velmar/Velmar.log; its level is the setting \"log.level\")\n"
            "  --help            this text\n"
            "\n"
            "The hotkeys' Command key is the Super (logo) key; the setting \"x11.commandKey\" set to\n"
@@ -55,8 +59,9 @@ const char* LiveRun::usageText() {
            "One Velmar runs per user: a second start while one runs says so and exits with 1.\n"
            "\n"
            "Exit status: 0 when Velmar quit or was ended, 1 when it could not start on the display,\n"
-           "another Velmar runs or it lost the X server, 2 for a mistake on the command line (a log\n"
-           "file that cannot be kept is one).\n";
+           "another Velmar runs, it lost the X server or settings it changed could not be stored, 2\n"
+           "for a mistake on the command line (a log file that cannot be kept is one, the default\n"
+           "one too).\n";
 }
 
 LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
@@ -87,6 +92,29 @@ LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
         } else {
             liveRunUsage("unknown option " + args[i] + " for a run on X11");
         }
+    }
+    // The default log is the user's own and checked as one named is: a shared folder's file could
+    // be another user's, and the run would go on without a log.
+    const std::string named = options.log.empty() ? "the log " : "--log ";
+    if (options.log.empty()) {
+        auto standard = standardLogFile();
+        if (!standard) {
+            liveRunUsage("no home folder to keep the log in: name one with --log FILE");
+        }
+        options.log = *standard;
+        if (auto problem = logging::FileDestination::problemWithPath(options.log.string())) {
+            liveRunUsage(named + options.log.string() + ": " + *problem + " (name another with --log FILE)");
+        }
+    }
+    LogSurroundings around;
+    for (const auto& folder :
+         {platform::PreferencesStore::standardFolder(), usageanalytics::EventStore::standardFolder()}) {
+        if (folder) {
+            around.keptFolders.push_back(folder->parent_path());
+        }
+    }
+    if (auto problem = problemWithLogPlace(options.log, around)) {
+        liveRunUsage(named + options.log.string() + ": " + *problem);
     }
     return options;
 }
@@ -196,12 +224,31 @@ int LiveRun::run() {
     dispatch::Queue::main()->async([tray, presenter = presenter_, delegate] {
         auto log = delegate->assembler().resolver().resolve<logging::Logger>();
         presenter->setLog([log](const std::string& message) { log->warning(message, "X11 display"); });
+        // A log that loses lines (a full disk, a file size limit) is said once.
+        if (auto logger = std::dynamic_pointer_cast<logging::DestinationLogger>(log)) {
+            for (const auto& destination : logger->destinations()) {
+                if (auto file = std::dynamic_pointer_cast<logging::FileDestination>(destination)) {
+                    file->onFirstLoss([path = file->path()](const std::string& why) {
+                        std::fprintf(stderr, "Velmar: lines of the log %s were lost: %s\n", path.c_str(),
+                                     why.c_str());
+                    });
+                }
+            }
+        }
         tray->dock();
     });
     application->run();
     platform::ui::setWindowPresenter(nullptr);
     // A lost connection has been reported already.
-    return gLost ? 1 : 0;
+    if (gLost) {
+        return 1;
+    }
+    // Changes that were not stored are lost with the process: no success for whoever ran it.
+    if (auto failures = platform::PreferencesStore::shared().writeFailures(); !failures.empty()) {
+        error_ = "Settings could not be saved: " + failures.front().message;
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace velmar

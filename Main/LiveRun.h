@@ -26,7 +26,7 @@ namespace velmar {
 class LiveRun {
 public:
     struct Options {
-        std::filesystem::path log = defaultLogFilePath;
+        std::filesystem::path log;  // the user's own (see standardLogFile) when none is named
         std::string display;  // the environment's DISPLAY when empty
     };
 
@@ -38,7 +38,9 @@ public:
     explicit LiveRun(Options options) : options_(std::move(options)) {}
 
     // Runs the program; returns the exit status: 0 when it quit or was asked to end, 1 when it
-    // could not start (the message is in `error()`) or lost the X server (reported as it happened).
+    // could not start (the message is in `error()`), lost the X server (reported as it happened)
+    // or could not store the settings it changed (the message is in `error()`). A log that loses
+    // lines is said on standard error once.
     int run();
 
     const std::optional<std::string>& error() const { return error_; }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "Application/Util/UserDefaultsFirstLaunchTracker.h"
 #include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
+#include "Main/LogPlace.h"
 #include "Main/MenuPicture.h"
 #include "Main/ProgramBundle.h"
 #include "Platform/Foundation/AtomicFile.h"
@@ -42,6 +44,7 @@
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Support/Dispatch/Clock.h"
+#include "Support/Logging/DestinationLogger.h"
 #include "Support/Logging/FileDestination.h"
 
 #ifndef VELMAR_EXAMPLES_DIR
@@ -56,6 +59,8 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr const char* bundleIdentifier = programBundleIdentifier;
+// The log's name in the session's home, when no other is named.
+constexpr const char* sessionLogName = "Velmar.log";
 
 fs::path bundledExample(const char* name) {
     return (fs::path(VELMAR_EXAMPLES_DIR) / name).lexically_normal();
@@ -147,8 +152,9 @@ const char* Session::usageText() {
            "                    besides the desktop's steps it may bind the panel hotkey, click the\n"
            "                    status item, choose a menu item, click a button and take a picture\n"
            "  --pictures DIR    write a PNG at every picture step of the script into DIR\n"
-           "  --log FILE        the log file (default: /tmp/Velmar.log; its level is the setting\n"
-           "                    \"log.level\")\n"
+           "  --log FILE        the log file (default: Velmar.log in the home folder; its level is\n"
+           "                    the setting \"log.level\"); not one of the inputs nor in the home's\n"
+           "                    own folders\n"
            "  --home DIR        where the session keeps its settings and what the analytics services\n"
            "                    would send (default: a new folder under /tmp)\n"
            "  --defaults FILE   settings to start from: a JSON object of user defaults (only read)\n"
@@ -161,8 +167,8 @@ const char* Session::usageText() {
            "One Velmar runs per home: a session on a home another Velmar uses says so and exits.\n"
            "\n"
            "Exit status: 0 when the session ran, 1 when an input could not be used, another Velmar\n"
-           "uses the home or a step of the script failed, 2 for a mistake on the command line (a log\n"
-           "file that cannot be kept is one).\n";
+           "uses the home, a step of the script failed or settings the session changed could not be\n"
+           "stored, 2 for a mistake on the command line (a log file that cannot be kept is one).\n";
 }
 
 Session::Options Session::parseCommandLine(int argc, char** argv) {
@@ -189,8 +195,8 @@ Session::Options Session::parseCommandLine(int argc, char** argv) {
         } else if (args[i] == "--log") {
             options.log = value();
             // Said now, as any other mistake: a log that cannot be kept would be lost silently.
-            if (auto problem = logging::FileDestination::problemWithPath(options.log.string())) {
-                usage("--log " + options.log.string() + ": " + *problem);
+            if (auto problem = logging::FileDestination::problemWithPath(options.log->string())) {
+                usage("--log " + options.log->string() + ": " + *problem);
             }
         } else if (args[i] == "--home") {
             options.home = value();
@@ -206,6 +212,29 @@ Session::Options Session::parseCommandLine(int argc, char** argv) {
             options.quiet = true;
         } else {
             usage("unknown option " + args[i]);
+        }
+    }
+    // The log in a home given is checked as a log named is; a new home's is new and ours alone.
+    std::optional<fs::path> log = options.log;
+    const std::string named = options.log ? "--log " : "the log ";
+    std::error_code error;
+    if (!log && options.home && fs::is_directory(*options.home, error)) {
+        log = *options.home / sessionLogName;
+        if (auto problem = logging::FileDestination::problemWithPath(log->string())) {
+            usage(named + log->string() + ": " + *problem);
+        }
+    }
+    if (log) {
+        LogSurroundings around;
+        around.inputs = {{options.scene, "the scene"}, {options.script, "the session script"}};
+        if (options.defaults) {
+            around.inputs.push_back({*options.defaults, "the defaults file"});
+        }
+        if (options.home) {
+            around.keptFolders = foldersIn(*options.home);
+        }
+        if (auto problem = problemWithLogPlace(*log, around)) {
+            usage(named + log->string() + ": " + *problem);
         }
     }
     return options;
@@ -284,6 +313,7 @@ std::optional<std::string> Session::prepare() {
         }
         home_ = pattern;
     }
+    log_ = options_.log ? *options_.log : home_ / sessionLogName;
     // One Velmar per home: a second one would write its settings over the first's.
     std::string lockProblem;
     instanceLock_ = InstanceLock::acquire(home_ / ".config" / "velmar" / "instance.lock", lockProblem);
@@ -337,20 +367,40 @@ std::optional<std::string> Session::prepare() {
 
 ApplicationAssembly::Settings Session::applicationSettings() const {
     ApplicationAssembly::Settings settings;
-    settings.logFilePath = options_.log.string();
+    settings.logFilePath = log_.string();
     return settings;
 }
 
-void Session::pass(double seconds) {
+void Session::pass(dispatch::Duration time) {
+    constexpr dispatch::Duration frame = dispatch::seconds(0.05);
     dispatch::runUntilIdle();
-    for (long frames = std::lround(seconds / 0.05); frames > 0; --frames) {
-        dispatch::advance(dispatch::seconds(0.05));
+    while (time > dispatch::Duration::zero()) {
+        const auto step = std::min(frame, time);
+        dispatch::advance(step);
         dispatch::runUntilIdle();
+        time -= step;
     }
 }
 
 int Session::play(AppDelegate& delegate) {
     auto application = platform::ui::Application::shared();
+    // A log that loses lines is said at once, and in the summary: not a session that seems to
+    // have a whole log.
+    if (auto logger = std::dynamic_pointer_cast<logging::DestinationLogger>(
+            delegate.assembler().resolver().resolve<logging::Logger>())) {
+        for (const auto& destination : logger->destinations()) {
+            if (auto file = std::dynamic_pointer_cast<logging::FileDestination>(destination)) {
+                file->onFirstLoss([loss = logLoss_, path = file->path()](const std::string& why) {
+                    {
+                        std::lock_guard lock(loss->mutex);
+                        loss->why = why;
+                    }
+                    std::fprintf(stderr, "Velmar: lines of the log %s were lost: %s\n", path.c_str(),
+                                 why.c_str());
+                });
+            }
+        }
+    }
     // Launching settles: tracking reads the desktop, the switcher is prepared.
     pass(2.5);
 
@@ -388,7 +438,7 @@ int Session::play(AppDelegate& delegate) {
         }
         platform::headless::ScriptRunner runner(platform::headless::HeadlessDesktop::shared());
         runner.start(segment);
-        pass(dispatch::toSeconds(segment.duration()));
+        pass(segment.duration());
         dispatch::runUntilIdle();
         if (auto problem = runner.error()) {
             return fail(*problem);
@@ -405,6 +455,11 @@ int Session::play(AppDelegate& delegate) {
     // Whatever the script started settles; a quit chosen at the end takes effect.
     pass(3.0);
     quit_ = application->isTerminated();
+    // A run whose changes are lost is no success for whoever runs it from a script.
+    if (!platform::PreferencesStore::shared().writeFailures().empty()) {
+        return fail("the settings the session changed could not all be stored in " +
+                    (home_ / ".config" / "velmar" / "defaults").string());
+    }
     return 0;
 }
 
@@ -567,7 +622,14 @@ std::string Session::summary() const {
             text += "  " + picture.filename().string() + "\n";
         }
     }
-    text += "Log: " + options_.log.string() + "\n";
+    text += "Log: " + log_.string();
+    {
+        std::lock_guard lock(logLoss_->mutex);
+        if (logLoss_->why) {
+            text += " (lines were lost: " + *logLoss_->why + ")";
+        }
+    }
+    text += "\n";
     text += settingsProblems();
     text += "Settings and what the analytics services would have sent: " + home_.string() + "\n";
     return text;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Main/SessionScript.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Headless/Scene.h"
+#include "Support/Dispatch/Clock.h"
 #include "Support/Dispatch/Deterministic.h"
 
 namespace platform::ui {
@@ -34,7 +36,7 @@ public:
         std::filesystem::path scene;
         std::filesystem::path script;
         std::optional<std::filesystem::path> pictures;
-        std::filesystem::path log = defaultLogFilePath;
+        std::optional<std::filesystem::path> log;       // Velmar.log in the session's home when absent
         std::optional<std::filesystem::path> home;      // a new temporary folder when absent
         std::optional<std::filesystem::path> defaults;  // settings to start from (JSON object)
         bool firstLaunch = false;
@@ -55,9 +57,13 @@ public:
 
     ApplicationAssembly::Settings applicationSettings() const;
     const std::filesystem::path& home() const { return home_; }
+    // The log file, once prepared.
+    const std::filesystem::path& logFile() const { return log_; }
 
     // Lets launching settle, then plays the script. Returns the exit status: 0 when the script ran
-    // (to its end or until Velmar quit), 1 when a step failed (the message is in `error()`).
+    // (to its end or until Velmar quit), 1 when a step failed or settings the session changed could
+    // not be stored (the message is in `error()`). A log that loses lines is said on standard error
+    // at once, and in the summary.
     int play(AppDelegate& delegate);
     // What the session did, for the person who ran it.
     std::string summary() const;
@@ -69,8 +75,10 @@ public:
     const std::vector<std::filesystem::path>& picturesWritten() const { return pictures_; }
     bool quitByVelmar() const { return quit_; }
 
-    // Lets virtual time pass in frames of a twentieth of a second, as a session's frames would.
-    static void pass(double seconds);
+    // Lets virtual time pass in frames of a twentieth of a second, as a session's frames would; a
+    // time that is not a whole number of frames ends with a shorter one.
+    static void pass(dispatch::Duration time);
+    static void pass(double seconds) { pass(dispatch::seconds(seconds)); }
 
 private:
     std::optional<std::string> runVelmarStep(AppDelegate& delegate, const SessionStep& step);
@@ -85,6 +93,13 @@ private:
     std::optional<SessionScript> script_;
     platform::Value::Dictionary defaults_;
     std::filesystem::path home_;
+    std::filesystem::path log_;
+    // Why lines of the log were lost, once some were; set from the thread that lost one.
+    struct LogLoss {
+        std::mutex mutex;
+        std::optional<std::string> why;
+    };
+    std::shared_ptr<LogLoss> logLoss_ = std::make_shared<LogLoss>();
     std::optional<std::string> error_;
     std::vector<std::filesystem::path> pictures_;
     std::size_t stepsRun_ = 0;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -240,19 +241,188 @@ TEST_F(VelmarCommandLineTest, DefaultsThatWouldMakeTheSettingsTooLargeAreRefused
     EXPECT_TRUE(readFile(stored) == storedText) << "the stored settings are left as they are";
 }
 
-// Settings that cannot be saved are said in the program's own log, once per kind, and in the summary.
+// Settings that cannot be saved are said in the program's own log, once per kind, and in the summary,
+// and the session fails.
 TEST_F(VelmarCommandLineTest, SettingsThatCannotBeSavedAreSaidInTheLogAndTheSummary) {
     writeFile(folder() / "home" / ".config" / "velmar" / "defaults", "a file where the settings folder goes");
     writeFile(folder() / "settings.json", R"({"log.level": "debug", "one": 1, "two": 2})");
     auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home",
                         "{folder}/home", "--log", "{folder}/velmar.log", "--defaults", "{folder}/settings.json"});
-    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    // A script that runs Velmar learns of it from the exit status too.
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_THAT(outcome.output,
+                HasSubstr("Velmar: the settings the session changed could not all be stored"));
     EXPECT_THAT(outcome.output, HasSubstr("Settings could not be saved: Could not write preferences"));
     const std::string log = readFile(folder() / "velmar.log");
     const std::string line = "Settings could not be saved (Not a directory)";
     const auto first = log.find(line);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "once";
+}
+
+// A wait is played to its end whatever its length, not rounded to the session's frames of a
+// twentieth of a second: each is followed by a step of Velmar's, so each ends a part of the script.
+TEST_F(VelmarCommandLineTest, AWaitOfAnyLengthIsPlayedToItsEnd) {
+    std::string script;
+    for (const char* wait : {"0.02", "0.07", "0.075", "0.12", "1.01"}) {
+        script += std::string("{\"wait\": ") + wait + "}\n{\"clickStatusItem\": true}\n";
+    }
+    writeFile(folder() / "waits.jsonl", script);
+    auto outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/waits.jsonl", "--home",
+                        "{folder}/home", "--log", "{folder}/velmar.log"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr(": 10 steps."));
+}
+
+// A log put on an input of the run, or among the files Velmar keeps in its home, would damage what
+// the next run reads: it is a mistake on the command line, however the path is spelled.
+TEST_F(VelmarCommandLineTest, ALogOnAnInputOrAmongTheHomesFilesIsAMistakeOnTheCommandLine) {
+    writeFile(folder() / "settings.json", R"({"one": 1})");
+    writeFile(folder() / "rotated.1.json", readFile(folder() / "scene.json"));
+    fs::create_directory(folder() / "logs");
+    fs::create_directory_symlink(folder(), folder() / "alias");
+    // A home a session has used, with what it keeps.
+    auto first = run({"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home",
+                      "{folder}/home", "--log", "{folder}/velmar.log"});
+    ASSERT_EQ(first.exitStatus, 0) << first.output;
+    const fs::path settings =
+        folder() / "home" / ".config" / "velmar" / "defaults" / "com.hestovar.Velmar.json";
+    ASSERT_TRUE(fs::exists(settings));
+    struct Case {
+        std::string scene;
+        std::string log;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"scene.json", "{folder}/scene.json", "it is the scene"},
+        {"scene.json", "{folder}/logs/../script.jsonl", "it is the session script"},
+        {"scene.json", "{folder}/alias/settings.json", "it is the defaults file"},
+        {"rotated.1.json", "{folder}/rotated.json", "rotating it would replace the scene"},
+        {"scene.json", settings.string(), "it is among the files Velmar keeps in"},
+        {"scene.json", "{folder}/alias/home/.config/velmar/new.log", "it is among the files Velmar keeps in"},
+        {"scene.json", "{folder}/home/.local/../.config/velmar/defaults/new.log", "it is among the files"},
+    };
+    std::map<fs::path, std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(folder() / "home")) {
+        if (entry.is_regular_file()) {
+            before[entry.path()] = readFile(entry.path());
+        }
+    }
+    for (const auto& name : {"scene.json", "script.jsonl", "settings.json", "rotated.1.json"}) {
+        before[folder() / name] = readFile(folder() / name);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        auto outcome =
+            run({"--scene", "{folder}/" + c.scene, "--script", "{folder}/script.jsonl", "--defaults",
+                 "{folder}/settings.json", "--home", "{folder}/home", "--log", c.log});
+        EXPECT_EQ(outcome.exitStatus, 2) << outcome.output;
+        std::string log = c.log;
+        if (log.rfind("{folder}", 0) == 0) {
+            log.replace(0, 8, folder().string());
+        }
+        EXPECT_THAT(outcome.output, HasSubstr("Velmar: --log " + log + ": " + c.reason));
+        EXPECT_THAT(outcome.output, ::testing::Not(HasSubstr("Log: ")));
+    }
+    for (const auto& [path, contents] : before) {
+        EXPECT_TRUE(readFile(path) == contents) << path << " was changed";
+    }
+    EXPECT_FALSE(fs::exists(folder() / "home" / ".config" / "velmar" / "new.log"));
+    EXPECT_FALSE(fs::exists(folder() / "home" / ".config" / "velmar" / "defaults" / "new.log"));
+}
+
+// With no log named, the session's log is its home's own: Velmar.log in the home given, or in the
+// new home; one planted there that cannot be kept is said as a log named would be.
+TEST_F(VelmarCommandLineTest, TheDefaultLogIsInTheSessionsHome) {
+    auto outcome = run(
+        {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home", "{folder}/home"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("Log: " + (folder() / "home" / "Velmar.log").string() + "\n"));
+    EXPECT_THAT(readFile(folder() / "home" / "Velmar.log"), HasSubstr("Bound stored hotkeys"));
+
+    fs::create_directory(folder() / "temporary");
+    outcome = runProgram(
+        VELMAR_EXECUTABLE, {"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl"}, folder(),
+        {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + (folder() / "leaks.supp").string(),
+         "HOME=" + folder().string(), "TMPDIR=" + (folder() / "temporary").string()});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("Log: " + (folder() / "temporary" / "velmar-session-").string()));
+
+    fs::create_directory(folder() / "planted");
+    fs::create_symlink(folder() / "elsewhere.log", folder() / "planted" / "Velmar.log");
+    outcome = run({"--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home",
+                   "{folder}/planted"});
+    EXPECT_EQ(outcome.exitStatus, 2) << outcome.output;
+    EXPECT_THAT(outcome.output,
+                HasSubstr("Velmar: the log " + (folder() / "planted" / "Velmar.log").string() +
+                          ": it is a symbolic link"));
+    EXPECT_FALSE(fs::exists(folder() / "elsewhere.log"));
+    EXPECT_FALSE(fs::exists(folder() / "planted" / ".config"));
+}
+
+// On the user's own X11 session the log is the user's own too, in the state folder, and it is
+// checked before anything else as a log named is. Said before any display is looked for.
+TEST_F(VelmarCommandLineTest, OnX11TheDefaultLogIsTheUsersOwnAndChecked) {
+    struct Case {
+        std::string stateHome;  // XDG_STATE_HOME; an empty one counts as none
+        fs::path log;
+    };
+    const std::vector<Case> cases{
+        {(folder() / "state").string(), folder() / "state" / "velmar" / "Velmar.log"},
+        {"", folder() / ".local" / "state" / "velmar" / "Velmar.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        fs::create_directories(c.log.parent_path());
+        fs::create_symlink(folder() / "elsewhere.log", c.log);
+        auto outcome = runProgram(VELMAR_EXECUTABLE, {"--platform=x11"}, folder(),
+                                  {"HOME=" + folder().string(), "XDG_STATE_HOME=" + c.stateHome, "DISPLAY="});
+        EXPECT_EQ(outcome.exitStatus, 2) << outcome.output;
+        EXPECT_THAT(outcome.output,
+                    HasSubstr("Velmar: the log " + c.log.string() + ": it is a symbolic link"));
+        EXPECT_FALSE(fs::exists(folder() / "elsewhere.log"));
+    }
+    // A state folder not there yet is made, Velmar's own for its owner alone.
+    auto outcome = runProgram(
+        VELMAR_EXECUTABLE, {"--platform=x11"}, folder(),
+        {"HOME=" + folder().string(), "XDG_STATE_HOME=" + (folder() / "new").string(), "DISPLAY="});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr("DISPLAY is not set"));
+    EXPECT_EQ(fs::status(folder() / "new" / "velmar").permissions(), fs::perms::owner_all);
+}
+
+// A log that cannot take every line (a full disk; here a file size limit the log is already at, or
+// reaches in the middle of the run) is said once on standard error and in the summary, not left
+// looking whole. The limit leaves room for the session's other files.
+TEST_F(VelmarCommandLineTest, ALogThatLosesLinesIsSaidOnce) {
+    constexpr std::size_t blocks = 1024;  // of 512 bytes, as the shell's ulimit -f counts them
+    constexpr std::size_t limit = blocks * 512;
+    for (const std::size_t room : {std::size_t{0}, std::size_t{300}}) {
+        SCOPED_TRACE(room);
+        fs::remove_all(folder() / "home");
+        const std::string earlier(limit - room, 'x');
+        writeFile(folder() / "velmar.log", earlier);
+        fs::permissions(folder() / "velmar.log", fs::perms::owner_read | fs::perms::owner_write);
+        auto outcome = runProgram(
+            "/bin/sh",
+            {"-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\"", VELMAR_EXECUTABLE, "--scene",
+             "{folder}/scene.json", "--script", "{folder}/script.jsonl", "--home", "{folder}/home", "--log",
+             "{folder}/velmar.log"},
+            folder(),
+            {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + (folder() / "leaks.supp").string(),
+             "HOME=" + folder().string()});
+        EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+        const std::string said =
+            "Velmar: lines of the log " + (folder() / "velmar.log").string() + " were lost: a write failed: ";
+        const auto first = outcome.output.find(said);
+        ASSERT_NE(first, std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find(said, first + 1), std::string::npos) << "once";
+        EXPECT_THAT(outcome.output,
+                    HasSubstr("Log: " + (folder() / "velmar.log").string() + " (lines were lost: a write failed: "));
+        const std::string log = readFile(folder() / "velmar.log");
+        EXPECT_EQ(log.size(), limit);
+        EXPECT_EQ(log.substr(0, earlier.size()), earlier);
+    }
 }
 
 TEST_F(VelmarCommandLineTest, HelpSaysHowToRunIt) {

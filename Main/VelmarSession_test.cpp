@@ -169,6 +169,7 @@ protected:
         EXPECT_TRUE(inside(updatekit::UpdateKit::shared().keptFile()));
         EXPECT_EQ(modified("/tmp/Velmar.log"), standardLogBefore_) << "the standard log file was written";
         EXPECT_GT(fs::file_size(home() / "Velmar.log"), 0u);
+        EXPECT_FALSE(fs::exists(home() / "session" / "Velmar.log")) << "the log named is the only one";
     }
 
     std::unique_ptr<Session> session_;

@@ -2,6 +2,7 @@
 // the person's own session; else prepares the session's headless desktop, then makes the shared application
 // and its one delegate with the executable's assembly, and runs the application.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,9 @@ std::shared_ptr<velmar::AppDelegate> delegate;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit (ulimit -f) makes a write fail, which is reported, instead of ending the
+    // process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     base::keepFreedHeapForReuse();
     // What a burst of work freed is kept for the next burst while work goes on, and given back once
     // the program has been quiet for a moment. Lives as long as the process.

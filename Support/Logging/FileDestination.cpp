@@ -68,8 +68,37 @@ std::optional<std::string> FileDestination::problemWithPath(const std::string& p
     return std::nullopt;
 }
 
+void FileDestination::onFirstLoss(std::function<void(const std::string& why)> handler) {
+    {
+        std::lock_guard lock(lossMutex_);
+        lossHandler_ = std::move(handler);
+        lossSaid_ = false;  // each handler hears of it once
+    }
+    sayLoss();
+}
+
+void FileDestination::sayLoss() {
+    if (lossSaid_.load(std::memory_order_acquire)) {
+        return;
+    }
+    auto why = sink_->firstLoss();
+    if (!why) {
+        return;
+    }
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard lock(lossMutex_);
+        if (!lossHandler_ || lossSaid_.exchange(true)) {
+            return;
+        }
+        handler = lossHandler_;
+    }
+    handler(*why);
+}
+
 void FileDestination::write(const Record& record) {
     lineFormat::write(*sink_, record);
+    sayLoss();
     // Reported only now, with the sink's lock released. A line that is itself a report of another
     // destination leaves our problems queued for our next line.
     if (isReportingProblem()) {

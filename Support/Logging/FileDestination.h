@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -38,10 +41,21 @@ public:
     // written. Nothing when a log can be kept there. Never waits on what it opens.
     static std::optional<std::string> problemWithPath(const std::string& path);
 
+    // Calls `handler` once, with why, the first time a line does not reach the file whole (it could
+    // not be opened, or a write failed: a full disk, a file size limit): from then on the file is
+    // not the whole log. Called at once when a line was lost already, else on the thread of the
+    // line that was lost, holding no lock of this destination. Replaces the handler set before.
+    void onFirstLoss(std::function<void(const std::string& why)> handler);
+
     void write(const Record& record) override;
 
 private:
+    void sayLoss();
+
     std::shared_ptr<SafeRotatingFileSink> sink_;
+    std::mutex lossMutex_;
+    std::function<void(const std::string&)> lossHandler_;
+    std::atomic<bool> lossSaid_{false};
 };
 
 }  // namespace logging

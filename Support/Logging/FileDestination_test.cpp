@@ -4,7 +4,10 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -442,6 +445,55 @@ TEST_F(FileDestinationThreads, LinesStayWholeAndInOrderAcrossRotations) {
     }
     EXPECT_EQ(total, kThreads * kLines);
     EXPECT_TRUE(reports().empty());
+}
+
+// A file size limit stands for a full disk, from the first line or in the middle of a run: the
+// first line that does not reach the file is said once, with why, however many are lost after it,
+// and a handler set after the loss hears of it at once. Run in a child, which alone has the limit.
+TEST_F(FileDestinationTest, TheFirstLineLostIsSaidOnceWithWhy) {
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{300}}) {
+        SCOPED_TRACE(limit);
+        filePath = inDirectory("limited-" + std::to_string(limit) + ".log");
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ends[0]);
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+            makeLogger();
+            int calls = 0;
+            std::string heard;
+            file->onFirstLoss([&](const std::string& why) {
+                ++calls;
+                heard = why;
+            });
+            for (int i = 0; i < 20; ++i) {
+                logger->info("A line long enough to fill the file soon. i=" + std::to_string(i), "fill()");
+            }
+            std::string late;
+            file->onFirstLoss([&](const std::string& why) { late = why; });
+            const std::string report = std::to_string(calls) + "\n" + heard + "\n" + late + "\n";
+            const bool sent =
+                ::write(ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(ends[1]);
+        std::string report;
+        char buffer[256];
+        for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+            report.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(ends[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(linesOf(report), (std::vector<std::string>{"1", "a write failed: File too large",
+                                                             "a write failed: File too large"}));
+        EXPECT_LE(fs::file_size(filePath), limit);
+    }
 }
 
 }  // namespace

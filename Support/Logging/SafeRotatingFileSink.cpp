@@ -39,6 +39,14 @@ std::vector<SafeRotatingFileSink::Problem> SafeRotatingFileSink::takeProblems() 
     return std::exchange(problems_, {});
 }
 
+std::optional<std::string> SafeRotatingFileSink::firstLoss() {
+    if (!lost_.load(std::memory_order_acquire)) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    return firstLoss_;
+}
+
 void SafeRotatingFileSink::sink_it_(const spdlog::details::log_msg& msg) {
     spdlog::memory_buf_t line;
     formatter_->format(msg, line);
@@ -74,15 +82,18 @@ bool SafeRotatingFileSink::ensureOpen() {
         if (error == ELOOP && ::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
             noteProblem(Operation::open, "open()",
                         "Refused to open the log file because it is a symbolic link. path=" + path_);
+            noteLoss("it is a symbolic link");
         } else {
             noteProblem(Operation::open, "open()",
                         "Could not open the log file. path=" + path_ + " error=" + errorText(error));
+            noteLoss("it could not be opened: " + errorText(error));
         }
         return false;
     }
 
     auto refuse = [&](std::string message) {
         ::close(fd);
+        noteLoss(message);
         noteProblem(Operation::open, "open()", std::move(message));
         return false;
     };
@@ -141,8 +152,10 @@ bool SafeRotatingFileSink::writeAll(const char* data, std::size_t size) {
             if (errno == EINTR) {
                 continue;
             }
+            const int error = errno;
             noteProblem(Operation::write, "write()",
-                        "Could not write to the log file. path=" + path_ + " error=" + errorText(errno));
+                        "Could not write to the log file. path=" + path_ + " error=" + errorText(error));
+            noteLoss("a write failed: " + errorText(error));
             return false;
         }
         data += written;
@@ -167,6 +180,13 @@ void SafeRotatingFileSink::noteProblem(Operation operation, std::string function
     }
     last = message;
     problems_.push_back(Problem{std::move(function), std::move(message)});
+}
+
+void SafeRotatingFileSink::noteLoss(std::string why) {
+    if (!firstLoss_) {
+        firstLoss_ = std::move(why);
+        lost_.store(true, std::memory_order_release);
+    }
 }
 
 void SafeRotatingFileSink::clearProblem(Operation operation) {

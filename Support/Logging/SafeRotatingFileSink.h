@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,10 @@ public:
     // The problems met since the last call, oldest first.
     std::vector<Problem> takeProblems();
 
+    // Why the first line that did not reach the file was lost (it could not be opened, a write
+    // failed: a full disk, a file size limit); nothing while every line has been written whole.
+    std::optional<std::string> firstLoss();
+
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override;
     void flush_() override {}
@@ -59,6 +65,7 @@ private:
     void closeFile();
     void noteProblem(Operation operation, std::string function, std::string message);
     void clearProblem(Operation operation);
+    void noteLoss(std::string why);
 
     const std::string path_;
     const std::uint64_t maxFileSize_;
@@ -68,6 +75,8 @@ private:
     // The last problem kept for each operation, cleared when the operation next succeeds.
     std::array<std::string, 3> lastProblem_;
     std::vector<Problem> problems_;
+    std::atomic<bool> lost_{false};
+    std::optional<std::string> firstLoss_;
 };
 
 }  // namespace logging

@@ -20,6 +20,14 @@ constexpr EventFlags modifierBits(EventFlags flags) {
     return flags & hotkeyModifierMask;
 }
 
+// Event flags are 32 bits wide: the device bits below the modifiers, the modifiers and the other
+// keys' bits above them. Stored flags with a higher bit came from no key press (a damaged or
+// hand-edited settings file), so the combination they stand for was never the one meant.
+inline constexpr EventFlags highestEventFlags = 0xFFFFFFFF;
+constexpr bool isEventFlags(EventFlags flags) {
+    return flags <= highestEventFlags;
+}
+
 // One key combination: modifier flags and a virtual key code.
 //
 // The flags are kept as given; two models are the same combination when their modifier bits and

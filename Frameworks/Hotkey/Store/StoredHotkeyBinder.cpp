@@ -57,10 +57,24 @@ void StoredHotkeyBinder::bind() {
         const std::optional<std::string> childName =
             child ? std::optional<std::string>(child->childHotkeyName) : std::nullopt;
         const std::string name = hotkey.hotkeyName + (child ? "." + child->childHotkeyName : std::string());
-        const HotkeyModel combination = (child ? child->hotkeyModel : hotkey.hotkeyModel).combination();
+        const HotkeyModel& stored = child ? child->hotkeyModel : hotkey.hotkeyModel;
+        const HotkeyModel combination = stored.combination();
         const bool enabled = child ? child->enabled : hotkey.enabled;
         if (!enabled) {
             log_->debug([&] { return "Hotkey is off; left unbound. hotkeyName=" + name; }, kFunction);
+            return;
+        }
+        if (!isEventFlags(stored.flags)) {
+            // Said once per hotkey and flags, as a key code out of range is.
+            if (reportedFlags_.insert({name, stored.flags}).second) {
+                log_->warning(
+                    [&] {
+                        return "Hotkey flags are out of range; left unbound. hotkeyName=" + name + " " +
+                               stored.description();
+                    },
+                    kFunction);
+            }
+            failures.push_back({name, "flags out of range " + stored.description()});
             return;
         }
         if (!keycodes::isKeyCode(combination.keycode)) {

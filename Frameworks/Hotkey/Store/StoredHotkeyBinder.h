@@ -54,6 +54,8 @@ private:
     std::vector<BindingFailure> bindingFailures_;
     // Hotkeys already logged for a key code out of range, by name and key code.
     std::set<std::pair<std::string, std::int64_t>> reportedKeyCodes_;
+    // Hotkeys already logged for flags out of range, by name and flags.
+    std::set<std::pair<std::string, EventFlags>> reportedFlags_;
     rx::DisposeBag disposeBag_;
 };
 

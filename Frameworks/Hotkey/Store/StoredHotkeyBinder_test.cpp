@@ -153,6 +153,36 @@ TEST_F(StoredHotkeyBinderTest, AKeyCodeOutOfRangeIsLoggedOnceByName) {
     }
 }
 
+// Flags with a bit no key press sets stand for no combination a person meant: the hotkey is left
+// unbound and said once by name, as a key code out of range is; device bits within the event's
+// flags are no reason.
+TEST_F(StoredHotkeyBinderTest, FlagsOutOfRangeAreLoggedOnceByName) {
+    registerFactory("switcherPanel");
+    const EventFlags outOfRange[] = {~EventFlags{0}, EventFlags{1} << 32, kCommand | (EventFlags{1} << 40)};
+    for (std::size_t i = 0; i < std::size(outOfRange); ++i) {
+        store->bindDefault("panel" + std::to_string(i), outOfRange[i], 48, "switcherPanel", {}, true, {});
+    }
+    store->bindDefault("fits", kCommandOption | 0x100, 50, "switcherPanel", {}, true, {});
+    binder->registerStoredHotkeys();
+    store->bindDefault("later", kCommandOption, 49, "switcherPanel", {}, true, {});  // the binder binds again
+
+    EXPECT_NE(boundAction(kCommandOption, 50), nullptr);
+    EXPECT_NE(boundAction(kCommandOption, 49), nullptr);
+    EXPECT_EQ(boundAction(hotkeyModifierMask, 48), nullptr);
+    EXPECT_EQ(boundAction(kCommand, 48), nullptr);
+    std::vector<std::string> failed;
+    for (const auto& failure : binder->bindingFailures()) {
+        failed.push_back(failure.hotkeyName);
+    }
+    EXPECT_EQ(failed, (std::vector<std::string>{"panel0", "panel1", "panel2"}));
+    const auto messages = log->messages(logging::Level::warning);
+    for (std::size_t i = 0; i < std::size(outOfRange); ++i) {
+        const std::string line = "Hotkey flags are out of range; left unbound. hotkeyName=panel" +
+                                 std::to_string(i) + " " + HotkeyModel(outOfRange[i], 48).description();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), line), 1) << line;
+    }
+}
+
 TEST_F(StoredHotkeyBinderTest, LeavesHotkeysThatAreOffAndCombinationsAlreadyTakenUnbound) {
     auto cycle = registerFactory("switcherCycle");
     auto reverse = registerFactory("switcherCycle", "previousCycle");
