@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/X11/X11EventPump.h"
@@ -445,8 +446,31 @@ bool X11Desktop::waitForWindowManager(std::chrono::milliseconds wait) {
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
     auto announced = [this] {
         xcb_window_t check = XCB_NONE;
-        return xcb_ewmh_get_supporting_wm_check_reply(
-                   &atoms_->ewmh, xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, root_), &check, nullptr) != 0;
+        if (xcb_ewmh_get_supporting_wm_check_reply(&atoms_->ewmh,
+                                                   xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, root_),
+                                                   &check, nullptr) == 0 ||
+            check == XCB_NONE) {
+            return false;
+        }
+        // A window manager that has ended leaves the root's property behind, naming a window that is
+        // gone (or whose number another client has taken since): only a check window that names
+        // itself belongs to one that runs. Its own changes are watched before it is read, so that a
+        // window manager that names the window on the root before the window names itself still
+        // ends the wait. (Checked: the error for a window that is gone would otherwise come among
+        // the events and end the wait for nothing, at every look.)
+        const std::uint32_t checkEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_generic_error_t* gone = xcb_request_check(
+            connection_,
+            xcb_change_window_attributes_checked(connection_, check, XCB_CW_EVENT_MASK, &checkEvents));
+        if (gone != nullptr) {
+            std::free(gone);
+            return false;
+        }
+        xcb_window_t itself = XCB_NONE;
+        return xcb_ewmh_get_supporting_wm_check_reply(&atoms_->ewmh,
+                                                      xcb_ewmh_get_supporting_wm_check(&atoms_->ewmh, check),
+                                                      &itself, nullptr) != 0 &&
+               itself == check;
     };
     const auto end = std::chrono::steady_clock::now() + wait;
     while (!announced()) {
@@ -978,28 +1002,45 @@ void X11Desktop::syncActive(bool listRead) {
     if (xcb_ewmh_get_active_window_reply(&atoms_->ewmh, xcb_ewmh_get_active_window(&atoms_->ewmh, screen_),
                                          &active, nullptr) == 0 ||
         active == XCB_NONE) {
+        activated_ = false;
         return;
     }
     if (clients_.count(active) == 0) {
-        if (clientListChanged_ || listRead) {
-            // Listed in the change still to be applied, which reads the active window again (or not
-            // listed in the list just read): reading the whole list here, for each window a client
+        if (clientListChanged_) {
+            // Listed in the change still to be applied, which reads the active window again (and
+            // takes the activation with it): reading the whole list here, for each window a client
             // opens in a burst, costs the square of them.
+            return;
+        }
+        if (listRead) {
+            activated_ = false;  // not listed in the list just read: not a window to switch to
             return;
         }
         syncClients();  // activated before its listing was read
     }
+    const bool activated = std::exchange(activated_, false);
     auto found = clients_.find(active);
     if (found == clients_.end()) {
         return;
     }
-    if (auto raising = raising_.find(found->second.pid);
-        raising != raising_.end() && raising->second == found->second.number) {
+    const Pid pid = found->second.pid;
+    const WindowNumber number = found->second.number;
+    if (auto raising = raising_.find(pid); raising != raising_.end() && raising->second == number) {
         raising_.erase(raising);  // the raise asked for has come
     }
-    auto focused = model().focusedWindow(found->second.pid);
-    if (model().frontmostPid() != found->second.pid || focused != found->second.number) {
-        model().focusWindow(found->second.number);
+    if (model().frontmostPid() != pid || model().focusedWindow(pid) != number) {
+        model().focusWindow(number);
+    } else if (activated) {
+        // The window manager made active the window the model already names focused (one that
+        // started after the program took the desktop in, say, and activates a window the program
+        // counted focused already). It is still a focus change to the program, whose order of use
+        // may not have that window first: the focus is made known again.
+        model().change([&](headless::DesktopState& state, headless::Outbox& out) {
+            if (auto* application = state.application(pid)) {
+                application->focusedWindow.reset();
+            }
+            state.focusWindow(number, out);
+        });
     }
 }
 
@@ -1030,9 +1071,13 @@ void X11Desktop::handle(const void* received) {
         return;
     }
     if (type == XCB_DESTROY_NOTIFY) {
+        const std::uint32_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        // Before any later event can bring a new window with the same number into the model.
+        if (images_) {
+            images_->destroyed(window);
+        }
         // A window kept through its grace that is destroyed meanwhile will not be managed again.
         std::lock_guard lock(mutex_);
-        const std::uint32_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
         if (unmanaged_.count(window) != 0) {
             removeClient(window);
         }
@@ -1068,6 +1113,7 @@ void X11Desktop::handle(const void* received) {
         } else if (notify->atom == ewmh._NET_ACTIVE_WINDOW) {
             // The windows' own changes that came before come first (a window moved to the desktop
             // it is then activated on).
+            activated_ = true;
             applyWindowChanges();
             syncActive();
         } else if (notify->atom == ewmh._NET_CURRENT_DESKTOP) {

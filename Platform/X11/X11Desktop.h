@@ -188,7 +188,8 @@ private:
     std::optional<Bitmap> readHintsIcon(std::uint32_t window);
     void syncWindowDesktop(std::uint32_t window, std::optional<std::uint32_t> desktop);
     // `listRead`: the client list was read just before; an active window it does not name is not
-    // looked for in it again.
+    // looked for in it again. A window the window manager has made active since the last look
+    // (`activated_`) is focused anew in the model even when the model names it focused already.
     void syncActive(bool listRead = false);
     void syncCurrentDesktop();
     void syncFrame(std::uint32_t window, std::optional<Frame> frame);
@@ -206,6 +207,9 @@ private:
     LostHandler onLost_;
     backend::CommandKey commandKey_;
     std::chrono::milliseconds windowManagerWait_{0};
+    // The window manager has named a window active (_NET_ACTIVE_WINDOW changed) since the model
+    // last took the active window in.
+    bool activated_ = false;
     // Per application, the window last asked to be raised until the window manager reports it active.
     std::map<Pid, WindowNumber> raising_;
     std::unique_ptr<X11Keyboard> keyboard_;

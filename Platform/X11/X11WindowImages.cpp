@@ -202,6 +202,11 @@ void X11WindowImages::letGo(std::uint32_t window) {
     }
 }
 
+void X11WindowImages::destroyed(std::uint32_t window) {
+    std::lock_guard lock(mutex_);
+    held_.erase(window);
+}
+
 void X11WindowImages::letGoExpired() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {

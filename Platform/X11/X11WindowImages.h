@@ -61,6 +61,9 @@ public:
     std::size_t redirectedCount() const;
     // Takes the events meant for the pictures (Damage's); false for any other.
     bool handle(const void* event);
+    // The window is gone: its copy went with it, and a window given the same number later is
+    // another, not redirected, which must not be taken for a window held.
+    void destroyed(std::uint32_t window);
 
 private:
     // The most pixels read whole from the server when it cannot scale a picture itself.

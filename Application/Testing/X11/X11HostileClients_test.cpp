@@ -78,6 +78,13 @@ struct X11HostileConnection {
         xcb_flush(connection);
     }
 
+    // Replaces a property of type WINDOW naming `value`.
+    void setWindow(std::uint32_t window, const char* property, std::uint32_t value) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_WINDOW, 32, 1,
+                            &value);
+        xcb_flush(connection);
+    }
+
     xcb_connection_t* connection;
     xcb_screen_t* screen = nullptr;
 };
@@ -189,6 +196,72 @@ TEST(X11SessionStartTest, AWindowManagerStartedAMomentLaterIsWaitedForABoundedTi
     ASSERT_EQ(started.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(started.get(), "");
     EXPECT_NE(platform::backend::realDesktop(), nullptr);
+    platform::backend::stop();
+}
+
+TEST(X11SessionStartTest, TheCheckWindowLeftByAWindowManagerThatEndedIsNotTakenForOneThatRuns) {
+    dispatch::DeterministicScope scope;
+    testing::XvfbDesktop x(2, false);
+    X11HostileConnection test(x.display());
+    ASSERT_NE(test.screen, nullptr);
+    const std::uint32_t root = test.screen->root;
+    auto start = [&] {
+        platform::backend::StartOptions options{x.display(), [](const std::string&) {}};
+        options.windowManagerWait = std::chrono::milliseconds(300);
+        return platform::backend::start(platform::backend::Kind::x11, options);
+    };
+    const std::string none = "No EWMH window manager runs on the X server";
+    struct Case {
+        const char* what;
+        // Makes the window the root's _NET_SUPPORTING_WM_CHECK names.
+        std::function<std::uint32_t()> check;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"a window that is gone",
+         [&] {
+             const std::uint32_t window = test.showWindow(10, 10, 0);
+             test.setWindow(window, "_NET_SUPPORTING_WM_CHECK", window);
+             xcb_destroy_window(test.connection, window);
+             return window;
+         },
+         none},
+        {"a window that names nothing", [&] { return test.showWindow(10, 10, 0); }, none},
+        {"a window that names another",
+         [&] {
+             const std::uint32_t window = test.showWindow(10, 10, 0);
+             test.setWindow(window, "_NET_SUPPORTING_WM_CHECK", root);
+             return window;
+         },
+         none},
+        {"a window that names itself",
+         [&] {
+             const std::uint32_t window = test.showWindow(10, 10, 0);
+             test.setWindow(window, "_NET_SUPPORTING_WM_CHECK", window);
+             return window;
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test.setWindow(root, "_NET_SUPPORTING_WM_CHECK", c.check());
+        EXPECT_EQ(start(), c.want);
+        platform::backend::stop();
+    }
+
+    // Left behind, it does not end the wait for a window manager that comes.
+    const std::uint32_t gone = test.showWindow(10, 10, 0);
+    test.setWindow(root, "_NET_SUPPORTING_WM_CHECK", gone);
+    xcb_destroy_window(test.connection, gone);
+    xcb_flush(test.connection);
+    auto started = std::async(std::launch::async, [&] {
+        platform::backend::StartOptions options{x.display(), [](const std::string&) {}};
+        options.windowManagerWait = std::chrono::seconds(60);
+        return platform::backend::start(platform::backend::Kind::x11, options);
+    });
+    x.startWindowManager();
+    ASSERT_EQ(started.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(started.get(), "");
     platform::backend::stop();
 }
 

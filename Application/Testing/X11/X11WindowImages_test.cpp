@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -245,6 +247,55 @@ TEST_F(X11WindowImagesTest, AWindowCoveredByAnotherStillGivesItsOwnPicture) {
     EXPECT_EQ(centre(*image), 0xFFD02010u) << "the covered window's own picture";
     EXPECT_EQ(image->pixel(0, 0), 0xFFD02010u);
     EXPECT_EQ(image->pixel(319, 199), 0xFFD02010u);
+}
+
+TEST_F(X11WindowImagesTest, ANewWindowGivenTheNumberOfOneDestroyedIsPicturedAsItself) {
+    // A client picks its windows' numbers from its own range: one destroyed, its number can be given
+    // at once to a new window, as a client that has gone through its range does.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owner(
+        xcb_connect(x.display().c_str(), nullptr), xcb_disconnect);
+    xcb_connection_t* connection = owner.get();
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const std::uint32_t window = xcb_generate_id(connection);
+    auto show = [&](std::uint32_t colour, const std::string& title) {
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 320, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &colour);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(title.size()), title.data());
+        xcb_map_window(connection, window);
+        xcb_flush(connection);
+    };
+    // The window in the model and shown by the window manager, as the switcher finds it.
+    auto listedAndShown = [&] {
+        std::optional<WindowID> number;
+        EXPECT_TRUE(pumpUntil([&] {
+            number = backend::realDesktop()->modelWindow(window);
+            return number && x.viewable(window);
+        }));
+        return number;
+    };
+    WindowImageRetriever retriever;
+
+    show(0xD02010, "First");
+    const auto first = listedAndShown();
+    ASSERT_TRUE(first.has_value());
+    const auto before = retriever.captureImage(*first);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(centreOf(*before), 0xFFD02010u);
+
+    // Destroyed while its copy is held (its last picture is moments old), then the number again.
+    xcb_destroy_window(connection, window);
+    xcb_flush(connection);
+    ASSERT_TRUE(pumpUntil([&] { return !backend::realDesktop()->modelWindow(window).has_value(); }));
+    show(0x10C040, "Second");
+    const auto second = listedAndShown();
+    ASSERT_TRUE(second.has_value());
+    ASSERT_NE(*second, *first);
+
+    const auto after = retriever.captureImage(*second);
+    ASSERT_TRUE(after.has_value()) << "no preview of the new window";
+    EXPECT_EQ(centreOf(*after), 0xFF10C040u);
 }
 
 TEST(X11WindowImageScalingTest, APictureLargerThanTheLimitIsScaledDownInProportionAndAveraged) {
