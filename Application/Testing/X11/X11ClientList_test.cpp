@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -75,9 +76,11 @@ protected:
         xcb_disconnect(connection);
     }
 
+    // Returns once the server has applied it (and everything asked before): the program, on a
+    // connection of its own, may look at once.
     void setRoot(const char* property, xcb_atom_t type, const std::vector<std::uint32_t>& values) {
         setValues(screen->root, property, type, values);
-        xcb_flush(connection);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
     void listClients(const std::vector<std::uint32_t>& clients) { setRoot("_NET_CLIENT_LIST", XCB_ATOM_WINDOW, clients); }
     void setText(std::uint32_t window, const char* property, xcb_atom_t type, const std::string& text) {
