@@ -78,7 +78,7 @@ public:
 
 private:
     // The window with the menu's rows, of that width at least, not yet shown.
-    static std::shared_ptr<StatusMenuWindow> make(const std::shared_ptr<ui::Menu>& menu, double minimumWidth);
+    static std::shared_ptr<StatusMenuWindow> make(const std::shared_ptr<ui::Menu>& menu, double leastWidth);
     std::optional<std::size_t> rowAt(Point locationInWindow) const;
     void choose(std::optional<std::size_t> row);
     void showHighlight();
