@@ -10,8 +10,6 @@
 #include <functional>
 #include <map>
 
-#include <nlohmann/json.hpp>
-
 #include "Application/AppDelegate.h"
 #include "Application/StatusMenu.h"
 #include "Application/Tutorial/DITutorialStarter.h"
@@ -30,8 +28,8 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/JsonNesting.h"
 #include "Platform/Foundation/PreferencesStore.h"
+#include "Platform/Foundation/SettingsReader.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Foundation/ValueJson.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/Headless/ScriptRunner.h"
 #include "Platform/Render/PNG.h"
@@ -54,7 +52,6 @@
 namespace velmar {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 namespace {
 
@@ -105,8 +102,12 @@ void visitViews(const std::shared_ptr<platform::ui::View>& view,
     }
 }
 
-// Reads a JSON object of settings; one message naming the file when it cannot be used.
-std::optional<std::string> readDefaults(const fs::path& path, platform::Value::Dictionary* values) {
+// Reads a JSON object of settings; one message naming the file when it cannot be used. Settings
+// over the bound on what a file may hold refuse the file unless `leaveOutRefused` (a stored file,
+// whose store leaves them out and keeps the rest).
+std::optional<std::string> readDefaults(const fs::path& path,
+                                        platform::Value::Dictionary* values,
+                                        bool leaveOutRefused = false) {
     const std::string name = path.string();
     auto read = platform::readWholeFile(path);
     if (read.status == platform::FileReadResult::Status::missing) {
@@ -118,20 +119,23 @@ std::optional<std::string> readDefaults(const fs::path& path, platform::Value::D
     if (platform::jsonNestsDeeperThan(read.contents)) {
         return name + ": the defaults file is damaged: it nests too deeply";
     }
-    Json json = Json::parse(read.contents, nullptr, false);
-    if (json.is_discarded()) {
+    auto settings = platform::readSettings(read.contents);
+    if (settings.status == platform::SettingsRead::Status::notJson) {
         return name + ": the defaults file is damaged: it is not valid JSON";
     }
-    if (!json.is_object()) {
+    if (settings.status == platform::SettingsRead::Status::notObject) {
         return name + ": the defaults file is damaged: it is not a JSON object of settings";
     }
-    for (const auto& [key, value] : json.items()) {
-        int skippedNulls = 0;
-        auto converted = platform::valueFromJson(value, skippedNulls);
-        if (!converted) {
-            return name + ": the defaults file is damaged: the setting \"" + key + "\" has no usable value";
-        }
-        (*values)[key] = *converted;
+    if (!settings.settingsWithoutValue.empty()) {
+        return name + ": the defaults file is damaged: the setting \"" +
+               settings.settingsWithoutValue.front() + "\" has no usable value";
+    }
+    if (!settings.refused.empty() && !leaveOutRefused) {
+        return name +
+               ": the defaults file holds too much: " + platform::refusalText(settings.refused.front());
+    }
+    for (auto& [key, value] : settings.values) {
+        values->insert_or_assign(key, std::move(value));
     }
     return std::nullopt;
 }
@@ -276,7 +280,7 @@ std::optional<std::string> Session::prepare() {
             *options_.home / ".config" / "velmar" / "defaults" / (std::string(bundleIdentifier) + ".json");
         std::error_code error;
         if (fs::exists(stored, error)) {
-            if (auto problem = readDefaults(stored, &storedSettings)) {
+            if (auto problem = readDefaults(stored, &storedSettings, true)) {
                 return problem;
             }
         }
@@ -289,6 +293,12 @@ std::optional<std::string> Session::prepare() {
             merged.insert_or_assign(key, value);
         }
         merged.insert_or_assign(UserDefaultsFirstLaunchTracker::notFirstLaunchKey, platform::Value(true));
+        if (const auto items = platform::settingsItemCount(merged); items > platform::maximumSettingsItems) {
+            return options_.defaults->string() +
+                   ": the defaults file holds too much: with the stored settings, " + std::to_string(items) +
+                   " items, more than the " + std::to_string(platform::maximumSettingsItems) +
+                   " a settings file may hold";
+        }
         const auto size = platform::serializePreferences(merged).size();
         if (size > platform::maximumReadFileSize) {
             return options_.defaults->string() + ": the defaults file is too large: its settings would take " +

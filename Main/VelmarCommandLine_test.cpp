@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Main/InstanceLock.h"
+#include "Platform/Foundation/SettingsReader.h"
 #include "Support/Base/Testing/RunProgram.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 
@@ -27,6 +28,7 @@ using base::testing::runProgram;
 using base::testing::TemporaryFolder;
 using base::testing::writeFile;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct BadInput {
     const char* name;
@@ -239,6 +241,34 @@ TEST_F(VelmarCommandLineTest, DefaultsThatWouldMakeTheSettingsTooLargeAreRefused
     EXPECT_EQ(outcome.exitStatus, 1) << outcome.output.substr(0, 500);
     EXPECT_THAT(outcome.output, HasSubstr("large.json: the defaults file is too large"));
     EXPECT_TRUE(readFile(stored) == storedText) << "the stored settings are left as they are";
+}
+
+// A setting holding more items than a settings file may is refused by name at the start that
+// brings it; one already in a stored file is left out and the rest of that file is used.
+TEST_F(VelmarCommandLineTest, SettingsPastTheItemBoundAreRefusedByName) {
+    std::string flat = "[0";
+    for (std::size_t i = 1; i < platform::maximumSettingsItems; ++i) {
+        flat += ",0";
+    }
+    flat += "]";
+    writeFile(folder() / "flat.json", R"({"one": 1, "flat": )" + flat + "}");
+    const std::vector<std::string> start{
+        "--scene", "{folder}/scene.json", "--script", "{folder}/script.jsonl",
+        "--home",  "{folder}/home",       "--log",    "{folder}/velmar.log"};
+    auto withDefaults = start;
+    withDefaults.insert(withDefaults.end(), {"--defaults", "{folder}/flat.json"});
+    auto outcome = run(withDefaults);
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.output.substr(0, 500);
+    EXPECT_THAT(outcome.output,
+                HasSubstr("flat.json: the defaults file holds too much: the setting \"flat\" holds "
+                          "1000001 items, more than the 1000000 a settings file may hold"));
+
+    const auto stored = folder() / "home" / ".config" / "velmar" / "defaults" / "com.hestovar.Velmar.json";
+    writeFile(stored, R"({"log.level": "debug", "flat": )" + flat + "}");
+    outcome = run(start);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output.substr(0, 500);
+    EXPECT_THAT(readFile(stored), Not(HasSubstr("flat"))) << "written again without it";
+    EXPECT_THAT(readFile(stored), HasSubstr(R"("log.level":"debug")"));
 }
 
 // Settings that cannot be saved are said in the program's own log, once per kind, and in the summary,

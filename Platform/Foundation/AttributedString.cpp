@@ -63,10 +63,34 @@ void AttributedString::replaceCharacters(TextRange range, std::string_view text)
     } else if (!text_.empty()) {
         inherited = attributesAtIndex(0);
     }
-    AttributedString result = attributedSubstring(TextRange::fromBounds(0, lower));
-    result.append(text, inherited);
-    result.append(attributedSubstring(TextRange::fromBounds(upper, length())));
-    *this = std::move(result);
+    // In place: the text after the range moves once and the runs are shifted, so that typing at
+    // the end of a long text costs what the typed characters cost, not a copy of the whole text.
+    const std::u16string inserted = text::utf16FromUtf8(text);
+    text_.replace(lower, upper - lower, inserted);
+    std::vector<AttributeRun> runs;
+    runs.reserve(runs_.size() + 2);
+    bool placed = false;
+    auto place = [&] {
+        if (!placed && !inserted.empty()) {
+            runs.push_back({{lower, inserted.size()}, inherited});
+        }
+        placed = true;
+    };
+    for (auto& run : runs_) {
+        if (run.range.location < lower) {
+            runs.push_back({TextRange::fromBounds(run.range.location, std::min(run.range.end(), lower)),
+                            run.attributes});
+        }
+        if (run.range.end() > upper) {
+            place();
+            const std::size_t from = std::max(run.range.location, upper);
+            runs.push_back({{from - upper + lower + inserted.size(), run.range.end() - from},
+                            std::move(run.attributes)});
+        }
+    }
+    place();
+    runs_ = std::move(runs);
+    coalesce();
 }
 
 AttributedString AttributedString::attributedSubstring(TextRange range) const {

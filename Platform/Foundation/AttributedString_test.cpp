@@ -174,8 +174,33 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"InsertAtStart", {0, 0}, "XYabcd", {{{0, 4}, {}}, {{4, 2}, kUnderlined}}},
         ReplaceCase{"InsertAtEnd", {4, 0}, "abcdXY", {{{0, 2}, {}}, {{2, 4}, kUnderlined}}},
         ReplaceCase{"ReplaceAcrossRuns", {1, 2}, "aXYd", {{{0, 3}, {}}, {{3, 1}, kUnderlined}}},
-        ReplaceCase{"PastTheEnd", {9, 3}, "abcdXY", {{{0, 2}, {}}, {{2, 4}, kUnderlined}}}),
+        ReplaceCase{"PastTheEnd", {9, 3}, "abcdXY", {{{0, 2}, {}}, {{2, 4}, kUnderlined}}},
+        ReplaceCase{"WithinTheFirstRun", {1, 1}, "aXYcd", {{{0, 3}, {}}, {{3, 2}, kUnderlined}}},
+        ReplaceCase{"TheWholeSecondRun", {2, 2}, "abXY", {{{0, 2}, {}}, {{2, 2}, kUnderlined}}},
+        ReplaceCase{"TheWholeText", {0, 4}, "XY", {{{0, 2}, {}}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Deleting shifts what follows and joins neighbours that end up equal; typing at the end of a
+// text of several runs keeps every run where it was.
+TEST(AttributedString, DeletionsAndTypingKeepTheRunsInPlace) {
+    AttributedString text("abcdef");
+    text.setAttributes(kUnderlined, {2, 2});
+    text.replaceCharacters({1, 2}, "");
+    EXPECT_EQ(text.string(), "adef");
+    EXPECT_EQ(text.runs(), (std::vector<AttributeRun>{{{0, 1}, {}}, {{1, 1}, kUnderlined}, {{2, 2}, {}}}));
+    text.replaceCharacters({1, 1}, "");
+    EXPECT_EQ(text.runs(), (std::vector<AttributeRun>{{{0, 3}, {}}})) << text.description();
+    text.replaceCharacters({0, 3}, "");
+    EXPECT_EQ(text, AttributedString());
+
+    AttributedString typed("ab");
+    typed.setAttributes(kUnderlined, {0, 1});
+    for (const char* key : {"c", "d", "\xF0\x9F\x98\x80"}) {
+        typed.replaceCharacters({typed.length(), 0}, key);
+    }
+    EXPECT_EQ(typed.string(), "abcd\xF0\x9F\x98\x80");
+    EXPECT_EQ(typed.runs(), (std::vector<AttributeRun>{{{0, 1}, kUnderlined}, {{1, 5}, {}}}));
+}
 
 TEST(AttributedString, SubstringKeepsTheAttributesOfItsSpan) {
     AttributedString text("abcdef");

@@ -11,6 +11,7 @@
 
 #include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/JsonNesting.h"
+#include "Platform/Foundation/SettingsReader.h"
 #include "Platform/Foundation/SystemLog.h"
 #include "Platform/Foundation/ValueJson.h"
 
@@ -293,14 +294,17 @@ bool PreferencesStore::loadLocked(std::string_view domainName, Domain& domain) {
     }
     domain.unreadable = false;
     const bool tooDeep = jsonNestsDeeperThan(read.contents);
-    Json json = tooDeep ? Json(Json::value_t::discarded)
-                        : Json::parse(read.contents, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded() || !json.is_object()) {
+    SettingsRead settings;
+    settings.status = SettingsRead::Status::notJson;
+    if (!tooDeep) {
+        settings = readSettings(read.contents);
+    }
+    if (settings.status != SettingsRead::Status::ok) {
         std::string copyError;
         auto copy = keepDamagedCopy(file, read.contents, copyError);
-        const char* reason = tooDeep               ? "nested too deeply"
-                             : json.is_discarded() ? "not JSON"
-                                                   : "not a JSON object";
+        const char* reason = tooDeep                                            ? "nested too deeply"
+                             : settings.status == SettingsRead::Status::notJson ? "not JSON"
+                                                                                : "not a JSON object";
         std::string message = "Preferences file is damaged, using none: domain=" + std::string(domainName) +
                               " path=" + file.string() + " reason=" + reason;
         message += copy ? " keptAs=" + copy->string() : " keptAs=none " + copyError;
@@ -308,9 +312,20 @@ bool PreferencesStore::loadLocked(std::string_view domainName, Domain& domain) {
         domain.values.clear();
         return true;
     }
-    int skippedNulls = 0;
-    auto values = valueFromJson(json, skippedNulls);
-    domain.values = values ? *values->asDictionary() : Value::Dictionary{};
+    domain.values = std::move(settings.values);
+    if (!settings.refused.empty()) {
+        // The other settings are used; the file as it was is kept, since the next write leaves
+        // the refused ones out.
+        std::string copyError;
+        auto copy = keepDamagedCopy(file, read.contents, copyError);
+        for (const auto& refused : settings.refused) {
+            std::string message = "Preferences setting left out: domain=" + std::string(domainName) +
+                                  " path=" + file.string() + " reason=" + refusalText(refused);
+            message += copy ? " keptAs=" + copy->string() : " keptAs=none " + copyError;
+            systemLog(SystemLogLevel::error, message);
+        }
+    }
+    const auto skippedNulls = settings.skippedNulls + static_cast<int>(settings.settingsWithoutValue.size());
     if (skippedNulls > 0) {
         systemLog(SystemLogLevel::warning,
                   "Preferences file holds null values, ignored: domain=" + std::string(domainName) +
@@ -334,6 +349,28 @@ bool PreferencesStore::writeLocked(std::string_view domainName,
                                                  " error=the file could not be read, so it is left as it is");
         return false;
     }
+    auto undo = [&] {
+        if (before != nullptr) {
+            for (const auto& [key, value] : *before) {
+                if (value) {
+                    domain.values.insert_or_assign(key, *value);
+                } else {
+                    domain.values.erase(key);
+                }
+            }
+        }
+    };
+    if (const auto items = settingsItemCount(domain.values); items > maximumSettingsItems) {
+        // As for size: the next read would leave settings out, so the change is not taken.
+        const std::string message = "Could not write preferences: domain=" + std::string(domainName) +
+                                    " path=" + file.string() + " error=the settings would hold " +
+                                    std::to_string(items) + " items, more than the " +
+                                    std::to_string(maximumSettingsItems) + " a settings file may hold";
+        systemLog(SystemLogLevel::error, message);
+        noteFailureLocked(tooLargeKind, message);
+        undo();
+        return false;
+    }
     std::string contents = serializePreferences(domain.values);
     if (contents.size() > maximumReadFileSize) {
         // The next read would refuse the file and the home could not start again: the change is
@@ -344,15 +381,7 @@ bool PreferencesStore::writeLocked(std::string_view domainName,
                                     std::to_string(maximumReadFileSize) + " a settings file may hold";
         systemLog(SystemLogLevel::error, message);
         noteFailureLocked(tooLargeKind, message);
-        if (before != nullptr) {
-            for (const auto& [key, value] : *before) {
-                if (value) {
-                    domain.values.insert_or_assign(key, *value);
-                } else {
-                    domain.values.erase(key);
-                }
-            }
-        }
+        undo();
         return false;
     }
     int errorNumber = 0;

@@ -33,6 +33,10 @@
 //   what was set. A change that would make the file larger than `maximumReadFileSize` (what the
 //   next read accepts) is refused: it is not applied, nothing is written, and it counts as a write
 //   failure of its own kind.
+// - The settings of a file may hold `maximumSettingsItems` items together (SettingsReader.h): a
+//   setting that would take a file past that is left out and named in the system log, the others
+//   are used, and the file as it was is kept as a damaged copy (the next write leaves the setting
+//   out). A change that would take the settings past it is refused as one too large.
 // - A failed write is reported in the log; the value stays in memory and the next change or
 //   `synchronize` writes again. Each kind of failure (the reason, whatever the file) is also handed
 //   once to the write-failure handler, so that the program can say it in its own log and to the

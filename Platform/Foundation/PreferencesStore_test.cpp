@@ -15,6 +15,7 @@
 
 #include "Platform/Foundation/AtomicFile.h"
 #include "Platform/Foundation/JsonNesting.h"
+#include "Platform/Foundation/SettingsReader.h"
 #include "Platform/Foundation/SystemLog.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 
@@ -357,6 +358,41 @@ TEST_F(PreferencesStoreTest, AChangeTheNextReadWouldRefuseIsNotTakenAndTheFileSt
     EXPECT_EQ(store.writeFailures()[0].kind, "too large");
     EXPECT_THAT(store.writeFailures()[0].message, HasSubstr(std::to_string(maximumReadFileSize)));
     EXPECT_TRUE(store.setValue(kDomain, "small", 3)) << "a change that fits is taken again";
+}
+
+// A file whose settings hold more than a file may: the setting that passes the bound is left out
+// and named, the others are used, and the file as it was is kept; a change past the bound is not
+// taken.
+TEST_F(PreferencesStoreTest, ASettingPastTheItemBoundIsLeftOutAndTheRestIsUsed) {
+    std::string flat = "[0";
+    for (std::size_t i = 1; i < maximumSettingsItems; ++i) {
+        flat += ",0";
+    }
+    flat += "]";
+    const std::string contents = R"({"before": 1, "flat": )" + flat + R"(, "after": "kept"})";
+    writeFile(file(), contents);
+
+    PreferencesStore store(folder());
+    EXPECT_EQ(store.values(kDomain), (Value::Dictionary{{"before", 1}, {"after", "kept"}}));
+    const auto errors = errorsMentioning("Preferences setting left out");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(
+        errors[0].message,
+        HasSubstr(
+            "the setting \"flat\" holds 1000001 items, more than the 1000000 a settings file may hold"));
+    const auto copy = folder() / "com.example.Notes.json.damaged";
+    EXPECT_THAT(errors[0].message, HasSubstr("keptAs=" + copy.string()));
+    EXPECT_EQ(readFile(copy), contents);
+
+    EXPECT_FALSE(store.setValue(kDomain, "flat", Value::List(maximumSettingsItems, Value(0))));
+    ASSERT_EQ(store.writeFailures().size(), 1u);
+    EXPECT_EQ(store.writeFailures()[0].kind, "too large");
+    EXPECT_THAT(store.writeFailures()[0].message,
+                HasSubstr(std::to_string(maximumSettingsItems + 3) + " items, more than the 1000000"));
+    EXPECT_EQ(store.value(kDomain, "flat"), std::nullopt) << "the change is not taken";
+    ASSERT_TRUE(store.setValue(kDomain, "small", 2));
+    EXPECT_EQ(PreferencesStore(folder()).values(kDomain),
+              (Value::Dictionary{{"before", 1}, {"after", "kept"}, {"small", 2}}));
 }
 
 TEST_F(PreferencesStoreTest, EachKindOfWriteFailureIsHandedOnOnce) {

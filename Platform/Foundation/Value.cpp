@@ -43,10 +43,12 @@ const std::string* Value::asText() const {
     return std::get_if<std::string>(&storage_);
 }
 const Value::List* Value::asList() const {
-    return std::get_if<List>(&storage_);
+    const auto* list = std::get_if<std::shared_ptr<const List>>(&storage_);
+    return list ? list->get() : nullptr;
 }
 const Value::Dictionary* Value::asDictionary() const {
-    return std::get_if<Dictionary>(&storage_);
+    const auto* dictionary = std::get_if<std::shared_ptr<const Dictionary>>(&storage_);
+    return dictionary ? dictionary->get() : nullptr;
 }
 const Value::Object* Value::asObject() const {
     return std::get_if<Object>(&storage_);
@@ -59,6 +61,18 @@ bool Value::operator==(const Value& other) const {
         // The same number whatever its signedness: a stored 5 reads back signed.
         auto mine = exactSigned();
         return mine ? mine == other.exactSigned() : exactUnsigned() == other.exactUnsigned();
+    }
+    if (kind() != other.kind()) {
+        return false;
+    }
+    // Shared contents compare by what they hold, the same contents without a look inside.
+    if (const auto* list = asList()) {
+        const auto* otherList = other.asList();
+        return list == otherList || *list == *otherList;
+    }
+    if (const auto* dictionary = asDictionary()) {
+        const auto* otherDictionary = other.asDictionary();
+        return dictionary == otherDictionary || *dictionary == *otherDictionary;
     }
     return storage_ == other.storage_;
 }

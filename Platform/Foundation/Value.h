@@ -85,8 +85,8 @@ public:
     Value(std::string value) : storage_(std::move(value)) {}
     Value(std::string_view value) : storage_(std::string(value)) {}
     Value(const char* value) : storage_(std::string(value)) {}
-    Value(List value) : storage_(std::move(value)) {}
-    Value(Dictionary value) : storage_(std::move(value)) {}
+    Value(List value) : storage_(std::make_shared<const List>(std::move(value))) {}
+    Value(Dictionary value) : storage_(std::make_shared<const Dictionary>(std::move(value))) {}
     template <ValueObject T>
     Value(T object) : storage_(Object(std::move(object))) {}
 
@@ -134,7 +134,17 @@ private:
     std::optional<std::int64_t> exactSigned() const;
     std::optional<std::uint64_t> exactUnsigned() const;
 
-    std::variant<bool, std::int64_t, std::uint64_t, double, std::string, List, Dictionary, Object> storage_;
+    // Lists and dictionaries are never changed once made, so copies of a value share them: a
+    // value handed from reader to store to writer costs the same however much it holds.
+    std::variant<bool,
+                 std::int64_t,
+                 std::uint64_t,
+                 double,
+                 std::string,
+                 std::shared_ptr<const List>,
+                 std::shared_ptr<const Dictionary>,
+                 Object>
+        storage_;
 };
 
 // The name of a kind as messages about stored values say it ("string", "array", ...).

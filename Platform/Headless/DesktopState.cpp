@@ -110,28 +110,45 @@ const DisplayState* DesktopState::display(std::string_view identifier) const {
 }
 
 const DisplayState* DesktopState::displayOfSpace(SpaceID space) const {
-    auto holds = [space](const DisplayState& display) {
-        return std::any_of(display.spaces.begin(), display.spaces.end(),
-                           [space](const auto& candidate) { return candidate.id == space; });
-    };
-    if (auto indexed = spaceIndex_.find(space);
-        indexed != spaceIndex_.end() && indexed->second < displays.size() && holds(displays[indexed->second])) {
-        return &displays[indexed->second];
+    if (const auto* found = indexedDisplayOfSpace(space)) {
+        return found;
     }
-    spaceIndex_.clear();
-    for (std::size_t index = 0; index < displays.size(); ++index) {
-        for (const auto& candidate : displays[index].spaces) {
-            spaceIndex_.emplace(candidate.id, index);
-        }
-    }
+    // A miss is an answer only when the index holds every space; a list changed behind its back
+    // (the displays removed, say) is indexed again once.
+    std::size_t spaceCount = 0;
     for (const auto& display : displays) {
-        for (const auto& candidate : display.spaces) {
-            if (candidate.id == space) {
-                return &display;
-            }
+        spaceCount += display.spaces.size();
+    }
+    if (spaceIndex_.size() == spaceCount) {
+        return nullptr;
+    }
+    reindexSpaces();
+    return indexedDisplayOfSpace(space);
+}
+
+const DisplayState* DesktopState::indexedDisplayOfSpace(SpaceID space) const {
+    auto indexed = spaceIndex_.find(space);
+    if (indexed == spaceIndex_.end()) {
+        return nullptr;
+    }
+    auto [displayIndex, position] = indexed->second;
+    if (displayIndex < displays.size() && position < displays[displayIndex].spaces.size() &&
+        displays[displayIndex].spaces[position].id == space) {
+        return &displays[displayIndex];
+    }
+    reindexSpaces();
+    indexed = spaceIndex_.find(space);
+    return indexed == spaceIndex_.end() ? nullptr : &displays[indexed->second.display];
+}
+
+void DesktopState::reindexSpaces() const {
+    spaceIndex_.clear();
+    for (std::size_t displayIndex = 0; displayIndex < displays.size(); ++displayIndex) {
+        const auto& spaces = displays[displayIndex].spaces;
+        for (std::size_t position = 0; position < spaces.size(); ++position) {
+            spaceIndex_.try_emplace(spaces[position].id, SpacePlace{displayIndex, position});
         }
     }
-    return nullptr;
 }
 
 const DisplayState* DesktopState::primaryDisplay() const {
@@ -266,6 +283,8 @@ SpaceID DesktopState::addSpace(DisplayState& display, const SpaceSpec& spec) {
     nextSpaceID = std::max(nextSpaceID, id + 1);
     display.spaces.push_back(
         SpaceState{id, spec.fullScreen, spec.fullScreen ? spaceUUIDFor(id) : std::string()});
+    spaceIndex_.emplace(
+        id, SpacePlace{static_cast<std::size_t>(&display - displays.data()), display.spaces.size() - 1});
     return id;
 }
 

@@ -218,6 +218,8 @@ private:
     void placeBehindFrontmost(WindowNumber number, Pid pid);
     ax::Element windowElement(const WindowState& window) const;
     void reindexApplications() const;
+    const DisplayState* indexedDisplayOfSpace(SpaceID space) const;
+    void reindexSpaces() const;
     void forgetLabel(WindowNumber number);
     workspace::Notification applicationNotification(std::string_view name,
                                                     const ApplicationState& app,
@@ -229,10 +231,16 @@ private:
     // on every use), and lookups run under the desktop's one lock.
     mutable std::unordered_map<Pid, std::size_t> applicationIndex_;
     // Labelled windows by label (openWindow, the only place windows are added, checks every new
-    // label against all of them, and keeps it), and each space's display by its place in
-    // `displays` (checked on every use and mended when behind).
+    // label against all of them, and keeps it), and each space's place: its display in
+    // `displays` and its own place in that display's spaces. addSpace, the only place spaces are
+    // added, adds each to the index, so that adding one costs the same however many there are;
+    // a hit is checked on use and a stale index mended.
+    struct SpacePlace {
+        std::size_t display = 0;
+        std::size_t position = 0;
+    };
     std::unordered_map<std::string, WindowNumber> labelIndex_;
-    mutable std::unordered_map<SpaceID, std::size_t> spaceIndex_;
+    mutable std::unordered_map<SpaceID, SpacePlace> spaceIndex_;
 };
 
 }  // namespace platform::headless

@@ -99,6 +99,43 @@ TEST_F(HeadlessDesktopControl, MistakesInTheControlApiAreReported) {
     EXPECT_THROW(desktop.launchInstalled("Nothing"), std::invalid_argument);
 }
 
+// Every space added, by a display, one at a time or after the displays were all replaced, is found
+// on its own display; a number nobody holds is not found, and a number held is not taken twice.
+TEST_F(HeadlessDesktopControl, EverySpaceAddedIsFoundOnItsOwnDisplay) {
+    desktop.removeAllDisplays();
+    const std::string left = desktop.addDisplay({.identifier = "left", .spaces = {{.id = 1}, {.id = 2}}});
+    const std::string right =
+        desktop.addDisplay({.identifier = "right", .frame = {1440, 0, 1440, 900}, .spaces = {{.id = 3}}});
+    std::vector<std::pair<SpaceID, std::string>> added{{1, left}, {2, left}, {3, right}};
+    for (int round = 0; round < 3; ++round) {
+        added.emplace_back(desktop.addSpace(left), left);
+        added.emplace_back(desktop.addSpace(right, true), right);
+    }
+    for (const auto& [space, display] : added) {
+        desktop.switchToSpace(space);
+        EXPECT_EQ(desktop.currentSpace(display), space) << "space " << space;
+    }
+    EXPECT_THROW(
+        desktop.addDisplay({.identifier = "third", .frame = {2880, 0, 1440, 900}, .spaces = {{.id = 5}}}),
+        std::invalid_argument)
+        << "a space number already held";
+    EXPECT_THROW(desktop.switchToSpace(added.back().first + 1), std::invalid_argument);
+
+    // The same numbers on new displays, with the roles swapped.
+    desktop.removeAllDisplays();
+    EXPECT_THROW(desktop.switchToSpace(1), std::invalid_argument) << "no display holds a space";
+    desktop.addDisplay({.identifier = "right", .spaces = {{.id = 2}, {.id = 1}}});
+    desktop.addDisplay({.identifier = "left", .frame = {1440, 0, 1440, 900}, .spaces = {{.id = 3}}});
+    SpaceID next = desktop.addSpace("left");
+    EXPECT_EQ(next, added.back().first + 1);
+    for (const auto& [space, display] : std::vector<std::pair<SpaceID, std::string>>{
+             {1, "right"}, {2, "right"}, {3, "left"}, {next, "left"}}) {
+        desktop.switchToSpace(space);
+        EXPECT_EQ(desktop.currentSpace(display), space) << "space " << space;
+    }
+    EXPECT_THROW(desktop.switchToSpace(4), std::invalid_argument) << "a space of the displays removed";
+}
+
 // A new icon reaches handles taken after the change and is announced once; the same picture again
 // (however it was made) and an application's own placeholder are no change.
 TEST_F(HeadlessDesktopControl, ANewApplicationIconIsAnnouncedOnceAndCarriedByLaterHandles) {

@@ -15,6 +15,10 @@
 //   each load, as in a process that loads its scene at start: every page is touched afresh, which
 //   on some machines costs more than the work itself.
 //
+// - BM_ApplySceneOfSpaces/<spaces>: a scene of one display with 10,000, 20,000 and 40,000 desktop
+//   spaces and one window, put onto the desktop. Counter `per_space`, which should stay about the
+//   same at every size.
+//
 // The time per window should stay about the same from 1,000 to 100,000 in every shape.
 
 #include <benchmark/benchmark.h>
@@ -132,6 +136,36 @@ BENCHMARK(BM_ApplySceneFirstLoad)
     ->ArgNames({"windows", "per_application"})
     ->ArgsProduct({{1000, 10000, 100000}, {25}})
     ->Unit(benchmark::kMillisecond);
+
+void BM_ApplySceneOfSpaces(benchmark::State& state) {
+    const auto spaces = static_cast<std::size_t>(state.range(0));
+    std::string text = R"({"displays": [{"id": "only", "frame": [0, 0, 1440, 900], "spaces": [)";
+    for (std::size_t i = 1; i <= spaces; ++i) {
+        text += (i > 1 ? ", " : "") + std::to_string(i);
+    }
+    text += R"(]}], "applications": [{"name": "A", "windows": [{"title": "One", "space": )" +
+            std::to_string(spaces) + "}]}]}";
+    dispatch::DeterministicScope deterministic;
+    const Scene scene = Scene::parse(text, "bench.json");
+    HeadlessDesktop& desktop = HeadlessDesktop::shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        desktop.reset();
+        dispatch::runUntilIdle();
+        state.ResumeTiming();
+        scene.applyTo(desktop);
+    }
+    if (desktop.spaces("only").size() != spaces) {
+        state.SkipWithError("spaces lost");
+    }
+    state.counters["spaces"] = static_cast<double>(spaces);
+    state.counters["per_space"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(spaces),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    desktop.reset();
+    dispatch::runUntilIdle();
+}
+BENCHMARK(BM_ApplySceneOfSpaces)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace platform::headless::bench

@@ -7,11 +7,19 @@
 //   whole file (how they were applied before).
 //
 // Counter `keys`.
+//
+// - BM_LoadSettingsFile/<items>: a settings file holding one flat list of 250,000, 1,000,000 and
+//   4,000,000 numbers (about 0.5, 2 and 8 MB) beside two small settings, read by a fresh store, as
+//   at every start. Counters `items`, `per_item` and `held_bytes` (the heap the read settings
+//   hold). Up to the bound on what a file may hold, time and memory grow with the items; past it
+//   the list is left out, and the read costs a scan of the text.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Platform/Foundation/PreferencesStore.h"
@@ -71,6 +79,35 @@ void BM_ApplySettingsOneByOne(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ApplySettingsOneByOne)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LoadSettingsFile(benchmark::State& state) {
+    const auto items = static_cast<std::size_t>(state.range(0));
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.path / "defaults");
+    {
+        std::string text = R"({"before": 1, "flat": [0)";
+        for (std::size_t i = 1; i < items; ++i) {
+            text += ",0";
+        }
+        text += R"(], "after": "kept"})";
+        std::ofstream(folder.path / "defaults" / "com.example.Bench.json", std::ios::binary) << text;
+    }
+    std::size_t held = 0;
+    for (auto _ : state) {
+        PreferencesStore store(folder.path / "defaults");
+        const std::size_t before = mallinfo2().uordblks;
+        benchmark::DoNotOptimize(store.value("com.example.Bench", "after"));
+        state.PauseTiming();
+        held = mallinfo2().uordblks - before;
+        state.ResumeTiming();
+    }
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["per_item"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(items),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["held_bytes"] = static_cast<double>(held);
+}
+BENCHMARK(BM_LoadSettingsFile)->Arg(250000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace platform::bench

@@ -1,5 +1,7 @@
 #include "Platform/UI/Text/TextField.h"
 
+#include <cstdlib>
+
 #include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -25,9 +27,8 @@ std::shared_ptr<TextField> TextField::label(std::string text, Rect frame) {
 }
 
 std::shared_ptr<TextView> TextField::currentEditor() const {
-    auto editor = editor_.lock();
-    if (editor && editor->delegate().get() == static_cast<const TextViewDelegate*>(this)) {
-        return editor;
+    if (editor_ && editor_->delegate().get() == static_cast<const TextViewDelegate*>(this)) {
+        return editor_;
     }
     return nullptr;
 }
@@ -45,6 +46,13 @@ void TextField::setStringValue(std::string value) {
         editor->setString(value);
     }
     Control::setStringValue(std::move(value));
+}
+
+double TextField::doubleValue() const {
+    if (auto editor = currentEditor()) {
+        return std::strtod(editor->string().c_str(), nullptr);
+    }
+    return Control::doubleValue();
 }
 
 AttributedString TextField::attributedStringValue() const {
@@ -115,7 +123,8 @@ bool TextField::textViewDoCommandBySelector(TextView& textView, const Selector& 
 }
 
 void TextField::textDidChange(TextView& textView) {
-    Control::setAttributedStringValue(textView.textStorage());
+    // The value is read from the editor while it edits (and taken from it when editing ends), so
+    // that a key costs what it changes rather than a copy of the whole text.
     auto keepAlive = self<TextField>();
     auto delegate = this->delegate();
     if (!beganEditing_) {
@@ -127,7 +136,9 @@ void TextField::textDidChange(TextView& textView) {
     if (delegate) {
         delegate->controlTextDidChange(*this);
     }
-    textChanges_.onNext(textView.string());
+    if (textChanges_.hasObservers()) {
+        textChanges_.onNext(textView.string());
+    }
 }
 
 void TextField::textDidEndEditing(TextView& textView) {

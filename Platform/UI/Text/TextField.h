@@ -52,6 +52,8 @@ public:
     void setStringValue(std::string value) override;
     AttributedString attributedStringValue() const override;
     void setAttributedStringValue(AttributedString value) override;
+    // While the field is edited: the number the editor's text starts with.
+    double doubleValue() const override;
 
     // The colour of text without a colour of its own (black unless set).
     Color textColor() const { return textColor_; }
@@ -128,7 +130,9 @@ private:
     bool selectable_ = true;
     std::string placeholder_;
     std::weak_ptr<TextFieldDelegate> delegate_;
-    std::weak_ptr<TextView> editor_;
+    // Held while it edits this field: the text lives in the editor until editing ends, and must
+    // outlive a window that goes away before it ends.
+    std::shared_ptr<TextView> editor_;
     bool beganEditing_ = false;
     rx::PublishSubject<std::optional<std::string>> textChanges_;
 };

@@ -110,6 +110,22 @@ TEST_F(TextFieldTest, LosingTheFocusEndsEditingAndKeepsTheText) {
     EXPECT_EQ(field->stringValue(), "x");
 }
 
+// While the editor holds the text, every read of the field's value answers from it; when editing
+// ends the field keeps it.
+TEST_F(TextFieldTest, EveryFormOfTheValueFollowsTheTypedTextAndStaysAfterEditing) {
+    field->setStringValue("");
+    for (const char* key : {"4", "2"}) {
+        type(*events::keyCodeNamed(key));
+    }
+    EXPECT_EQ(field->stringValue(), "42");
+    EXPECT_EQ(field->attributedStringValue().string(), "42");
+    EXPECT_EQ(field->doubleValue(), 42.0);
+    EXPECT_EQ(field->intValue(), 42);
+    ASSERT_TRUE(window->makeFirstResponder(nullptr));
+    EXPECT_EQ(field->stringValue(), "42");
+    EXPECT_EQ(field->intValue(), 42);
+}
+
 TEST(TextFieldLabel, IsNeitherEditableNorFocusable) {
     auto label = TextField::label("Version 2.1");
     EXPECT_EQ(label->stringValue(), "Version 2.1");
