@@ -199,8 +199,8 @@ public:
         }
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             Entry& entry = entries_[i];
-            if (entry.layout && entry.scale == scale && entry.deviceWidth == deviceWidth && entry.style == style &&
-                entry.text == text) {
+            if (entry.layout && entry.scale == scale && entry.deviceWidth == deviceWidth &&
+                entry.style == style && entry.text == text) {
                 std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
                             entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
                 pango_cairo_update_layout(cairo, entries_.front().layout);
@@ -211,8 +211,8 @@ public:
             g_object_unref(entries_.back().layout);
         }
         std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
-        entries_.front() = Entry{text, style, scale, deviceWidth,
-                                 makeLayout(cairo, scale, text, style, deviceWidth)};
+        entries_.front() =
+            Entry{text, style, scale, deviceWidth, makeLayout(cairo, scale, text, style, deviceWidth)};
         return PANGO_LAYOUT(g_object_ref(entries_.front().layout));
     }
 

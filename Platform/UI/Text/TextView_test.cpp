@@ -62,7 +62,8 @@ protected:
 TEST_F(TextViewInScrollViewTest, GrowsToItsTextHoweverTheTextChanges) {
     textView->setTextContainerInset({5, 8});
     textView->setString(lines(30));
-    EXPECT_EQ(textView->frame().size, Size(200, 30 * 10 + 2 * 8)) << "the clip view's width, the text's height";
+    EXPECT_EQ(textView->frame().size, Size(200, 30 * 10 + 2 * 8))
+        << "the clip view's width, the text's height";
     EXPECT_EQ(measurer->widths.back(), 200 - 2 * 5) << "laid out within the inset";
     EXPECT_FALSE(scrollView->verticalScroller()->isHidden()) << "there is something to scroll";
 
@@ -115,7 +116,8 @@ struct ReadingKeyCase {
     friend void PrintTo(const ReadingKeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ReadingKeysTest : public TextViewInScrollViewTest, public ::testing::WithParamInterface<ReadingKeyCase> {};
+class ReadingKeysTest : public TextViewInScrollViewTest,
+                        public ::testing::WithParamInterface<ReadingKeyCase> {};
 
 // A text of 1000 points in a clip view of 100: a page is 90 (10 stay in view), a line 10.
 TEST_P(ReadingKeysTest, ScrollATextThatIsOnlyRead) {
@@ -130,20 +132,20 @@ TEST_P(ReadingKeysTest, ScrollATextThatIsOnlyRead) {
 
 namespace keys = events::keys;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    ReadingKeysTest,
-    ::testing::Values(ReadingKeyCase{"PageDown", 121, 0, 0, 90},
-                      ReadingKeyCase{"PageDownStopsAtTheEnd", 121, 0, 880, 900},
-                      ReadingKeyCase{"PageUp", 116, 0, 500, 410},
-                      ReadingKeyCase{"PageUpStopsAtTheStart", 116, 0, 30, 0},
-                      ReadingKeyCase{"Space", keys::space, 0, 0, 90},
-                      ReadingKeyCase{"ShiftSpace", keys::space, modifiers::shift, 500, 410},
-                      ReadingKeyCase{"Down", keys::downArrow, 0, 0, 10},
-                      ReadingKeyCase{"Up", keys::upArrow, 0, 500, 490},
-                      ReadingKeyCase{"End", 119, 0, 0, 900},
-                      ReadingKeyCase{"Home", 115, 0, 500, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ReadingKeysTest,
+                         ::testing::Values(ReadingKeyCase{"PageDown", 121, 0, 0, 90},
+                                           ReadingKeyCase{"PageDownStopsAtTheEnd", 121, 0, 880, 900},
+                                           ReadingKeyCase{"PageUp", 116, 0, 500, 410},
+                                           ReadingKeyCase{"PageUpStopsAtTheStart", 116, 0, 30, 0},
+                                           ReadingKeyCase{"Space", keys::space, 0, 0, 90},
+                                           ReadingKeyCase{"ShiftSpace", keys::space, modifiers::shift, 500,
+                                                          410},
+                                           ReadingKeyCase{"Down", keys::downArrow, 0, 0, 10},
+                                           ReadingKeyCase{"Up", keys::upArrow, 0, 500, 490},
+                                           ReadingKeyCase{"End", 119, 0, 0, 900},
+                                           ReadingKeyCase{"Home", 115, 0, 500, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(TextViewInScrollViewTest, AnEditedTextMovesItsInsertionPointWithTheArrowsAndKeepsItsSpaces) {
     textView->setEditable(true);
@@ -178,16 +180,15 @@ TEST_P(EstimatingTextMeasurerTest, WrapsWordsAtTheWidth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    EstimatingTextMeasurerTest,
-    ::testing::Values(EstimateCase{"Empty", "", 100, 0},
-                      EstimateCase{"OneLine", "short text", 100, 1},
-                      EstimateCase{"LineBreaks", "a\nb\nc", 100, 3},
-                      EstimateCase{"AWordMovesDownWhole", "aaaa bbbb", 30, 2},
-                      EstimateCase{"ALongWordBreaks", std::string(20, 'x'), 55, 2},
-                      EstimateCase{"NoWidthNoWrapping", std::string(200, 'x'), 0, 1}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         EstimatingTextMeasurerTest,
+                         ::testing::Values(EstimateCase{"Empty", "", 100, 0},
+                                           EstimateCase{"OneLine", "short text", 100, 1},
+                                           EstimateCase{"LineBreaks", "a\nb\nc", 100, 3},
+                                           EstimateCase{"AWordMovesDownWhole", "aaaa bbbb", 30, 2},
+                                           EstimateCase{"ALongWordBreaks", std::string(20, 'x'), 55, 2},
+                                           EstimateCase{"NoWidthNoWrapping", std::string(200, 'x'), 0, 1}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace platform::ui

@@ -106,7 +106,8 @@ TEST_F(ScrollingTest, TheWheelMovesThreeLinesANotchWithinTheDocument) {
         wheel(-1);
         EXPECT_EQ(offset(), 30);
         if (!flipped) {
-            EXPECT_EQ(scrollView->documentVisibleRect().minY(), 1000 - 100 - 30) << "its top is its maximum y";
+            EXPECT_EQ(scrollView->documentVisibleRect().minY(), 1000 - 100 - 30)
+                << "its top is its maximum y";
         }
         wheel(2);
         EXPECT_EQ(offset(), 0) << "not before the start";
