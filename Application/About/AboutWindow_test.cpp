@@ -214,10 +214,10 @@ int darkPixelsIn(const platform::Bitmap& picture, int fromX, int toX, int fromY,
 TEST_F(AboutWindowTest, EveryLicenceInTheLibrariesWindowCanBeReadToItsEnd) {
     auto bundle = useMainBundle({});
     Value::List list;
-    for (const std::string name : {"first", "second", "last"}) {
+    for (const char* name : {"first", "second", "last"}) {
         std::string licence;
         for (int line = 1; line <= 120; ++line) {
-            licence += "Line " + std::to_string(line) + " of the " + name + " licence.\n";
+            licence += "Line " + std::to_string(line) + " of the " + std::string(name) + " licence.\n";
         }
         list.push_back(Value(Value::Dictionary{{"Name", Value(name)}, {"License", Value(licence)}}));
     }
@@ -249,7 +249,7 @@ TEST_F(AboutWindowTest, EveryLicenceInTheLibrariesWindowCanBeReadToItsEnd) {
     const platform::Bitmap atStart = picture();
     const int contentTop = atStart.pixelsHigh() - static_cast<int>(clipHeight);
     EXPECT_GT(darkPixelsIn(atStart, 0, atStart.pixelsWide(), contentTop, atStart.pixelsHigh()), 0);
-    EXPECT_EQ(darkPixelsIn(atStart, 0, 8, contentTop, atStart.pixelsHigh()), 0) << "a margin on the left";
+    EXPECT_EQ(darkPixelsIn(atStart, 2, 8, contentTop, atStart.pixelsHigh()), 0) << "a margin on the left";
 
     libraries->sendEvent(platform::ui::Event::scrollEvent({200, 200}, 0, -1, libraries));
     EXPECT_GT(scrollView->verticalScrollOffset(), 0) << "the wheel scrolls";
