@@ -19,8 +19,13 @@
 #include "Application/StatusMenu.h"
 #include "Application/Testing/ShellTest.h"
 #include "Application/Theme/SetsTheme.h"
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Controls/MenuItem.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Views/ScrollView.h"
+#include "Platform/UI/Windows/Event.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
 
@@ -191,6 +196,72 @@ TEST_F(AboutWindowTest, TheLibrariesWindowListsTheBundledLibrariesOnceAndIgnores
     delegate->assembler().resolver().resolve<SetsTheme>()->set(Theme::dark);
     settle();
     EXPECT_FALSE(libraries->appearance().has_value());
+}
+
+// The dark pixels (text) in a part of a picture.
+int darkPixelsIn(const platform::Bitmap& picture, int fromX, int toX, int fromY, int toY) {
+    int dark = 0;
+    for (int y = fromY; y < toY; ++y) {
+        for (int x = fromX; x < toX; ++x) {
+            const std::uint32_t pixel = picture.pixel(x, y);
+            const int green = static_cast<int>((pixel >> 8) & 0xFF);
+            dark += green < 128 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+TEST_F(AboutWindowTest, EveryLicenceInTheLibrariesWindowCanBeReadToItsEnd) {
+    auto bundle = useMainBundle({});
+    Value::List list;
+    for (const char* name : {"first", "second", "last"}) {
+        std::string licence;
+        for (int line = 1; line <= 120; ++line) {
+            licence += "Line " + std::to_string(line) + " of the " + std::string(name) + " licence.\n";
+        }
+        list.push_back(Value(Value::Dictionary{{"Name", Value(name)}, {"License", Value(licence)}}));
+    }
+    ASSERT_TRUE(platform::writePropertyListFile(
+        Value(list), (std::filesystem::path(bundle.resourcePath()) / "Libraries.plist").string()));
+    compose();
+    launch();
+    chooseFromStatusMenu("aboutSelected:");
+    about().perform("librariesPressed:", nullptr);
+    settle();
+    auto libraries = librariesWindowOf(about());
+    ASSERT_NE(libraries, nullptr);
+    auto view = std::dynamic_pointer_cast<LibrariesViewController>(libraries->contentViewController());
+    ASSERT_NE(view, nullptr);
+    auto text = view->librariesTextView.get();
+    auto scrollView = text->enclosingScrollView();
+    ASSERT_NE(scrollView, nullptr);
+    const double clipHeight = scrollView->contentView()->frame().height();
+    EXPECT_GT(text->frame().height(), 10 * clipHeight) << "the text view is as tall as the 360 lines";
+    EXPECT_EQ(text->frame().width(), scrollView->contentView()->frame().width());
+    EXPECT_GT(text->textContainerInset().width, 0) << "the text keeps off the window's edge";
+    EXPECT_EQ(libraries->firstResponder(), text) << "the keys reach the text";
+
+    auto picture = [&] {
+        auto bitmap = platform::render::renderWindow(*libraries, {1.0});
+        EXPECT_TRUE(bitmap);
+        return bitmap.value_or(platform::Bitmap(1, 1));
+    };
+    const platform::Bitmap atStart = picture();
+    const int contentTop = atStart.pixelsHigh() - static_cast<int>(clipHeight);
+    EXPECT_GT(darkPixelsIn(atStart, 0, atStart.pixelsWide(), contentTop, atStart.pixelsHigh()), 0);
+    EXPECT_EQ(darkPixelsIn(atStart, 2, 8, contentTop, atStart.pixelsHigh()), 0) << "a margin on the left";
+
+    libraries->sendEvent(platform::ui::Event::scrollEvent({200, 200}, 0, -1, libraries));
+    EXPECT_GT(scrollView->verticalScrollOffset(), 0) << "the wheel scrolls";
+
+    libraries->sendEvent(platform::ui::Event::keyDown(119, 0, libraries));  // End
+    EXPECT_EQ(scrollView->documentVisibleRect().maxY(), text->frame().maxY()) << "End shows the text's end";
+    const platform::Bitmap atEnd = picture();
+    EXPECT_GT(darkPixelsIn(atEnd, 0, atEnd.pixelsWide(), contentTop, atEnd.pixelsHigh()), 0);
+    EXPECT_FALSE(atStart == atEnd) << "the window shows another part of the text";
+
+    libraries->sendEvent(platform::ui::Event::keyDown(115, 0, libraries));  // Home
+    EXPECT_EQ(scrollView->verticalScrollOffset(), 0);
 }
 
 TEST_F(AboutWindowTest, ThePreferencesAboutTabIsAViewOfItsOwnWithItsOwnLibrariesWindow) {

@@ -18,8 +18,11 @@ void LibrariesAssembly::assemble(di::Container& container) {
         })
         .inObjectScope(di::Scope::container);
     container.registerService<LibrariesWindow>([](Resolver& r) {
-        return platform::ui::Window::withContentViewController<LibrariesWindow>(
-            r.resolve<LibrariesViewController>());
+        auto controller = r.resolve<LibrariesViewController>();
+        auto window = platform::ui::Window::withContentViewController<LibrariesWindow>(controller);
+        // The keys that page through the text reach it as soon as the window opens.
+        window->setInitialFirstResponder(controller->librariesTextView.lock());
+        return window;
     });
     container.registerService<LibrariesViewController>([](Resolver& r) {
         auto controller = std::make_shared<LibrariesViewController>();

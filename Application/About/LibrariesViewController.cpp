@@ -16,9 +16,13 @@ namespace {
     Nib::registerNib(LibrariesViewController::nibName, [](NibLoader& nib) {
         auto root = nib.make<View>(Rect(0, 0, 560, 420));
         auto scroll = nib.make<ScrollView>(Rect(0, 0, 560, 420));
+        scroll->setHasVerticalScroller(true);
+        // The text grows to its length inside the scroll view and keeps a margin from the window's
+        // edges.
         auto text = nib.make<TextView>(Rect(0, 0, 545, 420));
         text->setEditable(false);
         text->setSelectable(true);
+        text->setTextContainerInset({10, 10});
         scroll->setDocumentView(text);
         root->addSubview(scroll);
         nib.connectOwner("view", root);

@@ -28,7 +28,7 @@ struct NamedKey {
     KeyCode code;
 };
 
-constexpr std::array<NamedKey, 20> kNamedKeys{{
+constexpr std::array<NamedKey, 24> kNamedKeys{{
     {"return", keys::returnKey},
     {"tab", keys::tab},
     {"space", keys::space},
@@ -47,6 +47,10 @@ constexpr std::array<NamedKey, 20> kNamedKeys{{
     {"right", keys::rightArrow},
     {"down", keys::downArrow},
     {"up", keys::upArrow},
+    {"home", 115},
+    {"end", 119},
+    {"pageUp", 116},
+    {"pageDown", 121},
     {"enter", keys::returnKey},
     {"esc", keys::escape},
 }};

@@ -20,8 +20,8 @@ inline constexpr KeyCode leftArrow = 123, rightArrow = 124, downArrow = 125, upA
 }  // namespace keys
 
 // A key by its name: letters and digits ("a", "7"), "tab", "space", "return", "escape", "delete",
-// "left", "right", "up", "down", the modifiers "command", "shift", "option", "control" (and
-// "rightCommand", ...), and punctuation by character ("-", "/", ...).
+// "left", "right", "up", "down", "home", "end", "pageUp", "pageDown", the modifiers "command", "shift",
+// "option", "control" (and "rightCommand", ...), and punctuation by character ("-", "/", ...).
 std::optional<KeyCode> keyCodeNamed(std::string_view name);
 std::string keyName(KeyCode keyCode);
 

@@ -4,9 +4,12 @@
 
 #include "Platform/Foundation/Graphemes.h"
 #include "Platform/Foundation/Unicode.h"
+#include "Platform/UI/Text/TextMeasurer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,95 @@ PangoLayout* makeLayout(cairo_t* cairo,
     return layout;
 }
 
+// Texts at least this long keep their layout (see LayoutCache).
+constexpr std::size_t longText = 4096;
+
+// The layouts of the last long texts laid out on this thread. A long text (the licences of the
+// libraries window run to a quarter of a megabyte) takes pango a while to lay out, and a text view
+// that is scrolled draws the same text again and again; comparing the text is cheap beside laying
+// it out. Two entries: the text as measured for the kit and as drawn at another scale.
+class LayoutCache {
+public:
+    LayoutCache() = default;
+    LayoutCache(const LayoutCache&) = delete;
+    LayoutCache& operator=(const LayoutCache&) = delete;
+    ~LayoutCache() {
+        for (auto& entry : entries_) {
+            if (entry.layout) {
+                g_object_unref(entry.layout);
+            }
+        }
+    }
+
+    // The layout, made when not kept; the caller unrefs what it is given.
+    PangoLayout* layout(cairo_t* cairo,
+                        double scale,
+                        const AttributedString& text,
+                        const TextStyle& style,
+                        double deviceWidth) {
+        if (text.length() < longText) {
+            return makeLayout(cairo, scale, text, style, deviceWidth);
+        }
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            Entry& entry = entries_[i];
+            if (entry.layout && entry.scale == scale && entry.deviceWidth == deviceWidth &&
+                entry.style == style && entry.text == text) {
+                std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                            entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                pango_cairo_update_layout(cairo, entries_.front().layout);
+                return PANGO_LAYOUT(g_object_ref(entries_.front().layout));
+            }
+        }
+        if (entries_.back().layout) {
+            g_object_unref(entries_.back().layout);
+        }
+        std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
+        entries_.front() =
+            Entry{text, style, scale, deviceWidth, makeLayout(cairo, scale, text, style, deviceWidth)};
+        return PANGO_LAYOUT(g_object_ref(entries_.front().layout));
+    }
+
+private:
+    struct Entry {
+        AttributedString text;
+        TextStyle style;
+        double scale = 0;
+        double deviceWidth = 0;
+        PangoLayout* layout = nullptr;
+    };
+    std::array<Entry, 2> entries_;
+};
+
+PangoLayout* keptLayout(cairo_t* cairo,
+                        double scale,
+                        const AttributedString& text,
+                        const TextStyle& style,
+                        double deviceWidth) {
+    thread_local LayoutCache cache;
+    return cache.layout(cairo, scale, text, style, deviceWidth);
+}
+
+// The kit's text views are sized by the layout they are drawn with: wrapped text at scale 1.
+class PangoTextMeasurer final : public ui::TextMeasurer {
+public:
+    Size measure(const AttributedString& text, const Font& font, double width) const override {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cairo = cairo_create(surface);
+        TextStyle style;
+        style.font = font;
+        style.wraps = true;
+        Size size = TextPainter(cairo, 1).measure(text, style, width);
+        cairo_destroy(cairo);
+        cairo_surface_destroy(surface);
+        return size;
+    }
+};
+
+[[maybe_unused]] const bool pangoTextMeasurerInstalled = [] {
+    ui::setTextMeasurer(std::make_shared<PangoTextMeasurer>());
+    return true;
+}();
+
 }  // namespace
 
 std::size_t TextPainter::maxCharactersOnALine(const TextStyle& style, double deviceWidth, double scale) {
@@ -210,7 +302,7 @@ AttributedString TextPainter::textToLayOut(const AttributedString& text,
 
 Size TextPainter::measure(const AttributedString& text, const TextStyle& style, double widthInPoints) const {
     PangoLayout* layout =
-        makeLayout(cairo_, scale_, text, style, widthInPoints > 0 ? widthInPoints * scale_ : 0);
+        keptLayout(cairo_, scale_, text, style, widthInPoints > 0 ? widthInPoints * scale_ : 0);
     int width = 0, height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
     g_object_unref(layout);
@@ -224,12 +316,30 @@ void TextPainter::draw(const AttributedString& text,
     if (text.length() == 0) {
         return;
     }
-    PangoLayout* layout = makeLayout(cairo_, scale_, text, style, deviceWidth);
+    PangoLayout* layout = keptLayout(cairo_, scale_, text, style, deviceWidth);
     cairo_save(cairo_);
     cairo_set_source_rgba(cairo_, style.color.redComponent(), style.color.greenComponent(),
                           style.color.blueComponent(), style.color.alphaComponent());
-    cairo_move_to(cairo_, deviceTopLeft.x, deviceTopLeft.y);
-    pango_cairo_show_layout(cairo_, layout);
+    double clipTop = 0, clipBottom = 0, unusedX1 = 0, unusedX2 = 0;
+    cairo_clip_extents(cairo_, &unusedX1, &clipTop, &unusedX2, &clipBottom);
+    PangoLayoutIter* line = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(line, nullptr, &logical);
+        const double top = deviceTopLeft.y + static_cast<double>(logical.y) / PANGO_SCALE;
+        const double bottom = top + static_cast<double>(logical.height) / PANGO_SCALE;
+        if (top > clipBottom) {
+            break;
+        }
+        if (bottom < clipTop) {
+            continue;
+        }
+        const double baseline =
+            deviceTopLeft.y + static_cast<double>(pango_layout_iter_get_baseline(line)) / PANGO_SCALE;
+        cairo_move_to(cairo_, deviceTopLeft.x + static_cast<double>(logical.x) / PANGO_SCALE, baseline);
+        pango_cairo_show_layout_line(cairo_, pango_layout_iter_get_line_readonly(line));
+    } while (pango_layout_iter_next_line(line));
+    pango_layout_iter_free(line);
     cairo_restore(cairo_);
     g_object_unref(layout);
 }

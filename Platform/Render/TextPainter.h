@@ -13,7 +13,8 @@
 // Lays out and draws attributed texts with pango in device pixels: fonts (the system font is a
 // sans-serif family), weights, colours, underlines with their colours, links (blue and underlined
 // unless they say otherwise) and paragraph alignment. Text without a font or colour of its own takes
-// the style's.
+// the style's. Loading this library makes it the UI kit's text measurer, so that a text view is
+// as tall as the text drawn in it.
 namespace platform::render {
 
 struct TextStyle {
@@ -22,6 +23,8 @@ struct TextStyle {
     TextAlignment alignment = TextAlignment::natural;
     // Wraps at the width; otherwise one line, cut short with an ellipsis.
     bool wraps = false;
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 class TextPainter {
@@ -44,6 +47,8 @@ public:
     // The size of the text in points; a width of 0 or less sets no limit.
     Size measure(const AttributedString& text, const TextStyle& style, double widthInPoints) const;
     // Draws the text with its top left at a device point, within a device width (0: no limit).
+    // Only the lines within the clip are drawn, and the layout of a long text is kept for the next
+    // time it is drawn or measured as it is, so that scrolling through a long text lays it out once.
     void draw(const AttributedString& text,
               const TextStyle& style,
               Point deviceTopLeft,

@@ -471,7 +471,10 @@ private:
         style.color =
             textView.drawsBackground() ? textView.textColor() : textColorOnWindow(textView.textColor());
         style.wraps = true;
-        text_.draw(textView.textStorage(), style, {device.minX(), device.minY()}, device.width());
+        const Size inset = textView.textContainerInset();
+        text_.draw(textView.textStorage(), style,
+                   {device.minX() + inset.width * scale_, device.minY() + inset.height * scale_},
+                   std::max(0.0, device.width() - 2 * inset.width * scale_));
     }
 
     void drawButton(ui::Button& button, Rect device) {

@@ -446,6 +446,86 @@ TEST_F(VelmarWindowsOnX11Test, AboutShowsTheIconNameAndVersion) {
     EXPECT_GT(iconColours.size(), 16u) << "the icon is a flat square";
 }
 
+// About › Libraries: the licences are far taller than the window, and a person reads them to the
+// end by the wheel, by the keys and by the scroller.
+TEST_F(VelmarWindowsOnX11Test, TheLibrariesWindowScrollsToTheEndOfTheLastLicence) {
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(probe),
+                                                                                &xcb_key_symbols_free);
+    auto tap = [&](std::uint32_t keysym) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols.get(), keysym);
+        ASSERT_NE(codes, nullptr);
+        xcb_test_fake_input(probe, XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(probe, XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(codes);
+        sync();
+    };
+    // The server tells every client the keyboard changed when keys first come from XTest's device;
+    // they come from it before Velmar starts, so that no key of the test is lost to that.
+    tap(0xffe1);  // Shift_L
+    startVelmar();
+    auto menu = openStatusMenu();
+    ASSERT_TRUE(menu);
+    auto about = choose(*menu, kAboutRow, "About");
+    ASSERT_TRUE(about);
+    const testing::RootRect aboutPlace = x.placeOf(*about);
+    // The "Libraries" button: 100 by 30 at (20, 40) from the About view's bottom left.
+    click(aboutPlace.x + 70, aboutPlace.bottom() - 55);
+    std::optional<xcb_window_t> libraries;
+    const bool opened = velmar->waitUntil(
+        [&] {
+            libraries = x.clientTitled("Libraries");
+            return libraries && x.viewable(*libraries) && showsSomething(x.capture(x.placeOf(*libraries)));
+        },
+        kWindowsDeadline);
+    ASSERT_TRUE(opened) << "no libraries window: " << whatHappened();
+    const testing::RootRect place = x.placeOf(*libraries);
+    // The text, beside the scroller (at the right edge), and its last rows.
+    const testing::RootRect text{place.x, place.y, place.width - 16, place.height};
+    const int lastRows = text.height - 24;
+    const platform::Bitmap atStart = x.capture(text);
+    shot("libraries-1-start");
+    auto written = inkIn(atStart, 0, atStart.pixelsHigh());
+    ASSERT_TRUE(written) << "no text in the libraries window";
+    EXPECT_GE(written->left, 8) << "the text touches the window's edge";
+    EXPECT_TRUE(inkIn(atStart, lastRows, atStart.pixelsHigh())) << "the text fills the window to its bottom";
+
+    xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                        static_cast<std::int16_t>(text.x + text.width / 2),
+                        static_cast<std::int16_t>(text.y + text.height / 2), 0);
+    xcb_test_fake_input(probe, XCB_BUTTON_PRESS, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(probe, XCB_BUTTON_RELEASE, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+    const bool wheeled = velmar->waitUntil([&] { return !(x.capture(text) == atStart); }, kWindowsDeadline);
+    shot("libraries-2-wheel");
+    EXPECT_TRUE(wheeled) << "the wheel did not scroll the text: " << whatHappened();
+
+    tap(0xff57);  // End
+    platform::Bitmap atEnd = atStart;
+    const bool ended = velmar->waitUntil(
+        [&] {
+            atEnd = x.capture(text);
+            return !inkIn(atEnd, lastRows, atEnd.pixelsHigh()) && inkIn(atEnd, 0, lastRows);
+        },
+        kWindowsDeadline);
+    shot("libraries-3-end");
+    EXPECT_TRUE(ended) << "End did not show the end of the text: " << whatHappened();
+
+    tap(0xff50);  // Home
+    const bool home = velmar->waitUntil([&] { return x.capture(text) == atStart; }, kWindowsDeadline);
+    EXPECT_TRUE(home) << "Home did not show the start again: " << whatHappened();
+
+    // A click in the scroller's slot below its knob: a page further.
+    click(place.right() - 5, place.bottom() - 20);
+    const bool paged = velmar->waitUntil(
+        [&] {
+            const platform::Bitmap now = x.capture(text);
+            return !(now == atStart) && !(now == atEnd);
+        },
+        kWindowsDeadline);
+    shot("libraries-4-scroller");
+    EXPECT_TRUE(paged) << "a click in the scroller did not page: " << whatHappened();
+}
+
 // A first launch: the onboarding's "Start Tutorial" leads to the first lesson, which tells a person
 // to hold the key this session has, Super.
 TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {

@@ -1,8 +1,12 @@
 #include "Platform/UI/Text/TextView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/Events/KeyCodes.h"
+#include "Platform/UI/Text/TextMeasurer.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Views/ScrollView.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
 
 namespace platform::ui {
@@ -15,6 +19,69 @@ void TextView::setString(std::string_view text) {
     displayMayHaveChanged();
     storage_ = AttributedString(text);
     selection_ = {storage_.length(), 0};
+}
+
+void TextView::textStorageDidEdit() {
+    displayMayHaveChanged();
+    sizeToFit();
+}
+
+void TextView::sizeToFit() {
+    auto clip = std::dynamic_pointer_cast<ClipView>(superview());
+    if (!clip || clip->documentView().get() != this || fitting_) {
+        return;
+    }
+    fitting_ = true;
+    const Size area = clip->frame().size;
+    const double textWidth = std::max(0.0, area.width - 2 * inset_.width);
+    const Size text = textMeasurer().measure(storage_, font_, textWidth);
+    const Size fitted{area.width, std::max(area.height, std::ceil(text.height + 2 * inset_.height))};
+    fittedTo_ = area;
+    if (fitted != frame().size) {
+        displayMayHaveChanged();
+        setFrameSize(fitted);
+        // The scroll position stays within the new height; scrollers that hide when everything
+        // fits appear or go.
+        clip->setBoundsOrigin(clip->constrainScrollPoint(clip->bounds().origin));
+        if (auto scrollView = enclosingScrollView()) {
+            scrollView->tile();
+        }
+    }
+    fitting_ = false;
+    // Scrollers that appeared or went may have changed the width once more.
+    if (clip->frame().size != area) {
+        sizeToFit();
+    }
+}
+
+void TextView::visibleRectDidChange() {
+    auto clip = std::dynamic_pointer_cast<ClipView>(superview());
+    if (clip && !fitting_ && fittedTo_ != clip->frame().size) {
+        sizeToFit();
+    }
+}
+
+bool TextView::scroll(const Selector& command) {
+    auto scrollView = enclosingScrollView();
+    if (!scrollView) {
+        return false;
+    }
+    if (command == "scrollPageUp:") {
+        scrollView->scrollPageUp();
+    } else if (command == "scrollPageDown:") {
+        scrollView->scrollPageDown();
+    } else if (command == "scrollLineUp:") {
+        scrollView->scrollLineUp();
+    } else if (command == "scrollLineDown:") {
+        scrollView->scrollLineDown();
+    } else if (command == "scrollToBeginningOfDocument:") {
+        scrollView->scrollToBeginningOfDocument();
+    } else if (command == "scrollToEndOfDocument:") {
+        scrollView->scrollToEndOfDocument();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void TextView::setSelectedRange(TextRange range) {
@@ -109,10 +176,21 @@ void TextView::doCommand(const Selector& command) {
     } else if (command == "moveRight:") {
         selection_ = {selection_.empty() ? std::min(selection_.location + 1, text.size()) : selection_.end(),
                       0};
+    } else if (!editable_ && (command == "moveUp:" || command == "moveDown:") && enclosingScrollView()) {
+        // Text that is only read has no insertion point to move: the arrows scroll it.
+        scroll(Selector(command == "moveUp:" ? "scrollLineUp:" : "scrollLineDown:"));
     } else if (command == "moveUp:" || command == "moveToBeginningOfDocument:") {
         selection_ = {0, 0};
+        if (command == "moveToBeginningOfDocument:") {
+            scroll(Selector("scrollToBeginningOfDocument:"));
+        }
     } else if (command == "moveDown:" || command == "moveToEndOfDocument:") {
         selection_ = {text.size(), 0};
+        if (command == "moveToEndOfDocument:") {
+            scroll(Selector("scrollToEndOfDocument:"));
+        }
+    } else if (scroll(command)) {
+        // A page, a line, or to an end of the text.
     } else if (command == "selectAll:") {
         selectAll();
     } else if (command == "cancelOperation:") {
@@ -149,6 +227,10 @@ std::optional<Selector> TextView::commandForKey(const Event& event) {
             return Selector("moveToBeginningOfDocument:");
         case 119:
             return Selector("moveToEndOfDocument:");
+        case 116:
+            return Selector("scrollPageUp:");
+        case 121:
+            return Selector("scrollPageDown:");
         default:
             return std::nullopt;
     }
@@ -164,6 +246,10 @@ void TextView::keyDown(const Event& event) {
         return;
     }
     const std::string& characters = event.characters();
+    if (!editable_ && event.keyCode() == events::keys::space) {
+        doCommand(Selector((event.modifierFlags() & modifiers::shift) ? "scrollPageUp:" : "scrollPageDown:"));
+        return;
+    }
     if (!characters.empty() && static_cast<unsigned char>(characters.front()) >= 0x20 &&
         characters != "\x7f") {
         insertText(characters);

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Platform/Foundation/AttributedString.h"
 #include "Platform/Foundation/Color.h"
 #include "Platform/Foundation/Font.h"
 #include "Platform/Foundation/TextRange.h"
+#include "Platform/Graphics/Geometry.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
 
@@ -17,11 +20,73 @@
 // Each command is offered to the delegate first; a delegate that handles it stops the text view's
 // own handling.
 //
+// A text view that is the document view of a scroll view grows to its text: its width is the clip
+// view's, its height that of its laid-out text (see TextMeasurer) and its inset, at least the clip
+// view's. Its edits (through textStorage(), setString or typing), font and inset lay it out again,
+// and so does a change of the clip view's size. Page Up and Page Down scroll it by a page, Home and
+// End move to its start and end and scroll there; one that is not editable is read rather than
+// edited, so its arrows Up and Down scroll it by a line and Space (Shift-Space) by a page.
+//
 // A window's field editor is a text view that edits the text field that has the focus (see
 // TextField and Window::fieldEditor); it tells its delegate (the text field) every change.
 namespace platform::ui {
 
 class TextView;
+
+// The text of a text view: an attributed string whose edits made through it tell the view, which
+// lays its text out again. (Edits through a plain AttributedString reference to it are not heard.)
+class TextStorage final : public AttributedString {
+public:
+    explicit TextStorage(std::function<void()> didEdit) : didEdit_(std::move(didEdit)) {}
+    TextStorage(const TextStorage&) = delete;
+    TextStorage& operator=(const TextStorage&) = delete;
+
+    TextStorage& operator=(const AttributedString& text) {
+        AttributedString::operator=(text);
+        edited();
+        return *this;
+    }
+    void setAttributedString(const AttributedString& text) { *this = text; }
+    void setAttributes(const TextAttributes& attributes, TextRange range) {
+        AttributedString::setAttributes(attributes, range);
+        edited();
+    }
+    void addAttributes(const TextAttributes& attributes, TextRange range) {
+        AttributedString::addAttributes(attributes, range);
+        edited();
+    }
+    template <typename T>
+    void addAttribute(AttributeKey<T> key, T value, TextRange range) {
+        AttributedString::addAttribute(key, std::move(value), range);
+        edited();
+    }
+    template <typename T>
+    void removeAttribute(AttributeKey<T> key, TextRange range) {
+        AttributedString::removeAttribute(key, range);
+        edited();
+    }
+    void append(const AttributedString& other) {
+        AttributedString::append(other);
+        edited();
+    }
+    void append(std::string_view text, const TextAttributes& attributes = {}) {
+        AttributedString::append(text, attributes);
+        edited();
+    }
+    void replaceCharacters(TextRange range, std::string_view text) {
+        AttributedString::replaceCharacters(range, text);
+        edited();
+    }
+
+private:
+    void edited() {
+        if (didEdit_) {
+            didEdit_();
+        }
+    }
+
+    std::function<void()> didEdit_;
+};
 
 class TextViewDelegate {
 public:
@@ -38,7 +103,7 @@ public:
     explicit TextView(const Coder& coder);
 
     // The text, which the program may change in place.
-    AttributedString& textStorage() { return storage_; }
+    TextStorage& textStorage() { return storage_; }
     const AttributedString& textStorage() const { return storage_; }
     std::string string() const { return storage_.string(); }
     // Replaces the text (not a user edit: the delegate is not told).
@@ -63,7 +128,19 @@ public:
     void setFont(Font font) {
         displayMayHaveChanged();
         font_ = std::move(font);
+        sizeToFit();
     }
+    // The margin between the view's edges and its text (on each side: width left and right, height
+    // above and below).
+    Size textContainerInset() const { return inset_; }
+    void setTextContainerInset(Size inset) {
+        displayMayHaveChanged();
+        inset_ = inset;
+        sizeToFit();
+    }
+    // In a scroll view: takes the clip view's width and the height of its laid-out text (see above).
+    // Elsewhere the frame stays as it is set.
+    void sizeToFit();
     Color textColor() const { return textColor_; }
     void setTextColor(Color color) {
         displayMayHaveChanged();
@@ -100,6 +177,8 @@ public:
     // The command a key stands for, if any.
     static std::optional<Selector> commandForKey(const Event& event);
 
+    void visibleRectDidChange() override;
+
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return editable_ || selectable_; }
     // A field editor ends its editing session (the delegate is told).
@@ -107,9 +186,12 @@ public:
 
 private:
     void changed();
+    void textStorageDidEdit();
+    // Performs a scrolling command on the enclosing scroll view; false when it is none.
+    bool scroll(const Selector& command);
     void deleteRange(TextRange range);
 
-    AttributedString storage_;
+    TextStorage storage_{[this] { textStorageDidEdit(); }};
     bool editable_ = true;
     bool selectable_ = true;
     bool fieldEditor_ = false;
@@ -119,6 +201,10 @@ private:
     bool drawsBackground_ = true;
     TextRange selection_;
     std::weak_ptr<TextViewDelegate> delegate_;
+    Size inset_;
+    // The clip view's size the text was last fitted to, and whether it is being fitted now.
+    std::optional<Size> fittedTo_;
+    bool fitting_ = false;
 };
 
 }  // namespace platform::ui

@@ -202,9 +202,94 @@ void ScrollView::scrollWheel(const Event& event) {
     if (!document) {
         return;
     }
+    // A notch of a wheel moves three lines, as on the desktops a person knows.
+    constexpr double linesPerUnit = 3;
     Point origin = clip->bounds().origin;
-    double dy = document->isFlipped() ? -event.deltaY() : event.deltaY();
-    clip->scrollToPoint({origin.x - event.deltaX(), origin.y + dy});
+    double distanceY = event.deltaY() * linesPerUnit * lineScroll_;
+    double distanceX = event.deltaX() * linesPerUnit * lineScroll_;
+    double dy = document->isFlipped() ? -distanceY : distanceY;
+    clip->scrollToPoint({origin.x - distanceX, origin.y + dy});
+}
+
+double ScrollView::verticalScrollOffset() {
+    auto clip = contentView();
+    auto document = clip->documentView();
+    if (!document) {
+        return 0;
+    }
+    Rect visible = clip->documentVisibleRect();
+    Rect area = document->frame();
+    return document->isFlipped() ? visible.minY() - area.minY() : area.maxY() - visible.maxY();
+}
+
+void ScrollView::scrollToVerticalOffset(double offset) {
+    displayMayHaveChanged();
+    auto clip = contentView();
+    auto document = clip->documentView();
+    if (!document) {
+        return;
+    }
+    Rect area = document->frame();
+    double height = clip->bounds().height();
+    double y = document->isFlipped() ? area.minY() + offset : area.maxY() - height - offset;
+    clip->scrollToPoint({clip->bounds().origin.x, y});
+}
+
+void ScrollView::scrollPageUp() {
+    double page = std::max(contentView()->bounds().height() - pageScroll_, lineScroll_);
+    scrollToVerticalOffset(verticalScrollOffset() - page);
+}
+
+void ScrollView::scrollPageDown() {
+    double page = std::max(contentView()->bounds().height() - pageScroll_, lineScroll_);
+    scrollToVerticalOffset(verticalScrollOffset() + page);
+}
+
+void ScrollView::scrollLineUp() {
+    scrollToVerticalOffset(verticalScrollOffset() - lineScroll_);
+}
+
+void ScrollView::scrollLineDown() {
+    scrollToVerticalOffset(verticalScrollOffset() + lineScroll_);
+}
+
+void ScrollView::scrollToBeginningOfDocument() {
+    scrollToVerticalOffset(0);
+}
+
+void ScrollView::scrollToEndOfDocument() {
+    auto document = documentView();
+    scrollToVerticalOffset(document ? document->frame().height() : 0);
+}
+
+void ScrollView::scrollerDidMove(const Scroller& scroller) {
+    displayMayHaveChanged();
+    auto clip = contentView();
+    auto document = clip->documentView();
+    if (!document) {
+        return;
+    }
+    double value = std::clamp(scroller.doubleValue(), 0.0, 1.0);
+    if (&scroller == vertical_.get()) {
+        scrollToVerticalOffset(value * std::max(0.0, document->frame().height() - clip->bounds().height()));
+    } else if (&scroller == horizontal_.get()) {
+        double range = std::max(0.0, document->frame().width() - clip->bounds().width());
+        clip->scrollToPoint({document->frame().minX() + value * range, clip->bounds().origin.y});
+    }
+    reflectScrolledClipView();
+}
+
+void ScrollView::scrollerDidPage(const Scroller& scroller, ScrollerPart part) {
+    displayMayHaveChanged();
+    auto clip = contentView();
+    bool back = part == ScrollerPart::decrementPage;
+    if (&scroller == vertical_.get()) {
+        back ? scrollPageUp() : scrollPageDown();
+    } else if (&scroller == horizontal_.get()) {
+        double page = std::max(clip->bounds().width() - pageScroll_, lineScroll_);
+        Point origin = clip->bounds().origin;
+        clip->scrollToPoint({origin.x + (back ? -page : page), origin.y});
+    }
 }
 
 void ScrollView::setFrame(Rect frame) {

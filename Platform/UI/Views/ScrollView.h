@@ -9,6 +9,10 @@
 // A scroll view: a clip view showing part of a document view, and scrollers. tile() lays out the
 // clip view and the scrollers (subclasses override it); it runs whenever the frame changes.
 // Legacy scrollers take room from the clip view; overlay scrollers float over it.
+//
+// It scrolls by the wheel (a unit of the wheel's delta, one notch, is three lines), by the
+// scrolling commands a text view sends it (a page, a line, to either end) and by its scrollers (a
+// drag of the knob, a click in the slot pages towards it).
 namespace platform::ui {
 
 class ClipView;
@@ -48,10 +52,32 @@ public:
         drawsBackground_ = draws;
     }
 
+    // How far a line moves (10 points), and how much of the old page a new page keeps in view (10
+    // points).
+    double verticalLineScroll() const { return lineScroll_; }
+    void setVerticalLineScroll(double distance) { lineScroll_ = distance; }
+    double verticalPageScroll() const { return pageScroll_; }
+    void setVerticalPageScroll(double distance) { pageScroll_ = distance; }
+
+    void scrollPageUp();
+    void scrollPageDown();
+    void scrollLineUp();
+    void scrollLineDown();
+    void scrollToBeginningOfDocument();
+    void scrollToEndOfDocument();
+    // How far the top of the visible part is below the top of the document.
+    double verticalScrollOffset();
+    // Scrolls so that the visible part starts that far below the document's top (clamped).
+    void scrollToVerticalOffset(double offset);
+    // A scroller of this view was moved by the user: scrolls to its value.
+    void scrollerDidMove(const Scroller& scroller);
+    // A click in a scroller's slot beside the knob: a page towards it.
+    void scrollerDidPage(const Scroller& scroller, ScrollerPart part);
+
     virtual void tile();
     // Brings the scrollers in step with the clip view's scroll position.
     void reflectScrolledClipView();
-    // Scrolls the document by a distance (positive dy: towards the document's start).
+    // Scrolls the document by the wheel's lines (positive delta: towards the document's start).
     void scrollWheel(const Event& event) override;
 
     void setFrame(Rect frame) override;
@@ -70,6 +96,8 @@ private:
     ScrollerStyle style_ = ScrollerStyle::overlay;
     Color backgroundColor_ = Color::white();
     bool drawsBackground_ = true;
+    double lineScroll_ = 10;
+    double pageScroll_ = 10;
 };
 
 }  // namespace platform::ui

@@ -4,6 +4,8 @@
 
 #include "Platform/UI/Images/BezierPath.h"
 #include "Platform/UI/Images/GraphicsContext.h"
+#include "Platform/UI/Views/ScrollView.h"
+#include "Platform/UI/Windows/Event.h"
 
 namespace platform::ui {
 
@@ -40,6 +42,63 @@ Rect Scroller::rectForPart(ScrollerPart part) const {
     double length = std::max(proportion * slot.width(), std::min(18.0, slot.width()));
     double travel = slot.width() - length;
     return Rect(slot.minX() + travel * position, slot.minY(), length, slot.height());
+}
+
+double Scroller::positionAlong(Point point) const {
+    Rect slot = bounds();
+    // Scrollers are not flipped: a vertical slot starts at its maximum y.
+    return isVertical() ? slot.maxY() - point.y : point.x - slot.minX();
+}
+
+ScrollerPart Scroller::testPart(Point point) const {
+    Rect slot = bounds();
+    if (point.x < slot.minX() || point.x >= slot.maxX() || point.y < slot.minY() || point.y >= slot.maxY()) {
+        return ScrollerPart::noPart;
+    }
+    Rect knob = rectForPart(ScrollerPart::knob);
+    double at = positionAlong(point);
+    double knobStart = isVertical() ? slot.maxY() - knob.maxY() : knob.minX() - slot.minX();
+    double knobLength = isVertical() ? knob.height() : knob.width();
+    if (at < knobStart) {
+        return ScrollerPart::decrementPage;
+    }
+    if (at >= knobStart + knobLength) {
+        return ScrollerPart::incrementPage;
+    }
+    return ScrollerPart::knob;
+}
+
+void Scroller::mouseDown(const Event& event) {
+    displayMayHaveChanged();
+    Point point = convertFromWindow(event.locationInWindow());
+    ScrollerPart part = testPart(point);
+    auto scrollView = std::dynamic_pointer_cast<ScrollView>(superview());
+    if (part == ScrollerPart::knob) {
+        Rect knob = rectForPart(ScrollerPart::knob);
+        double knobStart = isVertical() ? bounds().maxY() - knob.maxY() : knob.minX() - bounds().minX();
+        grabbedAt_ = positionAlong(point) - knobStart;
+    } else if ((part == ScrollerPart::decrementPage || part == ScrollerPart::incrementPage) && scrollView) {
+        scrollView->scrollerDidPage(*this, part);
+    }
+}
+
+void Scroller::mouseDragged(const Event& event) {
+    if (!grabbedAt_) {
+        return;
+    }
+    displayMayHaveChanged();
+    Rect knob = rectForPart(ScrollerPart::knob);
+    double length = isVertical() ? bounds().height() : bounds().width();
+    double travel = length - (isVertical() ? knob.height() : knob.width());
+    double knobStart = positionAlong(convertFromWindow(event.locationInWindow())) - *grabbedAt_;
+    setDoubleValue(travel > 0 ? std::clamp(knobStart / travel, 0.0, 1.0) : 0);
+    if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(superview())) {
+        scrollView->scrollerDidMove(*this);
+    }
+}
+
+void Scroller::mouseUp(const Event&) {
+    grabbedAt_.reset();
 }
 
 void Scroller::draw(Rect) {
