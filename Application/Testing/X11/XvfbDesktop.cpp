@@ -161,7 +161,7 @@ XvfbDesktop::XvfbDesktop(int desktops, bool windowManager, const std::vector<std
 
 void XvfbDesktop::startWindowManager(int desktops) {
     const std::string openbox = requireProgram("openbox");
-    spawn({openbox, "--config-file", home_ + "/openbox/rc.xml"});
+    windowManager_ = spawn({openbox, "--config-file", home_ + "/openbox/rc.xml"});
     // Openbox sets these as it finishes starting; the client list last, once it manages windows.
     const bool managed = waitUntil(
         [&] {
@@ -169,12 +169,12 @@ void XvfbDesktop::startWindowManager(int desktops) {
                    rootHas("_NET_CURRENT_DESKTOP") && rootHas("_NET_CLIENT_LIST");
         },
         startTimeout);
-    // Then a window of a probe client must be managed (listed) before the test's own clients come:
-    // a window mapped while the window manager is still starting may never be managed.
+    // Then a window of a probe client is managed (listed) before the test's own clients come, and
+    // gone again: the window manager has taken up windows and let one go.
     bool probed = false;
-    for (int attempt = 0; managed && attempt < 4 && !probed; ++attempt) {
+    if (managed) {
         pid_t probe = spawn({testClientPath(), "Probe", "velmar probe window"});
-        probed = waitUntil([&] { return clientTitled("velmar probe window").has_value(); }, startTimeout / 4);
+        probed = waitUntil([&] { return clientTitled("velmar probe window").has_value(); }, startTimeout);
         kill(probe);
         if (probed) {
             waitUntil([&] { return !clientTitled("velmar probe window").has_value(); }, startTimeout);
@@ -269,6 +269,20 @@ void XvfbDesktop::kill(pid_t child) {
     ::kill(-child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     std::erase(children_, child);
+}
+
+void XvfbDesktop::pauseWindowManager() {
+    // Only a child still ours: a process ended and reaped may have passed its number on.
+    if (std::find(children_.begin(), children_.end(), windowManager_) != children_.end()) {
+        ::kill(windowManager_, SIGSTOP);
+    }
+}
+
+void XvfbDesktop::resumeWindowManager() {
+    // Only a child still ours: a process ended and reaped may have passed its number on.
+    if (std::find(children_.begin(), children_.end(), windowManager_) != children_.end()) {
+        ::kill(windowManager_, SIGCONT);
+    }
 }
 
 void XvfbDesktop::killAll() {
