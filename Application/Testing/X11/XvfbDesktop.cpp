@@ -169,12 +169,12 @@ void XvfbDesktop::startWindowManager(int desktops) {
                    rootHas("_NET_CURRENT_DESKTOP") && rootHas("_NET_CLIENT_LIST");
         },
         startTimeout);
-    // Then a window of a probe client is managed (listed) before the test's own clients come, and
-    // gone again: the window manager has taken up windows and let one go.
+    // Then a window of a probe client must be managed (listed) before the test's own clients come:
+    // a window mapped while the window manager is still starting may never be managed.
     bool probed = false;
-    if (managed) {
+    for (int attempt = 0; managed && attempt < 4 && !probed; ++attempt) {
         pid_t probe = spawn({testClientPath(), "Probe", "velmar probe window"});
-        probed = waitUntil([&] { return clientTitled("velmar probe window").has_value(); }, startTimeout);
+        probed = waitUntil([&] { return clientTitled("velmar probe window").has_value(); }, startTimeout / 4);
         kill(probe);
         if (probed) {
             waitUntil([&] { return !clientTitled("velmar probe window").has_value(); }, startTimeout);
