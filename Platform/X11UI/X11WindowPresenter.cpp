@@ -315,6 +315,7 @@ void X11WindowPresenter::present() {
     bool anyShown = false;
     bool grabPending = false;
     bool waitsForActivation = false;
+    std::optional<dispatch::TimePoint> settleBy;
     for (const auto& window : app->windows()) {
         alive.insert(window->windowNumber());
         auto found = surfaces_.find(window->windowNumber());
@@ -356,7 +357,18 @@ void X11WindowPresenter::present() {
                 surface.focused = false;
             }
         }
-        paint(surface, *window);
+        if (surface.settleBy && dispatch::now() >= *surface.settleBy) {
+            // The window manager did not report it where it was asked: it stays where it is.
+            surface.settleBy.reset();
+            if (auto at = rootPlaceOf(surface)) {
+                adoptPlace(surface, clampPixels(at->x), clampPixels(at->y));
+            }
+        }
+        if (surface.settleBy) {
+            settleBy = std::min(settleBy.value_or(*surface.settleBy), *surface.settleBy);
+        } else {
+            paint(surface, *window);
+        }
         if (!surface.grabbed && surface.viewable && dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
             grab(surface);
             // Held by another client (its own menu, a drag): tried again a frame later.
@@ -380,6 +392,16 @@ void X11WindowPresenter::present() {
         scheduleLook(options_.frameInterval);
     } else if (waitsForActivation) {
         scheduleLook(options_.focusHandOverWait);
+    }
+    if (settleBy && !settleTickScheduled_) {
+        settleTickScheduled_ = true;
+        std::weak_ptr<X11WindowPresenter> weak = weak_from_this();
+        dispatch::Queue::main()->asyncAfter(*settleBy, [weak] {
+            if (auto self = weak.lock()) {
+                self->settleTickScheduled_ = false;
+                self->present();
+            }
+        });
     }
     if (anyShown) {
         lookAgainOnChange(generation);
@@ -406,6 +428,7 @@ bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
         }
     }
     surface.hideBy.reset();
+    surface.settleBy.reset();
     releaseGrab(surface);
     xcb_unmap_window(connection_, surface.id);
     surface.mapped = false;
@@ -571,6 +594,12 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
     }
     // A new scale draws other pixels at the same size.
     const bool resized = width != surface.width || height != surface.height || scale != surface.scale;
+    if ((x != surface.x || y != surface.y) && !surface.overrideRedirect && surface.mapped) {
+        // The window manager moves its frame when it takes the request up (after the map, when it
+        // has still to map it), which may be a while on a busy desktop: the new picture put at once
+        // would show at the old place meanwhile.
+        surface.settleBy = dispatch::now() + options_.placementWait;
+    }
     surface.x = x;
     surface.y = y;
     surface.width = width;
@@ -578,10 +607,11 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
     surface.scale = scale;
     const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
                                     static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
-    xcb_configure_window(
-        connection_, surface.id,
-        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-        values);
+    surface.configureRequest = xcb_configure_window(connection_, surface.id,
+                                                    XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                                        XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                                    values)
+                                   .sequence;
     if (!surface.overrideRedirect) {
         // Where the kit put it, not where the window manager would.
         xcb_size_hints_t sizeHints{};
@@ -603,6 +633,47 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
         surface.lastPicture.clear();
         surface.damaged = true;
     }
+}
+
+void X11WindowPresenter::placedAt(Surface& surface, int x, int y) {
+    if (!surface.mapped) {
+        return;  // hidden by the kit: where it was let go is no place of the kit's window
+    }
+    if (surface.settleBy) {
+        // Another place meanwhile may be from before the window manager took the request up.
+        if (x == surface.x && y == surface.y) {
+            surface.settleBy.reset();
+            windowsDidChange();
+        }
+        return;
+    }
+    if (x != surface.x || y != surface.y) {
+        adoptPlace(surface, x, y);
+    }
+}
+
+std::optional<Point> X11WindowPresenter::rootPlaceOf(const Surface& surface) {
+    auto* reply = xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, surface.id, root_, 0, 0), nullptr);
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    const Point at(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    return at;
+}
+
+void X11WindowPresenter::adoptPlace(Surface& surface, int x, int y) {
+    surface.x = x;
+    surface.y = y;
+    auto window = surface.window.lock();
+    if (!window) {
+        return;
+    }
+    // The kit's frame goes around the part of it the X window shows; positions are root pixels.
+    const Rect content = screenRectOfRoot(Rect(x, y, surface.shown.width(), surface.shown.height()));
+    window->setFrameOrigin(
+        Point(content.minX() - surface.shown.minX(), content.minY() - surface.shown.minY()));
 }
 
 void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
@@ -1093,6 +1164,26 @@ void X11WindowPresenter::handle(const void* raw) {
             if (Surface* surface = surfaceOfNative(map->window)) {
                 surface->viewable = true;
                 windowsDidChange();
+            }
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* configure = static_cast<const xcb_configure_notify_event_t*>(raw);
+            Surface* surface = surfaceOfNative(configure->window);
+            if (surface == nullptr || configure->event != configure->window) {
+                break;
+            }
+            // From before the last request that moved it: what that request asked is still to come.
+            if (surface->configureRequest &&
+                static_cast<std::int32_t>(event->full_sequence - *surface->configureRequest) < 0) {
+                break;
+            }
+            // The window manager's own report gives the place on the root; the server's is within
+            // the parent, which is the window manager's frame for a managed window.
+            if ((event->response_type & 0x80) != 0 || surface->overrideRedirect) {
+                placedAt(*surface, configure->x, configure->y);
+            } else if (auto at = rootPlaceOf(*surface)) {
+                placedAt(*surface, clampPixels(at->x), clampPixels(at->y));
             }
             break;
         }

@@ -64,13 +64,19 @@ class Window;
 //   shown; every managed window is kept inside its monitor's work area (_NET_WORKAREA within the
 //   monitor), its top left first when it is larger. The kit's window is moved there, so the
 //   program sees where it is.
+// - Where a managed window is, is the window manager's say: the presenter follows its reports
+//   (ConfigureNotify) and moves the kit's window to where the window manager put it, when a person
+//   drags it or the window manager places it otherwise than asked. When the kit moves a window
+//   that is on screen, its new picture waits until the window manager reports it where it was
+//   asked (at most placementWait): a page is never shown where it will not stay, so a click on
+//   what a person sees is not lost to the move that follows.
 // - A popup menu (StatusMenuWindow) takes the pointer and the keyboard while it is shown, as
-//   popup menus do: a click anywhere outside it closes it, and so does Escape. The kit counts every change that may alter what a window shows
-//   (ui::displayGeneration) and tells one listener of the next change: while a window is shown the
-//   presenter looks again after a change (at most once a frame interval), and at once whenever the kit
-//   reports a change of its windows or input arrives; while nothing changes it does not wake. A
-//   look draws a window's picture only when the count moved since its last picture, or the server lost
-//   the pixels (Expose), or the window was mapped or resized; and puts it on screen only when it differs
+//   popup menus do: a click anywhere outside it closes it, and so does Escape. The kit counts every change
+//   that may alter what a window shows (ui::displayGeneration) and tells one listener of the next change:
+//   while a window is shown the presenter looks again after a change (at most once a frame interval), and at
+//   once whenever the kit reports a change of its windows or input arrives; while nothing changes it does not
+//   wake. A look draws a window's picture only when the count moved since its last picture, or the server
+//   lost the pixels (Expose), or the window was mapped or resized; and puts it on screen only when it differs
 //   from the last one shown, or the server lost it. Any number of changes in one turn of the main run loop
 //   make one look.
 // - Key and mouse events of those windows go to the kit as its events: keys by their unshifted
@@ -93,6 +99,9 @@ struct PresenterOptions {
     // How long at most a borderless window that held the keyboard focus stays on screen after the
     // kit hid it, waiting for the window manager to activate the window chosen in its place.
     std::chrono::milliseconds focusHandOverWait{100};
+    // How long at most a managed window the kit moved while on screen keeps its old picture,
+    // waiting for the window manager to report it in its new place.
+    std::chrono::milliseconds placementWait{1000};
     // Where the presenter's messages go; standard error when unset.
     std::function<void(const std::string& message)> log;
 };
@@ -124,7 +133,8 @@ public:
     int paintCount(int windowNumber) const;
     // How many times a kit window's picture was drawn (put on screen or not).
     int renderCount(int windowNumber) const;
-    // The X window's place and size on the root window, in pixels, as last asked of the server.
+    // The X window's place and size on the root window, in pixels: where the window manager last
+    // reported it, else as last asked of the server.
     std::optional<Rect> nativeFrame(int windowNumber) const;
 
     // The work area (_NET_WORKAREA within the monitor, else the monitor) of the monitor that holds a
@@ -187,6 +197,11 @@ private:
         int renders = 0;
         // The kit's change count when the last picture was drawn.
         std::uint64_t drawnGeneration = 0;
+        // The last request that moved or resized the X window: reports from before it are old news.
+        std::optional<unsigned int> configureRequest;
+        // Moved by the kit while on screen: the picture waits until the window manager reports the
+        // window where it was asked, at most until then.
+        std::optional<dispatch::TimePoint> settleBy;
     };
 
     X11WindowPresenter(xcb_connection_t* connection, int screen, PresenterOptions options);
@@ -208,6 +223,12 @@ private:
 
     Surface& surfaceFor(const std::shared_ptr<ui::Window>& window);
     void place(Surface& surface, ui::Window& window);
+    // The window manager reported the window at (x, y) of the root window.
+    void placedAt(Surface& surface, int x, int y);
+    // Where the X window is on the root window now (a round trip); nothing when it is gone.
+    std::optional<Point> rootPlaceOf(const Surface& surface);
+    // Takes the window manager's place of the X window into the kit's window.
+    void adoptPlace(Surface& surface, int x, int y);
     // Puts a managed window the program left off screen where a person sees it, inside the work area.
     void placeOnScreen(ui::Window& window);
     void grab(Surface& surface);
@@ -264,6 +285,7 @@ private:
     std::uint32_t activeBefore_ = 0;
     bool lookScheduled_ = false;
     bool tickScheduled_ = false;
+    bool settleTickScheduled_ = false;
     bool lost_ = false;
     std::uint8_t swallowedButton_ = 0;
 

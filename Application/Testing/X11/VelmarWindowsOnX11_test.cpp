@@ -531,8 +531,15 @@ TEST_F(VelmarWindowsOnX11Test, TheLibrariesWindowScrollsToTheEndOfTheLastLicence
 TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
     firstLaunch();
     startVelmar();
-    // The onboarding's window, 640 × 300, and on its page (from x 230 of the window) the button
-    // "Start Tutorial" at 250, 30 (from the page's bottom left), 130 × 32.
+    // The onboarding's window, 640 × 300; its page (from x 230 of the window, its bottom 20 above the
+    // window's) first asks for the accessibility permission, which the desktop has, and then offers
+    // the tutorial, titled "Velmar is ready" (at 20, 200 of the page, 360 × 28) with the button "Start
+    // Tutorial" at 250, 30, 130 × 32. A person clicks the button once it is shown where the window
+    // stays: the window's place is read before and after its picture, and the same both times.
+    const platform::Font titleFont = platform::Font::boldSystemFont(17);
+    const double readyWidth = laidOutWidth("Velmar is ready", titleFont);
+    ASSERT_GT(std::abs(readyWidth - laidOutWidth("Turn on accessibility for Velmar", titleFont)),
+              2 * kTextWidthSlack);
     std::optional<xcb_window_t> onboarding;
     testing::RootRect place;
     const bool offered = velmar->waitUntil(
@@ -542,17 +549,18 @@ TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
                 return false;
             }
             place = x.placeOf(*onboarding);
-            return showsSomething(x.capture({place.x + 490, place.y + 218, 110, 32}));
+            const int pageBottom = place.y + place.height - 20;
+            const platform::Bitmap title = x.capture({place.x + 230, pageBottom - 228, 400, 28});
+            const platform::Bitmap button = x.capture({place.x + 230 + 250, pageBottom - 62, 130, 32});
+            auto ink = inkIn(title, 0, title.pixelsHigh());
+            return ink && std::abs(ink->width() - readyWidth) <= kTextWidthSlack && showsSomething(button) &&
+                   x.placeOf(*onboarding) == place;
         },
         kWindowsDeadline);
     shot("5-onboarding");
     ASSERT_TRUE(offered) << "no onboarding offering the tutorial: " << whatHappened();
     EXPECT_TRUE(x.workArea().contains(x.framedPlaceOf(*onboarding)));
-    auto startTutorial = [&] { click(place.x + 230 + 250 + 65, place.y + place.height - 20 - 30 - 16); };
-    startTutorial();
-    // On a loaded machine the first click has once been lost while the onboarding still showed
-    // (cause not found): a person clicks again, and so does the test, at most every 3 seconds.
-    auto lastClick = std::chrono::steady_clock::now();
+    click(place.x + 230 + 250 + 65, place.y + place.height - 20 - 30 - 16);
 
     // The tutorial: a borderless window of Velmar's, 480 wide and at least 320 high, the lesson's
     // title at x 32 (after the field's inset), 224 to 256 pixels above its bottom edge.
@@ -565,11 +573,6 @@ TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
                 return at.width == 480 && at.height >= 320;
             });
             if (!tutorial) {
-                if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(3) &&
-                    x.viewable(*onboarding)) {
-                    startTutorial();
-                    lastClick = std::chrono::steady_clock::now();
-                }
                 return false;
             }
             picture = x.capture(x.placeOf(*tutorial));

@@ -146,18 +146,28 @@ protected:
         return window && front && model.focusedWindow(*front) == *window;
     }
 
-    // Activates a window with xdotool and waits until the X server, then the program, have it active
-    // (a new window may come first in the order of use before it is ever active).
+    // Waits until every one of the windows is on screen, as a person sees them before picking one.
+    bool shown(const std::vector<std::uint32_t>& windows) {
+        return x.waitUntil(
+            [&] {
+                return std::all_of(windows.begin(), windows.end(),
+                                   [&](std::uint32_t w) { return x.viewable(w); });
+            },
+            kDeadline);
+    }
+
+    // Activates a window with xdotool once it is on screen, as a person picks a window they see, and
+    // waits until the X server, then the program, have it active (a new window may come first in the
+    // order of use before it is ever active).
     bool activateAndFollow(std::uint32_t window, const std::string& title) {
-        // The window manager may pass over a request that meets a window it is still placing; the
-        // request is then made once more. The program's part is checked only once the X server
-        // reports the window active.
-        bool active = false;
-        for (int attempt = 0; attempt < 3 && !active; ++attempt) {
-            activate(window);
-            active = x.waitUntil([&] { return x.activeWindow() == window; }, kDeadline / 3);
+        // Listed is not yet shown: the window manager passes over a request for a window it is
+        // still placing. The program's part is checked only once the X server reports it active.
+        if (!x.waitUntil([&] { return x.viewable(window); }, kDeadline)) {
+            ADD_FAILURE() << title << " was never shown: " << state();
+            return false;
         }
-        if (!active) {
+        activate(window);
+        if (!x.waitUntil([&] { return x.activeWindow() == window; }, kDeadline)) {
             ADD_FAILURE() << "the X server never made " << title << " active: " << state();
             return false;
         }
@@ -192,6 +202,7 @@ TEST_F(X11DesktopTest, TracksRealWindowsInTheirOrderOfUseThroughRetitlingClosing
     // A new window comes first in the order of use even when the window manager does not focus it,
     // so the first activation is of a window that is not active now: activating the active window
     // changes nothing on the desktop.
+    ASSERT_TRUE(shown({alphaOne, alphaTwo, betaMain})) << state();
     ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
     const Step first =
         x.activeWindow() == alphaTwo ? Step{alphaOne, "Alpha One"} : Step{alphaTwo, "Alpha Two"};
@@ -234,6 +245,7 @@ TEST_F(X11DesktopTest, RaisingAWindowOnTheOtherDesktopShowsThatDesktopAndMakesTh
     // Both are seen on the shown desktop, as windows are; then Delta moves to the other desktop.
     ASSERT_TRUE(pumpUntil([&] { return tracks("Gamma Here") && tracks("Delta There"); })) << state();
     settleReads();
+    ASSERT_TRUE(shown({here, there})) << state();
     ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
     if (x.activeWindow() == there) {
         ASSERT_TRUE(activateAndFollow(here, "Gamma Here")) << state();
@@ -396,6 +408,7 @@ TEST_F(X11DesktopTest, AWindowManagerRestartKeepsEveryWindowAndItsPlaceInTheOrde
     const std::uint32_t charlie = client("Charlie");
     // An order of use of the test's own. A new window comes first in it even when it is not
     // focused, so the first activation must be of a window that is not active now.
+    ASSERT_TRUE(shown({alpha, bravo, charlie})) << state();
     ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
     std::vector<std::pair<std::uint32_t, std::string>> uses{
         {charlie, "Charlie"}, {alpha, "Alpha"}, {bravo, "Bravo"}};

@@ -259,15 +259,20 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
         });
         return focused ? shown : 0u;
     };
-    // Pumps the presenter for a while without moving its clock: the wait runs on the program's time.
-    const auto pumpAWhile = [&] { pumpUntil([] { return false; }, 300ms); };
+    // Lets the presenter look at the kit's windows without moving its clock (the wait runs on the
+    // program's time), then makes a round trip on its connection: the server has handled whatever
+    // the look sent, an unmap too.
+    const auto lookOnce = [&] {
+        dispatch::runUntilIdle();
+        presenter->compositorRuns();
+    };
 
     // Closed as a choice: it stays until the window manager reports the chosen window active,
     // then goes at once.
     const std::uint32_t id = showPanel();
     ASSERT_NE(id, 0u);
     panel->setAlphaValue(0);
-    pumpAWhile();
+    lookOnce();
     EXPECT_TRUE(viewable(id));
     const std::uint32_t chosen = x.activeWindow() == first ? *second : *first;
     x.requestActive(chosen);
@@ -277,7 +282,7 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     // Closed with nothing activated: it goes when the wait runs out.
     ASSERT_EQ(showPanel(), id);
     panel->setAlphaValue(0);
-    pumpAWhile();
+    lookOnce();
     EXPECT_TRUE(viewable(id));
     dispatch::advance(std::chrono::milliseconds(100));
     EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
@@ -418,6 +423,72 @@ TEST_F(X11WindowPresenterTest, AManagedWindowOpensFullyInsideTheWorkAreaCentredU
         window->close();
         EXPECT_TRUE(pumpUntil([&] { return !viewable(*client); }));
     }
+}
+
+// A window the program moves while it is on screen (the onboarding goes to the middle of the screen
+// as its next page shows) shows its new picture only where the window manager puts it, however long
+// the window manager takes: a click on what a person sees lands on it. Where the window manager puts
+// a window, whoever asked, is where the kit's window is.
+TEST_F(X11WindowPresenterTest, AManagedWindowMovedOnScreenShowsItsNewPictureOnlyWhereTheWindowManagerPutsIt) {
+    constexpr std::uint32_t red = 0xFF0000, blue = 0x0000FF, green = 0x00FF00;
+    auto window = makeWindow(Rect(100, 300, 200, 128), ui::Window::defaultStyle());
+    window->setTitle("Moving");
+    window->makeKeyAndOrderFront();
+    std::optional<std::uint32_t> client;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (client = x.clientTitled("Moving")).has_value() && viewable(*client);
+    })) << x.diagnosis();
+    const std::uint32_t id = *client;
+    // The content area on the root (the X screen is 800 high), and a pixel inside the square, from
+    // the top left of the 200 × 100 content.
+    const auto rootPlaceOfKitWindow = [&] {
+        const Rect content = window->contentRectInScreen();
+        return Point(content.minX(), 800 - content.maxY());
+    };
+    const auto squarePixel = [&] { return pixelAt(id, 200, 100, 20, 80); };
+    const auto shows = [&](Point place, std::uint32_t colour) {
+        return rootGeometry(id).origin == place && squarePixel() == colour;
+    };
+    const Point first = rootPlaceOfKitWindow();
+    ASSERT_TRUE(pumpUntil([&] { return shows(first, red); })) << describe(rootGeometry(id));
+
+    // Moved and drawn anew while the window manager does not run: the old picture stays where the
+    // window still is.
+    x.pauseWindowManager();
+    square->layer()->setBackgroundColor(Color::rgb(0, 0, 1));
+    window->setFrameOrigin(Point(500, 200));
+    const Point asked = rootPlaceOfKitWindow();
+    dispatch::runUntilIdle();
+    // A round trip on the presenter's connection: the server has handled everything it sent.
+    presenter->compositorRuns();
+    EXPECT_TRUE(shows(first, red)) << "the new picture shows where the window will not stay";
+    // The window manager takes the request up: the new picture shows where it put the window.
+    x.resumeWindowManager();
+    EXPECT_TRUE(pumpUntil([&] { return shows(asked, blue); })) << describe(rootGeometry(id));
+    EXPECT_EQ(rootPlaceOfKitWindow(), asked);
+
+    // Moved by another program through the window manager: the kit's window follows.
+    x.run({"xdotool", "windowmove", std::to_string(id), "700", "400"});
+    EXPECT_TRUE(pumpUntil([&] { return rootPlaceOfKitWindow() == Point(700, 400); }))
+        << "the kit's window is at " << describe(rootPlaceOfKitWindow()) << "; the X window at "
+        << describe(rootGeometry(id));
+    EXPECT_TRUE(shows(Point(700, 400), blue));
+
+    // A window manager that does not answer is waited for a while only: then the picture shows where
+    // the window is, and the kit's window is there; the move comes when the window manager runs.
+    x.pauseWindowManager();
+    square->layer()->setBackgroundColor(Color::rgb(0, 1, 0));
+    window->setFrameOrigin(Point(300, 100));
+    const Point askedAgain = rootPlaceOfKitWindow();
+    dispatch::runUntilIdle();
+    dispatch::advance(PresenterOptions{}.placementWait);
+    presenter->compositorRuns();
+    EXPECT_TRUE(shows(Point(700, 400), green));
+    EXPECT_EQ(rootPlaceOfKitWindow(), Point(700, 400));
+    x.resumeWindowManager();
+    EXPECT_TRUE(pumpUntil([&] { return shows(askedAgain, green) && rootPlaceOfKitWindow() == askedAgain; }))
+        << describe(rootGeometry(id));
+    window->close();
 }
 
 TEST_F(X11WindowPresenterTest, WhatATransparentWindowLeavesIsItsAppearancesBackgroundWithoutACompositor) {

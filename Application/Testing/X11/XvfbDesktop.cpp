@@ -161,7 +161,7 @@ XvfbDesktop::XvfbDesktop(int desktops, bool windowManager, const std::vector<std
 
 void XvfbDesktop::startWindowManager(int desktops) {
     const std::string openbox = requireProgram("openbox");
-    spawn({openbox, "--config-file", home_ + "/openbox/rc.xml"});
+    windowManager_ = spawn({openbox, "--config-file", home_ + "/openbox/rc.xml"});
     // Openbox sets these as it finishes starting; the client list last, once it manages windows.
     const bool managed = waitUntil(
         [&] {
@@ -269,6 +269,20 @@ void XvfbDesktop::kill(pid_t child) {
     ::kill(-child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     std::erase(children_, child);
+}
+
+void XvfbDesktop::pauseWindowManager() {
+    // Only a child still ours: a process ended and reaped may have passed its number on.
+    if (std::find(children_.begin(), children_.end(), windowManager_) != children_.end()) {
+        ::kill(windowManager_, SIGSTOP);
+    }
+}
+
+void XvfbDesktop::resumeWindowManager() {
+    // Only a child still ours: a process ended and reaped may have passed its number on.
+    if (std::find(children_.begin(), children_.end(), windowManager_) != children_.end()) {
+        ::kill(windowManager_, SIGCONT);
+    }
 }
 
 void XvfbDesktop::killAll() {

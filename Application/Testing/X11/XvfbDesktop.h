@@ -79,6 +79,11 @@ public:
     // it has gone (its check window with it) and lists no client; false when not within `timeout`.
     bool stopWindowManager(std::chrono::milliseconds timeout);
 
+    // As a machine too busy to run the window manager for a while: its process stops, and the
+    // requests that wait for it (maps, moves, activations) stay unanswered until it goes on.
+    void pauseWindowManager();
+    void resumeWindowManager();
+
     // As the user's tools do it: a new _NET_WM_NAME for a window, and a request (as a pager) to
     // make a window active. Sent at once, without waiting for the result.
     void setTitle(std::uint32_t window, const std::string& title);
@@ -152,6 +157,7 @@ private:
     std::string display_;
     std::vector<std::string> environment_;
     std::vector<pid_t> children_;
+    pid_t windowManager_ = 0;
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
     std::optional<std::uint32_t> trayWindow_;
