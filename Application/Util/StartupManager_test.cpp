@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "Platform/LoginItems/DesktopEntry.h"
+#include "Platform/Foundation/DesktopEntry.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
