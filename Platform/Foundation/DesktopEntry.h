@@ -45,7 +45,8 @@ struct File {
     std::vector<Group> groups;  // in the order they stand
     // The lines (counted from 1) that were passed over: neither blank, a comment, a group header
     // nor a key and value; a key before the first group; a key that is no key name; a group header
-    // that names a group already seen (whose lines are passed over too, the first one holds).
+    // that is malformed or names a group already seen (the lines under it are passed over too,
+    // unnoted: the first group of a name holds).
     std::vector<std::size_t> malformedLines;
 
     const Group* group(std::string_view name) const;
