@@ -156,7 +156,10 @@ TEST_F(X11ApplicationIconsTest, IconPixmapsThenDesktopEntriesThenThePlaceholder)
                              "/* XPM */\nstatic char *classic[] = {\n\"4 4 1 1\",\n\". c #336699\",\n"
                              "\"....\",\n\"....\",\n\"....\",\n\"....\"};\n");
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (data.path() / "none").c_str(), 1);
+    // No system entries, but the system's MIME database, by which gdk-pixbuf tells an SVG file.
+    std::filesystem::create_directories(data.path() / "system");
+    std::filesystem::create_directory_symlink("/usr/share/mime", data.path() / "system/mime");
+    ::setenv("XDG_DATA_DIRS", (data.path() / "system").c_str(), 1);
 
     x.spawn({"xclock", "-title", "Clock"});
     x.spawn({testing::testClientPath(), "velmar-entried", "Entried"});
