@@ -334,7 +334,7 @@ std::optional<std::string> Session::prepare() {
     // The session's own home: settings, login items and kept analytics go there.
     ::setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home_ / ".local" / "share").c_str(), 1);
-    platform::PreferencesStore::shared().reset(home_ / ".config" / "velmar" / "defaults");
+    platform::PreferencesStore::shared().reset(platform::PreferencesStore::standardFolder());
     platform::UserDefaults::setStandardSuiteName(bundleIdentifier);
 
     // Velmar's bundle, in the application folder the headless desktop runs it from, with the

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "Platform/LoginItems/DesktopEntry.h"
+#include "Platform/Foundation/DesktopEntry.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/Logging/Testing/RecordingLogger.h"
 
@@ -149,19 +149,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(StartupManagerTest, AProgramPathWithCharactersOfTheShellOrTheFormatStaysOnePath) {
-    for (const std::string place : {"My Apps", "it's \"quoted\"", "$HOME `id` $(touch pwned); rm -rf x",
-                                    "back\\slash", "Ünïcødé # ~"}) {
-        auto path = folder.path() / place / "Velmar";
+    // The temporary folder's own path needs no quoting, so each Exec line below is exact.
+    ASSERT_EQ(folder.path().string().find_first_of(" \"'\\$`;&|<>()*?#~%"), std::string::npos);
+    struct Case {
+        std::string place;
+        std::string quoted;  // the place as the Exec line writes it, inside double quotes
+    };
+    for (const auto& c : std::vector<Case>{
+             {"My Apps", "My Apps"},
+             {R"(it's "quoted")", R"(it's \\"quoted\\")"},
+             {"$HOME `id` $(touch pwned); rm -rf x", R"(\\$HOME \\`id\\` \\$(touch pwned); rm -rf x)"},
+             {R"(back\slash)", R"(back\\\\slash)"},
+             {"Ünïcødé # ~", "Ünïcødé # ~"},
+         }) {
+        auto path = folder.path() / c.place / "Velmar";
         base::testing::writeFile(path, "#!/bin/sh\n");
         auto hostile = managerFor(path);
-        ASSERT_TRUE(hostile.setStartAtLogin(true)) << place;
-        EXPECT_EQ(loginitems::readItem("com.hestovar.Velmar").item->program, path) << place;
-        EXPECT_TRUE(hostile.isStartAtLoginEnabled()) << place;
-        EXPECT_FALSE(manager.isStartAtLoginEnabled()) << place << ": not the program in bin";
-        EXPECT_TRUE(hostile.setStartAtLogin(false)) << place;
-        EXPECT_FALSE(fs::exists(entry())) << place;
+        ASSERT_TRUE(hostile.setStartAtLogin(true)) << c.place;
+
+        const auto written = platform::desktopentry::parse(contents());
+        const auto* group = written.group("Desktop Entry");
+        ASSERT_NE(group, nullptr) << c.place;
+        const auto exec = group->raw("Exec");
+        EXPECT_EQ(exec, "\"" + folder.path().string() + "/" + c.quoted + "/Velmar\" --platform=x11")
+            << c.place;
+        EXPECT_EQ(platform::desktopentry::execArguments(exec.value_or("")),
+                  (std::vector<std::string>{path.string(), "--platform=x11"}))
+            << c.place;
+        EXPECT_TRUE(written.malformedLines.empty()) << c.place;
+
+        EXPECT_EQ(loginitems::readItem("com.hestovar.Velmar").item->program, path) << c.place;
+        EXPECT_TRUE(hostile.isStartAtLoginEnabled()) << c.place;
+        EXPECT_FALSE(manager.isStartAtLoginEnabled()) << c.place << ": not the program in bin";
+        EXPECT_TRUE(hostile.setStartAtLogin(false)) << c.place;
+        EXPECT_FALSE(fs::exists(entry())) << c.place;
     }
-    EXPECT_FALSE(fs::exists(folder.path() / "pwned"));
 }
 
 TEST_F(StartupManagerTest, AProgramThatAnEntryCannotHoldOrThatIsNotKnownIsLoggedAndNotClaimed) {

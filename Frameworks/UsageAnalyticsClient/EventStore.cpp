@@ -1,7 +1,6 @@
 #include "Frameworks/UsageAnalyticsClient/EventStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/BaseDirectories.h"
 #include "Platform/Foundation/JsonNesting.h"
 
 namespace usageanalytics {
@@ -22,16 +22,6 @@ namespace {
 
 constexpr const char* fileName = "events.jsonl";
 constexpr const char* rotatedFileName = "events.jsonl.1";
-
-std::optional<std::filesystem::path> homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home);
-    }
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir) {
-        return std::filesystem::path(entry->pw_dir);
-    }
-    return std::nullopt;
-}
 
 bool makeFolder(const std::filesystem::path& folder) {
     std::error_code error;
@@ -134,16 +124,10 @@ EventStore::EventStore(std::optional<std::filesystem::path> folder, std::uintmax
     : folder_(std::move(folder)), maximumBytes_(maximumBytes) {}
 
 std::optional<std::filesystem::path> EventStore::standardFolder() {
-    std::filesystem::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME");
-        xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        data = xdg;
-    } else if (auto home = homeFolder()) {
-        data = *home / ".local" / "share";
-    } else {
-        return std::nullopt;
+    if (auto data = platform::baseDirectories().dataHome) {
+        return *data / "velmar" / "usage-analytics";
     }
-    return data / "velmar" / "usage-analytics";
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> EventStore::file() const {

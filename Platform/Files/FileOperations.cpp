@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "Platform/Foundation/BaseDirectories.h"
+
 namespace platform::files {
 
 namespace fs = std::filesystem;
@@ -25,11 +27,8 @@ std::optional<std::string> injected(Operation operation, const fs::path& path) {
 }
 
 std::optional<fs::path> trashFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
-        return fs::path(data) / "Trash";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return fs::path(home) / ".local" / "share" / "Trash";
+    if (auto data = baseDirectories().dataHome) {
+        return *data / "Trash";
     }
     return std::nullopt;
 }

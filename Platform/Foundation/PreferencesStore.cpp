@@ -1,6 +1,5 @@
 #include "Platform/Foundation/PreferencesStore.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/BaseDirectories.h"
 #include "Platform/Foundation/JsonNesting.h"
 #include "Platform/Foundation/SettingsReader.h"
 #include "Platform/Foundation/SystemLog.h"
@@ -21,17 +21,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int maximumDamagedCopies = 100;
-
-std::optional<std::filesystem::path> homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return std::filesystem::path(home);
-    }
-    if (const passwd* entry = ::getpwuid(::getuid());
-        entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
-        return std::filesystem::path(entry->pw_dir);
-    }
-    return std::nullopt;
-}
 
 bool isSafeFileCharacter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -105,11 +94,8 @@ PreferencesStore& PreferencesStore::shared() {
 }
 
 std::optional<std::filesystem::path> PreferencesStore::standardFolder() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
-        return std::filesystem::path(config) / "velmar" / "defaults";
-    }
-    if (auto home = homeFolder()) {
-        return *home / ".config" / "velmar" / "defaults";
+    if (auto config = baseDirectories().configHome) {
+        return *config / "velmar" / "defaults";
     }
     return std::nullopt;
 }

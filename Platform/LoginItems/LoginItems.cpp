@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "Platform/Foundation/AtomicFile.h"
+#include "Platform/Foundation/BaseDirectories.h"
+#include "Platform/Foundation/DesktopEntry.h"
 #include "Platform/Foundation/Unicode.h"
-#include "Platform/LoginItems/DesktopEntry.h"
 
 namespace platform::loginitems {
 
@@ -46,14 +46,12 @@ std::optional<fs::path> autostartEntryFile(std::string_view identifier) {
 LoginItem loginItemFromEntry(std::string_view identifier, std::string_view text) {
     LoginItem item;
     item.identifier = std::string(identifier);
-    auto keys = desktopentry::mainGroup(text);
-    if (!keys) {
+    const desktopentry::File file = desktopentry::parse(text);
+    const desktopentry::Group* group = file.group("Desktop Entry");
+    if (group == nullptr) {
         return item;
     }
-    auto value = [&](std::string_view key) -> std::string_view {
-        auto found = keys->find(key);
-        return found == keys->end() ? std::string_view() : std::string_view(found->second);
-    };
+    auto value = [&](std::string_view key) { return group->raw(key).value_or(std::string_view()); };
     if (auto arguments = desktopentry::execArguments(value("Exec"))) {
         fs::path program = arguments->front();
         if (program.is_absolute()) {
@@ -75,12 +73,8 @@ std::optional<fs::path> autostartFolder() {
             return autostartOverride();
         }
     }
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules ask.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
-        return fs::path(config) / "autostart";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        return fs::path(home) / ".config" / "autostart";
+    if (auto config = baseDirectories().configHome) {
+        return *config / "autostart";
     }
     return std::nullopt;
 }

@@ -7,10 +7,9 @@
 #include <vector>
 
 // The user's login items: the session's autostart entries, desktop entry files in
-// "$XDG_CONFIG_HOME/autostart" (XDG_CONFIG_HOME, when set to an absolute path, else
-// "$HOME/.config"), which a freedesktop session starts when the user logs in. An entry is named by
-// an identifier ("<identifier>.desktop"); it is read afresh each time, and written at once and
-// atomically, so the session never reads half an entry.
+// "autostart" under the configuration home (platform::baseDirectories), which a freedesktop session starts
+// when the user logs in. An entry is named by an identifier ("<identifier>.desktop"); it is read afresh each
+// time, and written at once and atomically, so the session never reads half an entry.
 namespace platform::loginitems {
 
 // One autostart entry as found.

@@ -1,94 +1,16 @@
-// Autostart entries: the Exec line written with the desktop entry quoting and read back as a
-// launcher reads it (exact texts for hostile paths), the main group's keys, where the folder is,
-// and an entry read, written and removed without ever taking away something that is not a file.
+// Autostart entries: where the folder is, and an entry read, written and removed without ever
+// taking away something that is not a file.
 
 #include "Platform/LoginItems/LoginItems.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-#include "Platform/LoginItems/DesktopEntry.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 
 namespace platform::loginitems {
 namespace {
 
 namespace fs = std::filesystem;
-using Arguments = std::vector<std::string>;
-
-struct ExecCase {
-    std::string name;
-    Arguments arguments;
-    std::string value;  // as it stands in the file after "Exec="
-    friend void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class ExecQuotingTest : public ::testing::TestWithParam<ExecCase> {};
-
-TEST_P(ExecQuotingTest, IsWrittenAsTheFormatQuotesItAndReadBackAsItWas) {
-    const auto& c = GetParam();
-    EXPECT_EQ(desktopentry::execValue(c.arguments), c.value);
-    EXPECT_EQ(desktopentry::execArguments(c.value), c.arguments);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths,
-    ExecQuotingTest,
-    ::testing::Values(ExecCase{"Plain",
-                               {"/usr/local/bin/Velmar", "--platform=x11"},
-                               "/usr/local/bin/Velmar --platform=x11"},
-                      ExecCase{"Space",
-                               {"/opt/My Apps/Velmar", "--platform=x11"},
-                               R"("/opt/My Apps/Velmar" --platform=x11)"},
-                      ExecCase{"Percent", {"/opt/100%/Velmar"}, "/opt/100%%/Velmar"},
-                      ExecCase{"PercentInQuotes", {"/opt/50% off/%f"}, R"("/opt/50%% off/%%f")"},
-                      ExecCase{"DoubleQuote", {R"(/opt/a"b/Velmar)"}, R"("/opt/a\\"b/Velmar")"},
-                      ExecCase{"SingleQuote", {"/opt/it's/Velmar"}, R"("/opt/it's/Velmar")"},
-                      ExecCase{"Dollar", {"/opt/$HOME/Velmar"}, R"("/opt/\\$HOME/Velmar")"},
-                      ExecCase{"Backslash", {R"(/opt/a\b/Velmar)"}, R"("/opt/a\\\\b/Velmar")"},
-                      ExecCase{"Backtick", {"/opt/`id`/Velmar"}, R"("/opt/\\`id\\`/Velmar")"},
-                      ExecCase{"CommandSeparators", {"/opt/a;b&c|d/Velmar"}, R"("/opt/a;b&c|d/Velmar")"},
-                      ExecCase{"Substitution", {"/opt/$(touch x)/Velmar"}, R"("/opt/\\$(touch x)/Velmar")"},
-                      ExecCase{"Unicode", {"/opt/Ünïcødé/Velmar"}, "/opt/Ünïcødé/Velmar"}),
-    [](const auto& info) { return info.param.name; });
-
-TEST(ExecLine, WhatADesktopEntryCannotHoldIsRefused) {
-    for (const auto& arguments :
-         std::vector<Arguments>{{}, {""}, {"/opt/a\nb/Velmar"}, {"/opt/a\tb"}, {"/opt/\xff/Velmar"}}) {
-        EXPECT_EQ(desktopentry::execValue(arguments), std::nullopt) << ::testing::PrintToString(arguments);
-    }
-}
-
-TEST(ExecLine, IsReadAsALauncherReadsIt) {
-    struct Case {
-        std::string value;
-        std::optional<Arguments> arguments;
-    };
-    for (const auto& c : std::vector<Case>{
-             {"  /bin/prog   a  ", Arguments{"/bin/prog", "a"}},
-             {"/bin/prog %U --x=%%d %f", Arguments{"/bin/prog", "--x=%d"}},
-             {R"(/bin/prog\sa)", Arguments{"/bin/prog", "a"}},  // the string escape comes first
-             {R"("/bin/pr"og)", Arguments{"/bin/prog"}},
-             {R"("/bin/open)", std::nullopt},
-             {"%U", std::nullopt},
-             {"", std::nullopt},
-         }) {
-        EXPECT_EQ(desktopentry::execArguments(c.value), c.arguments) << c.value;
-    }
-}
-
-TEST(MainGroup, HoldsOnlyTheDesktopEntryGroupsOwnKeys) {
-    auto keys = desktopentry::mainGroup(
-        "# a comment\n"
-        "[Desktop Action New]\nExec=/bin/other\n"
-        "[Desktop Entry]\r\n  Type = Application\nName[de]=Fenster\nName=Velmar\n# Hidden=true\n"
-        "not a key\n[Other]\nHidden=true\n");
-    ASSERT_TRUE(keys);
-    EXPECT_EQ(*keys,
-              (std::map<std::string, std::string, std::less<>>{{"Type", "Application"}, {"Name", "Velmar"}}));
-    EXPECT_EQ(desktopentry::mainGroup("Exec=/bin/prog\n[Other]\nType=Application\n"), std::nullopt);
-}
 
 class AutostartTest : public ::testing::Test {
 protected:
@@ -170,7 +92,7 @@ TEST(AutostartFolder, FollowsTheBaseDirectoryRules) {
                                            {nullptr, "/home/zoe", fs::path("/home/zoe/.config/autostart")},
                                            {"relative", "/home/zoe", fs::path("/home/zoe/.config/autostart")},
                                            {"", "/home/zoe", fs::path("/home/zoe/.config/autostart")},
-                                           {nullptr, nullptr, std::nullopt}}) {
+                                           {"/cfg", nullptr, fs::path("/cfg/autostart")}}) {
         c.config ? ::setenv("XDG_CONFIG_HOME", c.config, 1) : ::unsetenv("XDG_CONFIG_HOME");
         c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
         EXPECT_EQ(autostartFolder(), c.folder) << (c.config ? c.config : "(unset)");

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <system_error>
+
+#include "Platform/Foundation/BaseDirectories.h"
+#include "Platform/Foundation/DesktopEntry.h"
 
 namespace platform::x11 {
 
@@ -19,16 +21,6 @@ constexpr std::uintmax_t kMaxEntryBytes = 256 * 1024;
 // Entries sit in "applications" and, seldom, a level or two below it.
 constexpr int kMaxEntryDepth = 3;
 constexpr std::size_t kMaxEntries = 20000;
-
-std::string_view trimmedEntryText(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool sameLettersAside(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -55,78 +47,24 @@ std::optional<std::string> readEntryFile(const fs::path& path) {
 }  // namespace
 
 std::optional<DesktopEntry> parseDesktopEntry(std::string_view text, std::string id) {
-    DesktopEntry entry;
-    entry.id = std::move(id);
-    bool inGroup = false;
-    bool sawGroup = false;
-    bool application = true;
-    bool hidden = false;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = trimmedEntryText(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        if (line.front() == '[') {
-            inGroup = line == "[Desktop Entry]";
-            sawGroup = sawGroup || inGroup;
-            continue;
-        }
-        if (!inGroup) {
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            continue;
-        }
-        // Localised keys ("Icon[de]") are other keys.
-        const std::string_view key = trimmedEntryText(line.substr(0, equals));
-        const std::string_view value = trimmedEntryText(line.substr(equals + 1));
-        if (key == "Icon") {
-            entry.icon = value;
-        } else if (key == "StartupWMClass") {
-            entry.startupWMClass = value;
-        } else if (key == "Type") {
-            application = value == "Application";
-        } else if (key == "Hidden") {
-            hidden = value == "true";
-        }
-    }
-    if (!sawGroup || !application || hidden) {
+    const desktopentry::File file = desktopentry::parse(text);
+    const desktopentry::Group* group = file.group("Desktop Entry");
+    if (group == nullptr || group->raw("Type").value_or("Application") != "Application" ||
+        group->boolean("Hidden") == true) {
         return std::nullopt;
     }
+    DesktopEntry entry;
+    entry.id = std::move(id);
+    entry.icon = group->string("Icon").value_or("");
+    entry.startupWMClass = group->string("StartupWMClass").value_or("");
     return entry;
 }
 
 DesktopEntries::DesktopEntries(std::vector<fs::path> applicationFolders)
     : folders_(std::move(applicationFolders)) {}
 
-std::vector<fs::path> dataFolders(std::string_view leaf) {
-    std::vector<fs::path> folders;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome != nullptr && *dataHome == '/') {
-        folders.push_back(fs::path(dataHome) / leaf);
-    } else if (home != nullptr && *home == '/') {
-        folders.push_back(fs::path(home) / ".local/share" / leaf);
-    }
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string_view dirs =
-        dataDirs != nullptr && *dataDirs != '\0' ? dataDirs : "/usr/local/share:/usr/share";
-    while (!dirs.empty()) {
-        const auto colon = dirs.find(':');
-        std::string_view dir = dirs.substr(0, colon);
-        dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
-        if (!dir.empty() && dir.front() == '/') {
-            folders.push_back(fs::path(dir) / leaf);
-        }
-    }
-    return folders;
-}
-
 DesktopEntries DesktopEntries::fromEnvironment() {
-    return DesktopEntries(dataFolders("applications"));
+    return DesktopEntries(baseDirectories().dataSearchPath("applications"));
 }
 
 bool DesktopEntries::foldersChanged() const {

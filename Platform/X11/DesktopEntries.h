@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-// The freedesktop desktop entries of installed applications ("applications/*.desktop" in
-// $XDG_DATA_HOME and $XDG_DATA_DIRS), as far as the X11 desktop needs them: which entry belongs
-// to a window's WM_CLASS, and the icon it names.
+// The freedesktop desktop entries of installed applications ("applications/*.desktop" in the data
+// home and the data folders, platform::baseDirectories), as far as the X11 desktop needs them: which entry
+// belongs to a window's WM_CLASS, and the icon it names.
 namespace platform::x11 {
 
 struct DesktopEntry {
@@ -18,15 +18,15 @@ struct DesktopEntry {
     bool operator==(const DesktopEntry&) const = default;
 };
 
-// The [Desktop Entry] group of an entry file; nullopt when the text is not one (no such group, a
-// type other than an application, hidden).
+// The [Desktop Entry] group of an entry file, read by platform::desktopentry; nullopt when the
+// text is not one (no such group, a type other than an application, hidden).
 std::optional<DesktopEntry> parseDesktopEntry(std::string_view text, std::string id);
 
 class DesktopEntries {
 public:
     // Folders in order of precedence: an entry of an earlier folder hides one of the same id.
     explicit DesktopEntries(std::vector<std::filesystem::path> applicationFolders);
-    // $XDG_DATA_HOME (~/.local/share) then $XDG_DATA_DIRS (/usr/local/share:/usr/share).
+    // The "applications" folders of the data home, then of the data folders.
     static DesktopEntries fromEnvironment();
 
     // The entry of a window whose WM_CLASS is `instanceName` and `className`: the one whose
@@ -44,8 +44,5 @@ private:
     bool scanned_ = false;
     std::vector<DesktopEntry> entries_;
 };
-
-// Folders of $XDG_DATA_HOME then $XDG_DATA_DIRS with `leaf` appended ("applications", "icons").
-std::vector<std::filesystem::path> dataFolders(std::string_view leaf);
 
 }  // namespace platform::x11

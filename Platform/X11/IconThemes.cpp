@@ -1,18 +1,21 @@
 #include "Platform/X11/IconThemes.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <system_error>
 
-#include "Platform/X11/DesktopEntries.h"
+#include "Platform/Foundation/BaseDirectories.h"
 
 namespace platform::x11 {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::initializer_list<const char*> kSizedExtensions = {".png", ".xpm"};
+constexpr std::initializer_list<const char*> kScalableExtensions = {".svg"};
 
 // "48x48" → 48, "48x48@2" → 96; "scalable" → 0; anything else nullopt.
 std::optional<int> themeFolderSize(const std::string& name) {
@@ -38,17 +41,11 @@ bool isIconFile(const fs::path& path) {
 }
 
 // The user's icon theme from the GTK settings: "gtk-icon-theme-name = Adwaita".
-std::optional<std::string> gtkIconTheme() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path settings;
-    if (configHome != nullptr && *configHome == '/') {
-        settings = fs::path(configHome) / "gtk-3.0/settings.ini";
-    } else if (home != nullptr && *home == '/') {
-        settings = fs::path(home) / ".config/gtk-3.0/settings.ini";
-    } else {
+std::optional<std::string> gtkIconTheme(const BaseDirectories& directories) {
+    if (!directories.configHome) {
         return std::nullopt;
     }
+    const fs::path settings = *directories.configHome / "gtk-3.0/settings.ini";
     std::ifstream file(settings);
     std::string line;
     for (int count = 0; count < 1000 && std::getline(file, line); ++count) {
@@ -75,15 +72,16 @@ IconThemes::IconThemes(std::vector<fs::path> bases,
     : bases_(std::move(bases)), themes_(std::move(themes)), pixmapFolders_(std::move(pixmapFolders)) {}
 
 IconThemes IconThemes::fromEnvironment() {
+    const BaseDirectories directories = baseDirectories();
     std::vector<fs::path> bases;
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-        bases.push_back(fs::path(home) / ".icons");
+    if (directories.home) {
+        bases.push_back(*directories.home / ".icons");
     }
-    for (const fs::path& folder : dataFolders("icons")) {
+    for (const fs::path& folder : directories.dataSearchPath("icons")) {
         bases.push_back(folder);
     }
     std::vector<std::string> themes;
-    if (auto theme = gtkIconTheme(); theme && *theme != "hicolor") {
+    if (auto theme = gtkIconTheme(directories); theme && *theme != "hicolor") {
         themes.push_back(*theme);
     }
     themes.push_back("hicolor");
@@ -118,15 +116,23 @@ std::optional<fs::path> IconThemes::find(const std::string& name, int pixels) co
                                                 contextError);
                 for (; !contextError && contexts != fs::directory_iterator();
                      contexts.increment(contextError)) {
-                    const fs::path file = contexts->path() / (name + (*size == 0 ? ".svg" : ".png"));
-                    if (!isIconFile(file)) {
+                    // Sized folders hold PNG or XPM images, scalable ones SVG drawings.
+                    std::optional<fs::path> file;
+                    for (const char* extension : *size == 0 ? kScalableExtensions : kSizedExtensions) {
+                        if (fs::path candidate = contexts->path() / (name + extension);
+                            isIconFile(candidate)) {
+                            file = candidate;
+                            break;
+                        }
+                    }
+                    if (!file) {
                         continue;
                     }
                     // An image of the size asked is best; a scalable one draws at any size.
                     const int distance = *size == pixels ? 0 : *size == 0 ? 1 : 2 + std::abs(*size - pixels);
                     const bool larger = *size > pixels;
                     if (distance < bestDistance || (distance == bestDistance && larger && !bestLarger)) {
-                        best = file;
+                        best = *file;
                         bestDistance = distance;
                         bestLarger = larger;
                     }
@@ -138,7 +144,7 @@ std::optional<fs::path> IconThemes::find(const std::string& name, int pixels) co
         }
     }
     for (const fs::path& folder : pixmapFolders_) {
-        for (const char* extension : {".png", ".svg"}) {
+        for (const char* extension : {".png", ".svg", ".xpm"}) {
             const fs::path file = folder / (name + extension);
             if (isIconFile(file)) {
                 return file;

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Icon files by name, as freedesktop icon themes lay them out: <base>/<theme>/<size>x<size>/<context>/
-// <name>.png and <base>/<theme>/scalable/<context>/<name>.svg, then the plain pixmaps folders.
+// <name>.png (or .xpm) and <base>/<theme>/scalable/<context>/<name>.svg, then the plain pixmaps
+// folders.
 // Themes are searched as given (the user's theme, then hicolor), without following what a theme
 // inherits.
 namespace platform::x11 {
@@ -16,13 +17,14 @@ public:
     IconThemes(std::vector<std::filesystem::path> bases,
                std::vector<std::string> themes,
                std::vector<std::filesystem::path> pixmapFolders);
-    // Bases ~/.icons, $XDG_DATA_HOME/icons, $XDG_DATA_DIRS/icons; the theme named by the GTK
-    // settings ($XDG_CONFIG_HOME/gtk-3.0/settings.ini) if any, then hicolor; /usr/share/pixmaps.
+    // Bases ~/.icons, then "icons" in the data home and the data folders (platform::baseDirectories);
+    // the theme named by the GTK settings (gtk-3.0/settings.ini in the configuration home) if any,
+    // then hicolor; /usr/share/pixmaps.
     static IconThemes fromEnvironment();
 
     // The file of the icon called `name` nearest `pixels`: in the first theme that has it, an
     // image of that size, else a scalable one, else the nearest size (a larger one on a tie); then
-    // a PNG or SVG in the pixmaps folders. A name that is an absolute path is that file.
+    // a PNG, SVG or XPM in the pixmaps folders. A name that is an absolute path is that file.
     std::optional<std::filesystem::path> find(const std::string& name, int pixels) const;
 
 private:

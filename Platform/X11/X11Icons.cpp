@@ -132,8 +132,11 @@ std::optional<Bitmap> ApplicationIconLookup::icon(const Window& window) {
 std::optional<Bitmap> ApplicationIconLookup::desktopEntryIcon(const std::string& className,
                                                               const std::string& instanceName) {
     const std::string key = className + '\0' + instanceName;
-    if (auto known = byClass_.find(key); known != byClass_.end()) {
-        return known->second;
+    const dispatch::TimePoint now = dispatch::now();
+    if (auto known = byClass_.find(key);
+        known != byClass_.end() &&
+        (known->second.icon || now - known->second.lookedAt < dispatch::seconds(kIconLookAgainSeconds))) {
+        return known->second.icon;
     }
     std::optional<Bitmap> icon;
     if (auto entry = entries_.find(className, instanceName); entry && !entry->icon.empty()) {
@@ -142,7 +145,7 @@ std::optional<Bitmap> ApplicationIconLookup::desktopEntryIcon(const std::string&
             icon = loadIconFile(*file, pixels_, error);
         }
     }
-    byClass_[key] = icon;
+    byClass_[key] = Known{icon, now};
     return icon;
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/X11/DesktopEntries.h"
 #include "Platform/X11/IconThemes.h"
+#include "Support/Dispatch/Clock.h"
 
 // Application icons on X11. An application's icon is, in this order: its window's _NET_WM_ICON
 // (the image of the size nearest the one asked), the window's WM_HINTS icon pixmap and mask, the
@@ -48,8 +49,14 @@ std::optional<Bitmap> bitmapFromIconPixmap(const IconPixmapImage& image,
                                            const std::optional<IconPixmapImage>& mask,
                                            std::string name);
 
-// Finds an application's icon in the order above; the desktop-entry icons are kept per
-// application class, so each is read once.
+// An application class whose desktop-entry icon was not found is looked up again only after this
+// long: a program installed while Velmar runs shows its icon from its next start after that,
+// while a class that has none is not searched for at every window it opens.
+inline constexpr double kIconLookAgainSeconds = 30.0;
+
+// Finds an application's icon in the order above; the desktop-entry icons found are kept per
+// application class, so each is read once, and one not found is looked for again after
+// kIconLookAgainSeconds on the dispatch clock.
 class ApplicationIconLookup {
 public:
     // What the lookup may read of the application's window, each read only when the ones before
@@ -72,7 +79,11 @@ private:
     DesktopEntries entries_;
     IconThemes themes_;
     int pixels_;
-    std::map<std::string, std::optional<Bitmap>> byClass_;
+    struct Known {
+        std::optional<Bitmap> icon;
+        dispatch::TimePoint lookedAt;
+    };
+    std::map<std::string, Known> byClass_;
 };
 
 }  // namespace platform::x11

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Platform/X11/IconFiles.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
+#include "Support/Dispatch/Deterministic.h"
 
 namespace platform::x11 {
 namespace {
@@ -121,6 +124,51 @@ std::string svg(const std::string& fill) {
            fill + "'/></svg>";
 }
 
+// An XPM image `width` × `height` of colour #336699, with a clear pixel at (1, 2) (when it has one).
+std::string xpm(int width, int height) {
+    std::string text = "/* XPM */\nstatic char *icon[] = {\n\"" + std::to_string(width) + " " +
+                       std::to_string(height) + " 2 1\",\n\"  c None\",\n\". c #336699\",\n";
+    for (int y = 0; y < height; ++y) {
+        std::string row(static_cast<std::size_t>(width), '.');
+        if (y == 2 && width > 1) {
+            row[1] = ' ';
+        }
+        text += "\"" + row + "\",\n";
+    }
+    return text + "};\n";
+}
+
+// A Windows icon of one `size` × `size` 32-bit image of colour #336699, with a clear pixel at
+// (1, 2).
+std::string ico(int size) {
+    std::string bytes;
+    auto put16 = [&](int value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>((value >> 8) & 0xFF);
+    };
+    auto put32 = [&](std::uint32_t value) {
+        put16(static_cast<int>(value & 0xFFFF));
+        put16(static_cast<int>(value >> 16));
+    };
+    const int maskRow = ((size + 31) / 32) * 4;
+    const std::uint32_t imageBytes = 40 + 4u * size * size + std::uint32_t(maskRow) * size;
+    put16(0), put16(1), put16(1);  // an icon file of one image
+    bytes += static_cast<char>(size), bytes += static_cast<char>(size), bytes += '\0', bytes += '\0';
+    put16(1), put16(32), put32(imageBytes), put32(22);
+    put32(40), put32(size), put32(2 * size), put16(1), put16(32);  // the image and its mask, stacked
+    for (int field = 0; field < 6; ++field) {
+        put32(0);
+    }
+    for (int y = size - 1; y >= 0; --y) {  // rows from the bottom up, blue green red alpha
+        for (int x = 0; x < size; ++x) {
+            const bool clear = x == 1 && y == 2;
+            bytes += clear ? std::string(4, '\0') : std::string("\x99\x66\x33\xff", 4);
+        }
+    }
+    bytes += std::string(static_cast<std::size_t>(maskRow) * size, '\0');
+    return bytes;
+}
+
 class IconFolders : public ::testing::Test {
 protected:
     base::testing::TemporaryFolder root;
@@ -146,6 +194,7 @@ TEST_F(IconFolders, AnIconNameIsFoundInTheFirstThemeThatHasItAtTheNearestSize) {
     writeFile(pixmaps / "plain.png", kPng);
     writeFile(pixmaps / "vector.svg", svg("blue"));
     writeFile(pixmaps / "old.xpm", "/* XPM */");
+    writeFile(icons / "hicolor/48x48/apps/classic.xpm", "/* XPM */");
 
     struct Case {
         std::string name;
@@ -158,7 +207,8 @@ TEST_F(IconFolders, AnIconNameIsFoundInTheFirstThemeThatHasItAtTheNearestSize) {
         {"themed", icons / "Mine/48x48/apps/themed.png"},  // the user's theme first
         {"plain", pixmaps / "plain.png"},
         {"vector", pixmaps / "vector.svg"},
-        {"old", std::nullopt},
+        {"old", pixmaps / "old.xpm"},
+        {"classic", icons / "hicolor/48x48/apps/classic.xpm"},
         {"odd", std::nullopt},
         {"missing", std::nullopt},
         {"", std::nullopt},
@@ -171,20 +221,39 @@ TEST_F(IconFolders, AnIconNameIsFoundInTheFirstThemeThatHasItAtTheNearestSize) {
     }
 }
 
-TEST_F(IconFolders, IconFilesAreReadAsPngAndSvgAndHostileFilesAreRefused) {
-    std::string error;
+TEST_F(IconFolders, IconFilesOfEveryKindAreReadAtTheSizeAskedAndHostileFilesAreRefused) {
     writeFile(root.path() / "small.png", kPng);
-    auto png = loadIconFile(root.path() / "small.png", 64, error);
-    ASSERT_TRUE(png.has_value()) << error;
-    EXPECT_EQ(png->pixelsWide(), 4);
-    EXPECT_EQ(png->pixel(1, 1), 0xFF336699u);
-
     writeFile(root.path() / "square.svg", svg("#336699"));
-    auto drawn = loadIconFile(root.path() / "square.svg", 48, error);
-    ASSERT_TRUE(drawn.has_value()) << error;
-    EXPECT_EQ(drawn->pixelsWide(), 48);
-    EXPECT_EQ(drawn->pixelsHigh(), 48);
-    EXPECT_EQ(drawn->pixel(24, 24), 0xFF336699u);
+    writeFile(root.path() / "small.xpm", xpm(4, 4));
+    writeFile(root.path() / "small.ico", ico(4));
+    struct Case {
+        std::string file;
+        int pixels;
+        int width;                           // of the image read
+        std::optional<std::uint32_t> clear;  // a pixel at (1, 2) that the file leaves transparent
+    };
+    const std::vector<Case> cases = {
+        {"small.png", 64, 4, std::nullopt},  // a smaller image keeps its size
+        {"small.png", 2, 2, std::nullopt},   // a larger one is scaled down to the size
+        {"square.svg", 48, 48, std::nullopt},
+        {"square.svg", 8, 8, std::nullopt},
+        {"small.xpm", 64, 4, 0u},
+        {"small.xpm", 2, 2, std::nullopt},
+        {"small.ico", 64, 4, 0u},
+        {"small.ico", 2, 2, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.file + " at " + std::to_string(c.pixels);
+        std::string error;
+        auto icon = loadIconFile(root.path() / c.file, c.pixels, error);
+        ASSERT_TRUE(icon.has_value()) << name << ": " << error;
+        EXPECT_EQ(icon->pixelsWide(), c.width) << name;
+        EXPECT_EQ(icon->pixelsHigh(), c.width) << name;
+        EXPECT_EQ(icon->pixel(0, 0), 0xFF336699u) << name;
+        if (c.clear) {
+            EXPECT_EQ(icon->pixel(1, 2), *c.clear) << name;
+        }
+    }
 
     std::string huge = kPng;
     huge[16] = '\x7f';  // 2 billion pixels wide
@@ -193,10 +262,13 @@ TEST_F(IconFolders, IconFilesAreReadAsPngAndSvgAndHostileFilesAreRefused) {
     writeFile(root.path() / "short.png", "\x89PNG");
     writeFile(root.path() / "broken.svg", "<svg><unclosed");
     writeFile(root.path() / "big.svg", svg("red") + std::string(5 * 1024 * 1024, ' '));
-    writeFile(root.path() / "icon.xpm", "/* XPM */");
-    for (const char* name :
-         {"huge.png", "truncated.png", "short.png", "broken.svg", "big.svg", "icon.xpm", "absent.png"}) {
-        error.clear();
+    writeFile(root.path() / "broken.xpm", "/* XPM */");
+    writeFile(root.path() / "huge.xpm", xpm(20000, 4));
+    writeFile(root.path() / "truncated.ico", ico(4).substr(0, 30));
+    writeFile(root.path() / "text.txt", "no image at all");
+    for (const char* name : {"huge.png", "truncated.png", "short.png", "broken.svg", "big.svg", "broken.xpm",
+                             "huge.xpm", "truncated.ico", "text.txt", "absent.png"}) {
+        std::string error;
         EXPECT_FALSE(loadIconFile(root.path() / name, 64, error).has_value()) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
@@ -245,6 +317,28 @@ TEST_F(IconFolders, AnApplicationsIconComesFromTheFirstSourceThatHasOneElseThePl
     // The entry's icon is read once per class: a changed file is not read again.
     writeFile(icons / "hicolor/scalable/apps/editor.svg", svg("red"));
     EXPECT_EQ(lookup.desktopEntryIcon("Editor", "")->pixel(16, 16), 0xFF336699u);
+}
+
+TEST_F(IconFolders, AnIconNotFoundIsLookedForAgainOnlyAfterAWhile) {
+    dispatch::DeterministicScope scope;
+    ApplicationIconLookup lookup(DesktopEntries({applications}), themes, 64);
+    ApplicationIconLookup::Window window;
+    window.className = "Python3.11";
+    EXPECT_FALSE(lookup.icon(window).has_value());
+
+    // The program is installed: its entry names an XPM icon by its path.
+    writeFile(pixmaps / "python3.11.xpm", xpm(4, 4));
+    writeFile(applications / "python3.11.desktop",
+              "[Desktop Entry]\nType=Application\nIcon=" + (pixmaps / "python3.11.xpm").string() + "\n");
+    fs::last_write_time(applications, fs::last_write_time(applications) + std::chrono::seconds(5));
+
+    dispatch::advance(dispatch::seconds(kIconLookAgainSeconds - 1));
+    EXPECT_FALSE(lookup.icon(window).has_value())
+        << "a class without an icon is not searched at every window";
+    dispatch::advance(dispatch::seconds(1));
+    auto icon = lookup.icon(window);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->pixel(0, 0), 0xFF336699u);
 }
 
 }  // namespace

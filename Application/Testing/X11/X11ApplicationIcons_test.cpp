@@ -148,20 +148,32 @@ TEST_F(X11ApplicationIconsTest, IconPixmapsThenDesktopEntriesThenThePlaceholder)
     base::testing::writeFile(data.path() / "entried.svg",
                              "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
                              "<rect width='8' height='8' fill='#336699'/></svg>");
+    // One whose entry names an XPM image, as Debian's entries of Python do.
+    base::testing::writeFile(data.path() / "applications/velmar-classic.desktop",
+                             "[Desktop Entry]\nType=Application\nName=Classic\nIcon=" +
+                                 (data.path() / "classic.xpm").string() + "\n");
+    base::testing::writeFile(data.path() / "classic.xpm",
+                             "/* XPM */\nstatic char *classic[] = {\n\"4 4 1 1\",\n\". c #336699\",\n"
+                             "\"....\",\n\"....\",\n\"....\",\n\"....\"};\n");
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (data.path() / "none").c_str(), 1);
+    // No system entries, but the system's MIME database, by which gdk-pixbuf tells an SVG file.
+    std::filesystem::create_directories(data.path() / "system");
+    std::filesystem::create_directory_symlink("/usr/share/mime", data.path() / "system/mime");
+    ::setenv("XDG_DATA_DIRS", (data.path() / "system").c_str(), 1);
 
     x.spawn({"xclock", "-title", "Clock"});
     x.spawn({testing::testClientPath(), "velmar-entried", "Entried"});
+    x.spawn({testing::testClientPath(), "velmar-classic", "Classic"});
     x.spawn({testing::testClientPath(), "Bare", "Bare"});
     std::map<std::string, xcb_window_t> windows;
     ASSERT_TRUE(x.waitUntil(
         [&] {
             windows = topLevels();
-            return windows.count("Clock") && windows.count("Entried") && windows.count("Bare");
+            return windows.count("Clock") && windows.count("Entried") && windows.count("Classic") &&
+                   windows.count("Bare");
         },
         10s));
-    listClients({windows["Clock"], windows["Entried"], windows["Bare"]});
+    listClients({windows["Clock"], windows["Entried"], windows["Classic"], windows["Bare"]});
 
     std::string error = backend::start(backend::Kind::x11, {x.display(), [](const std::string&) {}});
     ASSERT_EQ(error, "");
@@ -184,6 +196,12 @@ TEST_F(X11ApplicationIconsTest, IconPixmapsThenDesktopEntriesThenThePlaceholder)
     ASSERT_TRUE(entried.has_value());
     ASSERT_TRUE(entried->hasPixelBuffer());
     EXPECT_EQ(entried->pixel(entried->pixelsWide() / 2, entried->pixelsHigh() / 2), 0xFF336699u);
+
+    // The XPM image the other entry names.
+    auto classic = iconOfWindowTitled("Classic");
+    ASSERT_TRUE(classic.has_value());
+    ASSERT_TRUE(classic->hasPixelBuffer());
+    EXPECT_EQ(classic->pixel(classic->pixelsWide() / 2, classic->pixelsHigh() / 2), 0xFF336699u);
 
     // Nothing at all: the model's placeholder, one flat colour.
     auto bare = iconOfWindowTitled("Bare");
