@@ -164,8 +164,8 @@ void PreferencesViewController::mouseDown(const Event&) {
     window->makeFirstResponder(self<PreferencesViewController>());
     // The recorders record while they hold the focus: giving it to the window ends a recording.
     for (const auto& recorder : {hotkeyRecorderView.lock(), previousHotkeyRecorderView.lock()}) {
-        if (recorder && recorder->isRecording()) {
-            recorder->setHotkeyBinding(recorder->hotkeyBinding());
+        if (recorder) {
+            recorder->cancelRecording();
         }
     }
 }

@@ -42,4 +42,21 @@ void PreferencesWindowController::windowDidLoad() {
     bindAppearance(window, *observesTheme_, disposeBag_);
 }
 
+void PreferencesWindowController::windowWillClose(Window&) {
+    cancelHotkeyRecordings();
+}
+
+void PreferencesWindowController::windowDidResignKey(Window&) {
+    cancelHotkeyRecordings();
+}
+
+void PreferencesWindowController::cancelHotkeyRecordings() {
+    for (const auto* outlet : {&preferencesViewController->hotkeyRecorderView,
+                               &preferencesViewController->previousHotkeyRecorderView}) {
+        if (auto recorderView = outlet->lock()) {
+            recorderView->cancelRecording();
+        }
+    }
+}
+
 }  // namespace velmar

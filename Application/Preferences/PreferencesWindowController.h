@@ -23,10 +23,15 @@ public:
     explicit PreferencesWindowController(const platform::ui::Coder& coder);
 
     void windowDidLoad() override;
+    // A hotkey recording ends unchanged when the window closes or stops being key.
+    void windowWillClose(platform::ui::Window& window) override;
+    void windowDidResignKey(platform::ui::Window& window) override;
 
     const std::shared_ptr<PreferencesViewController> preferencesViewController;
 
 private:
+    void cancelHotkeyRecordings();
+
     std::shared_ptr<ObservesTheme> observesTheme_;
     rx::DisposeBag disposeBag_;
 };

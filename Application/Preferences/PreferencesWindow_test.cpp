@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "Application/Util/DIWindowTrackerStarter.h"
 #include "Frameworks/Hotkey/Store/HotkeyStore.h"
 #include "Frameworks/Hotkey/Testing/ModifierFlags.h"
+#include "Platform/Events/KeyClaims.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Views/TabView.h"
@@ -452,6 +454,46 @@ TEST_F(PreferencesWindowTest, TheSizeControlsStoreWhatTheUserChose) {
     pane.sizeModePopupButton->userSelectItem(1);
     EXPECT_EQ(storedSizeMode(), SizeMode::relative(0.5, 0.5));
     EXPECT_FALSE(pane.relativeWidthRow->isHidden());
+}
+
+// A recording ends, storing nothing, when its window closes or stops being key: the keys typed next
+// are meant for something else, and the keyboard is given back.
+TEST_F(PreferencesWindowTest, ARecordingEndsWhenTheWindowClosesOrStopsBeingKey) {
+    launchTracking();
+    auto store = delegate->assembler().resolver().resolve<hotkey::HotkeyStore>();
+    auto other = std::make_shared<platform::ui::Window>(platform::Rect(0, 0, 200, 100),
+                                                        platform::ui::Window::defaultStyle());
+    struct Leaving {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const std::vector<Leaving> ways{
+        {"closed", [&] { window()->performClose(); }},
+        {"another window made key", [&] { other->makeKeyAndOrderFront(); }},
+        {"the application deactivated", [] { Application::shared()->deactivate(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        choosePreferences();
+        showTab(preferences().advancedTabViewItem.get());
+        ASSERT_TRUE(window()->isKeyWindow());
+        auto& cycle = *preferences().hotkeyRecorderView;
+        const auto stored = store->enabledHotkeyModel("nextCycle", std::nullopt);
+        const std::string shown = cycle.displayedText();
+
+        cycle.recordButton->performClick();
+        ASSERT_TRUE(cycle.isRecording());
+        ASSERT_TRUE(platform::events::keyboardTaken());
+        way.leave();
+        settle();
+        EXPECT_FALSE(cycle.isRecording());
+        EXPECT_EQ(cycle.displayedText(), shown);
+        EXPECT_FALSE(platform::events::keyboardTaken());
+        desktop.tapKey(keys::k, kCommand | kOption);
+        settle();
+        EXPECT_EQ(store->enabledHotkeyModel("nextCycle", std::nullopt), stored);
+        other->orderOut();
+    }
 }
 
 // ---- A user's session

@@ -61,6 +61,9 @@ public:
         (void)keys;
         return {};
     }
+    // Takes the whole keyboard (see events::takeKeyboard); false when another application holds it.
+    virtual bool takeKeyboard() { return true; }
+    virtual void releaseKeyboard() {}
     // A picture of the window's contents as they are now, even where other windows cover it;
     // nothing when the window is not shown or the desktop keeps no pictures.
     virtual std::optional<Bitmap> windowImage(WindowNumber window) {

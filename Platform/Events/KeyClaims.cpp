@@ -11,6 +11,7 @@ namespace {
 
 std::mutex gMutex;
 std::vector<KeyCombination> gClaimed;
+bool gKeyboardTaken = false;
 
 }  // namespace
 
@@ -48,6 +49,27 @@ std::vector<KeyCombination> claimKeys(const std::vector<KeyCombination>& combina
         return real->claimKeys(unique);
     }
     return {};
+}
+
+bool takeKeyboard() {
+    auto* real = backend::realDesktop();
+    const bool taken = real == nullptr || real->takeKeyboard();
+    std::lock_guard lock(gMutex);
+    gKeyboardTaken = gKeyboardTaken || taken;
+    return taken;
+}
+
+void releaseKeyboard() {
+    if (auto* real = backend::realDesktop()) {
+        real->releaseKeyboard();
+    }
+    std::lock_guard lock(gMutex);
+    gKeyboardTaken = false;
+}
+
+bool keyboardTaken() {
+    std::lock_guard lock(gMutex);
+    return gKeyboardTaken;
 }
 
 std::vector<KeyCombination> claimedKeys() {

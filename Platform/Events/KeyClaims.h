@@ -33,4 +33,15 @@ std::vector<KeyCombination> claimKeys(const std::vector<KeyCombination>& combina
 // What was claimed last.
 std::vector<KeyCombination> claimedKeys();
 
+// Takes every key for the process, whichever window has the focus, until releaseKeyboard(): on a
+// real desktop (X11) the whole keyboard is grabbed, so that each key reaches the event taps. False
+// when another application holds the keyboard; nothing is taken then. On the headless desktop
+// every key passes the event taps already: it succeeds and changes nothing.
+bool takeKeyboard();
+// Gives the keyboard back. Modifiers still held keep it, as a claimed combination does, until the
+// last of them is released: their release reaches the event taps.
+void releaseKeyboard();
+// Whether the keyboard is taken now (on any desktop; for tests).
+bool keyboardTaken();
+
 }  // namespace platform::events

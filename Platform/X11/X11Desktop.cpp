@@ -1391,6 +1391,16 @@ std::vector<events::KeyCombination> X11Desktop::claimKeys(const std::vector<even
     return keyboard_->claim(keys);
 }
 
+bool X11Desktop::takeKeyboard() {
+    return keyboard_ && checkConnection() && keyboard_->take();
+}
+
+void X11Desktop::releaseKeyboard() {
+    if (keyboard_ && checkConnection()) {
+        keyboard_->release();
+    }
+}
+
 std::optional<Bitmap> X11Desktop::windowImage(WindowNumber window) {
     std::optional<std::uint32_t> native = nativeWindow(window);
     if (!native || !images_ || !checkConnection()) {

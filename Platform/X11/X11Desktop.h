@@ -103,6 +103,8 @@ public:
     std::optional<std::uint32_t> nativeWindow(WindowNumber window) const override;
     std::optional<WindowNumber> modelWindow(std::uint32_t nativeWindow) const override;
     std::vector<events::KeyCombination> claimKeys(const std::vector<events::KeyCombination>& keys) override;
+    bool takeKeyboard() override;
+    void releaseKeyboard() override;
     std::optional<Bitmap> windowImage(WindowNumber window) override;
     std::optional<Point> pointerLocation() override;
 

@@ -182,18 +182,45 @@ bool X11Keyboard::holdsKeyboard() const {
     return holdsKeyboard_;
 }
 
-void X11Keyboard::takeKeyboard() {
+bool X11Keyboard::take() {
+    std::lock_guard lock(mutex_);
+    if (!holdsKeyboard_ && !grabKeyboard()) {
+        return false;
+    }
+    taken_ = true;
+    return true;
+}
+
+void X11Keyboard::release() {
+    std::lock_guard lock(mutex_);
+    if (!taken_) {
+        return;
+    }
+    taken_ = false;
+    if (holdsKeyboard_) {
+        releaseUnlessModifiersHeld();
+    }
+}
+
+bool X11Keyboard::grabKeyboard() {
     xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
         connection_,
         xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr);
     holdsKeyboard_ = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(reply);
-    if (!holdsKeyboard_) {
-        return;
+    return holdsKeyboard_;
+}
+
+void X11Keyboard::takeKeyboard() {
+    if (grabKeyboard()) {
+        // The modifiers may have been released before the grab took effect; their release then
+        // went to another window, and nothing else would end the grab.
+        releaseUnlessModifiersHeld();
     }
-    // The modifiers may have been released before the grab took effect; their release then went
-    // to another window, and nothing else would end the grab.
+}
+
+void X11Keyboard::releaseUnlessModifiersHeld() {
     xcb_query_pointer_reply_t* pointer =
         xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
     const bool released = pointer != nullptr && keyMap_.flags(pointer->mask) == 0;
@@ -245,7 +272,7 @@ bool X11Keyboard::handle(const void* received) {
             std::find(claimed_.begin(), claimed_.end(), events::KeyCombination{held, *code}) !=
                 claimed_.end()) {
             takeKeyboard();
-        } else if (!down && holdsKeyboard_) {
+        } else if (!down && holdsKeyboard_ && !taken_) {
             const events::EventFlags after = held & ~(code ? events::modifierFlagOfKey(*code) : 0);
             if (after == 0) {
                 releaseKeyboard();

@@ -27,6 +27,10 @@ namespace platform::x11 {
 // the platform's model of the keyboard, which passes them through the event taps; before each, the
 // model's modifiers are brought to what the X server says was held, since a modifier pressed
 // before the grab was never seen.
+//
+// The keyboard can also be taken whole on request (take) until it is given back (release): every
+// key then reaches the event taps, whichever window has the focus. Modifiers still held when it
+// is given back keep it until the last of them is released, as after a claimed combination.
 class X11Keyboard {
 public:
     X11Keyboard(xcb_connection_t* connection, std::uint32_t root, backend::CommandKey commandKey);
@@ -43,6 +47,10 @@ public:
     // Whether the whole keyboard is grabbed now.
     bool holdsKeyboard() const;
 
+    // Grabs the whole keyboard until release; false when another client holds it.
+    bool take();
+    void release();
+
 private:
     struct Grab {
         std::uint8_t key;
@@ -56,6 +64,8 @@ private:
     void ungrabLocked();
     std::vector<events::KeyCombination> regrabLocked(const std::vector<events::KeyCombination>& combinations);
     void takeKeyboard();
+    bool grabKeyboard();
+    void releaseUnlessModifiersHeld();
     void releaseKeyboard();
     void feed(events::EventFlags held, std::optional<events::KeyCode> key, bool down);
 
@@ -68,6 +78,7 @@ private:
     std::vector<events::KeyCombination> claimed_;
     std::vector<Grab> grabs_;
     bool holdsKeyboard_ = false;
+    bool taken_ = false;  // by take(), until release()
 };
 
 }  // namespace platform::x11

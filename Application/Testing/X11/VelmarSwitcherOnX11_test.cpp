@@ -122,6 +122,56 @@ protected:
         std::ofstream(defaultsFile()) << defaults.dump();
     }
 
+    // Binds the one-shortcut recorder to Command-Option-R in the user's settings, beside the hotkeys
+    // Velmar stored on its first run.
+    void bindOneShortcutRecorderToCommandOptionR() {
+        auto defaults = nlohmann::json::parse(testing::readAll(defaultsFile()));
+        ASSERT_TRUE(defaults.contains("hotkey.store.v2")) << defaults.dump();
+        auto decoded = hotkey::hotkeyStoreDocument::decode(defaults["hotkey.store.v2"].get<std::string>());
+        ASSERT_TRUE(std::holds_alternative<std::vector<hotkey::StoredHotkey>>(decoded));
+        auto hotkeys = std::get<std::vector<hotkey::StoredHotkey>>(decoded);
+        hotkey::StoredHotkey recorder;
+        recorder.hotkeyName = "oneShortcutRecorder";
+        recorder.hotkeyModel = hotkey::HotkeyModel(
+            platform::events::maskCommand | platform::events::maskAlternate, platform::events::keys::r);
+        recorder.actionName = "oneShortcutRecorder";
+        recorder.userModified = true;
+        hotkeys.push_back(recorder);
+        defaults["hotkey.store.v2"] = hotkey::hotkeyStoreDocument::encode(hotkeys);
+        std::ofstream(defaultsFile()) << defaults.dump();
+    }
+    // Velmar running with the one-shortcut recorder on Command-Option-R (Super+Alt+R).
+    void startVelmarWithTheOneShortcutRecorder() {
+        startVelmar();
+        velmar->signal(SIGTERM);
+        ASSERT_EQ(velmar->waitForExit(kDeadline), 0) << velmar->errors();
+        bindOneShortcutRecorderToCommandOptionR();
+        startVelmar();
+    }
+    // Opens the one-shortcut recorder for the active window with Super+Alt+R; whether it shows.
+    bool openOneShortcutRecorder() {
+        key(kSuperL, true);
+        key(kAltL, true);
+        tap('r');
+        key(kAltL, false);
+        key(kSuperL, false);
+        return velmar->waitUntil([&] { return switcherPlace().has_value(); }, kDeadline);
+    }
+    // Whether a client other than Velmar can grab the whole keyboard now (given back at once).
+    bool anotherClientGetsTheKeyboard() {
+        auto* reply = xcb_grab_keyboard_reply(
+            probe,
+            xcb_grab_keyboard(probe, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool granted = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (granted) {
+            xcb_ungrab_keyboard(probe, XCB_CURRENT_TIME);
+            sync();
+        }
+        return granted;
+    }
+
     static fs::path artefacts() { return fs::path(VELMAR_ARTEFACTS_DIR); }
 
     void startVelmar() {
@@ -577,6 +627,61 @@ TEST_F(VelmarSwitcherOnX11Test, TheSwitcherShowsTheIconAnApplicationSetsWhileItR
     auto after = look(kAfter, "switcher-icon-after");
     ASSERT_TRUE(after) << "the switcher never showed the new icon: " << velmar->errors();
     EXPECT_FALSE(showsColour(kBefore)(*after)) << "the old icon is still shown";
+}
+
+// The one-shortcut recorder takes the keys typed while it shows, whichever window has the focus:
+// Ctrl+Alt+K becomes the shortcut of the window it was opened for, and then raises that window.
+TEST_F(VelmarSwitcherOnX11Test, TheOneShortcutRecorderRecordsACombinationThatThenRaisesItsWindow) {
+    startVelmarWithTheOneShortcutRecorder();
+    const auto windows = openTrackedAndActivate({"Bravo", "Alpha"});
+    ASSERT_TRUE(openOneShortcutRecorder()) << "no recorder on screen: " << x.diagnosis() << velmar->errors();
+    keep(screen(), "one-shortcut-recorder");
+    EXPECT_FALSE(anotherClientGetsTheKeyboard()) << "the recording does not hold the keyboard";
+
+    constexpr std::uint32_t kControlL = 0xffe3;
+    auto controlAltK = [&] {
+        key(kControlL, true);
+        key(kAltL, true);
+        tap('k');
+        key(kAltL, false);
+        key(kControlL, false);
+    };
+    controlAltK();
+    EXPECT_TRUE(velmar->waitUntil([&] { return !switcherPlace().has_value(); }, kDeadline))
+        << "the recorder stays: " << testing::readAll(log);
+    keep(screen(), "one-shortcut-recorded");
+    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kDeadline))
+        << "the keyboard is not given back: " << testing::readAll(log);
+
+    activate(windows[0], "Bravo");
+    controlAltK();
+    EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows[1]; }, kDeadline))
+        << "Ctrl+Alt+K does not raise Alpha: " << testing::readAll(log);
+}
+
+// Escape closes the recorder, gives the keyboard back and makes no shortcut.
+TEST_F(VelmarSwitcherOnX11Test, EscapeClosesTheOneShortcutRecorderWithoutAShortcut) {
+    startVelmarWithTheOneShortcutRecorder();
+    const auto windows = openTrackedAndActivate({"Bravo", "Alpha"});
+    ASSERT_TRUE(openOneShortcutRecorder()) << "no recorder on screen: " << x.diagnosis() << velmar->errors();
+    EXPECT_FALSE(anotherClientGetsTheKeyboard()) << "the recording does not hold the keyboard";
+
+    tap(0xff1b);  // Escape
+    EXPECT_TRUE(velmar->waitUntil([&] { return !switcherPlace().has_value(); }, kDeadline))
+        << "the recorder stays: " << testing::readAll(log);
+    keep(screen(), "one-shortcut-cancelled");
+    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kDeadline))
+        << "the keyboard is not given back: " << testing::readAll(log);
+    // No shortcut: Ctrl+Alt+K is nobody's, so this client can take it.
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 'k');
+    ASSERT_NE(codes, nullptr);
+    xcb_generic_error_t* error =
+        xcb_request_check(probe, xcb_grab_key_checked(probe, 0, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                                                      codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    EXPECT_EQ(error, nullptr) << "Ctrl+Alt+K is held: " << testing::readAll(log);
+    std::free(error);
+    std::free(codes);
+    EXPECT_EQ(x.activeWindow(), windows[1]);
 }
 
 }  // namespace

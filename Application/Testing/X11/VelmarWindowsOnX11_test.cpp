@@ -32,6 +32,8 @@
 #include "Application/Testing/X11/XvfbDesktop.h"
 #include "Application/Theme/SizeMode.h"
 #include "Application/Theme/SizeModeController.h"
+#include "Platform/Events/Event.h"
+#include "Platform/Events/KeyCodes.h"
 #include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Views/TabView.h"
 #include "Platform/UI/Views/TabViewItem.h"
@@ -800,6 +802,294 @@ TEST_F(VelmarAppearanceOnX11Test, TheSizeMenuAndTheClosedPopUpAnswerTheKeys) {
         kWindowsDeadline);
     shot("12-fullscreen-by-key");
     EXPECT_TRUE(fullscreen) << "Up on the pop-up does not choose Full screen: " << whatHappened();
+}
+
+// The preferences' Advanced page, where a person records the cycle hotkey: a click on "Record",
+// then the keys. On X11 every key of a recording must reach Velmar whichever window has the focus,
+// so it takes the whole keyboard for the recording and gives it back when the recording ends.
+class HotkeyRecordingOnX11Test : public VelmarWindowsOnX11Test {
+protected:
+    HotkeyRecordingOnX11Test() {
+        // The X server tells every client the keyboard changed when keys first come from XTest's
+        // own device; they come from it before Velmar starts, so that Velmar never sees a change.
+        key(0xffe1, true);  // Shift_L
+        key(0xffe1, false);
+    }
+    // The preferences window is 520 × 340; its tab view is inset 12 from its edges and shows a page
+    // below the tabs' bar. On the Advanced page the cycle hotkey's recorder is at 200, 222 from the
+    // page's bottom left, 260 × 26: the shortcut's text on its left 60 %, then "Record" and
+    // "Clear", a fifth each. From the window's top left:
+    static constexpr int kPreferencesWidth = 520;
+    static constexpr int kPreferencesHeight = 340;
+    static constexpr testing::RootRect kCycleShortcutText{212, 80, 156, 26};
+    static constexpr int kRecordX = 212 + 156 + 26;
+    static constexpr int kRecordY = 80 + 13;
+
+    struct StoredHotkey {
+        std::uint64_t flags = 0;
+        std::int64_t keycode = 0;
+        bool enabled = false;
+        bool operator==(const StoredHotkey&) const = default;
+    };
+    // The cycle hotkey as Velmar's settings file holds it; nothing while it holds none.
+    std::optional<StoredHotkey> storedCycleHotkey() {
+        const auto defaults = nlohmann::json::parse(
+            testing::readAll(home() / ".config/velmar/defaults/com.hestovar.Velmar.json"), nullptr, false);
+        if (!defaults.is_object() || !defaults.contains("hotkey.store.v2") ||
+            !defaults["hotkey.store.v2"].is_string()) {
+            return std::nullopt;
+        }
+        const auto store =
+            nlohmann::json::parse(defaults["hotkey.store.v2"].get<std::string>(), nullptr, false);
+        if (!store.is_object() || !store.contains("hotkeys")) {
+            return std::nullopt;
+        }
+        for (const auto& hotkey : store["hotkeys"]) {
+            if (hotkey.value("name", "") == "nextCycle") {
+                return StoredHotkey{hotkey.value("flags", std::uint64_t{0}),
+                                    hotkey.value("keycode", std::int64_t{0}), hotkey.value("enabled", false)};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Opens the preferences from the status menu and shows the Advanced page; the window's place
+    // and the shortcut's text as it shows then.
+    std::optional<testing::RootRect> openAdvancedPage() {
+        startVelmar();
+        auto menu = openStatusMenu();
+        if (!menu) {
+            return std::nullopt;
+        }
+        auto preferences = choose(*menu, kPreferencesRow, "Preferences");
+        if (!preferences) {
+            return std::nullopt;
+        }
+        preferencesWindow = *preferences;
+        const testing::RootRect window = x.placeOf(*preferences);
+        EXPECT_EQ(window.width, kPreferencesWidth);
+        EXPECT_EQ(window.height, kPreferencesHeight);
+        std::optional<testing::RootRect> selected;
+        if (!velmar->waitUntil([&] { return (selected = selectedTabIn(x.capture(window))).has_value(); },
+                               kWindowsDeadline)) {
+            ADD_FAILURE() << "no tab is shown selected: " << whatHappened();
+            return std::nullopt;
+        }
+        const testing::RootRect advanced = preferencesTabs(window.width)[2];
+        click(window.x + advanced.x + advanced.width / 2, window.y + selected->y + selected->height / 2);
+        if (!velmar->waitUntil(
+                [&] {
+                    selected = selectedTabIn(x.capture(window));
+                    return selected && std::abs(selected->x - advanced.x) <= 2 &&
+                           showsSomething(x.capture(shortcutText(window)));
+                },
+                kWindowsDeadline)) {
+            ADD_FAILURE() << "the Advanced page is not shown: " << whatHappened();
+            return std::nullopt;
+        }
+        // The settings file has the hotkeys once Velmar has set them up.
+        if (!velmar->waitUntil([&] { return storedCycleHotkey().has_value(); }, kWindowsDeadline)) {
+            ADD_FAILURE() << "no cycle hotkey stored: " << whatHappened();
+            return std::nullopt;
+        }
+        return window;
+    }
+    static testing::RootRect shortcutText(const testing::RootRect& window) {
+        return {window.x + kCycleShortcutText.x, window.y + kCycleShortcutText.y, kCycleShortcutText.width,
+                kCycleShortcutText.height};
+    }
+    static bool samePicture(const platform::Bitmap& a, const platform::Bitmap& b) {
+        if (a.pixelsWide() != b.pixelsWide() || a.pixelsHigh() != b.pixelsHigh()) {
+            return false;
+        }
+        for (int row = 0; row < a.pixelsHigh(); ++row) {
+            for (int column = 0; column < a.pixelsWide(); ++column) {
+                if (a.pixel(column, row) != b.pixel(column, row)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Clicks "Record" and waits for the row to show the recording's prompt in place of `before`;
+    // the prompt's picture.
+    std::optional<platform::Bitmap> startRecording(const testing::RootRect& window,
+                                                   const platform::Bitmap& before) {
+        click(window.x + kRecordX, window.y + kRecordY);
+        std::optional<platform::Bitmap> prompt;
+        velmar->waitUntil(
+            [&] {
+                platform::Bitmap now = x.capture(shortcutText(window));
+                if (samePicture(now, before)) {
+                    return false;
+                }
+                prompt = now;
+                return true;
+            },
+            kWindowsDeadline);
+        shot("recording-7-recording");
+        EXPECT_TRUE(prompt) << "the row does not show a recording: " << whatHappened();
+        return prompt;
+    }
+
+    // A grab of the whole keyboard by this test's own client: what any other client gets while
+    // nobody else holds it. True when granted (and then given back).
+    bool anotherClientGetsTheKeyboard(bool keep = false) {
+        auto* reply = xcb_grab_keyboard_reply(
+            probe,
+            xcb_grab_keyboard(probe, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool granted = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (granted && !keep) {
+            xcb_ungrab_keyboard(probe, XCB_CURRENT_TIME);
+            sync();
+        }
+        return granted;
+    }
+
+    void key(std::uint32_t keysym, bool down) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        ASSERT_NE(codes, nullptr);
+        xcb_test_fake_input(probe, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        std::free(codes);
+        sync();
+    }
+    void type(const std::vector<std::uint32_t>& modifiers, std::uint32_t keysym) {
+        for (std::uint32_t modifier : modifiers) {
+            key(modifier, true);
+        }
+        key(keysym, true);
+        key(keysym, false);
+        for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+            key(*modifier, false);
+        }
+    }
+
+    static constexpr std::uint32_t kControlL = 0xFFE3, kAltL = 0xFFE9, kEscape = 0xFF1B, kBackSpace = 0xFF08,
+                                   kLetterK = 0x006B;
+
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(probe);
+    xcb_window_t preferencesWindow = 0;
+
+    ~HotkeyRecordingOnX11Test() override { xcb_key_symbols_free(symbols); }
+};
+
+// Ctrl+Alt+K typed while the row records becomes the cycle hotkey: stored, shown, and the keyboard
+// is given back.
+TEST_F(HotkeyRecordingOnX11Test, ACombinationTypedIsRecordedStoredAndShown) {
+    auto window = openAdvancedPage();
+    ASSERT_TRUE(window);
+    const platform::Bitmap before = x.capture(shortcutText(*window));
+    auto prompt = startRecording(*window, before);
+    ASSERT_TRUE(prompt);
+    EXPECT_FALSE(anotherClientGetsTheKeyboard()) << "the recording does not hold the keyboard";
+
+    type({kControlL, kAltL}, kLetterK);
+    const StoredHotkey recorded{platform::events::maskControl | platform::events::maskAlternate,
+                                platform::events::keys::k, true};
+    EXPECT_TRUE(velmar->waitUntil([&] { return storedCycleHotkey() == recorded; }, kWindowsDeadline))
+        << "Ctrl+Alt+K is not stored: " << whatHappened();
+    platform::Bitmap after = x.capture(shortcutText(*window));
+    EXPECT_TRUE(velmar->waitUntil(
+        [&] {
+            after = x.capture(shortcutText(*window));
+            return !samePicture(after, *prompt) && !samePicture(after, before);
+        },
+        kWindowsDeadline))
+        << "the row does not show the new shortcut";
+    shot("recording-8-recorded");
+    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
+        << "the keyboard is not given back: " << whatHappened();
+}
+
+// Escape ends the recording: the row shows what it showed, the setting stays; Backspace turns the
+// hotkey off.
+TEST_F(HotkeyRecordingOnX11Test, EscapeCancelsAndBackspaceClears) {
+    auto window = openAdvancedPage();
+    ASSERT_TRUE(window);
+    const std::optional<StoredHotkey> stored = storedCycleHotkey();
+    ASSERT_TRUE(stored && stored->enabled);
+    const platform::Bitmap before = x.capture(shortcutText(*window));
+    ASSERT_TRUE(startRecording(*window, before));
+
+    type({}, kEscape);
+    EXPECT_TRUE(velmar->waitUntil([&] { return samePicture(x.capture(shortcutText(*window)), before); },
+                                  kWindowsDeadline))
+        << "the row is not back as it was: " << whatHappened();
+    shot("recording-9-cancelled");
+    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
+        << "the keyboard is not given back: " << whatHappened();
+    EXPECT_EQ(storedCycleHotkey(), stored);
+
+    auto prompt = startRecording(*window, before);
+    ASSERT_TRUE(prompt);
+    type({}, kBackSpace);
+    StoredHotkey cleared = *stored;
+    cleared.enabled = false;
+    EXPECT_TRUE(velmar->waitUntil([&] { return storedCycleHotkey() == cleared; }, kWindowsDeadline))
+        << "the hotkey is not turned off: " << whatHappened();
+    EXPECT_TRUE(velmar->waitUntil(
+        [&] {
+            platform::Bitmap now = x.capture(shortcutText(*window));
+            return !samePicture(now, *prompt) && !samePicture(now, before);
+        },
+        kWindowsDeadline))
+        << "the row does not show the placeholder";
+    shot("recording-10-cleared");
+    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
+        << "the keyboard is not given back: " << whatHappened();
+}
+
+// Closing the window (its close button: the window manager asks it to close) ends the recording,
+// and another client gets the keyboard.
+TEST_F(HotkeyRecordingOnX11Test, ClosingTheWindowGivesTheKeyboardBack) {
+    auto window = openAdvancedPage();
+    ASSERT_TRUE(window);
+    const std::optional<StoredHotkey> stored = storedCycleHotkey();
+    ASSERT_TRUE(startRecording(*window, x.capture(shortcutText(*window))));
+    ASSERT_FALSE(anotherClientGetsTheKeyboard()) << "the recording does not hold the keyboard";
+
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = preferencesWindow;
+    close.type = x.atom("WM_PROTOCOLS");
+    close.data.data32[0] = x.atom("WM_DELETE_WINDOW");
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(probe, 0, preferencesWindow, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&close));
+    sync();
+    EXPECT_TRUE(velmar->waitUntil([&] { return !x.viewable(preferencesWindow); }, kWindowsDeadline))
+        << "the window does not close: " << whatHappened();
+    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
+        << "the keyboard is not given back: " << whatHappened();
+    EXPECT_EQ(storedCycleHotkey(), stored);
+}
+
+// While another client holds the keyboard, a recording cannot have the keys: it ends at once, the
+// row as it was, and the log says why.
+TEST_F(HotkeyRecordingOnX11Test, ARefusedKeyboardEndsTheRecordingAndIsLogged) {
+    auto window = openAdvancedPage();
+    ASSERT_TRUE(window);
+    const std::optional<StoredHotkey> stored = storedCycleHotkey();
+    const platform::Bitmap before = x.capture(shortcutText(*window));
+    ASSERT_TRUE(anotherClientGetsTheKeyboard(true));
+
+    click(window->x + kRecordX, window->y + kRecordY);
+    const char* line = "Recording ended: another application holds the keyboard";
+    EXPECT_TRUE(velmar->waitUntil([&] { return testing::readAll(logFile()).find(line) != std::string::npos; },
+                                  kWindowsDeadline))
+        << "nothing logged: " << whatHappened();
+    EXPECT_TRUE(velmar->waitUntil([&] { return samePicture(x.capture(shortcutText(*window)), before); },
+                                  kWindowsDeadline))
+        << "the row is not back as it was: " << whatHappened();
+    shot("recording-11-refused");
+    xcb_ungrab_keyboard(probe, XCB_CURRENT_TIME);
+    sync();
+    EXPECT_EQ(storedCycleHotkey(), stored);
 }
 
 }  // namespace

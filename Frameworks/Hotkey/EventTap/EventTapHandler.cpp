@@ -53,6 +53,9 @@ EventTapHandler::~EventTapHandler() {
     if (followsBindings_) {
         hotkeyActionRegistry_->setChangeHandler(nullptr);
     }
+    if (keyboardTaken_) {
+        platform::events::releaseKeyboard();
+    }
 }
 
 std::shared_ptr<EventTapFlagsChangedListener> EventTapHandler::flagsChangedListener() const {
@@ -80,6 +83,7 @@ void EventTapHandler::recordHotkey(RecordingCompletion completion, ClearEndsReco
     }
     log_->debug(waits ? "Recording waits for the record listener." : "Recording started.",
                 "recordHotkey(completion:)");
+    followRecordingWithKeyboard();
 }
 
 void EventTapHandler::cancelRecording() {
@@ -92,6 +96,41 @@ void EventTapHandler::cancelRecording() {
         log_->debug("Recording cancelled.", "cancelRecording()");
         deliver(previous, HotkeyRecordingResult::cancelled());
     }
+    followRecordingWithKeyboard();
+}
+
+// A real desktop hands the process only the keys it claimed: without the whole keyboard a
+// recording would see nothing but the bound hotkeys, and every other key would go to the focused
+// window.
+void EventTapHandler::followRecordingWithKeyboard() {
+    std::lock_guard keyboardLock(keyboardMutex_);
+    bool wanted = false;
+    {
+        std::lock_guard lock(mutex_);
+        wanted = recording_ && recordListening_;
+    }
+    if (wanted == keyboardTaken_) {
+        return;
+    }
+    if (!wanted) {
+        platform::events::releaseKeyboard();
+        keyboardTaken_ = false;
+        return;
+    }
+    if (platform::events::takeKeyboard()) {
+        keyboardTaken_ = true;
+        return;
+    }
+    RecordingCompletion refused;
+    {
+        std::lock_guard lock(mutex_);
+        refused = std::exchange(recording_, nullptr);
+    }
+    log_->error("Recording ended: another application holds the keyboard, so no key would reach it.",
+                "recordHotkey(completion:)");
+    if (refused) {
+        deliver(refused, HotkeyRecordingResult::cancelled());
+    }
 }
 
 bool EventTapHandler::isRecording() const {
@@ -100,8 +139,11 @@ bool EventTapHandler::isRecording() const {
 }
 
 void EventTapHandler::startRecordListening() {
-    std::lock_guard lock(mutex_);
-    recordListening_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        recordListening_ = true;
+    }
+    followRecordingWithKeyboard();
 }
 
 void EventTapHandler::claimBoundKeys() {
@@ -185,6 +227,9 @@ std::optional<Event> EventTapHandler::keyDown(const Event& event) {
         if (step) {
             log_->debug([&] { return "Recording: " + step->result.description(); }, "handle(event:)");
             deliver(completion, step->result);
+            if (step->ends) {
+                followRecordingWithKeyboard();
+            }
         } else {
             log_->debug(
                 [&] { return "Recording passed over a key without modifiers. " + pressed.description(); },

@@ -66,6 +66,11 @@ public:
     // `cancelled`. With `ClearEndsRecording::yes` a clear is the last result instead. A new
     // recording cancels the one before (`cancelled` to its completion). The recording starts once
     // the record listener runs (HotkeyStartRecordListener); until then it waits.
+    //
+    // While a recording runs the handler holds the whole keyboard (platform::events::takeKeyboard),
+    // so that every key reaches the tap whichever window has the focus; it gives it back when the
+    // recording ends. When another application holds the keyboard the recording ends at once with
+    // `cancelled`, and that is logged at error level.
     void recordHotkey(RecordingCompletion completion,
                       ClearEndsRecording clearEndsRecording = ClearEndsRecording::no);
     // Ends the running or waiting recording with `cancelled`; nothing when there is none.
@@ -87,6 +92,8 @@ private:
     std::optional<platform::events::Event> keyDown(const platform::events::Event& event);
     std::optional<platform::events::Event> keyUp(const platform::events::Event& event);
     void deliver(const RecordingCompletion& completion, HotkeyRecordingResult result);
+    // Takes or gives back the keyboard as the recording now requires.
+    void followRecordingWithKeyboard();
 
     std::shared_ptr<HotkeyActionRegistry> hotkeyActionRegistry_;
     std::shared_ptr<HotkeyEventChannel> hotkeyEventChannel_;
@@ -98,6 +105,8 @@ private:
     RecordingCompletion recording_;
     ClearEndsRecording clearEndsRecording_ = ClearEndsRecording::no;
     bool recordListening_ = false;
+    std::mutex keyboardMutex_;  // one change of the keyboard at a time, in the order of the recordings
+    bool keyboardTaken_ = false;
     std::unordered_set<platform::events::KeyCode> swallowedKeyUps_;
     std::mutex claimMutex_;  // one claim at a time, in the order of the changes
     std::vector<HotkeyModel> reportedHeld_;

@@ -17,6 +17,7 @@
 #include "Frameworks/Hotkey/EventTap/KeyboardEventTapInstaller.h"
 #include "Frameworks/Hotkey/Testing/ModifierFlags.h"
 #include "Frameworks/Hotkey/Testing/RecordingHotkeyAction.h"
+#include "Platform/Events/KeyClaims.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Support/Dispatch/Queue.h"
@@ -483,6 +484,62 @@ TEST_F(EventTapHandlerTest, ARecordingWaitsForTheRecordListener) {
     desktop.tapKey(keys::k, kCommand);
     settle();
     EXPECT_THAT(results, ElementsAre(HotkeyRecordingResult::recorded(kCommand, keys::k)));
+}
+
+// ---- The keyboard during a recording --------------------------------------------------------------
+
+// A desktop that hands the process only its claimed keys would keep every other key from a
+// recording: the keyboard is taken for exactly as long as a recording runs, however it ends.
+TEST_F(EventTapHandlerTest, TheKeyboardIsTakenUntilTheRecordingEnds) {
+    using Ends = EventTapHandler::ClearEndsRecording;
+    struct Ending {
+        const char* name;
+        Ends clearEnds;
+        std::function<void()> end;
+    };
+    const std::vector<Ending> endings{
+        {"a combination", Ends::no, [&] { desktop.tapKey(keys::k, kCommand); }},
+        {"Escape", Ends::no, [&] { desktop.tapKey(keys::escape); }},
+        {"a clear that ends it", Ends::yes, [&] { desktop.tapKey(keys::deleteKey); }},
+        {"a cancel", Ends::no, [&] { handler->cancelRecording(); }},
+    };
+    startFramework();
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        std::vector<HotkeyRecordingResult> results;
+        handler->recordHotkey(recordInto(results), ending.clearEnds);
+        EXPECT_TRUE(platform::events::keyboardTaken());
+        desktop.tapKey(keys::a);  // not a combination: the recording goes on
+        settle();
+        EXPECT_TRUE(platform::events::keyboardTaken());
+        ending.end();
+        settle();
+        EXPECT_EQ(results.size(), 1u);
+        EXPECT_FALSE(platform::events::keyboardTaken());
+    }
+}
+
+TEST_F(EventTapHandlerTest, AWaitingRecordingTakesTheKeyboardWhenItStartsAndANewOneKeepsIt) {
+    channel->startServerReceiver();
+    channel->startClientReceiver();
+    channel->dispatchAll();
+    std::vector<HotkeyRecordingResult> first;
+    std::vector<HotkeyRecordingResult> second;
+
+    handler->recordHotkey(recordInto(first));
+    EXPECT_FALSE(platform::events::keyboardTaken());
+    handler->startRecordListening();
+    EXPECT_TRUE(platform::events::keyboardTaken());
+    desktop.tapKey(keys::deleteKey);  // a clear that lets the recording go on
+    settle();
+    EXPECT_TRUE(platform::events::keyboardTaken());
+
+    handler->recordHotkey(recordInto(second));
+    settle();
+    EXPECT_THAT(first, ElementsAre(HotkeyRecordingResult::cleared(), HotkeyRecordingResult::cancelled()));
+    EXPECT_TRUE(platform::events::keyboardTaken());
+    handler->cancelRecording();
+    EXPECT_FALSE(platform::events::keyboardTaken());
 }
 
 // ---- Real threads --------------------------------------------------------------------------------

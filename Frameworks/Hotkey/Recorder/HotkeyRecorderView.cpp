@@ -100,6 +100,16 @@ void HotkeyRecorderView::startRecording() {
                             });
 }
 
+void HotkeyRecorderView::cancelRecording() {
+    if (!recording_) {
+        return;
+    }
+    recording_ = false;
+    ++recordingNumber_;
+    hotkeyRecorder_->cancel();
+    refresh();
+}
+
 void HotkeyRecorderView::clear() {
     if (!isWired() || !hotkeyBinding_) {
         return;

@@ -34,6 +34,9 @@ public:
     // Records the next combination for the bound hotkey (Escape cancels, Backspace clears). A
     // recording in progress is cancelled first.
     void startRecording();
+    // Ends a recording in progress of this view; the hotkey stays as it was. Its window calls it
+    // when it closes or stops being key: the keys typed then are meant for something else.
+    void cancelRecording();
     // Turns the bound hotkey off.
     void clear();
     bool isRecording() const { return recording_; }
