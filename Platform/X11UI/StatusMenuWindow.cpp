@@ -9,7 +9,6 @@
 #include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
-#include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/Box.h"
 #include "Platform/UI/Views/View.h"
@@ -33,13 +32,8 @@ public:
         }
     }
     void mouseDragged(const ui::Event& event) override { mouseMoved(event); }
-    void mouseDown(const ui::Event&) override {
-        if (auto window = window_.lock()) {
-            window->pressed();
-        }
-    }
     void mouseUp(const ui::Event& event) override {
-        if (auto window = window_.lock(); window && window->choosesOnRelease()) {
+        if (auto window = window_.lock()) {
             window->chooseAt(event.locationInWindow());
         }
     }
@@ -105,19 +99,11 @@ Rect StatusMenuWindow::placement(Size size, Rect item, Rect workArea) {
     return Rect(x, y, size.width, size.height);
 }
 
-Rect StatusMenuWindow::popUpPlacement(Size size, double rowTop, Rect button, Rect workArea) {
-    // Screen coordinates run up: the row's middle on the button's, the menu's top above it.
-    const double top = button.midY() + rowHeight / 2 + rowTop;
-    double y = top - size.height;
-    y = std::min(std::max(y, workArea.minY()), workArea.maxY() - size.height);
-    const double x = std::max(workArea.minX(), std::min(button.minX(), workArea.maxX() - size.width));
-    return Rect(x, y, size.width, size.height);
-}
-
-std::shared_ptr<StatusMenuWindow> StatusMenuWindow::make(const std::shared_ptr<ui::Menu>& menu,
-                                                         double leastWidth) {
+std::shared_ptr<StatusMenuWindow> StatusMenuWindow::show(const std::shared_ptr<ui::Menu>& menu,
+                                                         Rect item,
+                                                         Rect workArea) {
     const auto items = menu->visibleItems();
-    double width = std::max(minimumWidth, leastWidth);
+    double width = minimumWidth;
     double height = 0;
     for (const auto& entry : items) {
         height += entry->isSeparatorItem() ? separatorHeight : rowHeight;
@@ -126,7 +112,8 @@ std::shared_ptr<StatusMenuWindow> StatusMenuWindow::make(const std::shared_ptr<u
         }
     }
     height = std::max(height, rowHeight);
-    auto window = std::make_shared<StatusMenuWindow>(Rect(0, 0, width, height), ui::style::borderless);
+    const Rect frame = placement(Size(width, height), item, workArea);
+    auto window = std::make_shared<StatusMenuWindow>(frame, ui::style::borderless);
     window->menu_ = menu;
     window->items_ = items;
     window->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
@@ -136,7 +123,6 @@ std::shared_ptr<StatusMenuWindow> StatusMenuWindow::make(const std::shared_ptr<u
     window->setTitle(menu->title());
     auto rows = std::make_shared<StatusMenuRowsView>(Rect(0, 0, width, height), window);
     window->contentView()->addSubview(rows);
-    window->rowsView_ = rows;
     window->highlight_ = std::make_shared<ui::View>(Rect(0, 0, width, rowHeight));
     window->highlight_->setWantsLayer(true);
     window->highlight_->layer()->setBackgroundColor(Color::rgb(0.78, 0.86, 1.0));
@@ -161,41 +147,9 @@ std::shared_ptr<StatusMenuWindow> StatusMenuWindow::make(const std::shared_ptr<u
         label->setTextColor(entry->isEnabled() ? Color::black() : Color::grey(0.55));
         rows->addSubview(label);
     }
-    return window;
-}
-
-std::shared_ptr<StatusMenuWindow> StatusMenuWindow::show(const std::shared_ptr<ui::Menu>& menu,
-                                                         Rect item,
-                                                         Rect workArea) {
-    auto window = make(menu, 0);
-    window->setFrame(placement(window->frame().size, item, workArea), false);
     ui::Application::shared()->activate(true);
     window->makeKeyAndOrderFront();
-    window->makeFirstResponder(window->rowsView_);
-    return window;
-}
-
-std::shared_ptr<StatusMenuWindow>
-StatusMenuWindow::showForPopUp(const std::shared_ptr<ui::PopUpButton>& popUp, Rect button, Rect workArea) {
-    auto menu = popUp->menu();
-    auto window = make(menu, button.width());
-    window->popUp_ = popUp;
-    window->owner_ = popUp->window();
-    window->popUpMenu_ = true;
-    // The selected item lies over the button, highlighted (the first row when none is).
-    const auto selected = popUp->selectedItem();
-    const auto found = std::find(window->items_.begin(), window->items_.end(), selected);
-    const std::size_t row =
-        found != window->items_.end() ? static_cast<std::size_t>(found - window->items_.begin()) : 0;
-    const double rowTop = window->rows_.empty() ? 0 : window->frame().height() - window->rows_[row].second;
-    window->setFrame(popUpPlacement(window->frame().size, rowTop, button, workArea), false);
-    if (found != window->items_.end() && selected->isEnabled()) {
-        window->highlighted_ = row;
-        window->showHighlight();
-    }
-    ui::Application::shared()->activate(true);
-    window->makeKeyAndOrderFront();
-    window->makeFirstResponder(window->rowsView_);
+    window->makeFirstResponder(rows);
     return window;
 }
 
@@ -265,19 +219,11 @@ void StatusMenuWindow::chooseHighlighted() {
 void StatusMenuWindow::choose(std::optional<std::size_t> row) {
     auto menu = menu_;
     const auto items = items_;
-    auto popUp = popUp_.lock();
-    closeMenuWindow();
+    close();
     if (!menu) {
         return;
     }
-    const bool onItem = row && *row < items.size() && !items[*row]->isSeparatorItem();
-    if (onItem && popUp) {
-        menu->closeMenu();
-        const int index = menu->indexOfItem(items[*row]);
-        if (index >= 0) {
-            popUp->userSelectItem(static_cast<std::size_t>(index));
-        }
-    } else if (onItem && !popUpMenu_) {
+    if (row && *row < items.size() && !items[*row]->isSeparatorItem()) {
         if (!menu->choose(items[*row])) {
             menu->closeMenu();
         }
@@ -287,17 +233,9 @@ void StatusMenuWindow::choose(std::optional<std::size_t> row) {
 }
 
 void StatusMenuWindow::dismiss() {
-    closeMenuWindow();
+    close();
     if (menu_) {
         menu_->closeMenu();
-    }
-}
-
-void StatusMenuWindow::closeMenuWindow() {
-    close();
-    // The pop-up's window takes the keyboard back, so that its keys reach the button again.
-    if (auto owner = owner_.lock(); owner && owner->isVisible()) {
-        owner->makeKeyWindow();
     }
 }
 

@@ -5,8 +5,6 @@
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
-#include "Platform/UI/Windows/Window.h"
-#include "Platform/UI/Windows/WindowPresenter.h"
 
 namespace platform::ui {
 
@@ -105,20 +103,8 @@ std::string PopUpButton::stringValue() const {
 }
 
 void PopUpButton::mouseDown(const Event&) {
-    if (!isEnabled()) {
-        return;
-    }
-    // Up and Down then choose on the button itself once its menu is closed.
-    if (auto window = this->window()) {
-        window->makeFirstResponder(self<PopUpButton>());
-    }
-    openMenu();
-}
-
-void PopUpButton::openMenu() {
-    menu()->open();
-    if (auto presenter = windowPresenter()) {
-        presenter->popUpMenuOpened(self<PopUpButton>());
+    if (isEnabled()) {
+        menu()->open();
     }
 }
 
@@ -143,7 +129,7 @@ void PopUpButton::keyDown(const Event& event) {
             }
             return;
         case keys::space:
-            openMenu();
+            menu()->open();
             return;
         default:
             Control::keyDown(event);
