@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Application/Testing/X11/VelmarProcess.h"
+#include "Application/Testing/X11/XTestInput.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
 #include "Frameworks/Hotkey/Model/SwitcherActionHotkeyModel.h"
 #include "Frameworks/Hotkey/Model/SwitcherViewTypeName.h"
@@ -158,19 +159,7 @@ protected:
         return velmar->waitUntil([&] { return switcherPlace().has_value(); }, kDeadline);
     }
     // Whether a client other than Velmar can grab the whole keyboard now (given back at once).
-    bool anotherClientGetsTheKeyboard() {
-        auto* reply = xcb_grab_keyboard_reply(
-            probe,
-            xcb_grab_keyboard(probe, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        const bool granted = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
-        if (granted) {
-            xcb_ungrab_keyboard(probe, XCB_CURRENT_TIME);
-            sync();
-        }
-        return granted;
-    }
+    bool anotherClientGetsTheKeyboard() { return testing::grabWholeKeyboard(probe, root); }
 
     static fs::path artefacts() { return fs::path(VELMAR_ARTEFACTS_DIR); }
 
@@ -209,14 +198,7 @@ protected:
 
     void sync() { std::free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr)); }
 
-    void key(std::uint32_t keysym, bool down) {
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        ASSERT_NE(codes, nullptr);
-        xcb_test_fake_input(probe, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
-        std::free(codes);
-        sync();
-    }
+    void key(std::uint32_t keysym, bool down) { ASSERT_TRUE(testing::fakeKey(probe, symbols, keysym, down)) << keysym; }
     void tap(std::uint32_t keysym) {
         key(keysym, true);
         key(keysym, false);

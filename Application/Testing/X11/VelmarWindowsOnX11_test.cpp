@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Application/Testing/X11/VelmarProcess.h"
+#include "Application/Testing/X11/XTestInput.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Events/KeyCodes.h"
@@ -719,28 +720,9 @@ protected:
 
     // A grab of the whole keyboard by this test's own client: what any other client gets while
     // nobody else holds it. True when granted (and then given back).
-    bool anotherClientGetsTheKeyboard(bool keep = false) {
-        auto* reply = xcb_grab_keyboard_reply(
-            probe,
-            xcb_grab_keyboard(probe, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        const bool granted = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
-        if (granted && !keep) {
-            xcb_ungrab_keyboard(probe, XCB_CURRENT_TIME);
-            sync();
-        }
-        return granted;
-    }
+    bool anotherClientGetsTheKeyboard(bool keep = false) { return testing::grabWholeKeyboard(probe, root, keep); }
 
-    void key(std::uint32_t keysym, bool down) {
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        ASSERT_NE(codes, nullptr);
-        xcb_test_fake_input(probe, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
-        std::free(codes);
-        sync();
-    }
+    void key(std::uint32_t keysym, bool down) { ASSERT_TRUE(testing::fakeKey(probe, symbols, keysym, down)) << keysym; }
     void type(const std::vector<std::uint32_t>& modifiers, std::uint32_t keysym) {
         for (std::uint32_t modifier : modifiers) {
             key(modifier, true);
