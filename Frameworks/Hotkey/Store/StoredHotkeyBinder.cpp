@@ -64,30 +64,26 @@ void StoredHotkeyBinder::bind() {
             log_->debug([&] { return "Hotkey is off; left unbound. hotkeyName=" + name; }, kFunction);
             return;
         }
-        if (!isEventFlags(stored.flags)) {
-            // Said once per hotkey and flags, as a key code out of range is.
-            if (reportedFlags_.insert({name, stored.flags}).second) {
+        // A stored value out of range leaves the hotkey unbound; said once per hotkey and value,
+        // not at every change of the store.
+        auto outOfRange = [&](const std::string& subject, const char* verb, std::uint64_t value,
+                              const HotkeyModel& model) {
+            if (reportedOutOfRange_.insert({name, subject, value}).second) {
                 log_->warning(
                     [&] {
-                        return "Hotkey flags are out of range; left unbound. hotkeyName=" + name + " " +
-                               stored.description();
+                        return "Hotkey " + subject + " " + verb +
+                               " out of range; left unbound. hotkeyName=" + name + " " + model.description();
                     },
                     kFunction);
             }
-            failures.push_back({name, "flags out of range " + stored.description()});
+            failures.push_back({name, subject + " out of range " + model.description()});
+        };
+        if (!isEventFlags(stored.flags)) {
+            outOfRange("flags", "are", stored.flags, stored);
             return;
         }
         if (!keycodes::isKeyCode(combination.keycode)) {
-            // Said once per hotkey and key code, not at every change of the store.
-            if (reportedKeyCodes_.insert({name, combination.keycode}).second) {
-                log_->warning(
-                    [&] {
-                        return "Hotkey key code is out of range; left unbound. hotkeyName=" + name + " " +
-                               combination.description();
-                    },
-                    kFunction);
-            }
-            failures.push_back({name, "key code out of range " + combination.description()});
+            outOfRange("key code", "is", static_cast<std::uint64_t>(combination.keycode), combination);
             return;
         }
         if (taken.contains(combination)) {

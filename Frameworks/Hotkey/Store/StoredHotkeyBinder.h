@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "Frameworks/Hotkey/Registry/HotkeyActionRegistry.h"
@@ -52,10 +54,9 @@ private:
     mutable std::recursive_mutex mutex_;
     bool followingStore_ = false;
     std::vector<BindingFailure> bindingFailures_;
-    // Hotkeys already logged for a key code out of range, by name and key code.
-    std::set<std::pair<std::string, std::int64_t>> reportedKeyCodes_;
-    // Hotkeys already logged for flags out of range, by name and flags.
-    std::set<std::pair<std::string, EventFlags>> reportedFlags_;
+    // Hotkeys already logged for a stored value out of range: by name, what is out of range (key
+    // code or flags) and its value.
+    std::set<std::tuple<std::string, std::string, std::uint64_t>> reportedOutOfRange_;
     rx::DisposeBag disposeBag_;
 };
 
