@@ -7,15 +7,43 @@
 namespace platform {
 
 AttributedString::AttributedString(std::string_view text, const TextAttributes& attributes)
-    : text_(text::utf16FromUtf8(text)) {
+    : text_(text::utf16FromUtf8(text)), utf8_(text::utf8FromUtf16(text_)) {
     if (!text_.empty()) {
         runs_.push_back({{0, text_.size()}, attributes});
     }
 }
 
-std::string AttributedString::string() const {
-    return text::utf8FromUtf16(text_);
+namespace {
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
 }
+
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The length in UTF-8 of a UTF-16 text that neither starts nor ends inside a surrogate pair, as
+// text::utf8FromUtf16 writes it (a lone surrogate as U+FFFD).
+std::size_t utf8Length(std::u16string_view text) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
 
 void AttributedString::setAttributes(const TextAttributes& attributes, TextRange range) {
     modify(range, [&attributes](TextAttributes& current) { current = attributes; });
@@ -41,7 +69,14 @@ TextAttributes AttributedString::attributesAtIndex(std::size_t index, TextRange*
 
 void AttributedString::append(const AttributedString& other) {
     const std::size_t offset = text_.size();
+    const bool joinsPair = offset > 0 && isHighSurrogate(text_.back()) && !other.text_.empty() &&
+                           isLowSurrogate(other.text_.front());
     text_ += other.text_;
+    if (joinsPair) {
+        utf8_ = text::utf8FromUtf16(text_);
+    } else {
+        utf8_ += other.utf8_;
+    }
     for (const auto& run : other.runs_) {
         runs_.push_back({{run.range.location + offset, run.range.length}, run.attributes});
     }
@@ -66,7 +101,21 @@ void AttributedString::replaceCharacters(TextRange range, std::string_view text)
     // In place: the text after the range moves once and the runs are shifted, so that typing at
     // the end of a long text costs what the typed characters cost, not a copy of the whole text.
     const std::u16string inserted = text::utf16FromUtf8(text);
+    // An edit that touches half of a surrogate pair on either side changes how its neighbours
+    // read; the UTF-8 form is then written again whole.
+    const bool splitsPair = (lower > 0 && isHighSurrogate(text_[lower - 1])) ||
+                            (upper < text_.size() && isLowSurrogate(text_[upper]));
+    if (!splitsPair) {
+        const std::u16string_view units(text_);
+        const std::size_t byteLower =
+            lower == text_.size() ? utf8_.size() : utf8Length(units.substr(0, lower));
+        const std::size_t byteUpper = byteLower + utf8Length(units.substr(lower, upper - lower));
+        utf8_.replace(byteLower, byteUpper - byteLower, text::utf8FromUtf16(inserted));
+    }
     text_.replace(lower, upper - lower, inserted);
+    if (splitsPair) {
+        utf8_ = text::utf8FromUtf16(text_);
+    }
     std::vector<AttributeRun> runs;
     runs.reserve(runs_.size() + 2);
     bool placed = false;
@@ -100,6 +149,7 @@ AttributedString AttributedString::attributedSubstring(TextRange range) const {
         return result;
     }
     result.text_ = text_.substr(clipped->location, clipped->length);
+    result.utf8_ = text::utf8FromUtf16(result.text_);
     for (const auto& run : runs_) {
         const std::size_t lower = std::max(run.range.location, clipped->location);
         const std::size_t upper = std::min(run.range.end(), clipped->end());
@@ -113,7 +163,9 @@ AttributedString AttributedString::attributedSubstring(TextRange range) const {
 }
 
 std::string AttributedString::description() const {
-    std::string out = "\"" + string() + "\"";
+    std::string out = "\"";
+    out += utf8_;
+    out += '"';
     for (const auto& run : runs_) {
         out += "\n[" + std::to_string(run.range.location) + "," + std::to_string(run.range.end()) + ") " +
                run.attributes.description();

@@ -33,7 +33,7 @@ public:
     AttributedString() = default;
     explicit AttributedString(std::string_view text, const TextAttributes& attributes = {});
 
-    std::string string() const;
+    std::string string() const { return utf8_; }
     const std::u16string& utf16() const { return text_; }
     std::size_t length() const { return text_.size(); }
 
@@ -121,6 +121,9 @@ private:
     }
 
     std::u16string text_;
+    // The text in UTF-8, kept with every edit: a text field hands its whole text on at every key,
+    // and converting it each time made typing cost the square of the text's length.
+    std::string utf8_;
     std::vector<AttributeRun> runs_;
 };
 

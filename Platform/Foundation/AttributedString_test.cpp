@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/Unicode.h"
+
 namespace platform {
 namespace {
 
@@ -200,6 +202,47 @@ TEST(AttributedString, DeletionsAndTypingKeepTheRunsInPlace) {
     }
     EXPECT_EQ(typed.string(), "abcd\xF0\x9F\x98\x80");
     EXPECT_EQ(typed.runs(), (std::vector<AttributeRun>{{{0, 1}, kUnderlined}, {{1, 5}, {}}}));
+}
+
+// The UTF-8 form is kept with every edit rather than converted when asked: after any edit it must
+// read as the whole text converted afresh, also where an edit splits or joins a surrogate pair.
+TEST(AttributedString, ItsUtf8FormFollowsEveryEdit) {
+    const std::string pile = "a\xF0\x9F\x98\x80\xC3\xA9\xE2\x82\xAC";  // a, U+1F600, e-acute, euro
+    struct Edit {
+        const char* name;
+        std::size_t location;
+        std::size_t length;
+        std::string text;
+    };
+    const Edit edits[] = {
+        {"append at the end", 6, 0, "xyz"},
+        {"insert at the start", 0, 0, "\xC3\xA9"},
+        {"replace a two-byte character", 3, 1, "b"},
+        {"delete the pair whole", 1, 2, ""},
+        {"insert between the pair's halves", 2, 0, "x"},
+        {"delete the pair's high half", 1, 1, ""},
+        {"delete the pair's low half", 2, 1, ""},
+        {"replace across the pair's middle", 2, 2, "\xF0\x9F\x98\x81"},
+        {"invalid UTF-8 typed", 6, 0, "\xFF\xC3"},
+        {"a range past the end", 4, 100, "q"},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        AttributedString text(pile);
+        text.replaceCharacters({edit.location, edit.length}, edit.text);
+        EXPECT_EQ(text.string(), text::utf8FromUtf16(text.utf16()));
+        EXPECT_TRUE(text::isValidUtf8(text.string()));
+    }
+
+    // A high half left alone at the end, then joined by an appended low half, reads as one pair.
+    AttributedString halves(pile);
+    halves.replaceCharacters({2, 4}, "");  // "a" and U+1F600's high half
+    EXPECT_EQ(halves.string(), "a\xEF\xBF\xBD");
+    AttributedString low(pile);
+    low = low.attributedSubstring({2, 1});
+    halves.append(low);
+    EXPECT_EQ(halves.string(), "a\xF0\x9F\x98\x80");
+    EXPECT_EQ(halves.string(), text::utf8FromUtf16(halves.utf16()));
 }
 
 TEST(AttributedString, SubstringKeepsTheAttributesOfItsSpan) {
