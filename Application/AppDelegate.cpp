@@ -28,9 +28,6 @@
 
 namespace velmar {
 
-AppDelegate::AppDelegate(std::vector<std::shared_ptr<di::Assembly>> targetAssemblies)
-    : AppDelegate(std::move(targetAssemblies), ApplicationAssembly::Settings{}) {}
-
 AppDelegate::AppDelegate(std::vector<std::shared_ptr<di::Assembly>> targetAssemblies,
                          ApplicationAssembly::Settings settings)
     : hotkeyHostAssembly_(std::make_shared<hotkey::ComHestovarVelmarHotkeyServerAssembly>()),

@@ -27,7 +27,6 @@ class StatusMenu;
 // install-choice events). Nothing is done at termination; the composition ends with the delegate.
 class AppDelegate final : public platform::ui::ApplicationDelegate {
 public:
-    explicit AppDelegate(std::vector<std::shared_ptr<di::Assembly>> targetAssemblies);
     AppDelegate(std::vector<std::shared_ptr<di::Assembly>> targetAssemblies,
                 ApplicationAssembly::Settings settings);
     ~AppDelegate() override;

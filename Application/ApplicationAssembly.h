@@ -22,8 +22,9 @@ class HotkeyConfigurator;
 class ApplicationAssembly final : public di::Assembly {
 public:
     struct Settings {
-        // Where the log file is; tests point it into their temporary folder.
-        std::string logFilePath = defaultLogFilePath;
+        // Where the log file is: the program names a file of the user's own (a shared folder such
+        // as /tmp could hold one of another user's), tests one in their temporary folder.
+        std::string logFilePath;
         // Handed to the tracking-id library, which does not use it.
         std::string makerDomain = "hestovar.com";
         std::string applicationIdentifier = "com.hestovar.Velmar";

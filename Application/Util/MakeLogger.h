@@ -13,7 +13,6 @@ namespace velmar {
 // threshold that "log.level" names when the logger is made. The file is opened the safe way
 // (no symbolic link followed, owner-only, a file of another user refused; see FileDestination).
 inline constexpr const char* logLevelKey = "log.level";
-inline constexpr const char* defaultLogFilePath = "/tmp/Velmar.log";
 
 // The threshold "log.level" names now: "verbose", "debug", "info", "warning", "error", "severe" or
 // "none", exactly; any other text, or none, gives info.
@@ -23,7 +22,7 @@ logging::Level logLevelFromDefaults(
 // A logger "logger" with the system-log destination "logger.systemDestination" and the file
 // destination "logger.fileDestination" at `logFilePath`, in this order.
 std::shared_ptr<logging::Logger> makeLogger(
-    const std::string& logFilePath = defaultLogFilePath,
+    const std::string& logFilePath,
     platform::UserDefaults& userDefaults = platform::UserDefaults::standard());
 
 }  // namespace velmar
