@@ -17,6 +17,8 @@
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Render/CairoImage.h"
 #include "Platform/Render/WindowRenderer.h"
+#include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Event.h"
@@ -1006,6 +1008,20 @@ void X11WindowPresenter::releaseGrab(Surface& surface) {
         surface.focusBefore = 0;
     }
     xcb_flush(connection_);
+}
+
+void X11WindowPresenter::popUpMenuOpened(const std::shared_ptr<ui::PopUpButton>& popUp) {
+    auto window = popUp->window();
+    if (!window) {
+        return;
+    }
+    const Rect inWindow = popUp->convertRectToWindow(popUp->bounds());
+    const Rect button(window->convertPointToScreen(inWindow.origin), inWindow.size);
+    const Rect onRoot = rootRectOfScreen(button);
+    const Rect area = workAreaAt(clampPixels(onRoot.midX()), clampPixels(onRoot.midY()));
+    // Shown while the kit shows it (its window list holds it).
+    StatusMenuWindow::showForPopUp(popUp, button, screenRectOfRoot(area));
+    windowsDidChange();
 }
 
 bool X11WindowPresenter::pressClosesPopup(int rootX, int rootY) {
