@@ -1024,6 +1024,17 @@ void X11WindowPresenter::popUpMenuOpened(const std::shared_ptr<ui::PopUpButton>&
     windowsDidChange();
 }
 
+void X11WindowPresenter::releaseGrabsOfClosedMenus() {
+    // Held until the next look, the grab would take the person's next click (on what the chosen
+    // item just showed) for one that closes the menu, and keep it from every other client.
+    for (auto& [number, surface] : surfaces_) {
+        auto window = surface.window.lock();
+        if (surface.grabbed && (!window || !isShown(*window))) {
+            releaseGrab(surface);
+        }
+    }
+}
+
 bool X11WindowPresenter::pressClosesPopup(int rootX, int rootY) {
     for (auto& [number, surface] : surfaces_) {
         if (!surface.grabbed) {
@@ -1290,11 +1301,13 @@ void X11WindowPresenter::handleKey(const void* raw, bool down) {
         app->sendEvent(ui::Event::keyEvent(down ? events::EventType::keyDown : events::EventType::keyUp,
                                            *code, text, flags, window));
     }
+    releaseGrabsOfClosedMenus();  // Return and Escape close a menu
     windowsDidChange();
 }
 
 void X11WindowPresenter::handleButton(const void* raw, bool down) {
     const auto* button = static_cast<const xcb_button_press_event_t*>(raw);
+    releaseGrabsOfClosedMenus();
     if (down && pressClosesPopup(button->root_x, button->root_y)) {
         swallowedButton_ = button->detail;
         return;
@@ -1347,6 +1360,7 @@ void X11WindowPresenter::handleButton(const void* raw, bool down) {
         type = down ? events::EventType::rightMouseDown : events::EventType::rightMouseUp;
     }
     app->sendEvent(ui::Event::mouseEvent(type, location, count, window, flags));
+    releaseGrabsOfClosedMenus();  // a click on an item closes the menu
     windowsDidChange();
 }
 

@@ -235,6 +235,8 @@ private:
     void releaseGrab(Surface& surface);
     // A press outside the shown popup menu closes it; true when the press was taken for that.
     bool pressClosesPopup(int rootX, int rootY);
+    // Lets go of the pointer and keyboard held for a menu the kit has closed meanwhile.
+    void releaseGrabsOfClosedMenus();
     void readMonitors();
     std::uint32_t gcFor(const Surface& surface);
     void setTitle(Surface& surface, const std::string& title);
