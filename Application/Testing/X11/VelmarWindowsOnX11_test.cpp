@@ -718,6 +718,21 @@ protected:
         return end && std::abs(*end - (knobX(slider, value) - kSliderKnobRadius)) <= 2;
     }
 
+    // Whether a control is drawn with the focus ring round it (the accent colour over its top
+    // edge, left of where a slider's knob is at 30 % or more): it holds the keys.
+    bool showsFocusRing(const testing::RootRect& control) {
+        const platform::Bitmap picture = x.capture(control);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 30; column < 60; ++column) {
+                const std::uint32_t pixel = picture.pixel(column, row);
+                if (static_cast<int>(pixel & 0xFF) - static_cast<int>((pixel >> 16) & 0xFF) > 40) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // Clicks the size pop-up once and waits for its menu; the menu's place.
     std::optional<testing::RootRect> openSizeMenu(const testing::RootRect& window, const std::string& name) {
         const testing::RootRect button = sizePopUp(window);
@@ -765,8 +780,15 @@ TEST_F(VelmarAppearanceOnX11Test, RelativeChosenByClickShowsTheSlidersWhichMoveB
     ASSERT_TRUE(relative) << "Relative is not stored at 50 % × 50 % with both sliders shown: "
                           << whatHappened();
 
-    // A click on the knob holds it where it is and gives the slider the keys.
+    // A click on the knob holds it where it is and gives the slider the keys. The window manager
+    // passes a click on to the window only once it has raised and focused it, so a key typed
+    // before the ring shows could reach the window first.
+    EXPECT_FALSE(showsFocusRing(widthSlider)) << "the pop-up holds the keys";
     click(knobX(widthSlider, 50), widthSlider.y + widthSlider.height / 2);
+    const bool focused = velmar->waitUntil(
+        [&] { return showsFocusRing(widthSlider) && sliderShows(widthSlider, 50); }, kWindowsDeadline);
+    ASSERT_TRUE(focused) << "the click on the knob does not give the width slider the keys: "
+                         << whatHappened();
     tap(kRightKey);
     const bool byKey = velmar->waitUntil(
         [&] { return storedRelative(0.55, 0.5) && sliderShows(widthSlider, 55); }, kWindowsDeadline);
