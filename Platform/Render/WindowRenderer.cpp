@@ -561,7 +561,7 @@ private:
     void drawSlider(ui::Slider& slider, Rect device) {
         double range = slider.maxValue() - slider.minValue();
         double fraction = range != 0 ? (slider.doubleValue() - slider.minValue()) / range : 0;
-        double knob = 10 * scale_;
+        double knob = ui::Slider::knobRadius * scale_;
         double track = 4 * scale_;
         Rect line(device.minX() + knob, device.midY() - track / 2, std::max(0.0, device.width() - 2 * knob),
                   track);

@@ -9,6 +9,7 @@
 #include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
+#include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/Box.h"
 #include "Platform/UI/Views/View.h"
@@ -32,8 +33,13 @@ public:
         }
     }
     void mouseDragged(const ui::Event& event) override { mouseMoved(event); }
-    void mouseUp(const ui::Event& event) override {
+    void mouseDown(const ui::Event&) override {
         if (auto window = window_.lock()) {
+            window->pressed();
+        }
+    }
+    void mouseUp(const ui::Event& event) override {
+        if (auto window = window_.lock(); window && window->choosesOnRelease()) {
             window->chooseAt(event.locationInWindow());
         }
     }
@@ -99,11 +105,19 @@ Rect StatusMenuWindow::placement(Size size, Rect item, Rect workArea) {
     return Rect(x, y, size.width, size.height);
 }
 
-std::shared_ptr<StatusMenuWindow> StatusMenuWindow::show(const std::shared_ptr<ui::Menu>& menu,
-                                                         Rect item,
-                                                         Rect workArea) {
+Rect StatusMenuWindow::popUpPlacement(Size size, double rowTop, Rect button, Rect workArea) {
+    // Screen coordinates run up: the row's middle on the button's, the menu's top above it.
+    const double top = button.midY() + rowHeight / 2 + rowTop;
+    double y = top - size.height;
+    y = std::min(std::max(y, workArea.minY()), workArea.maxY() - size.height);
+    const double x = std::max(workArea.minX(), std::min(button.minX(), workArea.maxX() - size.width));
+    return Rect(x, y, size.width, size.height);
+}
+
+std::shared_ptr<StatusMenuWindow> StatusMenuWindow::make(const std::shared_ptr<ui::Menu>& menu,
+                                                         double leastWidth) {
     const auto items = menu->visibleItems();
-    double width = minimumWidth;
+    double width = std::max(minimumWidth, leastWidth);
     double height = 0;
     for (const auto& entry : items) {
         height += entry->isSeparatorItem() ? separatorHeight : rowHeight;
@@ -112,8 +126,7 @@ std::shared_ptr<StatusMenuWindow> StatusMenuWindow::show(const std::shared_ptr<u
         }
     }
     height = std::max(height, rowHeight);
-    const Rect frame = placement(Size(width, height), item, workArea);
-    auto window = std::make_shared<StatusMenuWindow>(frame, ui::style::borderless);
+    auto window = std::make_shared<StatusMenuWindow>(Rect(0, 0, width, height), ui::style::borderless);
     window->menu_ = menu;
     window->items_ = items;
     window->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
@@ -123,6 +136,7 @@ std::shared_ptr<StatusMenuWindow> StatusMenuWindow::show(const std::shared_ptr<u
     window->setTitle(menu->title());
     auto rows = std::make_shared<StatusMenuRowsView>(Rect(0, 0, width, height), window);
     window->contentView()->addSubview(rows);
+    window->rowsView_ = rows;
     window->highlight_ = std::make_shared<ui::View>(Rect(0, 0, width, rowHeight));
     window->highlight_->setWantsLayer(true);
     window->highlight_->layer()->setBackgroundColor(Color::rgb(0.78, 0.86, 1.0));
@@ -147,9 +161,41 @@ std::shared_ptr<StatusMenuWindow> StatusMenuWindow::show(const std::shared_ptr<u
         label->setTextColor(entry->isEnabled() ? Color::black() : Color::grey(0.55));
         rows->addSubview(label);
     }
+    return window;
+}
+
+std::shared_ptr<StatusMenuWindow> StatusMenuWindow::show(const std::shared_ptr<ui::Menu>& menu,
+                                                         Rect item,
+                                                         Rect workArea) {
+    auto window = make(menu, 0);
+    window->setFrame(placement(window->frame().size, item, workArea), false);
     ui::Application::shared()->activate(true);
     window->makeKeyAndOrderFront();
-    window->makeFirstResponder(rows);
+    window->makeFirstResponder(window->rowsView_);
+    return window;
+}
+
+std::shared_ptr<StatusMenuWindow>
+StatusMenuWindow::showForPopUp(const std::shared_ptr<ui::PopUpButton>& popUp, Rect button, Rect workArea) {
+    auto menu = popUp->menu();
+    auto window = make(menu, button.width());
+    window->popUp_ = popUp;
+    window->owner_ = popUp->window();
+    window->popUpMenu_ = true;
+    // The selected item lies over the button, highlighted (the first row when none is).
+    const auto selected = popUp->selectedItem();
+    const auto found = std::find(window->items_.begin(), window->items_.end(), selected);
+    const std::size_t row =
+        found != window->items_.end() ? static_cast<std::size_t>(found - window->items_.begin()) : 0;
+    const double rowTop = window->rows_.empty() ? 0 : window->frame().height() - window->rows_[row].second;
+    window->setFrame(popUpPlacement(window->frame().size, rowTop, button, workArea), false);
+    if (found != window->items_.end() && selected->isEnabled()) {
+        window->highlighted_ = row;
+        window->showHighlight();
+    }
+    ui::Application::shared()->activate(true);
+    window->makeKeyAndOrderFront();
+    window->makeFirstResponder(window->rowsView_);
     return window;
 }
 
@@ -219,11 +265,19 @@ void StatusMenuWindow::chooseHighlighted() {
 void StatusMenuWindow::choose(std::optional<std::size_t> row) {
     auto menu = menu_;
     const auto items = items_;
-    close();
+    auto popUp = popUp_.lock();
+    closeMenuWindow();
     if (!menu) {
         return;
     }
-    if (row && *row < items.size() && !items[*row]->isSeparatorItem()) {
+    const bool onItem = row && *row < items.size() && !items[*row]->isSeparatorItem();
+    if (onItem && popUp) {
+        menu->closeMenu();
+        const int index = menu->indexOfItem(items[*row]);
+        if (index >= 0) {
+            popUp->userSelectItem(static_cast<std::size_t>(index));
+        }
+    } else if (onItem && !popUpMenu_) {
         if (!menu->choose(items[*row])) {
             menu->closeMenu();
         }
@@ -233,9 +287,17 @@ void StatusMenuWindow::choose(std::optional<std::size_t> row) {
 }
 
 void StatusMenuWindow::dismiss() {
-    close();
+    closeMenuWindow();
     if (menu_) {
         menu_->closeMenu();
+    }
+}
+
+void StatusMenuWindow::closeMenuWindow() {
+    close();
+    // The pop-up's window takes the keyboard back, so that its keys reach the button again.
+    if (auto owner = owner_.lock(); owner && owner->isVisible()) {
+        owner->makeKeyWindow();
     }
 }
 

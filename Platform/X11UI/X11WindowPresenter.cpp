@@ -17,6 +17,8 @@
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Render/CairoImage.h"
 #include "Platform/Render/WindowRenderer.h"
+#include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/Event.h"
@@ -1008,6 +1010,31 @@ void X11WindowPresenter::releaseGrab(Surface& surface) {
     xcb_flush(connection_);
 }
 
+void X11WindowPresenter::popUpMenuOpened(const std::shared_ptr<ui::PopUpButton>& popUp) {
+    auto window = popUp->window();
+    if (!window) {
+        return;
+    }
+    const Rect inWindow = popUp->convertRectToWindow(popUp->bounds());
+    const Rect button(window->convertPointToScreen(inWindow.origin), inWindow.size);
+    const Rect onRoot = rootRectOfScreen(button);
+    const Rect area = workAreaAt(clampPixels(onRoot.midX()), clampPixels(onRoot.midY()));
+    // Shown while the kit shows it (its window list holds it).
+    StatusMenuWindow::showForPopUp(popUp, button, screenRectOfRoot(area));
+    windowsDidChange();
+}
+
+void X11WindowPresenter::releaseGrabsOfClosedMenus() {
+    // Held until the next look, the grab would take the person's next click (on what the chosen
+    // item just showed) for one that closes the menu, and keep it from every other client.
+    for (auto& [number, surface] : surfaces_) {
+        auto window = surface.window.lock();
+        if (surface.grabbed && (!window || !isShown(*window))) {
+            releaseGrab(surface);
+        }
+    }
+}
+
 bool X11WindowPresenter::pressClosesPopup(int rootX, int rootY) {
     for (auto& [number, surface] : surfaces_) {
         if (!surface.grabbed) {
@@ -1274,11 +1301,13 @@ void X11WindowPresenter::handleKey(const void* raw, bool down) {
         app->sendEvent(ui::Event::keyEvent(down ? events::EventType::keyDown : events::EventType::keyUp,
                                            *code, text, flags, window));
     }
+    releaseGrabsOfClosedMenus();  // Return and Escape close a menu
     windowsDidChange();
 }
 
 void X11WindowPresenter::handleButton(const void* raw, bool down) {
     const auto* button = static_cast<const xcb_button_press_event_t*>(raw);
+    releaseGrabsOfClosedMenus();
     if (down && pressClosesPopup(button->root_x, button->root_y)) {
         swallowedButton_ = button->detail;
         return;
@@ -1331,6 +1360,7 @@ void X11WindowPresenter::handleButton(const void* raw, bool down) {
         type = down ? events::EventType::rightMouseDown : events::EventType::rightMouseUp;
     }
     app->sendEvent(ui::Event::mouseEvent(type, location, count, window, flags));
+    releaseGrabsOfClosedMenus();  // a click on an item closes the menu
     windowsDidChange();
 }
 

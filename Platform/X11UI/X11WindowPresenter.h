@@ -27,6 +27,7 @@ class RunLoopSource;
 }
 
 namespace platform::ui {
+class PopUpButton;
 class Window;
 }
 
@@ -115,6 +116,8 @@ public:
     X11WindowPresenter& operator=(const X11WindowPresenter&) = delete;
 
     void windowsDidChange() override;
+    // Shows the menu as a popup menu (StatusMenuWindow) with the selected item over the button.
+    void popUpMenuOpened(const std::shared_ptr<ui::PopUpButton>& popUp) override;
 
     // Brings the X windows in line with the kit's windows and puts changed pictures on screen.
     void present();
@@ -232,6 +235,8 @@ private:
     void releaseGrab(Surface& surface);
     // A press outside the shown popup menu closes it; true when the press was taken for that.
     bool pressClosesPopup(int rootX, int rootY);
+    // Lets go of the pointer and keyboard held for a menu the kit has closed meanwhile.
+    void releaseGrabsOfClosedMenus();
     void readMonitors();
     std::uint32_t gcFor(const Surface& surface);
     void setTitle(Surface& surface, const std::string& title);

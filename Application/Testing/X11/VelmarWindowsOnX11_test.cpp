@@ -31,6 +31,8 @@
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XTestInput.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
+#include "Application/Theme/SizeMode.h"
+#include "Application/Theme/SizeModeController.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Render/TextPainter.h"
@@ -587,6 +589,242 @@ TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
     expectLineOfText(picture, picture.pixelsHigh() - 256, picture.pixelsHigh() - 224,
                      "Hold Super and press Tab", platform::Font::boldSystemFont(22), 32,
                      "Hold ⌘ and press Tab");
+}
+
+// The appearance pane, laid out by its nib inside the preferences' tab view (12 points in from the
+// window's edges, the tabs' row at its top): the size pop-up and the width and height sliders, from
+// the window's top left, each 240 × 24. A slider's track runs one knob's width (10) inside each
+// end; both go from 10 to 100 %.
+constexpr int kPaneControlsLeft = 192;
+constexpr int kSizePopUpTop = 102;
+constexpr int kWidthSliderTop = 138;
+constexpr int kHeightSliderTop = 174;
+constexpr int kPaneControlWidth = 240;
+constexpr int kPaneControlHeight = 24;
+constexpr int kSliderKnobRadius = 10;
+constexpr std::uint32_t kSliderFill = 0xFF2F6CBC;
+constexpr std::uint32_t kDownKey = 0xff54;
+constexpr std::uint32_t kUpKey = 0xff52;
+constexpr std::uint32_t kRightKey = 0xff53;
+constexpr std::uint32_t kReturnKey = 0xff0d;
+
+// Preferences › Appearance, used with the mouse and the keys on X11.
+class VelmarAppearanceOnX11Test : public VelmarWindowsOnX11Test {
+protected:
+    void tap(std::uint32_t keysym) {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(probe);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        ASSERT_NE(codes, nullptr);
+        xcb_test_fake_input(probe, XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(probe, XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        sync();
+    }
+    void drag(int fromX, int toX, int atY) {
+        xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                            static_cast<std::int16_t>(fromX), static_cast<std::int16_t>(atY), 0);
+        xcb_test_fake_input(probe, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                            static_cast<std::int16_t>(toX), static_cast<std::int16_t>(atY), 0);
+        xcb_test_fake_input(probe, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
+    }
+
+    xcb_window_t inputFocus() {
+        auto* focus = xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr);
+        const xcb_window_t window = focus != nullptr ? focus->focus : XCB_NONE;
+        std::free(focus);
+        return window;
+    }
+
+    // The stored size mode, as the next launch reads it.
+    std::optional<SizeMode> storedSizeMode() {
+        auto stored = nlohmann::json::parse(
+            testing::readAll(home() / ".config/velmar/defaults/com.hestovar.Velmar.json"), nullptr, false);
+        if (!stored.is_object() || !stored.contains(SizeModeController::key) ||
+            !stored[SizeModeController::key].is_string()) {
+            return std::nullopt;
+        }
+        return SizeMode::fromJSON(stored[SizeModeController::key].get<std::string>());
+    }
+    bool storedRelative(double width, double height) {
+        auto mode = storedSizeMode();
+        return mode && mode->isRelative() && std::abs(mode->widthScale() - width) < 0.005 &&
+               std::abs(mode->heightScale() - height) < 0.005;
+    }
+
+    // Opens Preferences › Appearance from the status menu; the window's place, once the pane shows.
+    std::optional<testing::RootRect> openAppearance() {
+        auto menu = openStatusMenu();
+        if (!menu) {
+            return std::nullopt;
+        }
+        auto preferences = choose(*menu, kPreferencesRow, "Preferences");
+        if (!preferences) {
+            return std::nullopt;
+        }
+        const testing::RootRect window = x.placeOf(*preferences);
+        std::optional<testing::RootRect> selected;
+        if (!velmar->waitUntil([&] { return (selected = selectedTabIn(x.capture(window))).has_value(); },
+                               kWindowsDeadline)) {
+            ADD_FAILURE() << "no tab is shown selected: " << whatHappened();
+            return std::nullopt;
+        }
+        const testing::RootRect tab = preferencesTabs(window.width)[1];
+        click(window.x + tab.x + tab.width / 2, window.y + selected->y + selected->height / 2);
+        const bool shown = velmar->waitUntil(
+            [&] {
+                selected = selectedTabIn(x.capture(window));
+                return selected && std::abs(selected->x - tab.x) <= 2 && !statusMenu() &&
+                       showsSomething(x.capture(sizePopUp(window)));
+            },
+            kWindowsDeadline);
+        shot("7-appearance");
+        if (!shown) {
+            ADD_FAILURE() << "the Appearance pane is not shown: " << whatHappened();
+            return std::nullopt;
+        }
+        return window;
+    }
+
+    static testing::RootRect sizePopUp(const testing::RootRect& window) {
+        return {window.x + kPaneControlsLeft, window.y + kSizePopUpTop, kPaneControlWidth,
+                kPaneControlHeight};
+    }
+    static testing::RootRect slider(const testing::RootRect& window, int top) {
+        return {window.x + kPaneControlsLeft, window.y + top, kPaneControlWidth, kPaneControlHeight};
+    }
+    // Where on the root a slider's knob is at a value (10 to 100).
+    static int knobX(const testing::RootRect& slider, double value) {
+        const double track = slider.width - 2 * kSliderKnobRadius;
+        return slider.x + kSliderKnobRadius + static_cast<int>(std::lround((value - 10) / 90 * track));
+    }
+    // The right end of a slider's filled track, as drawn (the knob covers its last knob radius);
+    // none while the slider is not drawn.
+    std::optional<int> filledTrackEnd(const testing::RootRect& slider) {
+        const platform::Bitmap picture = x.capture(slider);
+        std::optional<int> end;
+        for (int column = 0; column < picture.pixelsWide(); ++column) {
+            if (picture.pixel(column, picture.pixelsHigh() / 2) == kSliderFill) {
+                end = slider.x + column;
+            }
+        }
+        return end;
+    }
+    // Whether the slider is drawn with its knob at a value.
+    bool sliderShows(const testing::RootRect& slider, double value) {
+        auto end = filledTrackEnd(slider);
+        return end && std::abs(*end - (knobX(slider, value) - kSliderKnobRadius)) <= 2;
+    }
+
+    // Whether a control is drawn with the focus ring round it (the accent colour over its top
+    // edge, left of where a slider's knob is at 30 % or more): it holds the keys.
+    bool showsFocusRing(const testing::RootRect& control) {
+        const platform::Bitmap picture = x.capture(control);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 30; column < 60; ++column) {
+                const std::uint32_t pixel = picture.pixel(column, row);
+                if (static_cast<int>(pixel & 0xFF) - static_cast<int>((pixel >> 16) & 0xFF) > 40) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Clicks the size pop-up once and waits for its menu; the menu's place.
+    std::optional<testing::RootRect> openSizeMenu(const testing::RootRect& window, const std::string& name) {
+        const testing::RootRect button = sizePopUp(window);
+        click(button.x + button.width / 2, button.y + button.height / 2);
+        std::optional<testing::RootRect> menu;
+        velmar->waitUntil(
+            [&] {
+                auto shown = statusMenu();
+                menu = shown ? std::optional(x.placeOf(*shown)) : std::nullopt;
+                // Shown, and holding the keyboard, as a menu does once it is open.
+                return menu && showsSomething(x.capture(*menu)) && inputFocus() == *shown;
+            },
+            kWindowsDeadline);
+        shot(name);
+        EXPECT_TRUE(menu) << "no menu opens: " << whatHappened();
+        if (menu) {
+            EXPECT_EQ(menu->height, 2 * kStatusMenuRowHeight) << "Full screen, Relative";
+            EXPECT_GE(menu->width, button.width) << "as wide as the button";
+            EXPECT_EQ(menu->x, button.x);
+            EXPECT_EQ(menu->y, button.y) << "the selected item (Full screen, the first) over the button";
+            EXPECT_TRUE(x.workArea().contains(*menu));
+        }
+        return menu;
+    }
+};
+
+TEST_F(VelmarAppearanceOnX11Test, RelativeChosenByClickShowsTheSlidersWhichMoveByKeysAndByDrag) {
+    startVelmar();
+    auto window = openAppearance();
+    ASSERT_TRUE(window);
+    const testing::RootRect widthSlider = slider(*window, kWidthSliderTop);
+    const testing::RootRect heightSlider = slider(*window, kHeightSliderTop);
+    EXPECT_FALSE(filledTrackEnd(widthSlider)) << "full screen: no sliders";
+    auto menu = openSizeMenu(*window, "8-size-menu");
+    ASSERT_TRUE(menu);
+
+    click(menu->x + menu->width / 2, menu->y + kStatusMenuRowHeight + kStatusMenuRowHeight / 2);  // Relative
+    const bool relative = velmar->waitUntil(
+        [&] {
+            return !statusMenu() && storedRelative(0.5, 0.5) && sliderShows(widthSlider, 50) &&
+                   sliderShows(heightSlider, 50);
+        },
+        kWindowsDeadline);
+    shot("9-relative");
+    ASSERT_TRUE(relative) << "Relative is not stored at 50 % × 50 % with both sliders shown: "
+                          << whatHappened();
+
+    // A click on the knob holds it where it is and gives the slider the keys. The window manager
+    // passes a click on to the window only once it has raised and focused it, so a key typed
+    // before the ring shows could reach the window first.
+    EXPECT_FALSE(showsFocusRing(widthSlider)) << "the pop-up holds the keys";
+    click(knobX(widthSlider, 50), widthSlider.y + widthSlider.height / 2);
+    const bool focused = velmar->waitUntil(
+        [&] { return showsFocusRing(widthSlider) && sliderShows(widthSlider, 50); }, kWindowsDeadline);
+    ASSERT_TRUE(focused) << "the click on the knob does not give the width slider the keys: "
+                         << whatHappened();
+    tap(kRightKey);
+    const bool byKey = velmar->waitUntil(
+        [&] { return storedRelative(0.55, 0.5) && sliderShows(widthSlider, 55); }, kWindowsDeadline);
+    EXPECT_TRUE(byKey) << "Right does not move the width slider to 55: " << whatHappened();
+
+    // Dragged from its knob 44 pixels right: 18 of the track's 90 units (220 pixels).
+    drag(knobX(heightSlider, 50), knobX(heightSlider, 50) + 44, heightSlider.y + heightSlider.height / 2);
+    const bool byDrag = velmar->waitUntil(
+        [&] { return storedRelative(0.55, 0.68) && sliderShows(heightSlider, 68); }, kWindowsDeadline);
+    shot("10-sliders-moved");
+    EXPECT_TRUE(byDrag) << "the height slider does not follow the drag to 68: " << whatHappened();
+}
+
+TEST_F(VelmarAppearanceOnX11Test, TheSizeMenuAndTheClosedPopUpAnswerTheKeys) {
+    startVelmar();
+    auto window = openAppearance();
+    ASSERT_TRUE(window);
+    const testing::RootRect widthSlider = slider(*window, kWidthSliderTop);
+    ASSERT_TRUE(openSizeMenu(*window, "11-size-menu-keys"));
+    tap(kDownKey);
+    tap(kReturnKey);
+    const bool relative = velmar->waitUntil(
+        [&] { return !statusMenu() && storedRelative(0.5, 0.5) && sliderShows(widthSlider, 50); },
+        kWindowsDeadline);
+    EXPECT_TRUE(relative) << "Down and Return do not choose Relative: " << whatHappened();
+
+    // The click gave the pop-up the keys: Up on the closed button goes back to Full screen.
+    tap(kUpKey);
+    const bool fullscreen = velmar->waitUntil(
+        [&] {
+            auto mode = storedSizeMode();
+            return mode && !mode->isRelative() && !filledTrackEnd(widthSlider);
+        },
+        kWindowsDeadline);
+    shot("12-fullscreen-by-key");
+    EXPECT_TRUE(fullscreen) << "Up on the pop-up does not choose Full screen: " << whatHappened();
 }
 
 // The preferences' Advanced page, where a person records the cycle hotkey: a click on "Record",

@@ -17,8 +17,12 @@
 #include <vector>
 
 #include "Application/Testing/X11/X11PresenterTest.h"
+#include "Application/Testing/X11/XTestInput.h"
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Render/WindowRenderer.h"
+#include "Platform/UI/Controls/Menu.h"
+#include "Platform/UI/Controls/MenuItem.h"
+#include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/TabView.h"
@@ -28,6 +32,7 @@
 #include "Platform/UI/Windows/ViewController.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/X11UI/StatusMenuWindow.h"
 #include "Support/Dispatch/Deterministic.h"
 
 namespace platform::x11ui {
@@ -373,6 +378,90 @@ public:
 private:
     Size size_;
 };
+
+// What the pop-up's items are sent to; a menu item without an action cannot be chosen.
+class PopUpChoicesTarget : public ui::Object {
+public:
+    PopUpChoicesTarget() {
+        addAction("sizeAction:", [](const std::shared_ptr<ui::Object>&) {});
+    }
+};
+
+// A person picks an item of a pop-up's menu and at once clicks a view beside the pop-up: the click
+// reaches the server before the presenter has read the pick, and so comes while the menu still
+// holds the pointer. It is the person's click on the view all the same, not one that closes a menu.
+TEST_F(X11WindowPresenterTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnderIt) {
+    auto panel = makeWindow<KeyablePanel>(Rect(100, 300, 400, 200), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    auto popUp = std::make_shared<ui::PopUpButton>(Rect(20, 150, 200, 26));
+    auto target = std::make_shared<PopUpChoicesTarget>();
+    for (const char* title : {"Full screen", "Relative"}) {
+        auto item = popUp->addItem(title);
+        item->setAction("sizeAction:");
+        item->setTarget(target);
+    }
+    auto view = std::make_shared<RecordingView>(Rect(250, 20, 100, 60));
+    panel->contentView()->addSubview(popUp);
+    panel->contentView()->addSubview(view);
+    app->activate(true);
+    panel->makeKeyAndOrderFront();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(native(*panel)); }));
+    // On the root the panel's top is at 800 - 500 = 300: the pop-up's middle at (220, 337), the
+    // view's at (400, 450), away from where the menu opens.
+    const auto menuFrame = [&]() -> std::optional<Rect> {
+        for (const auto& window : app->windows()) {
+            if (dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr && window->isVisible()) {
+                return presenter->nativeFrame(window->windowNumber());
+            }
+        }
+        return std::nullopt;
+    };
+    const auto ofType = [&](events::EventType type) {
+        return std::count_if(view->events.begin(), view->events.end(),
+                             [&](const ui::Event& event) { return event.type() == type; });
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> keys;  // pressed in the open menu; none: a click on the second row
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"a click on an item", {}, "Relative"},
+        {"Up and Return", {0xff52, 0xff0d}, "Full screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->events.clear();
+        movePointer(220, 337);
+        button(1, true);
+        button(1, false);
+        // Open once it holds the pointer and the keyboard.
+        ASSERT_TRUE(
+            pumpUntil([&] { return menuFrame() && !velmar::testing::grabWholeKeyboard(probe, root); }));
+        const Rect menu = *menuFrame();
+        if (c.keys.empty()) {
+            movePointer(static_cast<int>(menu.minX()) + 40,
+                        static_cast<int>(menu.minY() + 1.5 * StatusMenuWindow::rowHeight));
+            button(1, true);
+            button(1, false);
+        }
+        for (std::uint32_t keysym : c.keys) {
+            key(keysym, true);
+            key(keysym, false);
+        }
+        movePointer(400, 450);
+        button(1, true);
+        button(1, false);
+        ASSERT_TRUE(pumpUntil([&] { return ofType(events::EventType::leftMouseUp) == 1; }))
+            << "the click on the view is lost";
+        EXPECT_EQ(ofType(events::EventType::leftMouseDown), 1);
+        EXPECT_EQ(panel->firstResponder(), view);
+        EXPECT_EQ(popUp->titleOfSelectedItem(), c.chosen);
+        EXPECT_FALSE(popUp->menu()->isOpen());
+        EXPECT_TRUE(velmar::testing::grabWholeKeyboard(probe, root)) << "the menu still holds the keyboard";
+    }
+}
 
 TEST_F(X11WindowPresenterTest, AManagedWindowOpensFullyInsideTheWorkAreaCentredUnderThePointerWhenNotPlaced) {
     // The screen is 1280 × 800; the pointer rests on it.

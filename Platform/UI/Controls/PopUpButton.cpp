@@ -5,6 +5,8 @@
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
+#include "Platform/UI/Windows/Window.h"
+#include "Platform/UI/Windows/WindowPresenter.h"
 
 namespace platform::ui {
 
@@ -103,8 +105,20 @@ std::string PopUpButton::stringValue() const {
 }
 
 void PopUpButton::mouseDown(const Event&) {
-    if (isEnabled()) {
-        menu()->open();
+    if (!isEnabled()) {
+        return;
+    }
+    // Up and Down then choose on the button itself once its menu is closed.
+    if (auto window = this->window()) {
+        window->makeFirstResponder(self<PopUpButton>());
+    }
+    openMenu();
+}
+
+void PopUpButton::openMenu() {
+    menu()->open();
+    if (auto presenter = windowPresenter()) {
+        presenter->popUpMenuOpened(self<PopUpButton>());
     }
 }
 
@@ -129,7 +143,7 @@ void PopUpButton::keyDown(const Event& event) {
             }
             return;
         case keys::space:
-            menu()->open();
+            openMenu();
             return;
         default:
             Control::keyDown(event);

@@ -40,13 +40,16 @@ public:
     bool userSelectItem(std::size_t index);
 
     std::string stringValue() const override;
-    // A click opens the menu.
+    // A click gives the pop-up the keyboard and opens the menu.
     void mouseDown(const Event& event) override;
     // On the focused pop-up, Up and Down pick the item above or below (as the user), Space opens
     // the menu.
     void keyDown(const Event& event) override;
 
 private:
+    // Opens the menu, and shows it where a presenter draws windows.
+    void openMenu();
+
     std::shared_ptr<Menu> menu_;
     int selected_ = -1;
 };

@@ -10,12 +10,18 @@
 // runs on the main thread.
 namespace platform::ui {
 
+class PopUpButton;
+
 class WindowPresenter {
 public:
     virtual ~WindowPresenter() = default;
     // Something about the application's windows changed; the presenter brings the display in line
     // later on the main run loop, once for any number of calls in between.
     virtual void windowsDidChange() = 0;
+    // The user opened a pop-up button's menu (it is open in the model now). A display that draws no
+    // menus of its own shows it as a window, and the item chosen there is the user's pick
+    // (PopUpButton::userSelectItem). Without a presenter the menu is only open in the model.
+    virtual void popUpMenuOpened(const std::shared_ptr<PopUpButton>& popUp) { (void)popUp; }
 };
 
 // The presenter of the process, or null; installing null removes it.
