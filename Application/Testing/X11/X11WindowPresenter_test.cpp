@@ -243,10 +243,11 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     })) << x.diagnosis();
     auto panel = makeWindow<KeyablePanel>(Rect(0, 0, 1280, 800), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
-    app->activate(true);
     const auto showPanel = [&] {
         panel->setAlphaValue(1);
         panel->makeKeyAndOrderFront();
+        // As the switcher opens: the application comes forward with it.
+        app->activate(true);
         std::uint32_t shown = 0;
         const bool focused = pumpUntil([&] {
             if (!presenter->nativeWindow(panel->windowNumber()) || !viewable(shown = native(*panel))) {
@@ -278,6 +279,8 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     x.requestActive(chosen);
     EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
     EXPECT_EQ(x.activeWindow(), chosen);
+    // The keyboard went to the chosen window: the application is no longer the active one.
+    EXPECT_TRUE(pumpUntil([&] { return !app->isActive(); }));
 
     // Closed with nothing activated: it goes when the wait runs out.
     ASSERT_EQ(showPanel(), id);
