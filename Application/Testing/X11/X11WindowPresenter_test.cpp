@@ -278,7 +278,9 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     const std::uint32_t chosen = x.activeWindow() == first ? *second : *first;
     x.requestActive(chosen);
     EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
-    EXPECT_EQ(x.activeWindow(), chosen);
+    // On its way to the chosen window the window manager may name the one active before the panel
+    // took the keyboard for a moment, which ends the wait too: the chosen one is active once it is done.
+    EXPECT_TRUE(pumpUntil([&] { return x.activeWindow() == chosen; }));
     // The keyboard went to the chosen window: the application is no longer the active one.
     EXPECT_TRUE(pumpUntil([&] { return !app->isActive(); }));
 
