@@ -1068,6 +1068,13 @@ void X11WindowPresenter::destroy(Surface& surface) {
     xcb_destroy_window(connection_, surface.id);
 }
 
+bool X11WindowPresenter::focusIsOurs() {
+    auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    const bool ours = reply != nullptr && surfaceOfNative(reply->focus) != nullptr;
+    std::free(reply);
+    return ours;
+}
+
 X11WindowPresenter::Surface* X11WindowPresenter::surfaceOfNative(std::uint32_t id) {
     for (auto& [number, surface] : surfaces_) {
         if (surface.id == id) {
@@ -1217,6 +1224,23 @@ void X11WindowPresenter::handle(const void* raw) {
                         windowsDidChange();
                     }
                 }
+            }
+            break;
+        }
+        case XCB_FOCUS_OUT: {
+            // The keyboard went from the key window to a window that is not the program's (another
+            // client's, one the window manager names active or not, or none): the application is no
+            // longer the active one, as when a person clicks another application's window. A grab
+            // (a menu's, the keyboard taken for a recording) moves no focus; a focus change while
+            // a grab lasts does.
+            const auto* focus = static_cast<const xcb_focus_out_event_t*>(raw);
+            Surface* surface = surfaceOfNative(focus->event);
+            auto window = surface != nullptr ? surface->window.lock() : nullptr;
+            if (window && window->isKeyWindow() && focus->mode != XCB_NOTIFY_MODE_GRAB &&
+                focus->mode != XCB_NOTIFY_MODE_UNGRAB && focus->detail != XCB_NOTIFY_DETAIL_INFERIOR &&
+                focus->detail != XCB_NOTIFY_DETAIL_POINTER && !focusIsOurs()) {
+                ui::Application::shared()->deactivate();
+                windowsDidChange();
             }
             break;
         }

@@ -249,6 +249,8 @@ private:
                            int top,
                            int bottom);
     Surface* surfaceOfNative(std::uint32_t id);
+    // Whether the keyboard focus is on one of the kit's windows now (a round trip).
+    bool focusIsOurs();
     // A point of an X window (pixels from its top left) in its kit window's coordinates.
     Point locationInWindow(const Surface& surface, int x, int y) const;
     bool checkConnection();

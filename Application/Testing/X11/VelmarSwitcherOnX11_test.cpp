@@ -566,6 +566,57 @@ TEST_F(VelmarSwitcherOnX11Test, AfterTheWindowManagerRestartsOneSuperTabStillRai
     EXPECT_TRUE(velmar->running()) << velmar->errors();
 }
 
+// A window manager that starts while Velmar runs (here after another has ended) takes up the windows
+// and makes active the one that has the keyboard. When Velmar counts that window focused already,
+// it is still the window used last: a window Velmar has taken up since without a window manager's
+// activation (an application's dock window that became a normal one) comes second, and one
+// Super+Tab raises it.
+TEST_F(VelmarSwitcherOnX11Test, AWindowTheStartingWindowManagerMakesActiveIsTheOneUsedLast) {
+    startVelmar();
+    x.spawn({testing::testClientPath(), "--type", "DOCK", "Later", "Later"});
+    std::optional<std::uint32_t> later;
+    ASSERT_TRUE(x.waitUntil([&] { return (later = x.clientTitled("Later")).has_value(); }, kDeadline))
+        << x.diagnosis();
+    // Used last: Alpha, then Bravo.
+    const auto windows = openTrackedAndActivate({"Bravo", "Alpha"});
+    const std::uint32_t alpha = windows[1];
+
+    // The dock window becomes a normal window: Velmar takes it up as a window just opened, in
+    // front of the others, though nobody made it active.
+    const std::uint32_t normal = x.atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(probe, XCB_PROP_MODE_REPLACE, *later, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                        32, 1, &normal);
+    sync();
+    ASSERT_TRUE(velmar->waitUntil([&] { return tracks("Later"); }, kDeadline)) << testing::readAll(log);
+
+    // The window manager ends, and a new one starts with the keyboard on Alpha, which Velmar still
+    // counts focused; it makes Alpha active.
+    ASSERT_TRUE(x.stopWindowManager(kDeadline)) << x.diagnosis();
+    xcb_set_input_focus(probe, XCB_INPUT_FOCUS_POINTER_ROOT, alpha, XCB_CURRENT_TIME);
+    sync();
+    x.startWindowManager();
+    ASSERT_TRUE(x.waitUntil([&] { return x.activeWindow() == alpha; }, kDeadline))
+        << "openbox did not make Alpha active: " << x.activeWindow().value_or(0) << " " << x.diagnosis();
+    // An application started now comes after the activation; once Velmar has taken it up, it has
+    // seen the activation. Its one window is a dock, which is not focused and not switched to.
+    x.spawn({testing::testClientPath(), "--type", "DOCK", "Marker", "Marker"});
+    ASSERT_TRUE(velmar->waitUntil([&] { return sightings("Marker") > 0; }, kDeadline))
+        << testing::readAll(log);
+    ASSERT_EQ(x.activeWindow(), alpha) << x.diagnosis();
+
+    // Used last: Alpha, Later, Bravo. One tap marks Later; letting go raises it.
+    key(kSuperL, true);
+    tap(kTab);
+    auto shown = settledSwitcher(std::nullopt, marksRow(1));
+    keep(screen(), "switcher-after-window-manager-start");
+    key(kSuperL, false);
+    ASSERT_TRUE(shown) << "no switcher with the second row highlighted: " << x.diagnosis()
+                       << velmar->errors();
+    EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == *later; }, kDeadline))
+        << "active " << x.activeWindow().value_or(0) << ", not Later " << *later << ": " << x.diagnosis()
+        << testing::readAll(log);
+}
+
 // An application that changes its icon while Velmar runs: the switcher shows the old icon, and the
 // new one the next time it opens.
 TEST_F(VelmarSwitcherOnX11Test, TheSwitcherShowsTheIconAnApplicationSetsWhileItRuns) {

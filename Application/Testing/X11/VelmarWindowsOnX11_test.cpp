@@ -1073,6 +1073,96 @@ TEST_F(HotkeyRecordingOnX11Test, ClosingTheWindowGivesTheKeyboardBack) {
     EXPECT_EQ(storedCycleHotkey(), stored);
 }
 
+// The keyboard going to another application while the row records ends the recording as Escape
+// would: the row shows what it showed, the setting stays, and the keyboard is given back for that
+// application's keys. Whether the window manager makes its window active (a click on it, a pager's
+// request) or names none while a window it does not manage takes the focus (a launcher's).
+TEST_F(HotkeyRecordingOnX11Test, TheKeyboardGoingToAnotherApplicationEndsTheRecording) {
+    x.spawn({testing::testClientPath(), "Other", "Other"});
+    std::optional<xcb_window_t> other;
+    ASSERT_TRUE(
+        x.waitUntil([&] { return (other = x.clientTitled("Other")).has_value() && x.viewable(*other); },
+                    kWindowsDeadline))
+        << x.diagnosis();
+    // Moved to the top left corner, clear of the preferences, which open in the middle of the screen.
+    const std::uint32_t topLeft[] = {0, 0};
+    xcb_configure_window(probe, *other, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, topLeft);
+    sync();
+    testing::RootRect otherPlace;
+    ASSERT_TRUE(x.waitUntil(
+        [&] {
+            otherPlace = x.framedPlaceOf(*other);
+            return otherPlace.x <= 4 && otherPlace.y <= 4;
+        },
+        kWindowsDeadline))
+        << "the other window stays at " << describe(otherPlace);
+    auto window = openAdvancedPage();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(otherPlace.right() <= window->x || otherPlace.bottom() <= window->y)
+        << "the other window " << describe(otherPlace) << " overlaps the preferences " << describe(*window);
+    const std::optional<StoredHotkey> stored = storedCycleHotkey();
+    const platform::Bitmap before = x.capture(shortcutText(*window));
+
+    // A launcher's window: not managed (override-redirect), it takes the focus itself, and the
+    // window manager names no window active meanwhile. In the bottom left corner, clear of both.
+    const xcb_window_t launcher = xcb_generate_id(probe);
+    const std::uint32_t launcherValues[] = {0x3060A0, 1};
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, launcher, root, 0,
+                      static_cast<std::int16_t>(window->bottom() + 40), 200, 60, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, launcherValues);
+    auto focused = [&] {
+        auto* reply = xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr);
+        const xcb_window_t focus = reply != nullptr ? reply->focus : XCB_NONE;
+        std::free(reply);
+        return focus;
+    };
+
+    struct Way {
+        const char* name;
+        const char* shot;
+        std::function<void()> takeTheFocus;
+        // What a person sees once it has: that window active.
+        std::function<bool()> taken;
+    };
+    const std::vector<Way> ways{
+        {"a click on another application's window", "recording-12-ended-by-a-click",
+         [&] { click(otherPlace.x + otherPlace.width / 2, otherPlace.y + otherPlace.height / 2); },
+         [&] { return x.activeWindow() == *other; }},
+        {"a pager's request for it", "recording-13-ended-by-a-pager", [&] { x.requestActive(*other); },
+         [&] { return x.activeWindow() == *other; }},
+        {"a launcher's window that takes the focus", "recording-14-ended-by-a-launcher",
+         [&] {
+             xcb_map_window(probe, launcher);
+             sync();
+             ASSERT_TRUE(x.waitUntil([&] { return x.viewable(launcher); }, kWindowsDeadline))
+                 << x.diagnosis();
+             xcb_set_input_focus(probe, XCB_INPUT_FOCUS_POINTER_ROOT, launcher, XCB_CURRENT_TIME);
+             sync();
+         },
+         [&] { return focused() == launcher; }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // The preferences are the active window again before each recording.
+        x.requestActive(preferencesWindow);
+        ASSERT_TRUE(x.waitUntil([&] { return x.activeWindow() == preferencesWindow; }, kWindowsDeadline))
+            << x.diagnosis();
+        ASSERT_TRUE(startRecording(*window, before));
+        ASSERT_FALSE(anotherClientGetsTheKeyboard()) << "the recording does not hold the keyboard";
+
+        way.takeTheFocus();
+        ASSERT_TRUE(x.waitUntil(way.taken, kWindowsDeadline)) << "the focus is not taken: " << x.diagnosis();
+        EXPECT_TRUE(velmar->waitUntil([&] { return samePicture(x.capture(shortcutText(*window)), before); },
+                                      kWindowsDeadline))
+            << "the row is not back as it was: " << whatHappened();
+        shot(way.shot);
+        EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
+            << "the keyboard is not given back: " << whatHappened();
+        EXPECT_EQ(storedCycleHotkey(), stored);
+    }
+}
+
 // While another client holds the keyboard, a recording cannot have the keys: it ends at once, the
 // row as it was, and the log says why.
 TEST_F(HotkeyRecordingOnX11Test, ARefusedKeyboardEndsTheRecordingAndIsLogged) {

@@ -248,10 +248,11 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     })) << x.diagnosis();
     auto panel = makeWindow<KeyablePanel>(Rect(0, 0, 1280, 800), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
-    app->activate(true);
     const auto showPanel = [&] {
         panel->setAlphaValue(1);
         panel->makeKeyAndOrderFront();
+        // As the switcher opens: the application comes forward with it.
+        app->activate(true);
         std::uint32_t shown = 0;
         const bool focused = pumpUntil([&] {
             if (!presenter->nativeWindow(panel->windowNumber()) || !viewable(shown = native(*panel))) {
@@ -282,7 +283,11 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     const std::uint32_t chosen = x.activeWindow() == first ? *second : *first;
     x.requestActive(chosen);
     EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
-    EXPECT_EQ(x.activeWindow(), chosen);
+    // On its way to the chosen window the window manager may name the one active before the panel
+    // took the keyboard for a moment, which ends the wait too: the chosen one is active once it is done.
+    EXPECT_TRUE(pumpUntil([&] { return x.activeWindow() == chosen; }));
+    // The keyboard went to the chosen window: the application is no longer the active one.
+    EXPECT_TRUE(pumpUntil([&] { return !app->isActive(); }));
 
     // Closed with nothing activated: it goes when the wait runs out.
     ASSERT_EQ(showPanel(), id);
