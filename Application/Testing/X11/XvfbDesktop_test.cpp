@@ -51,14 +51,15 @@ int displayNumber(const XvfbDesktop& x) {
     return std::stoi(x.display().substr(1));
 }
 
-// Two free display numbers in a row, far from those people and the suite commonly use.
-int firstOfTwoFreeDisplays() {
-    for (int number = 600; number < 700; ++number) {
+// Two free display numbers in a row from `from` on, far from those people and the suite commonly
+// use; each test looks in a stretch of its own, so that tests run side by side take different ones.
+int firstOfTwoFreeDisplays(int from) {
+    for (int number = from; number < from + 50; ++number) {
         if (!displayFilesExist(number) && !displayFilesExist(number + 1)) {
             return number;
         }
     }
-    throw std::runtime_error("no two free display numbers between 600 and 700");
+    throw std::runtime_error("no two free display numbers from " + std::to_string(from));
 }
 
 TEST(XvfbDesktopDisplaysTest, TheVariableIsARangeOrOneNumber) {
@@ -95,7 +96,7 @@ TEST(XvfbDesktopDisplaysTest, TheVariableIsARangeOrOneNumber) {
 }
 
 TEST(XvfbDesktopDisplaysTest, DesktopsTakeTheFreeDisplaysOfTheRangeInOrderAndLeaveNoFilesBehind) {
-    const int first = firstOfTwoFreeDisplays();
+    const int first = firstOfTwoFreeDisplays(600);
     DisplaysVariable variable(std::to_string(first) + "-" + std::to_string(first + 1));
 
     auto one = std::make_unique<XvfbDesktop>(2, false);
@@ -117,7 +118,7 @@ TEST(XvfbDesktopDisplaysTest, DesktopsTakeTheFreeDisplaysOfTheRangeInOrderAndLea
 
 TEST(XvfbDesktopDisplaysTest, ADesktopWithItsWindowManagerAndClientsLeavesNoSocket) {
     // A number of its own, which no other test's server takes as soon as it is free.
-    const int number = firstOfTwoFreeDisplays();
+    const int number = firstOfTwoFreeDisplays(650);
     DisplaysVariable variable(std::to_string(number));
     {
         XvfbDesktop x;
