@@ -73,11 +73,15 @@ ApplicationWindowsRead readApplicationWindows(Pid pid,
 //
 // An application with many windows that opens more one after another (a terminal or a browser
 // restoring a session) would still have all of them read and brought again for each. After a read
-// of many windows the next one waits a time that grows with their number, up to a second, and
-// serves everything that arrived meanwhile: reading then takes a bounded share of the time, and each
-// arrival costs about the same whatever the number of windows. Only the read waits; the
-// notifications' own elements do not. The first notification after a quiet spell is read for at
-// once.
+// of many windows the next one waits a time that grows with their number, and serves everything
+// that arrived meanwhile. Only the read waits; the notifications' own elements do not. The first
+// notification after a quiet spell is read for at once.
+//
+// While the application goes on notifying through wait after wait, each wait is twice the one
+// before (up to half a minute): a window manager that places and focuses thousands of new windows
+// one by one keeps the application notifying for minutes, and reads at a steady pace would cost the
+// time that takes times the windows, where reads at doubling waits cost the windows times its
+// logarithm. A notification that finds the wait over with nothing owed ends the spell.
 //
 // What one turn on the scheduler emits is bounded, so that what waits downstream for the scheduler
 // stays bounded too; the rest follows in the next turn.
@@ -116,13 +120,20 @@ private:
     // Reads of fewer windows than this are not paced.
     static constexpr std::size_t kPacedFromWindows = 50;
     static constexpr dispatch::Duration kPacePerWindow = std::chrono::microseconds(250);
-    static constexpr dispatch::Duration kLongestPace = std::chrono::seconds(1);
+    static constexpr dispatch::Duration kLongestFirstPace = std::chrono::seconds(1);
+    static constexpr dispatch::Duration kLongestPace = std::chrono::seconds(30);
 
-    static dispatch::Duration paceAfterReading(std::size_t windows) {
+    // The wait after a read of `windows`, the `busyReads`-th in a row that notifications waited for.
+    static dispatch::Duration paceAfterReading(std::size_t windows, int busyReads) {
         if (windows < kPacedFromWindows) {
             return dispatch::Duration{0};
         }
-        return std::min<dispatch::Duration>(kPacePerWindow * static_cast<std::int64_t>(windows), kLongestPace);
+        dispatch::Duration pace = std::min<dispatch::Duration>(
+            kPacePerWindow * static_cast<std::int64_t>(windows), kLongestFirstPace);
+        for (int doubling = 0; doubling < busyReads && pace < kLongestPace; ++doubling) {
+            pace *= 2;
+        }
+        return std::min(pace, kLongestPace);
     }
 
     void scheduleTurn(std::optional<dispatch::TimePoint> at = std::nullopt) {
@@ -219,8 +230,10 @@ private:
     }
 
     void read() {
+        // Owed: notifications came while the last wait ran, and the application is still busy.
+        busyReads_ = readOwed_ ? busyReads_ + 1 : 0;
         read_ = readApplicationWindows(pid_, *accessibilityAPI_, *windowFilter_);
-        nextReadAt_ = dispatch::now() + paceAfterReading(read_.children.size());
+        nextReadAt_ = dispatch::now() + paceAfterReading(read_.children.size(), busyReads_);
         readOwed_ = false;
     }
 
@@ -258,6 +271,7 @@ private:
     std::deque<ax::Element> pending_;  // brought, not yet emitted
     ApplicationWindowsRead read_;
     bool readOwed_ = false;          // a notification waits for the next read
+    int busyReads_ = 0;              // reads in a row that notifications waited for
     bool readAtScheduled_ = false;   // a turn is scheduled for when the next read may come
     dispatch::TimePoint nextReadAt_{};
 };

@@ -45,8 +45,9 @@ public:
     // notified element if accepted. After it, the application's accepted windows, then its accepted
     // main window, read once for all the notifications the scheduler takes together. Once the
     // application has many windows, reads are paced (a quarter of a millisecond per window read, at
-    // most a second between two); a notification taken meanwhile still brings its own element at
-    // once, and the next read serves it. A window may come more than once (one notification
+    // most a second between two, and twice the wait before while notifications keep coming through
+    // the waits, up to half a minute); a notification taken meanwhile still brings its own element
+    // at once, and the next read serves it. A window may come more than once (one notification
     // commonly brings its window two or three times); the store recognises what it holds.
     rx::Observable<platform::ax::Element> getWindowElements() const;
 

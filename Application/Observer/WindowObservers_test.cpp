@@ -175,6 +175,50 @@ TEST_F(WindowObserversTest, ReadsOfAnApplicationWithManyWindowsArePacedAndLoseNo
     EXPECT_TRUE(brought(later));
 }
 
+// An application kept notifying through wait after wait (a window manager giving each of its
+// thousands of new windows the focus in turn): each wait is twice the one before, so the reads of a
+// long busy spell grow with its logarithm, not its length; after a quiet spell the pace starts over.
+TEST_F(WindowObserversTest, ReadsOfAnApplicationKeptBusyWaitTwiceAsLongEachTime) {
+    // 200 windows: a read makes the next wait 50 ms.
+    auto app = launchApp("Terminal", numberedTitles("Old", 200));
+    auto observer = observeNewWindows(app.pid);
+    settle();
+    // Each read brings the oldest window once, and it is never focused: the reads are counted by it.
+    auto reads = [&] {
+        return std::count_if(emitted.begin(), emitted.end(),
+                             [&](const ax::Element& e) { return e.windowNumber() == app.windows[0]; });
+    };
+    // A focus change every millisecond, until `until` (after the start of the test's time).
+    const auto start = dispatch::now();
+    int focused = 0;
+    auto keepFocusing = [&](std::chrono::milliseconds until) {
+        while (dispatch::now() - start < until) {
+            dispatch::advance(std::chrono::milliseconds(1));
+            desktop.focusWindow(app.windows[1 + focused++ % 2]);
+            settle();
+        }
+    };
+
+    // Read at 1 ms (at once), then after waits of 50, 100, 200 and 400 ms: at 51, 151, 351 and 751.
+    keepFocusing(std::chrono::milliseconds(750));
+    EXPECT_EQ(reads(), 4) << "at a steady pace it would have been read 15 times";
+    keepFocusing(std::chrono::milliseconds(751));
+    EXPECT_EQ(reads(), 5);
+
+    // The focus change at 751 ms is read for after the next wait (800 ms); then quiet for longer
+    // than the wait after that (1.6 s): the next notification is read for at once, and the wait
+    // after it is the first one again.
+    dispatch::advance(std::chrono::milliseconds(3249));
+    settle();
+    EXPECT_EQ(reads(), 6);
+    keepFocusing(std::chrono::milliseconds(4001));
+    EXPECT_EQ(reads(), 7);
+    keepFocusing(std::chrono::milliseconds(4050));
+    EXPECT_EQ(reads(), 7);
+    keepFocusing(std::chrono::milliseconds(4051));
+    EXPECT_EQ(reads(), 8);
+}
+
 TEST_F(WindowObserversTest, ARejectedNotifiedElementStillBringsTheApplicationsAcceptedWindows) {
     auto app = launchApp("Editor", {"Old"});
     auto observer = observeNewWindows(app.pid);

@@ -773,16 +773,28 @@ void DesktopState::placeBehindFrontmost(WindowNumber number, Pid pid) {
     removeNumber(stacking, number);
     // In front of the application's own windows when it has some, else behind the active
     // application's windows.
-    auto own = std::find_if(stacking.begin(), stacking.end(),
-                            [&](WindowNumber candidate) { return windows.at(candidate).pid == pid; });
-    if (own != stacking.end() && windows.at(number).pid == pid && !application(pid)->windows.empty() &&
-        application(pid)->windows.front() == number) {
-        stacking.insert(own, number);
-        return;
+    //
+    // An application with few of the windows may have them anywhere in the stack: its own are told
+    // by its list of windows, not by looking up each window passed (with fifty applications that
+    // made every new window cost the whole stack in look-ups). One with many of them is found at
+    // once either way.
+    const ApplicationState* app = application(pid);
+    std::unordered_set<WindowNumber> ownNumbers;
+    const bool byList = app != nullptr && app->windows.size() * 4 <= stacking.size();
+    if (byList) {
+        ownNumbers.insert(app->windows.begin(), app->windows.end());
     }
-    if (own != stacking.end()) {
-        auto last = std::find_if(stacking.rbegin(), stacking.rend(),
-                                 [&](WindowNumber candidate) { return windows.at(candidate).pid == pid; });
+    auto isOwn = [&](WindowNumber candidate) {
+        return byList ? ownNumbers.count(candidate) != 0 : windows.at(candidate).pid == pid;
+    };
+    const bool frontOfOwn = windows.at(number).pid == pid && app != nullptr && !app->windows.empty() &&
+                            app->windows.front() == number;
+    if (frontOfOwn) {
+        if (auto own = std::find_if(stacking.begin(), stacking.end(), isOwn); own != stacking.end()) {
+            stacking.insert(own, number);
+            return;
+        }
+    } else if (auto last = std::find_if(stacking.rbegin(), stacking.rend(), isOwn); last != stacking.rend()) {
         stacking.insert(last.base(), number);
         return;
     }

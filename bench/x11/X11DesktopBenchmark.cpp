@@ -25,12 +25,18 @@
 #include <xcb/xtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Application/Testing/WindowTrackingHarness.h"
@@ -45,6 +51,7 @@
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Logging/NullLogger.h"
+#include "bench/x11/BenchVelmar.h"
 
 namespace {
 
@@ -365,3 +372,207 @@ BENCHMARK(TitleStorm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 
 }  // namespace
 
+// ---- The executable's start, until it settles --------------------------------------------------
+//
+// Velmar as a person starts it (`Velmar --platform=x11`) on a desktop of its own with N windows
+// (one client, or 50 clients of N/50 windows). "Settled": Velmar has used no CPU for three seconds
+// (longer than its last delayed re-read of an application's windows, two seconds after it is seen);
+// the time reported is until its last CPU use, from /proc, with its CPU seconds (cpu_s).
+//
+//   VelmarStartToSettled/present/N[/clients]
+//       the windows open and the window manager done with them (it gave each its place and focus
+//       and has used no CPU for a second; its time after the last window was listed: wm_after_listed_s)
+//       before Velmar starts; from Velmar's start
+//   VelmarStartToSettled/arriving/N[/clients]
+//       Velmar runs, settled, on an empty desktop; from the clients' start. The window manager
+//       places and focuses each new window in turn, and Velmar follows each focus change: the
+//       window manager's own last CPU use and CPU seconds (wm_last_s, wm_cpu_s) and how long
+//       Velmar worked on after it (after_wm_s) tell the two apart.
+namespace {
+
+using StartClock = std::chrono::steady_clock;
+
+// CPU time so far of a process (user and system, in seconds), from /proc; nothing once it is gone.
+std::optional<double> processCpuSeconds(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    // After the name: the state is the 3rd field of the line; utime and stime the 14th and 15th.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14 || index == 15) {
+            ticks += std::atol(field.c_str());
+        }
+    }
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// When a process last used CPU, as seen by sampling every 20 ms, and how much it used since the
+// watch began.
+struct CpuUse {
+    pid_t pid = 0;
+    double first = 0;
+    double seen = 0;
+    StartClock::time_point lastChange;
+
+    CpuUse(pid_t process, StartClock::time_point start)
+        : pid(process), first(processCpuSeconds(process).value_or(0)), seen(first), lastChange(start) {}
+    void sample(StartClock::time_point now) {
+        const double current = processCpuSeconds(pid).value_or(seen);
+        if (current != seen) {
+            seen = current;
+            lastChange = now;
+        }
+    }
+    double used() const { return seen - first; }
+};
+
+// Samples until every watched process has used no CPU for `quiet`; false at the deadline.
+bool waitUntilQuiet(std::vector<CpuUse*> watched,
+                    std::chrono::milliseconds quiet,
+                    std::chrono::seconds timeout) {
+    const auto deadline = StartClock::now() + timeout;
+    while (StartClock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+        const auto now = StartClock::now();
+        bool allQuiet = true;
+        for (CpuUse* use : watched) {
+            use->sample(now);
+            allQuiet = allQuiet && now - use->lastChange >= quiet;
+        }
+        if (allQuiet) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr auto kSettledQuiet = 3s;
+constexpr auto kSettleTimeout = std::chrono::seconds(900);
+
+std::vector<pid_t> spawnStartClients(XvfbDesktop& x, int windows, int clients) {
+    std::vector<pid_t> spawned;
+    const int perClient = windows / clients;
+    for (int client = 0; client < clients; ++client) {
+        std::vector<std::string> arguments = {velmar::testing::testClientPath(),
+                                              "Client" + std::to_string(client)};
+        for (int window = 0; window < perClient; ++window) {
+            arguments.push_back("Window " + std::to_string(window) + " of " + std::to_string(client));
+        }
+        spawned.push_back(x.spawn(arguments));
+    }
+    return spawned;
+}
+
+// A home for Velmar's settings and log, removed afterwards (kept with VELMAR_BENCH_KEEP).
+struct StartFolder {
+    std::filesystem::path path;
+    StartFolder() {
+        char pattern[] = "/tmp/velmar-start-bench-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        path = pattern;
+    }
+    ~StartFolder() {
+        std::error_code ignored;
+        if (std::getenv("VELMAR_BENCH_KEEP") == nullptr) {
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
+std::unique_ptr<velmar::testing::VelmarProcess> startVelmar(const XvfbDesktop& x, const StartFolder& folder) {
+    const char* level = std::getenv("VELMAR_BENCH_LOG_LEVEL");
+    auto velmar = velmar::bench::startBenchVelmar(
+        x, folder.path,
+        std::string(R"({"NotFirstLaunch": true, "log.level": ")") + (level ? level : "info") + R"("})");
+    if (!velmar->started()) {
+        throw std::runtime_error("Velmar did not start");
+    }
+    return velmar;
+}
+
+void startToSettled(benchmark::State& state, bool arriving, int windows, int clients) {
+    for (auto _ : state) {
+        XvfbDesktop x(2);
+        StartFolder folder;
+        std::unique_ptr<velmar::testing::VelmarProcess> velmar;
+        StartClock::time_point start;
+        std::optional<CpuUse> manager;
+        if (arriving) {
+            velmar = startVelmar(x, folder);
+            CpuUse idle(velmar->pid(), StartClock::now());
+            if (!waitUntilQuiet({&idle}, kSettledQuiet, kSettleTimeout)) {
+                state.SkipWithError("Velmar did not settle on the empty desktop");
+                return;
+            }
+            start = StartClock::now();
+            manager.emplace(x.windowManagerPid(), start);
+            spawnStartClients(x, windows, clients);
+        } else {
+            spawnStartClients(x, windows, clients);
+            if (!x.waitUntil([&] { return x.clientList().size() >= static_cast<std::size_t>(windows); },
+                             600s)) {
+                state.SkipWithError("the clients' windows were not managed");
+                return;
+            }
+            const auto listed = StartClock::now();
+            CpuUse placing(x.windowManagerPid(), listed);
+            if (!waitUntilQuiet({&placing}, 1s, kSettleTimeout)) {
+                state.SkipWithError("the window manager did not settle");
+                return;
+            }
+            state.counters["wm_after_listed_s"] =
+                std::chrono::duration<double>(placing.lastChange - listed).count();
+            start = StartClock::now();
+            velmar = startVelmar(x, folder);
+        }
+        CpuUse use(velmar->pid(), start);
+        std::vector<CpuUse*> watched{&use};
+        if (manager) {
+            watched.push_back(&*manager);
+        }
+        if (!waitUntilQuiet(watched, kSettledQuiet, kSettleTimeout) || !velmar->running()) {
+            state.SkipWithError("Velmar did not settle");
+            return;
+        }
+        const double last = std::chrono::duration<double>(use.lastChange - start).count();
+        state.SetIterationTime(last);
+        state.counters["windows"] = windows;
+        state.counters["clients"] = clients;
+        state.counters["cpu_s"] = use.used();
+        if (manager) {
+            const double managerLast = std::chrono::duration<double>(manager->lastChange - start).count();
+            state.counters["wm_last_s"] = managerLast;
+            state.counters["wm_cpu_s"] = manager->used();
+            state.counters["after_wm_s"] = last - managerLast;
+        }
+    }
+}
+
+const bool startBenchmarksRegistered = [] {
+    const std::pair<int, int> sizes[] = {{100, 1}, {1000, 1}, {3000, 1}, {1000, 50}};
+    for (const bool arriving : {false, true}) {
+        for (const auto& [windows, clients] : sizes) {
+            std::string name = std::string("VelmarStartToSettled/") + (arriving ? "arriving/" : "present/") +
+                               std::to_string(windows);
+            if (clients > 1) {
+                name += '/';
+                name += std::to_string(clients);
+            }
+            benchmark::RegisterBenchmark(name.c_str(), startToSettled, arriving, windows, clients)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
+    }
+    return true;
+}();
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/res.h>
@@ -100,49 +101,25 @@ XvfbDesktop::XvfbDesktop(int desktops, bool windowManager, const std::vector<std
     environment_.push_back("HOME=" + home_);
     environment_.push_back("XDG_CONFIG_HOME=" + home_);
 
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0) {
-        throw std::runtime_error("cannot make a pipe for Xvfb");
-    }
-    // The server writes its display number to the pipe once it accepts connections.
-    const int serverEnd = ::fcntl(channel[1], F_DUPFD, 10);  // without close-on-exec
-    ::close(channel[1]);
-    try {
-        std::vector<std::string> server{xvfb, "-displayfd", std::to_string(serverEnd), "-screen", "0",
-                                        "1280x800x24", "-nolisten", "tcp", "-noreset"};
-        server.insert(server.end(), serverOptions.begin(), serverOptions.end());
-        spawn(server);
-    } catch (...) {
-        ::close(serverEnd);
-        ::close(channel[0]);
-        throw;
-    }
-    ::close(serverEnd);
-
+    const std::optional<DisplayRange> range = displayRangeFromEnvironment();
     std::string number;
-    const auto deadline = Clock::now() + startTimeout;
-    while (number.empty() || number.back() != '\n') {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd descriptor{channel[0], POLLIN, 0};
-        if (left <= 0 || ::poll(&descriptor, 1, static_cast<int>(left)) <= 0) {
-            break;
+    if (!range) {
+        number = startServer(xvfb, std::nullopt, serverOptions);
+    } else {
+        for (int candidate = range->first; candidate <= range->last && number.empty(); ++candidate) {
+            // A display another server holds (its lock or socket is there) is passed over; one
+            // taken between the look and the start makes that server exit, and the next is tried.
+            if (std::filesystem::exists("/tmp/.X" + std::to_string(candidate) + "-lock") ||
+                std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(candidate))) {
+                continue;
+            }
+            number = startServer(xvfb, candidate, serverOptions);
         }
-        char buffer[32];
-        ssize_t got = ::read(channel[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
+        if (number.empty()) {
+            throw std::runtime_error("no display of VELMAR_XVFB_DISPLAYS=" + std::to_string(range->first) +
+                                     "-" + std::to_string(range->last) + " is free");
         }
-        number.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(channel[0]);
-    if (number.empty() || number.back() != '\n') {
-        for (pid_t child : std::vector<pid_t>(children_)) {
-            kill(child);
-        }
-        throw std::runtime_error("Xvfb did not report a display within " +
-                                 std::to_string(startTimeout.count()) + " s");
-    }
-    number.pop_back();
     display_ = ":" + number;
     environment_.push_back("DISPLAY=" + display_);
 
@@ -157,6 +134,93 @@ XvfbDesktop::XvfbDesktop(int desktops, bool windowManager, const std::vector<std
     if (windowManager) {
         startWindowManager(desktops);
     }
+}
+
+std::optional<XvfbDesktop::DisplayRange> XvfbDesktop::displayRangeFromEnvironment() {
+    const char* value = std::getenv("VELMAR_XVFB_DISPLAYS");
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    const std::string text = value;
+    auto numberAt = [&](std::size_t from, std::size_t to) {
+        const std::string digits = text.substr(from, to - from);
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            throw std::runtime_error("VELMAR_XVFB_DISPLAYS=\"" + text +
+                                     "\" is not a display number or a range of them (\"100-199\")");
+        }
+        return std::stoi(digits);
+    };
+    const std::size_t dash = text.find('-');
+    DisplayRange range;
+    range.first = numberAt(0, dash == std::string::npos ? text.size() : dash);
+    range.last = dash == std::string::npos ? range.first : numberAt(dash + 1, text.size());
+    if (range.last < range.first) {
+        throw std::runtime_error("VELMAR_XVFB_DISPLAYS=\"" + text + "\" ends before it begins");
+    }
+    return range;
+}
+
+std::string XvfbDesktop::startServer(const std::string& xvfb,
+                                     std::optional<int> display,
+                                     const std::vector<std::string>& serverOptions) {
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make a pipe for Xvfb");
+    }
+    // The server writes its display number to the pipe once it accepts connections.
+    const int serverEnd = ::fcntl(channel[1], F_DUPFD, 10);  // without close-on-exec
+    ::close(channel[1]);
+    pid_t server = 0;
+    try {
+        std::vector<std::string> command{xvfb};
+        if (display) {
+            command.push_back(":" + std::to_string(*display));
+        }
+        command.insert(command.end(), {"-displayfd", std::to_string(serverEnd), "-screen", "0", "1280x800x24",
+                                       "-nolisten", "tcp", "-noreset"});
+        command.insert(command.end(), serverOptions.begin(), serverOptions.end());
+        server = spawn(command);
+    } catch (...) {
+        ::close(serverEnd);
+        ::close(channel[0]);
+        throw;
+    }
+    ::close(serverEnd);
+
+    std::string number;
+    bool ended = false;  // the server closed the pipe without a number: it has exited
+    const auto deadline = Clock::now() + startTimeout;
+    while (number.empty() || number.back() != '\n') {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd descriptor{channel[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&descriptor, 1, static_cast<int>(left)) <= 0) {
+            break;
+        }
+        char buffer[32];
+        ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            ended = true;
+            break;
+        }
+        number.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    if (number.empty() || number.back() != '\n') {
+        kill(server);
+        if (ended && display) {
+            return {};  // the display was taken meanwhile
+        }
+        for (pid_t child : std::vector<pid_t>(children_)) {
+            kill(child);
+        }
+        throw std::runtime_error(ended ? "Xvfb exited before it reported a display"
+                                       : "Xvfb did not report a display within " +
+                                             std::to_string(startTimeout.count()) + " s");
+    }
+    number.pop_back();
+    server_ = server;
+    return number;
 }
 
 void XvfbDesktop::startWindowManager(int desktops) {
@@ -288,10 +352,33 @@ void XvfbDesktop::resumeWindowManager() {
 void XvfbDesktop::killAll() {
     // Clients first, the window manager and the server last.
     for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
-        ::kill(-*child, SIGKILL);
-        ::waitpid(*child, nullptr, 0);
+        if (*child == server_) {
+            endServer(*child);
+        } else {
+            ::kill(-*child, SIGKILL);
+            ::waitpid(*child, nullptr, 0);
+        }
     }
     children_.clear();
+    server_ = 0;
+}
+
+void XvfbDesktop::endServer(pid_t server) {
+    // Ended by SIGTERM the server removes its socket and lock file; killed, it would leave them for
+    // the next server to stumble on. One that does not end in time is killed all the same.
+    constexpr std::chrono::milliseconds kGrace{5000};
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, server, 0));
+    ::kill(-server, SIGTERM);
+    bool ended = false;
+    if (descriptor >= 0) {
+        pollfd exited{descriptor, POLLIN, 0};
+        ended = ::poll(&exited, 1, static_cast<int>(kGrace.count())) > 0;
+        ::close(descriptor);
+    }
+    if (!ended) {
+        ::kill(-server, SIGKILL);
+    }
+    ::waitpid(server, nullptr, 0);
 }
 
 std::uint32_t XvfbDesktop::atom(const char* name) {

@@ -34,7 +34,8 @@ struct RootRect {
 std::string describe(const RootRect& rect);
 
 // A private X desktop for one test: its own Xvfb on a free display number (chosen by the server,
-// -displayfd), openbox as the window manager with a configuration of its own, and the clients the
+// -displayfd; the first free one of VELMAR_XVFB_DISPLAYS="100-199" when that is set), openbox as
+// the window manager with a configuration of its own, and the clients the
 // test starts. Children get DISPLAY set to it and never see the user's display or authority. Every
 // child runs in a process group of its own, killed when the desktop is destroyed, whatever happened.
 //
@@ -78,6 +79,9 @@ public:
     // As `openbox --exit` asks it: the window manager lets every window go and ends. Returns once
     // it has gone (its check window with it) and lists no client; false when not within `timeout`.
     bool stopWindowManager(std::chrono::milliseconds timeout);
+
+    // The window manager's process (0 without one).
+    pid_t windowManagerPid() const { return windowManager_; }
 
     // As a machine too busy to run the window manager for a while: its process stops, and the
     // requests that wait for it (maps, moves, activations) stay unanswered until it goes on.
@@ -142,7 +146,22 @@ public:
     // windows' property changes); false when the deadline passes first.
     bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
+    // The display numbers VELMAR_XVFB_DISPLAYS allows ("100-199", or one number); nothing when it
+    // is unset. Throws std::runtime_error when it is neither.
+    struct DisplayRange {
+        int first = 0;
+        int last = 0;
+    };
+    static std::optional<DisplayRange> displayRangeFromEnvironment();
+
 private:
+    // Starts Xvfb (on `display`, else on the lowest free one); the display number it reports. Empty
+    // when the display asked for was taken; throws when the server does not start.
+    std::string startServer(const std::string& xvfb,
+                            std::optional<int> display,
+                            const std::vector<std::string>& serverOptions);
+    // SIGTERM, then SIGKILL if the server has not ended within a few seconds; reaps it.
+    void endServer(pid_t server);
     std::optional<std::uint32_t> rootCardinal(const char* name);
     // Every event read is noted here before it is dropped.
     void note(const void* event);
@@ -158,6 +177,7 @@ private:
     std::vector<std::string> environment_;
     std::vector<pid_t> children_;
     pid_t windowManager_ = 0;
+    pid_t server_ = 0;
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
     std::optional<std::uint32_t> trayWindow_;

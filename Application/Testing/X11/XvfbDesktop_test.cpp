@@ -1,0 +1,136 @@
+// The tests' own X desktop: the display numbers a run lets it take (VELMAR_XVFB_DISPLAYS), and a
+// server that goes without leaving its socket or lock file for the next one to stumble on.
+#include "Application/Testing/X11/XvfbDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace velmar {
+namespace {
+
+using testing::XvfbDesktop;
+
+// Sets VELMAR_XVFB_DISPLAYS for one test and puts back what was there.
+class DisplaysVariable {
+public:
+    explicit DisplaysVariable(const std::optional<std::string>& value) {
+        if (const char* before = std::getenv(kName)) {
+            before_ = before;
+        }
+        set(value);
+    }
+    ~DisplaysVariable() { set(before_); }
+    DisplaysVariable(const DisplaysVariable&) = delete;
+    DisplaysVariable& operator=(const DisplaysVariable&) = delete;
+
+private:
+    static constexpr const char* kName = "VELMAR_XVFB_DISPLAYS";
+    static void set(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(kName, value->c_str(), 1);
+        } else {
+            ::unsetenv(kName);
+        }
+    }
+    std::optional<std::string> before_;
+};
+
+// What a server on display `number` leaves in /tmp while it runs.
+bool displayFilesExist(int number) {
+    return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock");
+}
+
+int displayNumber(const XvfbDesktop& x) {
+    return std::stoi(x.display().substr(1));
+}
+
+// Two free display numbers in a row from `from` on, far from those people and the suite commonly
+// use; each test looks in a stretch of its own, so that tests run side by side take different ones.
+int firstOfTwoFreeDisplays(int from) {
+    for (int number = from; number < from + 50; ++number) {
+        if (!displayFilesExist(number) && !displayFilesExist(number + 1)) {
+            return number;
+        }
+    }
+    throw std::runtime_error("no two free display numbers from " + std::to_string(from));
+}
+
+TEST(XvfbDesktopDisplaysTest, TheVariableIsARangeOrOneNumber) {
+    struct Case {
+        const char* value;
+        std::optional<std::pair<int, int>> range;  // nothing: refused
+    };
+    const Case cases[] = {
+        {"100-199", std::pair{100, 199}},
+        {"121", std::pair{121, 121}},
+        {"7-7", std::pair{7, 7}},
+        {"199-100", std::nullopt},
+        {"100-", std::nullopt},
+        {"-5", std::nullopt},
+        {"ten", std::nullopt},
+        {"1-2-3", std::nullopt},
+        {"123456", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        DisplaysVariable variable(std::string(c.value));
+        if (c.range) {
+            const auto range = XvfbDesktop::displayRangeFromEnvironment();
+            ASSERT_TRUE(range.has_value()) << c.value;
+            EXPECT_EQ(range->first, c.range->first) << c.value;
+            EXPECT_EQ(range->last, c.range->second) << c.value;
+        } else {
+            EXPECT_THROW(XvfbDesktop::displayRangeFromEnvironment(), std::runtime_error) << c.value;
+        }
+    }
+    DisplaysVariable unset(std::nullopt);
+    EXPECT_FALSE(XvfbDesktop::displayRangeFromEnvironment().has_value());
+    DisplaysVariable empty(std::string(""));
+    EXPECT_FALSE(XvfbDesktop::displayRangeFromEnvironment().has_value());
+}
+
+TEST(XvfbDesktopDisplaysTest, DesktopsTakeTheFreeDisplaysOfTheRangeInOrderAndLeaveNoFilesBehind) {
+    const int first = firstOfTwoFreeDisplays(600);
+    DisplaysVariable variable(std::to_string(first) + "-" + std::to_string(first + 1));
+
+    auto one = std::make_unique<XvfbDesktop>(2, false);
+    EXPECT_EQ(displayNumber(*one), first);
+    auto two = std::make_unique<XvfbDesktop>(2, false);
+    EXPECT_EQ(displayNumber(*two), first + 1);
+    EXPECT_THROW(XvfbDesktop(2, false), std::runtime_error) << "the range is used up";
+
+    // Ended, each server has removed its socket and lock file; the first number is free again.
+    one.reset();
+    EXPECT_FALSE(displayFilesExist(first));
+    auto again = std::make_unique<XvfbDesktop>(2, false);
+    EXPECT_EQ(displayNumber(*again), first);
+    again.reset();
+    two.reset();
+    EXPECT_FALSE(displayFilesExist(first));
+    EXPECT_FALSE(displayFilesExist(first + 1));
+}
+
+TEST(XvfbDesktopDisplaysTest, ADesktopWithItsWindowManagerAndClientsLeavesNoSocket) {
+    // A number of its own, which no other test's server takes as soon as it is free.
+    const int number = firstOfTwoFreeDisplays(650);
+    DisplaysVariable variable(std::to_string(number));
+    {
+        XvfbDesktop x;
+        ASSERT_EQ(displayNumber(x), number);
+        x.spawn({testing::testClientPath(), "Left", "A window left open"});
+        ASSERT_TRUE(x.waitUntil([&] { return x.clientTitled("A window left open").has_value(); },
+                                XvfbDesktop::startTimeout))
+            << x.diagnosis();
+        ASSERT_TRUE(displayFilesExist(number));
+    }
+    EXPECT_FALSE(displayFilesExist(number));
+}
+
+}  // namespace
+}  // namespace velmar
