@@ -186,7 +186,8 @@ private:
         std::string title;
         cairo_surface_t* target = nullptr;
         cairo_surface_t* picture = nullptr;  // drawn into at each render, kept while the size holds
-        std::vector<unsigned char> lastPicture;
+        // The fingerprints of the rows of the picture last put on screen.
+        std::vector<std::uint64_t> shownRows;
         // The request that began putting the whole picture on the mapped window: what the server
         // reported exposed before it came is painted already.
         std::optional<unsigned int> wholePictureRequest;
@@ -217,6 +218,9 @@ private:
     bool anotherWindowIsActive();
     // Whether the root's changes of the active window reach this connection.
     void watchActiveWindow(bool watch);
+    // Follows the active window from now on, for a window that takes the keyboard and will hand
+    // it over to the window chosen in it.
+    void watchForHandOver();
 
     Surface& surfaceFor(const std::shared_ptr<ui::Window>& window);
     void place(Surface& surface, ui::Window& window);
@@ -280,6 +284,8 @@ private:
     // The request for the window active when the wait began, until its answer is read.
     std::optional<unsigned int> activeBeforeRequest_;
     std::uint32_t activeBefore_ = 0;
+    // The window manager made another window active since the watch began.
+    bool handedOver_ = false;
     bool lookScheduled_ = false;
     bool tickScheduled_ = false;
     bool settleTickScheduled_ = false;

@@ -279,6 +279,15 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
     EXPECT_EQ(x.activeWindow(), chosen);
 
+    // The window manager made the chosen window active before the close was looked at (it answered
+    // the program's request sooner than the program's next turn): it goes at once all the same.
+    ASSERT_EQ(showPanel(), id);
+    const std::uint32_t chosenFirst = chosen == *first ? *second : *first;
+    x.requestActive(chosenFirst);
+    ASSERT_TRUE(pumpUntil([&] { return x.activeWindow() == chosenFirst; }));
+    panel->setAlphaValue(0);
+    EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
+
     // Closed with nothing activated: it goes when the wait runs out.
     ASSERT_EQ(showPanel(), id);
     panel->setAlphaValue(0);
