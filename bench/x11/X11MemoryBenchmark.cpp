@@ -342,22 +342,44 @@ void MemoryOfManyWindows(benchmark::State& state) {
 }
 BENCHMARK(MemoryOfManyWindows)->Arg(1000)->Arg(3000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// A person's first switch: Super held, Tab pressed and let go, Super let go; true once the window
-// manager names another window active (at most a minute).
+// A person's first switch: Super held, Tab pressed and let go, Super let go once the switcher is
+// shown (an override-redirect window mapped); true once the window manager names another window
+// active (at most a minute).
 bool switchOnce(XvfbDesktop& x, xcb_connection_t* keyboard, xcb_key_symbols_t* symbols) {
     constexpr std::uint32_t kSuperL = 0xffeb;
     constexpr std::uint32_t kTab = 0xff09;
     const auto before = x.activeWindow();
-    const bool typed = velmar::testing::fakeKey(keyboard, symbols, kSuperL, true) &&
-                       velmar::testing::fakeKey(keyboard, symbols, kTab, true) &&
-                       velmar::testing::fakeKey(keyboard, symbols, kTab, false) &&
-                       velmar::testing::fakeKey(keyboard, symbols, kSuperL, false);
-    return typed && x.waitUntil(
-                        [&] {
-                            const auto now = x.activeWindow();
-                            return now.has_value() && *now != XCB_NONE && now != before;
-                        },
-                        60s);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(keyboard)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(keyboard, root, XCB_CW_EVENT_MASK, &mask);
+    velmar::testing::roundTrip(keyboard);
+    while (xcb_generic_event_t* stale = xcb_poll_for_event(keyboard)) {
+        std::free(stale);
+    }
+    if (!velmar::testing::fakeKey(keyboard, symbols, kSuperL, true) ||
+        !velmar::testing::fakeKey(keyboard, symbols, kTab, true) ||
+        !velmar::testing::fakeKey(keyboard, symbols, kTab, false)) {
+        return false;
+    }
+    bool shown = false;
+    x.waitUntil(
+        [&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(keyboard)) {
+                shown =
+                    shown || ((event->response_type & ~0x80) == XCB_MAP_NOTIFY &&
+                              reinterpret_cast<const xcb_map_notify_event_t*>(event)->override_redirect != 0);
+                std::free(event);
+            }
+            return shown;
+        },
+        60s);
+    return velmar::testing::fakeKey(keyboard, symbols, kSuperL, false) && shown &&
+           x.waitUntil(
+               [&] {
+                   const auto now = x.activeWindow();
+                   return now.has_value() && *now != XCB_NONE && now != before;
+               },
+               60s);
 }
 
 void MemoryAfterFirstShowing(benchmark::State& state) {
