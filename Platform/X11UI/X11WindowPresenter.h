@@ -37,7 +37,9 @@ class Window;
 //   window goes away. A borderless window that held the keyboard focus (the switcher closing on a
 //   choice) is unmapped once the window manager reports another window active, at most
 //   focusHandOverWait after the kit hid it: the window chosen comes forward under it, and the
-//   windows below are bared once, with that window already in front.
+//   windows below are bared once, with that window already in front. What the window manager
+//   makes active is followed from when the window takes the keyboard, so an activation it made
+//   before the kit's hiding was looked at counts as well.
 // - A borderless window above the normal level (the switcher, the shortcut recorder) is an
 //   override-redirect window: the window manager leaves it alone, so it is above every client and
 //   on every desktop, where the kit put it. It takes the keyboard focus while it is the kit's key
