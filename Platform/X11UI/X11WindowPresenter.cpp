@@ -360,11 +360,21 @@ void X11WindowPresenter::present() {
             placeOnScreen(*window);
         }
         place(surface, *window);
-        if (!surface.mapped) {
+        const bool mapsNow = !surface.mapped;
+        if (mapsNow) {
             xcb_map_window(connection_, surface.id);
             surface.mapped = true;
             surface.damaged = true;
         }
+        const bool handsOver = surface.overrideRedirect && (surface.focused || window->isKeyWindow()) &&
+                               dynamic_cast<StatusMenuWindow*>(window.get()) == nullptr;
+        if (handsOver && (mapsNow || !watchingActiveWindow_)) {
+            // Followed from its showing, not from when it closes: the window chosen in it may be
+            // made active before the close is looked at (even before it took the keyboard), and
+            // that change is not told again.
+            watchForHandOver();
+        }
+        holdsKeyboard = holdsKeyboard || handsOver;
         if (surface.overrideRedirect) {
             if (window->isKeyWindow() && surface.viewable && !surface.focused) {
                 if (dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
@@ -374,10 +384,6 @@ void X11WindowPresenter::present() {
                         surface.focusBefore = focus->focus;
                         std::free(focus);
                     }
-                } else {
-                    // Followed from now on, not from when it closes: the window chosen in it may be
-                    // made active before the close is looked at, and that change is not told again.
-                    watchForHandOver();
                 }
                 xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, surface.id, XCB_CURRENT_TIME);
                 surface.focused = true;
@@ -385,8 +391,6 @@ void X11WindowPresenter::present() {
                 surface.focused = false;
             }
         }
-        holdsKeyboard = holdsKeyboard || (surface.overrideRedirect && surface.focused &&
-                                          dynamic_cast<StatusMenuWindow*>(window.get()) == nullptr);
         if (surface.settleBy && dispatch::now() >= *surface.settleBy) {
             // The window manager did not report it where it was asked: it stays where it is.
             surface.settleBy.reset();
