@@ -18,6 +18,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/Render/PNG.h"
+#include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/WindowPresenter.h"
 #include "Platform/X11UI/X11StatusTray.h"
@@ -237,6 +238,10 @@ int LiveRun::run() {
         }
         tray->dock();
     });
+    // The first text drawn waits for the font configuration and the fonts' files to be read: done
+    // now, as Velmar starts, and not when the switcher first shows and the release of its keys
+    // waits behind it.
+    dispatch::Queue::main()->async([] { platform::render::TextPainter::prepare(1); });
     application->run();
     platform::ui::setWindowPresenter(nullptr);
     // A lost connection has been reported already.

@@ -309,6 +309,23 @@ Size TextPainter::measure(const AttributedString& text, const TextStyle& style, 
     return {width / scale_, height / scale_};
 }
 
+void TextPainter::prepare(double scale) {
+    // Wide enough for the whole line: every glyph of it is drawn, and so kept in the glyph caches.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(1200 * scale),
+                                                          static_cast<int>(40 * scale));
+    cairo_t* cairo = cairo_create(surface);
+    const AttributedString sample(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 .,:;!?-_()[]/\\'\"&@#%+*=<>|~");
+    const TextPainter painter(cairo, scale);
+    for (const Font& font : {Font::systemFont(13), Font::boldSystemFont(13)}) {
+        TextStyle style;
+        style.font = font;
+        painter.draw(sample, style, Point(0, 0), 0);
+    }
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+}
+
 void TextPainter::draw(const AttributedString& text,
                        const TextStyle& style,
                        Point deviceTopLeft,

@@ -54,6 +54,12 @@ public:
               Point deviceTopLeft,
               double deviceWidth) const;
 
+    // Does once, on the calling thread, what the first text drawn there would wait for: reading
+    // the font configuration, opening the system font's files (regular and bold), shaping and
+    // drawing their common glyphs at `scale`. A program that draws on that thread calls it when
+    // it starts, so that its first window is not late by that much.
+    static void prepare(double scale);
+
 private:
     cairo_t* cairo_;
     double scale_;

@@ -46,6 +46,31 @@ constexpr double kFrameBorderRoom = 4;
 // The core protocol's state bit of the first mouse button.
 constexpr std::uint16_t kButton1 = 1 << 8;
 
+// A fingerprint of a row of pixels, to tell the rows that changed since the last picture without
+// keeping a copy of it (megabytes for a full-screen window). Every step is one-to-one in what came
+// before and in the word it takes, so a change of any one word of the row always changes the
+// fingerprint; other changes keep it only by a chance of one in 2^64. Four words go at a time.
+std::uint64_t rowFingerprint(const unsigned char* row, std::size_t bytes) {
+    constexpr std::uint64_t kMultiplier = 0xff51afd7ed558ccdULL;
+    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+        hash = (hash ^ word) * kMultiplier;
+        return hash ^ (hash >> 32);
+    };
+    std::uint64_t lanes[4] = {bytes, 1, 2, 3};
+    std::size_t at = 0;
+    for (; at + 32 <= bytes; at += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, row + at, sizeof words);
+        for (int lane = 0; lane < 4; ++lane) {
+            lanes[lane] = mix(lanes[lane], words[lane]);
+        }
+    }
+    for (; at < bytes; ++at) {
+        lanes[0] = mix(lanes[0], row[at]);
+    }
+    return mix(mix(mix(lanes[0], lanes[1]), lanes[2]), lanes[3]);
+}
+
 xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
     auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
@@ -315,6 +340,7 @@ void X11WindowPresenter::present() {
     bool anyShown = false;
     bool grabPending = false;
     bool waitsForActivation = false;
+    bool holdsKeyboard = false;
     std::optional<dispatch::TimePoint> settleBy;
     for (const auto& window : app->windows()) {
         alive.insert(window->windowNumber());
@@ -336,11 +362,21 @@ void X11WindowPresenter::present() {
             placeOnScreen(*window);
         }
         place(surface, *window);
-        if (!surface.mapped) {
+        const bool mapsNow = !surface.mapped;
+        if (mapsNow) {
             xcb_map_window(connection_, surface.id);
             surface.mapped = true;
             surface.damaged = true;
         }
+        const bool handsOver = surface.overrideRedirect && (surface.focused || window->isKeyWindow()) &&
+                               dynamic_cast<StatusMenuWindow*>(window.get()) == nullptr;
+        if (handsOver && (mapsNow || !watchingActiveWindow_)) {
+            // Followed from its showing, not from when it closes: the window chosen in it may be
+            // made active before the close is looked at (even before it took the keyboard), and
+            // that change is not told again.
+            watchForHandOver();
+        }
+        holdsKeyboard = holdsKeyboard || handsOver;
         if (surface.overrideRedirect) {
             if (window->isKeyWindow() && surface.viewable && !surface.focused) {
                 if (dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
@@ -384,7 +420,7 @@ void X11WindowPresenter::present() {
             ++it;
         }
     }
-    if (!waitsForActivation) {
+    if (!waitsForActivation && !holdsKeyboard) {
         watchActiveWindow(false);
     }
     xcb_flush(connection_);
@@ -420,8 +456,11 @@ bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
         dynamic_cast<const StatusMenuWindow*>(&window) == nullptr) {
         const dispatch::TimePoint now = dispatch::now();
         if (!surface.hideBy) {
-            surface.hideBy = now + options_.focusHandOverWait;
-            watchActiveWindow(true);
+            if (!watchingActiveWindow_) {
+                watchForHandOver();
+            }
+            // The window manager may have made the chosen window active already.
+            surface.hideBy = handedOver_ ? now : now + options_.focusHandOverWait;
         }
         if (now < *surface.hideBy) {
             return false;
@@ -444,15 +483,22 @@ void X11WindowPresenter::watchActiveWindow(bool watch) {
     watchingActiveWindow_ = watch;
     const std::uint32_t mask = watch ? std::uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE} : 0u;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-    if (watch) {
-        // Asked now and read with the first change: no wait for the answer while closing.
-        activeBeforeRequest_ =
-            xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1).sequence;
-        activeBefore_ = XCB_NONE;
-    } else if (activeBeforeRequest_) {
+    if (!watch && activeBeforeRequest_) {
         xcb_discard_reply(connection_, *activeBeforeRequest_);
         activeBeforeRequest_.reset();
     }
+}
+
+void X11WindowPresenter::watchForHandOver() {
+    watchActiveWindow(true);
+    if (activeBeforeRequest_) {
+        xcb_discard_reply(connection_, *activeBeforeRequest_);
+    }
+    // Asked now and read with the first change: no wait for the answer while showing or closing.
+    activeBeforeRequest_ =
+        xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1).sequence;
+    activeBefore_ = XCB_NONE;
+    handedOver_ = false;
 }
 
 bool X11WindowPresenter::anotherWindowIsActive() {
@@ -469,10 +515,16 @@ bool X11WindowPresenter::anotherWindowIsActive() {
         activeBefore_ = activeWindow(xcb_get_property_cookie_t{*activeBeforeRequest_});
         activeBeforeRequest_.reset();
     }
-    // A window manager may name no window active on the way from one window to the next.
+    // A window manager may name no window active on the way from one window to the next, or while
+    // a window it does not manage holds the keyboard: whatever it names after that was made active
+    // since, the window that was active before too.
     const std::uint32_t now =
         activeWindow(xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1));
-    return now != XCB_NONE && now != activeBefore_;
+    if (now == XCB_NONE) {
+        activeBefore_ = XCB_NONE;
+        return false;
+    }
+    return now != activeBefore_;
 }
 
 void X11WindowPresenter::lookAgainOnChange(std::uint64_t generation) {
@@ -630,7 +682,7 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
             cairo_surface_destroy(surface.picture);
             surface.picture = nullptr;
         }
-        surface.lastPicture.clear();
+        surface.shownRows.clear();
         surface.damaged = true;
     }
 }
@@ -727,19 +779,23 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     const unsigned char* data = cairo_image_surface_get_data(picture);
     const int stride = cairo_image_surface_get_stride(picture);
     const std::size_t rowBytes = static_cast<std::size_t>(stride);
-    const std::size_t size = rowBytes * static_cast<std::size_t>(surface.height);
+    const std::size_t rowCount = static_cast<std::size_t>(surface.height);
+    std::vector<std::uint64_t> rows(rowCount);
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        rows[row] = rowFingerprint(data + row * rowBytes, rowBytes);
+    }
     // Only the rows between the first and the last that differ from what the server shows go to
     // it (a moved selection changes a band of the picture, not all of it); all of them when the
     // server lost its pixels or never had them.
     int first = 0;
     int last = surface.height - 1;
-    if (!surface.damaged && surface.lastPicture.size() == size) {
-        while (first <= last && std::memcmp(surface.lastPicture.data() + first * rowBytes,
-                                            data + first * rowBytes, rowBytes) == 0) {
+    if (!surface.damaged && surface.shownRows.size() == rowCount) {
+        while (first <= last &&
+               surface.shownRows[static_cast<std::size_t>(first)] == rows[static_cast<std::size_t>(first)]) {
             ++first;
         }
-        while (last >= first && std::memcmp(surface.lastPicture.data() + last * rowBytes,
-                                            data + last * rowBytes, rowBytes) == 0) {
+        while (last >= first &&
+               surface.shownRows[static_cast<std::size_t>(last)] == rows[static_cast<std::size_t>(last)]) {
             --last;
         }
         if (first > last) {
@@ -768,12 +824,7 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         cairo_destroy(screen);
         cairo_surface_flush(surface.target);
     }
-    if (surface.lastPicture.size() != size) {
-        surface.lastPicture.assign(data, data + size);
-    } else {
-        std::memcpy(surface.lastPicture.data() + first * rowBytes, data + first * rowBytes,
-                    static_cast<std::size_t>(last + 1 - first) * rowBytes);
-    }
+    surface.shownRows = std::move(rows);
     surface.damaged = false;
     ++surface.paints;
 }
@@ -1217,7 +1268,9 @@ void X11WindowPresenter::handle(const void* raw) {
             const auto* property = static_cast<const xcb_property_notify_event_t*>(raw);
             if (property->window == root_ && property->atom == atoms_->netActiveWindow &&
                 watchingActiveWindow_ && anotherWindowIsActive()) {
-                // The window manager made a window active: a window waiting for that goes now.
+                // The window manager made a window active: a window waiting for that goes now, and
+                // one that closes later goes at once.
+                handedOver_ = true;
                 for (auto& [number, surface] : surfaces_) {
                     if (surface.hideBy) {
                         surface.hideBy = dispatch::now();

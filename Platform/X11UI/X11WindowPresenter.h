@@ -38,7 +38,9 @@ class Window;
 //   window goes away. A borderless window that held the keyboard focus (the switcher closing on a
 //   choice) is unmapped once the window manager reports another window active, at most
 //   focusHandOverWait after the kit hid it: the window chosen comes forward under it, and the
-//   windows below are bared once, with that window already in front.
+//   windows below are bared once, with that window already in front. What the window manager
+//   makes active is followed from when the window takes the keyboard, so an activation it made
+//   before the kit's hiding was looked at counts as well.
 // - A borderless window above the normal level (the switcher, the shortcut recorder) is an
 //   override-redirect window: the window manager leaves it alone, so it is above every client and
 //   on every desktop, where the kit put it. It takes the keyboard focus while it is the kit's key
@@ -189,7 +191,8 @@ private:
         std::string title;
         cairo_surface_t* target = nullptr;
         cairo_surface_t* picture = nullptr;  // drawn into at each render, kept while the size holds
-        std::vector<unsigned char> lastPicture;
+        // The fingerprints of the rows of the picture last put on screen.
+        std::vector<std::uint64_t> shownRows;
         // The request that began putting the whole picture on the mapped window: what the server
         // reported exposed before it came is painted already.
         std::optional<unsigned int> wholePictureRequest;
@@ -220,6 +223,9 @@ private:
     bool anotherWindowIsActive();
     // Whether the root's changes of the active window reach this connection.
     void watchActiveWindow(bool watch);
+    // Follows the active window from now on, for a window that takes the keyboard and will hand
+    // it over to the window chosen in it.
+    void watchForHandOver();
 
     Surface& surfaceFor(const std::shared_ptr<ui::Window>& window);
     void place(Surface& surface, ui::Window& window);
@@ -287,6 +293,8 @@ private:
     // The request for the window active when the wait began, until its answer is read.
     std::optional<unsigned int> activeBeforeRequest_;
     std::uint32_t activeBefore_ = 0;
+    // The window manager made another window active since the watch began.
+    bool handedOver_ = false;
     bool lookScheduled_ = false;
     bool tickScheduled_ = false;
     bool settleTickScheduled_ = false;

@@ -16,8 +16,14 @@
 //   MemoryOfManyWindows/N       one client's N windows (1,000 and 3,000) present when Velmar starts
 //                               (rss_start), then, on a new desktop, the same N windows opened while
 //                               Velmar runs (the burst)
+//   MemoryAfterFirstShowing/N   N windows (clients of 100) present when Velmar starts (rss_start),
+//                               then the first switch: the switcher shown and a window chosen, and
+//                               Velmar idle after it (rss_idle, with anon_start_MB and anon_idle_MB
+//                               the part of each that is Velmar's own memory rather than the files
+//                               it maps: libraries and fonts, which the system shares and can drop)
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +40,7 @@
 #include <vector>
 
 #include "Application/Testing/X11/VelmarProcess.h"
+#include "Application/Testing/X11/XTestInput.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
 #include "bench/x11/BenchVelmar.h"
 
@@ -57,6 +64,18 @@ double residentMegabytesOf(pid_t pid) {
     long resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The anonymous part of the resident memory (the process's own, not the files it maps), in MB.
+double anonymousMegabytesOf(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line)) {
+        if (line.rfind("Anonymous:", 0) == 0) {
+            return std::atof(line.c_str() + std::strlen("Anonymous:")) / 1024.0;
+        }
+    }
+    return 0;
 }
 
 // CPU time so far (user and system, in clock ticks).
@@ -107,6 +126,7 @@ public:
     MemorySession& operator=(const MemorySession&) = delete;
 
     bool running() { return velmar_->running(); }
+    double anonymous() { return anonymousMegabytesOf(velmar_->pid()); }
     double resident() {
         const double now = residentMegabytesOf(velmar_->pid());
         peak_ = std::max(peak_, now);
@@ -321,5 +341,103 @@ void MemoryOfManyWindows(benchmark::State& state) {
     }
 }
 BENCHMARK(MemoryOfManyWindows)->Arg(1000)->Arg(3000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// A person's first switch: Super held, Tab pressed and let go, Super let go once the switcher is
+// shown (an override-redirect window mapped); true once the window manager names another window
+// active (at most a minute).
+bool switchOnce(XvfbDesktop& x, xcb_connection_t* keyboard, xcb_key_symbols_t* symbols) {
+    constexpr std::uint32_t kSuperL = 0xffeb;
+    constexpr std::uint32_t kTab = 0xff09;
+    const auto before = x.activeWindow();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(keyboard)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(keyboard, root, XCB_CW_EVENT_MASK, &mask);
+    velmar::testing::roundTrip(keyboard);
+    while (xcb_generic_event_t* stale = xcb_poll_for_event(keyboard)) {
+        std::free(stale);
+    }
+    if (!velmar::testing::fakeKey(keyboard, symbols, kSuperL, true) ||
+        !velmar::testing::fakeKey(keyboard, symbols, kTab, true) ||
+        !velmar::testing::fakeKey(keyboard, symbols, kTab, false)) {
+        return false;
+    }
+    bool shown = false;
+    x.waitUntil(
+        [&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(keyboard)) {
+                shown =
+                    shown || ((event->response_type & ~0x80) == XCB_MAP_NOTIFY &&
+                              reinterpret_cast<const xcb_map_notify_event_t*>(event)->override_redirect != 0);
+                std::free(event);
+            }
+            return shown;
+        },
+        60s);
+    return velmar::testing::fakeKey(keyboard, symbols, kSuperL, false) && shown &&
+           x.waitUntil(
+               [&] {
+                   const auto now = x.activeWindow();
+                   return now.has_value() && *now != XCB_NONE && now != before;
+               },
+               60s);
+}
+
+void MemoryAfterFirstShowing(benchmark::State& state) {
+    constexpr int kWindowsPerClient = 100;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        XvfbDesktop x(1);
+        std::string last;
+        for (int client = 0; client * kWindowsPerClient < count; ++client) {
+            const std::string name = "Client" + std::to_string(client);
+            x.spawn(clientWindows(name, std::min(kWindowsPerClient, count - client * kWindowsPerClient)));
+            last = name + " window " +
+                   std::to_string(std::min(kWindowsPerClient, count - client * kWindowsPerClient) - 1);
+        }
+        if (!x.waitUntil([&] { return x.clientTitled(last).has_value(); }, 600s)) {
+            state.SkipWithError("the clients' windows were not managed");
+            return;
+        }
+        xcb_connection_t* keyboard = xcb_connect(x.display().c_str(), nullptr);
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(keyboard);
+        // Keys come from XTest's device before Velmar starts, so its keyboard never changes under it.
+        constexpr std::uint32_t kShiftL = 0xffe1;
+        velmar::testing::fakeKey(keyboard, symbols, kShiftL, true);
+        velmar::testing::fakeKey(keyboard, symbols, kShiftL, false);
+        std::optional<double> start;
+        std::optional<double> idle;
+        double anonymousStart = 0;
+        double anonymousIdle = 0;
+        bool switched = false;
+        {
+            MemorySession velmar(x);
+            start = velmar.residentWhenIdle();
+            anonymousStart = velmar.anonymous();
+            velmar.resetPeak();
+            switched = start && switchOnce(x, keyboard, symbols);
+            idle = switched ? velmar.residentWhenIdle() : std::nullopt;
+            anonymousIdle = velmar.anonymous();
+            if (idle) {
+                reportMemory(state, *start, velmar.peak(), *idle, velmar);
+            }
+        }
+        xcb_key_symbols_free(symbols);
+        xcb_disconnect(keyboard);
+        if (!start || !switched || !idle) {
+            state.SkipWithError("Velmar did not settle, or the switch chose nothing");
+            return;
+        }
+        state.counters["anon_start_MB"] = anonymousStart;
+        state.counters["anon_idle_MB"] = anonymousIdle;
+        state.counters["windows"] = count;
+    }
+}
+BENCHMARK(MemoryAfterFirstShowing)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -8,20 +8,28 @@
 //                         window manager's active window
 //   PagerActivation/N     a pager's activation request until the window is active: the window
 //                         manager's own share of ChosenWindowActive on the same desktop
-////   ServerPixmapBytes/N   no time: the X server's pixmap memory for Velmar and the clients (with
+//   FirstSwitch/N         ChosenWindowActive of the first switch after Velmar's start: each
+//                         sample starts Velmar afresh on the desktop and lets it go quiet, then
+//                         switches once; counters first_shown_ms (SwitcherShown of that switch) and
+//                         later_active_ms, later_shown_ms (medians of the switches after it in the
+//                         same sessions), first_minus_later_ms
+//   ServerPixmapBytes/N   no time: the X server's pixmap memory for Velmar and the clients (with
 //                         whom the server counts the copies of their windows Velmar has it keep),
 //                         idle after Velmar's start and just after a switch (counters idle_bytes
 //                         and after_switch_bytes)
 //
 // Each round switches between the two most recent windows. Before the first round Velmar has taken
 // its hotkey and gone quiet (no CPU time for half a second), so that what is timed is the switch and
-// not the start.
+// not the start. The switcher should be gone no later than the window chosen is active: rounds
+// where its window was unmapped more than a frame (16 ms) after are counted (counter
+// stayed_up_rounds, and stayed_up_max_ms the longest it stayed after the activation).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -108,44 +116,18 @@ public:
         key(kShiftL, true);
         key(kShiftL, false);
 
-        char pattern[] = "/tmp/velmar-switcher-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        folder_ = pattern;
-        // VELMAR_BENCH_LOG_LEVEL=debug keeps a log with the times of what Velmar did (in the
-        // folder, kept when VELMAR_BENCH_KEEP is set), to find where a switch spends its time.
-        const char* level = std::getenv("VELMAR_BENCH_LOG_LEVEL");
-        velmar_ = velmar::bench::startBenchVelmar(
-            x_, folder_,
-            std::string(R"({"NotFirstLaunch": true, "log.level": ")") + (level ? level : "info") + R"("})");
-        // Its log says when its hotkeys are bound; trying to take Super+Tab before would take it
-        // from Velmar while it claims it.
-        const fs::path log = folder_ / "Velmar.log";
-        if (!velmar_->started() ||
-            !velmar_->waitUntil(
-                [&] {
-                    return velmar::testing::readAll(log).find("Hotkey enabled snapshot") != std::string::npos;
-                },
-                120s) ||
-            !superTabIsTaken()) {
-            throw std::runtime_error("Velmar did not take its hotkey: " + velmar_->errors());
-        }
-        waitUntilQuiet();
-        // The root's changes of the active window and its children's maps reach the probe.
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(probe_, root_, XCB_CW_EVENT_MASK, &mask);
-        sync();
-        drain();
+        startVelmar();
     }
+    // Velmar started afresh on the same desktop, taken its hotkey and gone quiet.
+    void restartVelmar() {
+        stopVelmar();
+        startVelmar();
+    }
+
     ~SwitcherSession() {
-        velmar_.reset();
+        stopVelmar();
         xcb_key_symbols_free(symbols_);
         xcb_disconnect(probe_);
-        std::error_code ignored;
-        if (std::getenv("VELMAR_BENCH_KEEP") == nullptr) {
-            fs::remove_all(folder_, ignored);
-        }
     }
     SwitcherSession(const SwitcherSession&) = delete;
     SwitcherSession& operator=(const SwitcherSession&) = delete;
@@ -159,11 +141,13 @@ public:
         const auto start = Clock::now();
         key(kTab, true, false);
         xcb_flush(probe_);
-        const bool mapped = waitForEvent([](const xcb_generic_event_t* event) {
+        const bool mapped = waitForEvent([&](const xcb_generic_event_t* event) {
             if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) {
                 return false;
             }
-            return reinterpret_cast<const xcb_map_notify_event_t*>(event)->override_redirect != 0;
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            switcherWindow_ = map->window;
+            return map->override_redirect != 0;
         });
         if (!mapped) {
             return std::nullopt;
@@ -171,28 +155,42 @@ public:
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
-    // Tab up, Super up: the time until the active window changes.
-    std::optional<double> release() {
+    // Tab up, Super up: the time until the active window changes, and how long the switcher's
+    // window stayed mapped after that (negative when it went first).
+    struct Release {
+        double chosenActive = 0;
+        double switcherGoneAfter = 0;
+    };
+    std::optional<Release> release() {
         const auto before = x_.activeWindow();
         key(kTab, false);
         const auto start = Clock::now();
         key(kSuperL, false, false);
         xcb_flush(probe_);
-        const bool changed = waitForEvent([&](const xcb_generic_event_t* event) {
-            if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY ||
-                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom != activeAtom_) {
-                return false;
+        std::optional<Clock::time_point> active;
+        std::optional<Clock::time_point> unmapped;
+        const bool seen = waitForEvent([&](const xcb_generic_event_t* event) {
+            const auto type = event->response_type & ~0x80;
+            if (type == XCB_UNMAP_NOTIFY &&
+                reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == switcherWindow_) {
+                unmapped = Clock::now();
+            } else if (!active && type == XCB_PROPERTY_NOTIFY &&
+                       reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == activeAtom_) {
+                const auto now = x_.activeWindow();
+                if (now.has_value() && now != before && *now != XCB_NONE) {
+                    active = Clock::now();
+                }
             }
-            const auto now = x_.activeWindow();
-            return now.has_value() && now != before && *now != XCB_NONE;
+            return active && unmapped;
         });
-        if (!changed) {
+        if (!seen) {
             return std::nullopt;
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        // The switcher goes away and Velmar sees the activation before the next round.
+        const Release result{std::chrono::duration<double>(*active - start).count(),
+                             std::chrono::duration<double>(*unmapped - *active).count()};
+        // Velmar sees the activation before the next round.
         waitUntilQuiet();
-        return seconds;
+        return result;
     }
 
     // A pager's activation request for one of the two most recent windows, until it is active:
@@ -240,6 +238,45 @@ public:
 
 private:
     std::optional<std::uint32_t> previous_;
+
+    void startVelmar() {
+        char pattern[] = "/tmp/velmar-switcher-bench-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        folder_ = pattern;
+        // VELMAR_BENCH_LOG_LEVEL=debug keeps a log with the times of what Velmar did (in the
+        // folder, kept when VELMAR_BENCH_KEEP is set), to find where a switch spends its time.
+        const char* level = std::getenv("VELMAR_BENCH_LOG_LEVEL");
+        velmar_ = velmar::bench::startBenchVelmar(
+            x_, folder_,
+            std::string(R"({"NotFirstLaunch": true, "log.level": ")") + (level ? level : "info") + R"("})");
+        // Its log says when its hotkeys are bound; trying to take Super+Tab before would take it
+        // from Velmar while it claims it.
+        const fs::path log = folder_ / "Velmar.log";
+        if (!velmar_->started() ||
+            !velmar_->waitUntil(
+                [&] {
+                    return velmar::testing::readAll(log).find("Hotkey enabled snapshot") != std::string::npos;
+                },
+                120s) ||
+            !superTabIsTaken()) {
+            throw std::runtime_error("Velmar did not take its hotkey: " + velmar_->errors());
+        }
+        waitUntilQuiet();
+        // The root's changes of the active window and its children's maps reach the probe.
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(probe_, root_, XCB_CW_EVENT_MASK, &mask);
+        sync();
+        drain();
+    }
+    void stopVelmar() {
+        velmar_.reset();
+        std::error_code ignored;
+        if (!folder_.empty() && std::getenv("VELMAR_BENCH_KEEP") == nullptr) {
+            fs::remove_all(folder_, ignored);
+        }
+    }
 
     xcb_atom_t atom(const char* name) {
         auto* reply = xcb_intern_atom_reply(
@@ -327,6 +364,7 @@ private:
     xcb_window_t root_ = 0;
     xcb_key_symbols_t* symbols_ = nullptr;
     xcb_atom_t activeAtom_ = XCB_ATOM_NONE;
+    xcb_window_t switcherWindow_ = XCB_NONE;
 };
 
 // One session at a time, kept while the benchmarks of its size run.
@@ -339,9 +377,35 @@ SwitcherSession& switcherSession(int windows) {
     return *session;
 }
 
+constexpr double kFrameSeconds = 0.016;
+
+double medianOf(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The rounds where the switcher stayed up more than a frame after the window chosen was active.
+struct StayedUp {
+    int rounds = 0;
+    double longest = 0;
+    void add(double goneAfterActive) {
+        rounds += goneAfterActive > kFrameSeconds ? 1 : 0;
+        longest = std::max(longest, goneAfterActive);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["stayed_up_rounds"] = rounds;
+        state.counters["stayed_up_max_ms"] = longest * 1000;
+    }
+};
+
 // Times the press (the switcher shown) or the release (the window chosen active) of each round.
 void timeSwitch(benchmark::State& state, int windows, bool release) {
     SwitcherSession& session = switcherSession(windows);
+    StayedUp stayedUp;
     for (auto _ : state) {
         const auto shown = session.press();
         const auto chosen = shown ? session.release() : std::nullopt;
@@ -349,8 +413,48 @@ void timeSwitch(benchmark::State& state, int windows, bool release) {
             state.SkipWithError("the switcher was not shown or nothing was chosen");
             return;
         }
-        state.SetIterationTime(release ? *chosen : *shown);
+        stayedUp.add(chosen->switcherGoneAfter);
+        state.SetIterationTime(release ? chosen->chosenActive : *shown);
     }
+    stayedUp.report(state);
+    state.counters["windows"] = windows;
+}
+
+// The first switch of a fresh session, and the switches after it in the same session.
+void timeFirstSwitch(benchmark::State& state, int windows) {
+    constexpr int kLaterRounds = 5;
+    SwitcherSession& session = switcherSession(windows);
+    std::vector<double> firstShown;
+    std::vector<double> firstActive;
+    std::vector<double> laterShown;
+    std::vector<double> laterActive;
+    StayedUp stayedUp;
+    for (auto _ : state) {
+        session.restartVelmar();
+        for (int round = 0; round <= kLaterRounds; ++round) {
+            const auto shown = session.press();
+            const auto chosen = shown ? session.release() : std::nullopt;
+            if (!shown || !chosen) {
+                state.SkipWithError("the switcher was not shown or nothing was chosen");
+                return;
+            }
+            stayedUp.add(chosen->switcherGoneAfter);
+            if (round == 0) {
+                firstShown.push_back(*shown);
+                firstActive.push_back(chosen->chosenActive);
+                state.SetIterationTime(chosen->chosenActive);
+            } else {
+                laterShown.push_back(*shown);
+                laterActive.push_back(chosen->chosenActive);
+            }
+        }
+    }
+    stayedUp.report(state);
+    const double later = medianOf(laterActive);
+    state.counters["first_shown_ms"] = medianOf(firstShown) * 1000;
+    state.counters["later_shown_ms"] = medianOf(laterShown) * 1000;
+    state.counters["later_active_ms"] = later * 1000;
+    state.counters["first_minus_later_ms"] = (medianOf(firstActive) - later) * 1000;
     state.counters["windows"] = windows;
 }
 
@@ -409,11 +513,17 @@ const bool switcherBenchmarksRegistered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(10);
         }
-        benchmark::RegisterBenchmark(("PagerActivation/" + std::to_string(windows)).c_str(), timePagerActivation,
-                                     windows)
+        benchmark::RegisterBenchmark(("PagerActivation/" + std::to_string(windows)).c_str(),
+                                     timePagerActivation, windows)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
+        // Last: it starts Velmar afresh for each sample.
+        benchmark::RegisterBenchmark(("FirstSwitch/" + std::to_string(windows)).c_str(), timeFirstSwitch,
+                                     windows)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(windows >= 3000 ? 3 : 5);
     }
     return true;
 }();

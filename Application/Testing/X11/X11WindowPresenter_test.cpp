@@ -246,6 +246,9 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
         return (first = x.clientTitled("First other window")).has_value() &&
                (second = x.clientTitled("Second other window")).has_value();
     })) << x.diagnosis();
+    // The window manager has made the last window it mapped active: nothing is activated while the
+    // panel is up but what the test asks for.
+    ASSERT_TRUE(pumpUntil([&] { return x.activeWindow() == second; })) << x.diagnosis();
     auto panel = makeWindow<KeyablePanel>(Rect(0, 0, 1280, 800), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
     const auto showPanel = [&] {
@@ -288,6 +291,26 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     EXPECT_TRUE(pumpUntil([&] { return x.activeWindow() == chosen; }));
     // The keyboard went to the chosen window: the application is no longer the active one.
     EXPECT_TRUE(pumpUntil([&] { return !app->isActive(); }));
+
+    // The window manager made the chosen window active before the close was looked at (it answered
+    // the program's request sooner than the program's next turn): it goes at once all the same.
+    ASSERT_EQ(showPanel(), id);
+    const std::uint32_t chosenFirst = chosen == *first ? *second : *first;
+    x.requestActive(chosenFirst);
+    ASSERT_TRUE(pumpUntil([&] { return x.activeWindow() == chosenFirst; }));
+    panel->setAlphaValue(0);
+    EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
+
+    // Closed on a choice the window manager carried out before the panel even took the keyboard
+    // (keys pressed and let go at once): it goes at once too.
+    const std::uint32_t chosenQuickly = chosenFirst == *first ? *second : *first;
+    panel->setAlphaValue(1);
+    panel->makeKeyAndOrderFront();
+    lookOnce();  // mapped; the keyboard waits for the server's word that it is viewable
+    x.requestActive(chosenQuickly);
+    ASSERT_TRUE(x.waitUntil([&] { return x.activeWindow() == chosenQuickly; }, kDeadline));
+    panel->setAlphaValue(0);
+    EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
 
     // Closed with nothing activated: it goes when the wait runs out.
     ASSERT_EQ(showPanel(), id);
