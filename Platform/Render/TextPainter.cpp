@@ -171,31 +171,113 @@ PangoLayout* makeLayout(cairo_t* cairo,
 // Texts at least this long keep their layout (see LayoutCache).
 constexpr std::size_t longText = 4096;
 
+// A text laid out paragraph by paragraph, each paragraph a layout of its own placed under the one
+// before. Pango lays a text of many paragraphs out in time that grows with the square of their
+// number (the licences of the libraries window, a quarter of a megabyte in 5,000 paragraphs, took
+// it three seconds); one paragraph at a time it takes a twentieth of that, with the same lines. A
+// short text, or one that does not wrap, is one paragraph.
+class LaidOutText {
+public:
+    LaidOutText(cairo_t* cairo,
+                double scale,
+                const AttributedString& text,
+                const TextStyle& style,
+                double deviceWidth) {
+        const std::u16string& units = text.utf16();
+        std::size_t start = 0;
+        const bool split = style.wraps && text.length() >= longText;
+        while (true) {
+            const std::size_t newline = split ? units.find(u'\n', start) : std::u16string::npos;
+            const std::size_t end = newline == std::u16string::npos ? units.size() : newline;
+            const bool whole = start == 0 && end == units.size();
+            PangoLayout* layout =
+                makeLayout(cairo, scale, whole ? text : text.attributedSubstring({start, end - start}), style,
+                           deviceWidth);
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            tops_.push_back(height_);
+            height_ += logical.height;
+            width_ = std::max(width_, logical.width);
+            paragraphs_.push_back(layout);
+            if (newline == std::u16string::npos) {
+                break;
+            }
+            start = newline + 1;
+        }
+    }
+    LaidOutText(const LaidOutText&) = delete;
+    LaidOutText& operator=(const LaidOutText&) = delete;
+    ~LaidOutText() {
+        for (PangoLayout* layout : paragraphs_) {
+            g_object_unref(layout);
+        }
+    }
+
+    // Its size in device pixels, as pango_layout_get_pixel_size gives a layout's.
+    Size pixelSize() const {
+        if (paragraphs_.size() == 1) {
+            int width = 0, height = 0;
+            pango_layout_get_pixel_size(paragraphs_.front(), &width, &height);
+            return {static_cast<double>(width), static_cast<double>(height)};
+        }
+        return {std::ceil(static_cast<double>(width_) / PANGO_SCALE),
+                std::ceil(static_cast<double>(height_) / PANGO_SCALE)};
+    }
+
+    // Draws the lines that lie within device rows [clipTop, clipBottom] with the text's top left at
+    // `topLeft`.
+    void draw(cairo_t* cairo, Point topLeft, double clipTop, double clipBottom) const {
+        // The first paragraph that ends below the clip's top.
+        auto first = std::upper_bound(tops_.begin(), tops_.end(),
+                                      static_cast<int>(std::floor((clipTop - topLeft.y) * PANGO_SCALE)));
+        std::size_t index = first == tops_.begin() ? 0 : static_cast<std::size_t>(first - tops_.begin()) - 1;
+        for (; index < paragraphs_.size(); ++index) {
+            const double paragraphTop = topLeft.y + static_cast<double>(tops_[index]) / PANGO_SCALE;
+            if (paragraphTop > clipBottom) {
+                break;
+            }
+            pango_cairo_update_layout(cairo, paragraphs_[index]);
+            PangoLayoutIter* line = pango_layout_get_iter(paragraphs_[index]);
+            do {
+                PangoRectangle logical;
+                pango_layout_iter_get_line_extents(line, nullptr, &logical);
+                const double top = paragraphTop + static_cast<double>(logical.y) / PANGO_SCALE;
+                const double bottom = top + static_cast<double>(logical.height) / PANGO_SCALE;
+                if (top > clipBottom) {
+                    break;
+                }
+                if (bottom < clipTop) {
+                    continue;
+                }
+                const double baseline =
+                    paragraphTop + static_cast<double>(pango_layout_iter_get_baseline(line)) / PANGO_SCALE;
+                cairo_move_to(cairo, topLeft.x + static_cast<double>(logical.x) / PANGO_SCALE, baseline);
+                pango_cairo_show_layout_line(cairo, pango_layout_iter_get_line_readonly(line));
+            } while (pango_layout_iter_next_line(line));
+            pango_layout_iter_free(line);
+        }
+    }
+
+private:
+    std::vector<PangoLayout*> paragraphs_;
+    std::vector<int> tops_;  // in pango units from the text's top
+    int height_ = 0;
+    int width_ = 0;
+};
+
 // The layouts of the last long texts laid out on this thread. A long text (the licences of the
 // libraries window run to a quarter of a megabyte) takes pango a while to lay out, and a text view
 // that is scrolled draws the same text again and again; comparing the text is cheap beside laying
 // it out. Two entries: the text as measured for the kit and as drawn at another scale.
 class LayoutCache {
 public:
-    LayoutCache() = default;
-    LayoutCache(const LayoutCache&) = delete;
-    LayoutCache& operator=(const LayoutCache&) = delete;
-    ~LayoutCache() {
-        for (auto& entry : entries_) {
-            if (entry.layout) {
-                g_object_unref(entry.layout);
-            }
-        }
-    }
-
-    // The layout, made when not kept; the caller unrefs what it is given.
-    PangoLayout* layout(cairo_t* cairo,
-                        double scale,
-                        const AttributedString& text,
-                        const TextStyle& style,
-                        double deviceWidth) {
+    std::shared_ptr<const LaidOutText> layout(cairo_t* cairo,
+                                              double scale,
+                                              const AttributedString& text,
+                                              const TextStyle& style,
+                                              double deviceWidth) {
         if (text.length() < longText) {
-            return makeLayout(cairo, scale, text, style, deviceWidth);
+            return std::make_shared<const LaidOutText>(cairo, scale, text, style, deviceWidth);
         }
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             Entry& entry = entries_[i];
@@ -203,17 +285,13 @@ public:
                 entry.style == style && entry.text == text) {
                 std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
                             entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-                pango_cairo_update_layout(cairo, entries_.front().layout);
-                return PANGO_LAYOUT(g_object_ref(entries_.front().layout));
+                return entries_.front().layout;
             }
         }
-        if (entries_.back().layout) {
-            g_object_unref(entries_.back().layout);
-        }
         std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
-        entries_.front() =
-            Entry{text, style, scale, deviceWidth, makeLayout(cairo, scale, text, style, deviceWidth)};
-        return PANGO_LAYOUT(g_object_ref(entries_.front().layout));
+        entries_.front() = Entry{text, style, scale, deviceWidth,
+                                 std::make_shared<const LaidOutText>(cairo, scale, text, style, deviceWidth)};
+        return entries_.front().layout;
     }
 
 private:
@@ -222,16 +300,16 @@ private:
         TextStyle style;
         double scale = 0;
         double deviceWidth = 0;
-        PangoLayout* layout = nullptr;
+        std::shared_ptr<const LaidOutText> layout;
     };
     std::array<Entry, 2> entries_;
 };
 
-PangoLayout* keptLayout(cairo_t* cairo,
-                        double scale,
-                        const AttributedString& text,
-                        const TextStyle& style,
-                        double deviceWidth) {
+std::shared_ptr<const LaidOutText> keptLayout(cairo_t* cairo,
+                                              double scale,
+                                              const AttributedString& text,
+                                              const TextStyle& style,
+                                              double deviceWidth) {
     thread_local LayoutCache cache;
     return cache.layout(cairo, scale, text, style, deviceWidth);
 }
@@ -301,12 +379,9 @@ AttributedString TextPainter::textToLayOut(const AttributedString& text,
 }
 
 Size TextPainter::measure(const AttributedString& text, const TextStyle& style, double widthInPoints) const {
-    PangoLayout* layout =
-        keptLayout(cairo_, scale_, text, style, widthInPoints > 0 ? widthInPoints * scale_ : 0);
-    int width = 0, height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    g_object_unref(layout);
-    return {width / scale_, height / scale_};
+    const Size pixels =
+        keptLayout(cairo_, scale_, text, style, widthInPoints > 0 ? widthInPoints * scale_ : 0)->pixelSize();
+    return {pixels.width / scale_, pixels.height / scale_};
 }
 
 void TextPainter::prepare(double scale) {
@@ -333,32 +408,14 @@ void TextPainter::draw(const AttributedString& text,
     if (text.length() == 0) {
         return;
     }
-    PangoLayout* layout = keptLayout(cairo_, scale_, text, style, deviceWidth);
+    const auto layout = keptLayout(cairo_, scale_, text, style, deviceWidth);
     cairo_save(cairo_);
     cairo_set_source_rgba(cairo_, style.color.redComponent(), style.color.greenComponent(),
                           style.color.blueComponent(), style.color.alphaComponent());
     double clipTop = 0, clipBottom = 0, unusedX1 = 0, unusedX2 = 0;
     cairo_clip_extents(cairo_, &unusedX1, &clipTop, &unusedX2, &clipBottom);
-    PangoLayoutIter* line = pango_layout_get_iter(layout);
-    do {
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(line, nullptr, &logical);
-        const double top = deviceTopLeft.y + static_cast<double>(logical.y) / PANGO_SCALE;
-        const double bottom = top + static_cast<double>(logical.height) / PANGO_SCALE;
-        if (top > clipBottom) {
-            break;
-        }
-        if (bottom < clipTop) {
-            continue;
-        }
-        const double baseline =
-            deviceTopLeft.y + static_cast<double>(pango_layout_iter_get_baseline(line)) / PANGO_SCALE;
-        cairo_move_to(cairo_, deviceTopLeft.x + static_cast<double>(logical.x) / PANGO_SCALE, baseline);
-        pango_cairo_show_layout_line(cairo_, pango_layout_iter_get_line_readonly(line));
-    } while (pango_layout_iter_next_line(line));
-    pango_layout_iter_free(line);
+    layout->draw(cairo_, deviceTopLeft, clipTop, clipBottom);
     cairo_restore(cairo_);
-    g_object_unref(layout);
 }
 
 }  // namespace platform::render

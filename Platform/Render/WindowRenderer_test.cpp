@@ -175,6 +175,86 @@ TEST_F(WindowRendererTest, ALabelGivenATitleOfManyLinesDrawsOneLineWithinItsFram
     EXPECT_GT(inside, 50);
 }
 
+// A long text of many paragraphs (a licence) is laid out a paragraph at a time, as laying it out
+// whole takes the square of their number: it is as tall, and draws the same pixels, as the same
+// paragraphs laid out whole in pieces short enough to go to layout as one text each.
+TEST_F(WindowRendererTest, ALongTextOfManyParagraphsIsSizedAndDrawnAsWhenLaidOutWhole) {
+    std::vector<std::string> pieces(1);
+    for (int i = 0; i < 300; ++i) {
+        std::string paragraph = "Paragraph " + std::to_string(i);
+        if (i % 3 != 0) {
+            paragraph += " with words enough to wrap onto a second line in a narrow column of text";
+        }
+        if (pieces.back().size() > 2000) {
+            pieces.emplace_back();
+        } else if (!pieces.back().empty() || pieces.size() > 1) {
+            pieces.back() += "\n";
+        }
+        pieces.back() += paragraph + (i % 7 == 0 ? "\n" : "");
+    }
+    std::string whole;
+    for (const auto& piece : pieces) {
+        whole += (whole.empty() ? "" : "\n") + piece;
+    }
+    ASSERT_GT(AttributedString(whole).length(), 8192u);
+    TextStyle style;
+    style.wraps = true;
+    style.font = Font::systemFont(13);
+    const double width = 280;
+
+    auto surface = [](int height) { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, height); };
+    cairo_surface_t* measuring = surface(1);
+    cairo_t* cr = cairo_create(measuring);
+    const Size size = TextPainter(cr, 1).measure(AttributedString(whole), style, width);
+    std::vector<double> pieceHeights;
+    double piecesHeight = 0;
+    for (const auto& piece : pieces) {
+        ASSERT_LT(AttributedString(piece).length(), 4096u);
+        pieceHeights.push_back(TextPainter(cr, 1).measure(AttributedString(piece), style, width).height);
+        piecesHeight += pieceHeights.back();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(measuring);
+    EXPECT_EQ(size.height, piecesHeight);
+
+    const int height = static_cast<int>(std::ceil(std::max(size.height, piecesHeight)));
+    cairo_surface_t* drawn = surface(height);
+    cairo_surface_t* expected = surface(height);
+    cr = cairo_create(drawn);
+    // Only a band from the middle is drawn: the paragraphs before it are placed, not drawn.
+    cairo_rectangle(cr, 0, height / 2 - 150, 300, 300);
+    cairo_clip(cr);
+    TextPainter(cr, 1).draw(AttributedString(whole), style, Point(0, 0), width);
+    cairo_destroy(cr);
+    cr = cairo_create(expected);
+    cairo_rectangle(cr, 0, height / 2 - 150, 300, 300);
+    cairo_clip(cr);
+    double top = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        TextPainter(cr, 1).draw(AttributedString(pieces[i]), style, Point(0, top), width);
+        top += pieceHeights[i];
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(drawn);
+    cairo_surface_flush(expected);
+    const int stride = cairo_image_surface_get_stride(drawn);
+    int differing = 0;
+    int inked = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const auto at = [&](cairo_surface_t* s) {
+                return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * stride)[x];
+            };
+            differing += at(drawn) != at(expected);
+            inked += at(drawn) != 0;
+        }
+    }
+    cairo_surface_destroy(drawn);
+    cairo_surface_destroy(expected);
+    EXPECT_GT(inked, 1000) << "nothing drawn in the band";
+    EXPECT_EQ(differing, 0);
+}
+
 // A title of a megabyte, or one character with 200,000 combining marks, goes to layout as the
 // beginning that fits: a line's worth of characters, on one line, with an ellipsis for the rest.
 TEST_F(WindowRendererTest, OnlyWhatFitsAOneLineTextGoesToLayout) {
