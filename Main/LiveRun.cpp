@@ -240,8 +240,13 @@ int LiveRun::run() {
     });
     // The first text drawn waits for the font configuration and the fonts' files to be read: done
     // now, as Velmar starts, and not when the switcher first shows and the release of its keys
-    // waits behind it.
-    dispatch::Queue::main()->async([] { platform::render::TextPainter::prepare(1); });
+    // waits behind it. The sizes are the switcher's: its search field, the rows' two lines, the
+    // preview's title and the empty preview's note.
+    dispatch::Queue::main()->async([presenter = presenter_] {
+        platform::render::TextPainter::prepare(1, {12, 13, 15, 17, 18, 20});
+        // The switcher covers the monitor under the pointer: its picture is made now too.
+        presenter->preparePicture();
+    });
     application->run();
     platform::ui::setWindowPresenter(nullptr);
     // A lost connection has been reported already.

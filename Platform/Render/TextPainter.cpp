@@ -384,7 +384,7 @@ Size TextPainter::measure(const AttributedString& text, const TextStyle& style, 
     return {pixels.width / scale_, pixels.height / scale_};
 }
 
-void TextPainter::prepare(double scale) {
+void TextPainter::prepare(double scale, std::initializer_list<double> sizes) {
     // Wide enough for the whole line: every glyph of it is drawn, and so kept in the glyph caches.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(1200 * scale),
                                                           static_cast<int>(40 * scale));
@@ -392,7 +392,11 @@ void TextPainter::prepare(double scale) {
     const AttributedString sample(
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 .,:;!?-_()[]/\\'\"&@#%+*=<>|~");
     const TextPainter painter(cairo, scale);
-    for (const Font& font : {Font::systemFont(13), Font::boldSystemFont(13)}) {
+    std::vector<Font> fonts{Font::boldSystemFont(13)};
+    for (const double size : sizes) {
+        fonts.push_back(Font::systemFont(size));
+    }
+    for (const Font& font : fonts) {
         TextStyle style;
         style.font = font;
         painter.draw(sample, style, Point(0, 0), 0);

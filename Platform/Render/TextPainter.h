@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "Platform/Foundation/AttributedString.h"
 #include "Platform/Foundation/Color.h"
@@ -56,9 +57,10 @@ public:
 
     // Does once, on the calling thread, what the first text drawn there would wait for: reading
     // the font configuration, opening the system font's files (regular and bold), shaping and
-    // drawing their common glyphs at `scale`. A program that draws on that thread calls it when
-    // it starts, so that its first window is not late by that much.
-    static void prepare(double scale);
+    // drawing their common glyphs at `scale`, regular at each of `sizes` (points) and bold at 13.
+    // A program that draws on that thread calls it when it starts, with the sizes its first
+    // window shows, so that this window is not late by that much.
+    static void prepare(double scale, std::initializer_list<double> sizes = {13});
 
 private:
     cairo_t* cairo_;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <set>
+#include <utility>
 
 #include "Platform/Events/KeyCodes.h"
 #include "Platform/Render/CairoImage.h"
@@ -265,6 +266,9 @@ X11WindowPresenter::~X11WindowPresenter() {
         if (surface.picture != nullptr) {
             cairo_surface_destroy(surface.picture);
         }
+    }
+    if (preparedPicture_ != nullptr) {
+        cairo_surface_destroy(preparedPicture_);
     }
     if (keySymbols_ != nullptr) {
         xcb_key_symbols_free(keySymbols_);
@@ -743,6 +747,11 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     }
     // The picture is drawn into the same pixels each time (a window's picture is as large as the
     // window: megabytes for a full-screen one, not to be allocated and cleared anew every frame).
+    if (surface.picture == nullptr && preparedPicture_ != nullptr &&
+        cairo_image_surface_get_width(preparedPicture_) == surface.width &&
+        cairo_image_surface_get_height(preparedPicture_) == surface.height) {
+        surface.picture = std::exchange(preparedPicture_, nullptr);
+    }
     if (surface.picture == nullptr) {
         surface.picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface.width, surface.height);
         if (cairo_surface_status(surface.picture) != CAIRO_STATUS_SUCCESS) {
@@ -928,6 +937,35 @@ bool X11WindowPresenter::compositorRuns() {
     const bool owned = reply != nullptr && reply->owner != XCB_NONE;
     std::free(reply);
     return owned;
+}
+
+void X11WindowPresenter::preparePicture() {
+    if (preparedPicture_ != nullptr || monitors_.empty()) {
+        return;
+    }
+    const Monitor* holder = &monitors_.front();
+    if (auto* pointer = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr)) {
+        for (const auto& monitor : monitors_) {
+            if (pointer->root_x >= monitor.x && pointer->root_x < monitor.x + monitor.width &&
+                pointer->root_y >= monitor.y && pointer->root_y < monitor.y + monitor.height) {
+                holder = &monitor;
+                break;
+            }
+        }
+        std::free(pointer);
+    }
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, holder->width, holder->height);
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(picture);
+        return;
+    }
+    // Fresh large memory is mapped lazily: writing it now takes the page faults here, not at the
+    // first drawing.
+    cairo_surface_flush(picture);
+    std::memset(cairo_image_surface_get_data(picture), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(picture)) * holder->height);
+    cairo_surface_mark_dirty(picture);
+    preparedPicture_ = picture;
 }
 
 Rect X11WindowPresenter::workAreaAt(int rootX, int rootY) {

@@ -129,6 +129,11 @@ public:
     // Reads the X server's reports on a thread of its own and handles them on the main run loop.
     void startEventThread();
 
+    // Makes, ahead of its first showing, the picture of a window as large as the monitor under the
+    // pointer (the switcher's), with its pages touched: the first window of that size drawn takes
+    // it instead of making and clearing megabytes then. Called once the program is idle after start.
+    void preparePicture();
+
     // The X window showing a kit window (by its window number), while there is one.
     std::optional<std::uint32_t> nativeWindow(int windowNumber) const;
     // How many times a kit window's picture was put on its X window.
@@ -288,6 +293,8 @@ private:
     int rootWidth_ = 0;
     x11::X11KeyMap keyMap_;
     std::map<int, Surface> surfaces_;  // by kit window number
+    // A picture made ahead (preparePicture) until a window of its size takes it.
+    cairo_surface_t* preparedPicture_ = nullptr;
     EventFilter filter_;
     bool watchingActiveWindow_ = false;
     // The request for the window active when the wait began, until its answer is read.
