@@ -1,8 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +15,27 @@
 #include "Application/Testing/X11/XvfbDesktop.h"
 
 namespace velmar::bench {
+
+// A process's CPU time so far (user and system, in clock ticks), from /proc; nothing once it is
+// gone.
+inline std::optional<long> cpuTicksOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    // After the name: the state is the 3rd field of the line; utime and stime the 14th and 15th.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14 || index == 15) {
+            ticks += std::atol(field.c_str());
+        }
+    }
+    return ticks;
+}
 
 // The Velmar executable on the benchmark's X server, with a home of its own in `folder` holding
 // `settings` (a settings file's JSON) and its log at folder/Velmar.log.

@@ -394,22 +394,11 @@ using StartClock = std::chrono::steady_clock;
 
 // CPU time so far of a process (user and system, in seconds), from /proc; nothing once it is gone.
 std::optional<double> processCpuSeconds(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
+    const std::optional<long> ticks = velmar::bench::cpuTicksOf(pid);
+    if (!ticks) {
         return std::nullopt;
     }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long ticks = 0;
-    // After the name: the state is the 3rd field of the line; utime and stime the 14th and 15th.
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14 || index == 15) {
-            ticks += std::atol(field.c_str());
-        }
-    }
-    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(*ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // When a process last used CPU, as seen by sampling every 20 ms, and how much it used since the

@@ -78,25 +78,6 @@ double anonymousMegabytesOf(pid_t pid) {
     return 0;
 }
 
-// CPU time so far (user and system, in clock ticks).
-std::optional<long> cpuTicksOfVelmar(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
-        return std::nullopt;
-    }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long total = 0;
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14 || index == 15) {
-            total += std::atol(field.c_str());
-        }
-    }
-    return total;
-}
-
 // Velmar on a desktop, with its resident memory watched.
 class MemorySession {
 public:
@@ -135,7 +116,8 @@ public:
     void resetPeak() { peak_ = 0; }
     // Velmar's CPU seconds so far.
     double cpuSeconds() {
-        return static_cast<double>(cpuTicksOfVelmar(velmar_->pid()).value_or(0)) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        return static_cast<double>(velmar::bench::cpuTicksOf(velmar_->pid()).value_or(0)) /
+               static_cast<double>(sysconf(_SC_CLK_TCK));
     }
     double peak() const { return peak_; }
 
@@ -155,11 +137,11 @@ public:
     }
     // Samples until Velmar has used no CPU for `kQuietFor` (at most ten minutes).
     bool sampleUntilQuiet() {
-        auto last = cpuTicksOfVelmar(velmar_->pid());
+        auto last = velmar::bench::cpuTicksOf(velmar_->pid());
         auto quietSince = MemoryClock::now();
         return sampleUntil(
             [&] {
-                const auto now = cpuTicksOfVelmar(velmar_->pid());
+                const auto now = velmar::bench::cpuTicksOf(velmar_->pid());
                 if (now != last) {
                     last = now;
                     quietSince = MemoryClock::now();

@@ -50,6 +50,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using velmar::bench::cpuTicksOf;
 using velmar::testing::VelmarProcess;
 using velmar::testing::XvfbDesktop;
 using Clock = std::chrono::steady_clock;
@@ -61,29 +62,6 @@ constexpr std::uint32_t kShiftL = 0xffe1;
 
 std::string switcherTitleOf(int client, int window) {
     return "Window " + std::to_string(window) + " of client " + std::to_string(client);
-}
-
-// Velmar's CPU time so far (user and system, in clock ticks), from /proc.
-std::optional<long> cpuTicksOf(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
-        return std::nullopt;
-    }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long user = 0;
-    long system = 0;
-    // Fields after the name: state is the 3rd field of the line; utime and stime the 14th and 15th.
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14) {
-            user = std::atol(field.c_str());
-        } else if (index == 15) {
-            system = std::atol(field.c_str());
-        }
-    }
-    return user + system;
 }
 
 // A desktop with `windows` client windows and Velmar running on it, with a probe connection that
