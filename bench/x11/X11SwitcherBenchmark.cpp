@@ -380,19 +380,34 @@ struct StayedUp {
     }
 };
 
+// One switch: the press until the switcher is shown and the release until the chosen window is
+// active, in seconds, with whether the switcher stayed up counted; nothing (and the benchmark
+// skipped) when the switcher was not shown or nothing was chosen.
+struct TimedSwitch {
+    double shown = 0;
+    double chosenActive = 0;
+};
+std::optional<TimedSwitch> switchOnce(benchmark::State& state, SwitcherSession& session, StayedUp& stayedUp) {
+    const auto shown = session.press();
+    const auto chosen = shown ? session.release() : std::nullopt;
+    if (!shown || !chosen) {
+        state.SkipWithError("the switcher was not shown or nothing was chosen");
+        return std::nullopt;
+    }
+    stayedUp.add(chosen->switcherGoneAfter);
+    return TimedSwitch{*shown, chosen->chosenActive};
+}
+
 // Times the press (the switcher shown) or the release (the window chosen active) of each round.
 void timeSwitch(benchmark::State& state, int windows, bool release) {
     SwitcherSession& session = switcherSession(windows);
     StayedUp stayedUp;
     for (auto _ : state) {
-        const auto shown = session.press();
-        const auto chosen = shown ? session.release() : std::nullopt;
-        if (!shown || !chosen) {
-            state.SkipWithError("the switcher was not shown or nothing was chosen");
+        const auto round = switchOnce(state, session, stayedUp);
+        if (!round) {
             return;
         }
-        stayedUp.add(chosen->switcherGoneAfter);
-        state.SetIterationTime(release ? chosen->chosenActive : *shown);
+        state.SetIterationTime(release ? round->chosenActive : round->shown);
     }
     stayedUp.report(state);
     state.counters["windows"] = windows;
@@ -410,20 +425,17 @@ void timeFirstSwitch(benchmark::State& state, int windows) {
     for (auto _ : state) {
         session.restartVelmar();
         for (int round = 0; round <= kLaterRounds; ++round) {
-            const auto shown = session.press();
-            const auto chosen = shown ? session.release() : std::nullopt;
-            if (!shown || !chosen) {
-                state.SkipWithError("the switcher was not shown or nothing was chosen");
+            const auto timed = switchOnce(state, session, stayedUp);
+            if (!timed) {
                 return;
             }
-            stayedUp.add(chosen->switcherGoneAfter);
             if (round == 0) {
-                firstShown.push_back(*shown);
-                firstActive.push_back(chosen->chosenActive);
-                state.SetIterationTime(chosen->chosenActive);
+                firstShown.push_back(timed->shown);
+                firstActive.push_back(timed->chosenActive);
+                state.SetIterationTime(timed->chosenActive);
             } else {
-                laterShown.push_back(*shown);
-                laterActive.push_back(chosen->chosenActive);
+                laterShown.push_back(timed->shown);
+                laterActive.push_back(timed->chosenActive);
             }
         }
     }

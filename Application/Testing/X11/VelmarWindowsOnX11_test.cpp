@@ -959,6 +959,22 @@ protected:
     // A grab of the whole keyboard by this test's own client: what any other client gets while
     // nobody else holds it. True when granted (and then given back).
     bool anotherClientGetsTheKeyboard(bool keep = false) { return testing::grabWholeKeyboard(probe, root, keep); }
+    // Waits (bounded) until the shortcut row shows something other than both pictures.
+    bool rowShowsNeither(const testing::RootRect& window,
+                         const platform::Bitmap& one,
+                         const platform::Bitmap& other) {
+        return velmar->waitUntil(
+            [&] {
+                const platform::Bitmap now = x.capture(shortcutText(window));
+                return !samePicture(now, one) && !samePicture(now, other);
+            },
+            kWindowsDeadline);
+    }
+    // Waits (bounded) until the recording has let the keyboard go.
+    void expectKeyboardGivenBack() {
+        EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
+            << "the keyboard is not given back: " << whatHappened();
+    }
 
     void key(std::uint32_t keysym, bool down) { ASSERT_TRUE(testing::fakeKey(probe, symbols, keysym, down)) << keysym; }
     void type(const std::vector<std::uint32_t>& modifiers, std::uint32_t keysym) {
@@ -996,17 +1012,9 @@ TEST_F(HotkeyRecordingOnX11Test, ACombinationTypedIsRecordedStoredAndShown) {
                                 platform::events::keys::k, true};
     EXPECT_TRUE(velmar->waitUntil([&] { return storedCycleHotkey() == recorded; }, kWindowsDeadline))
         << "Ctrl+Alt+K is not stored: " << whatHappened();
-    platform::Bitmap after = x.capture(shortcutText(*window));
-    EXPECT_TRUE(velmar->waitUntil(
-        [&] {
-            after = x.capture(shortcutText(*window));
-            return !samePicture(after, *prompt) && !samePicture(after, before);
-        },
-        kWindowsDeadline))
-        << "the row does not show the new shortcut";
+    EXPECT_TRUE(rowShowsNeither(*window, *prompt, before)) << "the row does not show the new shortcut";
     shot("recording-8-recorded");
-    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
-        << "the keyboard is not given back: " << whatHappened();
+    expectKeyboardGivenBack();
 }
 
 // Escape ends the recording: the row shows what it showed, the setting stays; Backspace turns the
@@ -1024,8 +1032,7 @@ TEST_F(HotkeyRecordingOnX11Test, EscapeCancelsAndBackspaceClears) {
                                   kWindowsDeadline))
         << "the row is not back as it was: " << whatHappened();
     shot("recording-9-cancelled");
-    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
-        << "the keyboard is not given back: " << whatHappened();
+    expectKeyboardGivenBack();
     EXPECT_EQ(storedCycleHotkey(), stored);
 
     auto prompt = startRecording(*window, before);
@@ -1035,16 +1042,9 @@ TEST_F(HotkeyRecordingOnX11Test, EscapeCancelsAndBackspaceClears) {
     cleared.enabled = false;
     EXPECT_TRUE(velmar->waitUntil([&] { return storedCycleHotkey() == cleared; }, kWindowsDeadline))
         << "the hotkey is not turned off: " << whatHappened();
-    EXPECT_TRUE(velmar->waitUntil(
-        [&] {
-            platform::Bitmap now = x.capture(shortcutText(*window));
-            return !samePicture(now, *prompt) && !samePicture(now, before);
-        },
-        kWindowsDeadline))
-        << "the row does not show the placeholder";
+    EXPECT_TRUE(rowShowsNeither(*window, *prompt, before)) << "the row does not show the placeholder";
     shot("recording-10-cleared");
-    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
-        << "the keyboard is not given back: " << whatHappened();
+    expectKeyboardGivenBack();
 }
 
 // Closing the window (its close button: the window manager asks it to close) ends the recording,
@@ -1068,8 +1068,7 @@ TEST_F(HotkeyRecordingOnX11Test, ClosingTheWindowGivesTheKeyboardBack) {
     sync();
     EXPECT_TRUE(velmar->waitUntil([&] { return !x.viewable(preferencesWindow); }, kWindowsDeadline))
         << "the window does not close: " << whatHappened();
-    EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
-        << "the keyboard is not given back: " << whatHappened();
+    expectKeyboardGivenBack();
     EXPECT_EQ(storedCycleHotkey(), stored);
 }
 
@@ -1157,8 +1156,7 @@ TEST_F(HotkeyRecordingOnX11Test, TheKeyboardGoingToAnotherApplicationEndsTheReco
                                       kWindowsDeadline))
             << "the row is not back as it was: " << whatHappened();
         shot(way.shot);
-        EXPECT_TRUE(velmar->waitUntil([&] { return anotherClientGetsTheKeyboard(); }, kWindowsDeadline))
-            << "the keyboard is not given back: " << whatHappened();
+        expectKeyboardGivenBack();
         EXPECT_EQ(storedCycleHotkey(), stored);
     }
 }
