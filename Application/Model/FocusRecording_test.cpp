@@ -100,5 +100,22 @@ TEST_F(FocusRecordingTest, FocusOfATerminatedApplicationNoLongerReachesTheStore)
     EXPECT_TRUE(order().empty());
 }
 
+// A window manager gives a new window the focus as it opens it, and the person goes on to other
+// windows at once: the focus can reach the order before the window does. The windows used after it
+// stay in front of it.
+TEST_F(FocusRecordingTest, ANewWindowFocusedBeforeItIsTakenUpStaysBehindTheWindowsUsedAfterIt) {
+    auto alpha = launchApp("Alpha", {"A"});
+    auto bravo = launchApp("Bravo", {"B"});
+    startTracking();
+    auto charlie = launchApp("Charlie", {}, /*activate=*/false);
+    const auto window = desktop.openWindow(charlie.pid, WindowSpec{.title = "C"});
+    desktop.focusWindow(window);
+    desktop.focusWindow(bravo.windows[0]);
+    desktop.focusWindow(alpha.windows[0]);
+    settleFully();
+    EXPECT_EQ(order(), (std::vector<std::string>{entry(alpha.windows[0], "A"), entry(bravo.windows[0], "B"),
+                                                 entry(window, "C")}));
+}
+
 }  // namespace
 }  // namespace velmar

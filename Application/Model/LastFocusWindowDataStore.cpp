@@ -1,5 +1,6 @@
 #include "Application/Model/LastFocusWindowDataStore.h"
 
+#include <algorithm>
 
 namespace velmar {
 
@@ -62,16 +63,43 @@ void LastFocusWindowDataStore::add(WindowRef window, ProcessRef toProcess) {
         }
         const WindowID windowID = window->windowID;
         std::optional<std::size_t> rank;
+        std::optional<std::uint64_t> focusedAt;
         if (!self.windows_.contains(windowID)) {
             if (auto found = self.startRanks_.find(windowID); found != self.startRanks_.end()) {
                 rank = found->second;
                 self.startRanks_.erase(found);
             }
+            if (auto found = self.focusedBeforeAdded_.find(windowID); found != self.focusedBeforeAdded_.end()) {
+                focusedAt = found->second;  // focused since the start: its rank no longer counts
+                self.focusedBeforeAdded_.erase(found);
+            }
         }
         auto sorted = std::make_shared<const Sorted>(Sorted{windowID, window, toProcess});
+        if (focusedAt) {
+            self.insertByUse(entry->windows, sorted, *focusedAt);
+            self.insertByUse(self.windows_, std::move(sorted), *focusedAt);
+            self.usedAt_[windowID] = *focusedAt;
+            return;
+        }
+        const bool fresh = !self.windows_.contains(windowID);
         entry->ranked.insert(entry->windows, sorted, rank);
         self.ranked_.insert(self.windows_, std::move(sorted), rank);
+        if (fresh && !rank) {
+            self.usedAt_[windowID] = ++self.clock_;
+        }
     });
+}
+
+void LastFocusWindowDataStore::insertByUse(SortedSet& order, SortedRef entry, std::uint64_t usedAt) const {
+    for (const SortedRef& placed : order) {
+        auto found = usedAt_.find(placed->id);
+        if (found == usedAt_.end() || found->second < usedAt) {
+            order.insertBefore(placed->id, std::move(entry));
+            return;
+        }
+    }
+    const WindowID windowID = entry->id;
+    order.insertBefore(windowID, std::move(entry));  // no entry has its own key yet: at the back
 }
 
 void LastFocusWindowDataStore::rankWindowsOpenAtStart(std::vector<WindowID> frontToBack) {
@@ -113,6 +141,7 @@ void LastFocusWindowDataStore::remove(WindowID windowID, Pid pid) {
         entry->ranked.forget(windowID);
         self.windows_.remove(windowID);
         self.ranked_.forget(windowID);
+        self.usedAt_.erase(windowID);
     });
 }
 
@@ -159,6 +188,7 @@ void LastFocusWindowDataStore::remove(Pid processWithPid) {
         for (const SortedRef& window : entry->windows) {
             self.windows_.remove(window->id);
             self.ranked_.forget(window->id);
+            self.usedAt_.erase(window->id);
         }
         self.processes_.remove(processWithPid);
     });
@@ -170,12 +200,24 @@ void LastFocusWindowDataStore::processFocused(Pid pid) {
 
 void LastFocusWindowDataStore::windowFocused(WindowID windowID, Pid pid) {
     write([windowID, pid](LastFocusWindowDataStore& self) {
+        const std::uint64_t now = ++self.clock_;
+        if (!self.windows_.contains(windowID)) {
+            auto& kept = self.focusedBeforeAdded_;
+            kept[windowID] = now;
+            if (kept.size() > kFocusedBeforeAddedKept) {
+                kept.erase(std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                }));
+            }
+            return;
+        }
         if (SortedProcess* entry = self.processes_.find(pid)) {
             entry->windows.moveToFront(windowID);
             entry->ranked.forget(windowID);
         }
         self.windows_.moveToFront(windowID);
         self.ranked_.forget(windowID);
+        self.usedAt_[windowID] = now;
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,7 +47,9 @@ public:
     // Moves the application to the front of the application order; the window order stays.
     void processFocused(Pid pid);
     // Moves the window to the front of its application's windows and of the window order, also when
-    // the application has no entry; the application order stays.
+    // the application has no entry; the application order stays. A window focused before the window
+    // store hands it over (focus and the window's intake travel apart) takes its place when it is
+    // added: behind the windows focused or added after that focus, in front of the rest.
     void windowFocused(WindowID windowID, Pid pid);
 
     // The window server's order, front to back, of the windows open when tracking starts. The order
@@ -116,6 +119,16 @@ private:
     std::mutex snapshotMutex_;
     std::shared_ptr<const Pairs> snapshot_;
     RankedPlaces ranked_;
+    // When each window of the order was last focused or added, on one clock that counts both: the
+    // order is the windows by these, latest first (ranked windows have none and come last).
+    std::uint64_t clock_ = 0;
+    std::unordered_map<WindowID, std::uint64_t> usedAt_;
+    // Windows focused before they were added, with when. A window that is never added (one the
+    // window store does not take) leaves its record behind, so only the latest are kept.
+    static constexpr std::size_t kFocusedBeforeAddedKept = 256;
+    std::unordered_map<WindowID, std::uint64_t> focusedBeforeAdded_;
+    // Inserts the entry behind the entries used after `usedAt`, which lead the order.
+    void insertByUse(SortedSet& order, SortedRef entry, std::uint64_t usedAt) const;
     // Ranks of the windows open at start that have not been added yet.
     std::unordered_map<WindowID, std::size_t> startRanks_;
     dispatch::QueueRef queue_;

@@ -271,5 +271,65 @@ TEST_F(LastFocusWindowDataStoreTest, WithoutAStartListEveryAddedWindowComesFirst
     EXPECT_EQ(order(), (std::vector<std::string>{"10:3:C", "10:2:B", "10:1:A"}));
 }
 
+// Focus and a window's intake travel apart: a window can be focused before the window store hands
+// it over. It was used when it was focused, so the windows used after that stay in front of it.
+TEST_F(LastFocusWindowDataStoreTest, AWindowFocusedBeforeItIsAddedComesBehindTheWindowsUsedSince) {
+    struct Case {
+        const char* name;
+        std::function<void(LastFocusWindowDataStore&, const ProcessRef&)> between;  // after 7's focus
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing used since: first", [](LastFocusWindowDataStore&, const ProcessRef&) {},
+         {"10:7:Early", "10:3:C", "10:2:B", "10:1:A"}},
+        {"two focused since, one twice",
+         [](LastFocusWindowDataStore& store, const ProcessRef&) {
+             store.windowFocused(1, 10);
+             store.windowFocused(2, 10);
+             store.windowFocused(1, 10);
+         },
+         {"10:1:A", "10:2:B", "10:7:Early", "10:3:C"}},
+        {"one added and one focused since",
+         [](LastFocusWindowDataStore& store, const ProcessRef& process) {
+             store.add(shared(makeWindow(10, 8, "Later")), process);
+             store.windowFocused(2, 10);
+         },
+         {"10:2:B", "10:8:Later", "10:7:Early", "10:3:C", "10:1:A"}},
+        {"every window used since: last",
+         [](LastFocusWindowDataStore& store, const ProcessRef&) {
+             for (WindowID id : {3u, 2u, 1u}) {
+                 store.windowFocused(id, 10);
+             }
+         },
+         {"10:1:A", "10:2:B", "10:3:C", "10:7:Early"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = std::make_shared<LastFocusWindowDataStore>();
+        addThreeWindows();
+        ProcessRef process = shared(makeProcess(10));
+        store->windowFocused(7, 10);
+        c.between(*store, process);
+        store->add(shared(makeWindow(10, 7, "Early")), process);
+        EXPECT_EQ(order(), c.expected);
+        // It is then used like any other: focused, it comes first; another focused, that one does.
+        store->windowFocused(7, 10);
+        EXPECT_EQ(order().front(), "10:7:Early");
+        store->windowFocused(3, 10);
+        EXPECT_EQ(order().front(), "10:3:C");
+    }
+}
+
+TEST_F(LastFocusWindowDataStoreTest, AWindowOpenAtStartFocusedBeforeItIsAddedTakesItsFocusNotItsRank) {
+    store->rankWindowsOpenAtStart({1, 2});
+    ProcessRef process = shared(makeProcess(10));
+    store->add(process);
+    store->add(shared(makeWindow(10, 1, "A")), process);
+    store->add(shared(makeWindow(10, 5, "New")), process);
+    store->windowFocused(2, 10);
+    store->add(shared(makeWindow(10, 2, "B")), process);
+    EXPECT_EQ(order(), (std::vector<std::string>{"10:2:B", "10:5:New", "10:1:A"}));
+}
+
 }  // namespace
 }  // namespace velmar

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -204,13 +205,20 @@ protected:
         key(keysym, false);
     }
 
-    // Opens a client window (an application of its own).
+    // Opens a client window (an application of its own) and waits, as a person would, until the
+    // window manager has given it the focus: it lists a new window before it activates it.
     std::uint32_t open(const std::string& title) {
         x.spawn({testing::testClientPath(), title, title});
         std::optional<std::uint32_t> window;
         EXPECT_TRUE(x.waitUntil([&] { return (window = x.clientTitled(title)).has_value(); }, kDeadline))
             << x.diagnosis();
-        return window.value_or(0);
+        if (!window) {
+            return 0;
+        }
+        opened[*window] = title;
+        EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == window; }, kDeadline))
+            << "openbox did not make " << title << " active: " << x.diagnosis();
+        return *window;
     }
     // How often Velmar's log says it took up the application of this title: once or twice when it
     // launches, then once on each activation it sees.
@@ -225,13 +233,36 @@ protected:
         }
         return count;
     }
+    // How often Velmar's log says the application of this title was launched.
+    int launches(const std::string& title) {
+        std::istringstream lines(testing::readAll(log));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("NSWorkspaceDidLaunchApplicationNotification") != std::string::npos &&
+                line.find("\"NSApplicationName\": \"" + title + "\"") != std::string::npos) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    // Whether Velmar has seen the application of this title become active since it launched.
+    bool seenActive(const std::string& title) { return sightings(title) > launches(title); }
     // Makes a window the active one, as a person clicking it would, and waits until Velmar has
     // seen it. Velmar reads which window is active when the server says it changed, so two
     // activations in quick succession can reach it as one, and the order of use it shows would
     // then skip the first: a person does not switch that fast, a test must not either.
     void activate(std::uint32_t window, const std::string& title) {
-        if (x.activeWindow() == window) {
-            return;  // no change for Velmar to see
+        // The window active now may be one the window manager made active itself, a window it has
+        // just mapped: Velmar may not have read that yet, and would read only this activation if
+        // it came first. It is waited for as a person's switch would wait for it.
+        const std::optional<std::uint32_t> active = x.activeWindow();
+        if (auto found = active ? opened.find(*active) : opened.end(); found != opened.end()) {
+            const std::string& activeTitle = found->second;
+            EXPECT_TRUE(velmar->waitUntil([&] { return seenActive(activeTitle); }, kDeadline))
+                << "Velmar did not see " << activeTitle << " become active: " << testing::readAll(log);
+        }
+        if (active == window) {
+            return;
         }
         const int before = sightings(title);
         x.requestActive(window);
@@ -383,6 +414,7 @@ protected:
     std::unique_ptr<testing::VelmarProcess> velmar;
     int runs = 0;
     fs::path log;
+    std::map<std::uint32_t, std::string> opened;  // the windows open() made, by their titles
     xcb_connection_t* probe = nullptr;
     xcb_window_t root = 0;
     xcb_key_symbols_t* symbols = nullptr;
@@ -715,6 +747,29 @@ TEST_F(VelmarSwitcherOnX11Test, EscapeClosesTheOneShortcutRecorderWithoutAShortc
     std::free(error);
     std::free(codes);
     EXPECT_EQ(x.activeWindow(), windows[1]);
+}
+
+// Velmar reads which window is active when the server says it changed. A window the window manager
+// makes active while Velmar is held up (busy, or descheduled on a loaded machine) is still the
+// active one when Velmar reads the change late, and comes first in the order of use.
+TEST_F(VelmarSwitcherOnX11Test, AWindowMadeActiveWhileVelmarIsHeldUpIsSeenActiveOnceItCatchesUp) {
+    startVelmar();
+    const std::vector<std::uint32_t> windows = openTrackedAndActivate({"Alpha", "Bravo"});
+    ASSERT_TRUE(velmar->waitUntil([&] { return seenActive("Bravo"); }, kDeadline)) << testing::readAll(log);
+
+    velmar->signal(SIGSTOP);
+    open("Charlie");  // openbox lists it and makes it active
+    velmar->signal(SIGCONT);
+    EXPECT_TRUE(velmar->waitUntil([&] { return seenActive("Charlie"); }, kDeadline)) << testing::readAll(log);
+
+    // Charlie first, Bravo second: one tap raises Bravo.
+    key(kSuperL, true);
+    tap(kTab);
+    const auto shown = settledSwitcher(std::nullopt, marksRow(1));
+    key(kSuperL, false);
+    ASSERT_TRUE(shown) << "no switcher with the second row highlighted: " << velmar->errors();
+    EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows[1]; }, kDeadline))
+        << "active " << x.activeWindow().value_or(0) << ", not Bravo " << windows[1] << ": " << x.diagnosis();
 }
 
 }  // namespace
