@@ -1076,10 +1076,13 @@ void X11Desktop::handle(const void* received) {
         if (images_) {
             images_->destroyed(window);
         }
-        // A window kept through its grace that is destroyed meanwhile will not be managed again.
+        // A destroyed window is gone, listed or not. Its number can come back at once with a window
+        // of a new client (the server hands a gone client's numbers to the next), and a list read
+        // after that names the number as before: the window that has it then is taken up as new.
         std::lock_guard lock(mutex_);
-        if (unmanaged_.count(window) != 0) {
+        if (clients_.count(window) != 0) {
             removeClient(window);
+            listTaken_ = false;  // the next list is compared with the clients, not with the last list
         }
         return;
     }

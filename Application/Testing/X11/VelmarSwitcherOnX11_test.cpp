@@ -772,5 +772,30 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowMadeActiveWhileVelmarIsHeldUpIsSeenActive
         << "active " << x.activeWindow().value_or(0) << ", not Bravo " << windows[1] << ": " << x.diagnosis();
 }
 
+// The X server gives a new client the numbers of one that has gone: a window opened right after
+// another closed can have its number. Velmar, reading the changes late (busy, or descheduled on a
+// loaded machine), finds the number listed before and after; it is a new application all the same.
+TEST_F(VelmarSwitcherOnX11Test, AWindowThatTakesTheNumberOfOneJustClosedIsTakenUpAsNew) {
+    startVelmar();
+    const pid_t first = x.spawn({testing::testClientPath(), "First", "First"});
+    std::optional<std::uint32_t> closed;
+    ASSERT_TRUE(x.waitUntil([&] { return (closed = x.clientTitled("First")).has_value(); }, kDeadline))
+        << x.diagnosis();
+    ASSERT_TRUE(velmar->waitUntil([&] { return tracks("First"); }, kDeadline)) << testing::readAll(log);
+
+    velmar->signal(SIGSTOP);
+    x.kill(first);
+    const bool unlisted = x.waitUntil([&] { return !x.clientTitled("First").has_value(); }, kDeadline);
+    x.spawn({testing::testClientPath(), "Second", "Second"});
+    std::optional<std::uint32_t> opened;
+    const bool listed = x.waitUntil([&] { return (opened = x.clientTitled("Second")).has_value(); }, kDeadline);
+    velmar->signal(SIGCONT);
+    ASSERT_TRUE(unlisted && listed) << x.diagnosis();
+    ASSERT_EQ(opened, closed) << "the server gave the new window a number of its own: nothing to show";
+
+    EXPECT_TRUE(velmar->waitUntil([&] { return tracks("Second") && sightings("Second") > 0; }, kDeadline))
+        << testing::readAll(log);
+}
+
 }  // namespace
 }  // namespace velmar
