@@ -170,6 +170,7 @@ struct X11Desktop::KindReads {
 
 struct X11Desktop::ClientReads {
     std::uint32_t window = 0;
+    xcb_void_cookie_t watched;  // fails when the window is gone already
     xcb_get_property_cookie_t pid;
     TitleReads title;
     KindReads kind;  // its state also says whether the window is minimised
@@ -685,7 +686,9 @@ void X11Desktop::syncClients() {
     addClients(added);
     lastListed_ = std::move(listed);
     sortedLast_.swap(sortedListed_);
-    listTaken_ = true;
+    // A window the list names that was gone when read is not a client: the next list is compared
+    // with the clients.
+    listTaken_ = !std::exchange(vanishedWhileRead_, false);
 }
 
 std::set<std::uint32_t> X11Desktop::stillShown(const std::vector<std::uint32_t>& windows) {
@@ -757,8 +760,8 @@ void X11Desktop::addClients(const std::vector<std::uint32_t>& windows) {
 X11Desktop::ClientReads X11Desktop::requestClient(std::uint32_t window) {
     // Its changes are watched before anything is read, so that none falls between.
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &events);
     ClientReads reads;
+    reads.watched = xcb_change_window_attributes_checked(connection_, window, XCB_CW_EVENT_MASK, &events);
     reads.window = window;
     reads.pid = xcb_ewmh_get_wm_pid(&atoms_->ewmh, window);
     reads.title = requestTitle(window);
@@ -791,6 +794,14 @@ void X11Desktop::takeClient(const ClientReads& reads, std::uint32_t currentDeskt
     client.hintsIcon = hintsIconIdsFrom(connection_, reads.hints);
     const std::pair<std::string, std::string> names = windowClassFrom(connection_, reads.wmClass);
     const std::optional<Frame> frame = placeFrom(reads.place);
+    // Destroyed between the list that names it and these reads (the later replies have come, so
+    // this asks the server nothing): no window to take up, and no destruction will be reported.
+    // The list may go on naming its number for a window of a new client, which is then new.
+    if (xcb_generic_error_t* gone = xcb_request_check(connection_, reads.watched)) {
+        std::free(gone);
+        vanishedWhileRead_ = true;
+        return;
+    }
 
     if (clientsOfPid_[client.pid]++ == 0) {
         headless::ApplicationSpec application;

@@ -797,5 +797,42 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowThatTakesTheNumberOfOneJustClosedIsTakenU
         << testing::readAll(log);
 }
 
+// A window can be gone by the time Velmar reads the window manager's list that names it: it is no
+// window to take up, and the window manager lists its number again for a window of the next client
+// as Velmar reads on. That window is new.
+TEST_F(VelmarSwitcherOnX11Test, AWindowGoneBeforeVelmarReadsItLeavesItsNumberToTheNextWindow) {
+    startVelmar();
+    const std::uint32_t alpha = open("Alpha");
+    ASSERT_TRUE(velmar->waitUntil([&] { return tracks("Alpha"); }, kDeadline)) << testing::readAll(log);
+    // Velmar reads the list that names First only after First has gone: Velmar held up, then the
+    // window manager too, so that it cannot drop First from its list.
+    velmar->signal(SIGSTOP);
+    const pid_t first = x.spawn({testing::testClientPath(), "First", "First"});
+    std::optional<std::uint32_t> gone;
+    const bool firstListed = x.waitUntil([&] { return (gone = x.clientTitled("First")).has_value(); }, kDeadline);
+    x.pauseWindowManager();
+    x.kill(first);
+    velmar->signal(SIGCONT);
+    ASSERT_TRUE(firstListed) << x.diagnosis();
+    // A title change comes after the list's change, and Velmar reads its changes in order.
+    x.setTitle(alpha, "Alpha read on");
+    const bool readOn = velmar->waitUntil(
+        [&] { return testing::readAll(log).find("Found title=Alpha read on") != std::string::npos; }, kDeadline);
+    // The next client, with First's numbers; Velmar reads the list once it has the new window.
+    velmar->signal(SIGSTOP);
+    x.spawn({testing::testClientPath(), "Second", "Second"});
+    x.resumeWindowManager();
+    std::optional<std::uint32_t> opened;
+    const bool secondListed = x.waitUntil([&] { return (opened = x.clientTitled("Second")).has_value(); }, kDeadline);
+    velmar->signal(SIGCONT);
+    ASSERT_TRUE(readOn) << testing::readAll(log);
+    ASSERT_TRUE(secondListed) << x.diagnosis();
+    ASSERT_EQ(opened, gone) << "the server gave the new window a number of its own: nothing to show";
+
+    EXPECT_TRUE(velmar->waitUntil([&] { return tracks("Second") && sightings("Second") > 0; }, kDeadline))
+        << testing::readAll(log);
+    EXPECT_FALSE(tracks("First"));
+}
+
 }  // namespace
 }  // namespace velmar
