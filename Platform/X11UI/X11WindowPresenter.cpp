@@ -368,8 +368,10 @@ void X11WindowPresenter::present() {
         place(surface, *window);
         const bool mapsNow = !surface.mapped;
         if (mapsNow) {
-            xcb_map_window(connection_, surface.id);
+            // Mapped with its first picture, once that is drawn: mapped before, it would show its
+            // plain background for as long as the drawing takes.
             surface.mapped = true;
+            surface.mapOnPut = true;
             surface.damaged = true;
         }
         const bool handsOver = surface.overrideRedirect && (surface.focused || window->isKeyWindow()) &&
@@ -408,6 +410,9 @@ void X11WindowPresenter::present() {
             settleBy = std::min(settleBy.value_or(*surface.settleBy), *surface.settleBy);
         } else {
             paint(surface, *window);
+        }
+        if (surface.mapOnPut) {
+            mapWindow(surface);  // no picture drawn in this look
         }
         if (!surface.grabbed && surface.viewable && dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
             grab(surface);
@@ -475,6 +480,7 @@ bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
     releaseGrab(surface);
     xcb_unmap_window(connection_, surface.id);
     surface.mapped = false;
+    surface.mapOnPut = false;
     surface.viewable = false;
     surface.focused = false;
     return true;
@@ -691,6 +697,11 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
     }
 }
 
+void X11WindowPresenter::mapWindow(Surface& surface) {
+    surface.mapOnPut = false;
+    xcb_map_window(connection_, surface.id);
+}
+
 void X11WindowPresenter::placedAt(Surface& surface, int x, int y) {
     if (!surface.mapped) {
         return;  // hidden by the kit: where it was let go is no place of the kit's window
@@ -810,6 +821,9 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         if (first > last) {
             return;  // the same picture as on screen
         }
+    }
+    if (surface.mapOnPut) {
+        mapWindow(surface);
     }
     if (putsPixelsDirectly_) {
         const unsigned int request = putPixels(surface, data, stride, first, last + 1);

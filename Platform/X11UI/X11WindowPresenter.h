@@ -201,6 +201,8 @@ private:
         // The request that began putting the whole picture on the mapped window: what the server
         // reported exposed before it came is painted already.
         std::optional<unsigned int> wholePictureRequest;
+        // Shown by the kit, its X window not mapped yet: that goes with the first picture put.
+        bool mapOnPut = false;
         int paints = 0;
         int renders = 0;
         // The kit's change count when the last picture was drawn.
@@ -235,6 +237,7 @@ private:
     Surface& surfaceFor(const std::shared_ptr<ui::Window>& window);
     void place(Surface& surface, ui::Window& window);
     // The window manager reported the window at (x, y) of the root window.
+    void mapWindow(Surface& surface);
     void placedAt(Surface& surface, int x, int y);
     // Where the X window is on the root window now (a round trip); nothing when it is gone.
     std::optional<Point> rootPlaceOf(const Surface& surface);

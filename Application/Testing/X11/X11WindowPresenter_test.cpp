@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,49 @@ TEST_F(X11WindowPresenterTest, AShownPanelIsAnOverrideRedirectWindowOfItsFrameSh
     panel.reset();
     square.reset();
     EXPECT_TRUE(pumpUntil([&] { return !exists(id); }));
+}
+
+// A view that tells each time it is drawn.
+class WatchedView : public ui::View {
+public:
+    using View::View;
+    std::function<void()> onDraw;
+    void draw(Rect dirtyRect) override {
+        View::draw(dirtyRect);
+        if (onDraw) {
+            onDraw();
+        }
+    }
+};
+
+// A window is mapped with its first picture, once that is drawn: mapped before, it would show its
+// plain background for as long as the drawing takes (tens of milliseconds for the switcher), and
+// the switcher's first showing would be that much later in taking a release of its keys.
+TEST_F(X11WindowPresenterTest, AWindowIsMappedWithItsFirstPictureNotBeforeItIsDrawn) {
+    auto panel = makeWindow(Rect(100, 500, 120, 80), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    auto view = std::make_shared<WatchedView>(Rect(0, 0, 120, 80));
+    panel->contentView()->addSubview(view);
+    std::vector<bool> viewableWhileDrawn;
+    view->onDraw = [&] {
+        if (auto id = presenter->nativeWindow(panel->windowNumber())) {
+            viewableWhileDrawn.push_back(viewable(*id));
+        }
+    };
+    panel->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    // Shown again after it was let go, as the switcher is at each press.
+    panel->setAlphaValue(0);
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(id); }));
+    const std::size_t drawnBefore = viewableWhileDrawn.size();
+    panel->setAlphaValue(1);
+    ASSERT_TRUE(pumpUntil([&] { return viewable(id); }));
+
+    ASSERT_GE(viewableWhileDrawn.size(), drawnBefore + 1) << "not drawn again when shown again";
+    EXPECT_FALSE(viewableWhileDrawn.front()) << "mapped before its first picture was drawn";
+    EXPECT_FALSE(viewableWhileDrawn[drawnBefore]) << "mapped again before its picture was drawn";
 }
 
 TEST_F(X11WindowPresenterTest, ADialogIsAManagedWindowWithItsTitleAndClassThatTheCloseButtonCloses) {
