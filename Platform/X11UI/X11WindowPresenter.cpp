@@ -1280,6 +1280,13 @@ void X11WindowPresenter::handle(const void* raw) {
             }
             break;
         }
+        case XCB_REPARENT_NOTIFY: {
+            const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(raw);
+            if (Surface* surface = surfaceOfNative(reparent->window); surface && reparent->event == reparent->window) {
+                surface->inFrame = reparent->parent != root_;
+            }
+            break;
+        }
         case XCB_MAP_NOTIFY: {
             const auto* map = static_cast<const xcb_map_notify_event_t*>(raw);
             if (Surface* surface = surfaceOfNative(map->window)) {
@@ -1300,8 +1307,10 @@ void X11WindowPresenter::handle(const void* raw) {
                 break;
             }
             // The window manager's own report gives the place on the root; the server's is within
-            // the parent, which is the window manager's frame for a managed window.
-            if ((event->response_type & 0x80) != 0 || surface->overrideRedirect) {
+            // the parent at the time: the root until the window manager takes the window into its
+            // frame, then the frame. (Asked of the server when read, the place of a report from
+            // before the window went into the frame would be where the frame was at that moment.)
+            if ((event->response_type & 0x80) != 0 || surface->overrideRedirect || !surface->inFrame) {
                 placedAt(*surface, configure->x, configure->y);
             } else if (auto at = rootPlaceOf(*surface)) {
                 placedAt(*surface, clampPixels(at->x), clampPixels(at->y));

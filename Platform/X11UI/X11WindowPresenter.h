@@ -179,6 +179,7 @@ private:
         bool overrideRedirect = false;
         bool mapped = false;
         bool viewable = false;  // the server reported it mapped
+        bool inFrame = false;   // the server reported it taken into a window manager's frame
         bool focused = false;
         // Hidden by the kit while it held the focus: kept on screen until the window manager
         // makes another window active, at most until then.

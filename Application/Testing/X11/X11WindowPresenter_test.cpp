@@ -611,7 +611,10 @@ TEST_F(X11WindowPresenterTest, AManagedWindowMovedOnScreenShowsItsNewPictureOnly
         return rootGeometry(id).origin == place && squarePixel() == colour;
     };
     const Point first = rootPlaceOfKitWindow();
-    ASSERT_TRUE(pumpUntil([&] { return shows(first, red); })) << describe(rootGeometry(id));
+    ASSERT_TRUE(pumpUntil([&] { return shows(first, red); }))
+        << "the X window at " << describe(rootGeometry(id)) << ", the kit's window at " << describe(first)
+        << " then " << describe(rootPlaceOfKitWindow())
+        << std::hex << ", the square's pixel 0x" << squarePixel().value_or(0);
 
     // Moved and drawn anew while the window manager does not run: the old picture stays where the
     // window still is.

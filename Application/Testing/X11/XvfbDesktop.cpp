@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -337,8 +338,50 @@ void XvfbDesktop::kill(pid_t child) {
 
 void XvfbDesktop::pauseWindowManager() {
     // Only a child still ours: a process ended and reaped may have passed its number on.
-    if (std::find(children_.begin(), children_.end(), windowManager_) != children_.end()) {
+    if (std::find(children_.begin(), children_.end(), windowManager_) == children_.end()) {
+        return;
+    }
+    // Stopped while it holds the server grabbed (as it does while it takes up a window), it would
+    // stop every client with it: it is paused at a moment the server still answers.
+    for (int attempt = 0; attempt < 20; ++attempt) {
         ::kill(windowManager_, SIGSTOP);
+        int status = 0;
+        ::waitpid(windowManager_, &status, WUNTRACED);  // stopped now, not only signalled
+        if (serverAnswersWithin(std::chrono::milliseconds(500))) {
+            return;
+        }
+        ::kill(windowManager_, SIGCONT);
+        serverAnswersWithin(startTimeout);  // its grab ends
+    }
+    throw std::runtime_error("openbox could not be paused without holding the X server: " + diagnosis());
+}
+
+bool XvfbDesktop::serverAnswersWithin(std::chrono::milliseconds wait) {
+    const unsigned int sequence = xcb_get_input_focus(connection_).sequence;
+    xcb_flush(connection_);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const int descriptor = xcb_get_file_descriptor(connection_);
+    while (true) {
+        // Reading the events reads what came with them: the reply too.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            note(event);
+            std::free(event);
+        }
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection_, sequence, &reply, &error) != 0) {
+            std::free(reply);
+            std::free(error);
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (xcb_connection_has_error(connection_) != 0 || left.count() <= 0) {
+            xcb_discard_reply(connection_, sequence);
+            return false;
+        }
+        pollfd ready{descriptor, POLLIN, 0};
+        ::poll(&ready, 1, static_cast<int>(left.count()));
     }
 }
 

@@ -167,6 +167,8 @@ private:
     void note(const void* event);
     // Reads every event the server has sent so far.
     void readEvents();
+    // Whether the server answers a round trip within `wait` (the events read meanwhile are noted).
+    bool serverAnswersWithin(std::chrono::milliseconds wait);
     std::optional<std::uint32_t> trayOwner();
     bool rootHas(const char* name);
     std::vector<char*> environment();
