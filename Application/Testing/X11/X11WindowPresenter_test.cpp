@@ -68,7 +68,7 @@ TEST_F(X11WindowPresenterTest, AShownPanelIsAnOverrideRedirectWindowOfItsFrameSh
         }
         return count;
     };
-    // Mapped before it is drawn: the picture follows the map.
+    // The picture goes right behind the map, and the server may show the map first.
     pumpUntil([&] { return differing() == 0; });
     EXPECT_EQ(differing(), 0);
     ASSERT_EQ(shown.size(), 120u * 80u);
