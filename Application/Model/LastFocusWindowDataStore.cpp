@@ -69,7 +69,8 @@ void LastFocusWindowDataStore::add(WindowRef window, ProcessRef toProcess) {
                 rank = found->second;
                 self.startRanks_.erase(found);
             }
-            if (auto found = self.focusedBeforeAdded_.find(windowID); found != self.focusedBeforeAdded_.end()) {
+            if (auto found = self.focusedBeforeAdded_.find(windowID);
+                found != self.focusedBeforeAdded_.end()) {
                 focusedAt = found->second;  // focused since the start: its rank no longer counts
                 self.focusedBeforeAdded_.erase(found);
             }

@@ -280,7 +280,8 @@ TEST_F(LastFocusWindowDataStoreTest, AWindowFocusedBeforeItIsAddedComesBehindThe
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"nothing used since: first", [](LastFocusWindowDataStore&, const ProcessRef&) {},
+        {"nothing used since: first",
+         [](LastFocusWindowDataStore&, const ProcessRef&) {},
          {"10:7:Early", "10:3:C", "10:2:B", "10:1:A"}},
         {"two focused since, one twice",
          [](LastFocusWindowDataStore& store, const ProcessRef&) {

@@ -1282,7 +1282,8 @@ void X11WindowPresenter::handle(const void* raw) {
         }
         case XCB_REPARENT_NOTIFY: {
             const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(raw);
-            if (Surface* surface = surfaceOfNative(reparent->window); surface && reparent->event == reparent->window) {
+            if (Surface* surface = surfaceOfNative(reparent->window);
+                surface && reparent->event == reparent->window) {
                 surface->inFrame = reparent->parent != root_;
             }
             break;

@@ -220,30 +220,26 @@ protected:
             << "openbox did not make " << title << " active: " << x.diagnosis();
         return *window;
     }
-    // How often Velmar's log says it took up the application of this title: once or twice when it
-    // launches, then once on each activation it sees.
-    int sightings(const std::string& title) {
+    // How many lines of Velmar's log hold both texts.
+    int logLinesWith(const std::string& what, const std::string& alsoWhat) {
         std::istringstream lines(testing::readAll(log));
         int count = 0;
         for (std::string line; std::getline(lines, line);) {
-            if (line.find("Adding new process if not exists Process(") != std::string::npos &&
-                line.find("name: \"" + title + "\"") != std::string::npos) {
+            if (line.find(what) != std::string::npos && line.find(alsoWhat) != std::string::npos) {
                 ++count;
             }
         }
         return count;
     }
+    // How often Velmar's log says it took up the application of this title: once when it launches,
+    // then once on each activation it sees.
+    int sightings(const std::string& title) {
+        return logLinesWith("Adding new process if not exists Process(", "name: \"" + title + "\"");
+    }
     // How often Velmar's log says the application of this title was launched.
     int launches(const std::string& title) {
-        std::istringstream lines(testing::readAll(log));
-        int count = 0;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("NSWorkspaceDidLaunchApplicationNotification") != std::string::npos &&
-                line.find("\"NSApplicationName\": \"" + title + "\"") != std::string::npos) {
-                ++count;
-            }
-        }
-        return count;
+        return logLinesWith("NSWorkspaceDidLaunchApplicationNotification",
+                            "\"NSApplicationName\": \"" + title + "\"");
     }
     // Whether Velmar has seen the application of this title become active since it launched.
     bool seenActive(const std::string& title) { return sightings(title) > launches(title); }
@@ -788,7 +784,8 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowThatTakesTheNumberOfOneJustClosedIsTakenU
     const bool unlisted = x.waitUntil([&] { return !x.clientTitled("First").has_value(); }, kDeadline);
     x.spawn({testing::testClientPath(), "Second", "Second"});
     std::optional<std::uint32_t> opened;
-    const bool listed = x.waitUntil([&] { return (opened = x.clientTitled("Second")).has_value(); }, kDeadline);
+    const bool listed =
+        x.waitUntil([&] { return (opened = x.clientTitled("Second")).has_value(); }, kDeadline);
     velmar->signal(SIGCONT);
     ASSERT_TRUE(unlisted && listed) << x.diagnosis();
     ASSERT_EQ(opened, closed) << "the server gave the new window a number of its own: nothing to show";
@@ -809,7 +806,8 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowGoneBeforeVelmarReadsItLeavesItsNumberToT
     velmar->signal(SIGSTOP);
     const pid_t first = x.spawn({testing::testClientPath(), "First", "First"});
     std::optional<std::uint32_t> gone;
-    const bool firstListed = x.waitUntil([&] { return (gone = x.clientTitled("First")).has_value(); }, kDeadline);
+    const bool firstListed =
+        x.waitUntil([&] { return (gone = x.clientTitled("First")).has_value(); }, kDeadline);
     x.pauseWindowManager();
     x.kill(first);
     velmar->signal(SIGCONT);
@@ -817,13 +815,15 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowGoneBeforeVelmarReadsItLeavesItsNumberToT
     // A title change comes after the list's change, and Velmar reads its changes in order.
     x.setTitle(alpha, "Alpha read on");
     const bool readOn = velmar->waitUntil(
-        [&] { return testing::readAll(log).find("Found title=Alpha read on") != std::string::npos; }, kDeadline);
+        [&] { return testing::readAll(log).find("Found title=Alpha read on") != std::string::npos; },
+        kDeadline);
     // The next client, with First's numbers; Velmar reads the list once it has the new window.
     velmar->signal(SIGSTOP);
     x.spawn({testing::testClientPath(), "Second", "Second"});
     x.resumeWindowManager();
     std::optional<std::uint32_t> opened;
-    const bool secondListed = x.waitUntil([&] { return (opened = x.clientTitled("Second")).has_value(); }, kDeadline);
+    const bool secondListed =
+        x.waitUntil([&] { return (opened = x.clientTitled("Second")).has_value(); }, kDeadline);
     velmar->signal(SIGCONT);
     ASSERT_TRUE(readOn) << testing::readAll(log);
     ASSERT_TRUE(secondListed) << x.diagnosis();

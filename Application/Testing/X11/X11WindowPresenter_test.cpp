@@ -613,8 +613,8 @@ TEST_F(X11WindowPresenterTest, AManagedWindowMovedOnScreenShowsItsNewPictureOnly
     const Point first = rootPlaceOfKitWindow();
     ASSERT_TRUE(pumpUntil([&] { return shows(first, red); }))
         << "the X window at " << describe(rootGeometry(id)) << ", the kit's window at " << describe(first)
-        << " then " << describe(rootPlaceOfKitWindow())
-        << std::hex << ", the square's pixel 0x" << squarePixel().value_or(0);
+        << " then " << describe(rootPlaceOfKitWindow()) << std::hex << ", the square's pixel 0x"
+        << squarePixel().value_or(0);
 
     // Moved and drawn anew while the window manager does not run: the old picture stays where the
     // window still is.

@@ -374,8 +374,8 @@ bool XvfbDesktop::serverAnswersWithin(std::chrono::milliseconds wait) {
             std::free(error);
             return true;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (xcb_connection_has_error(connection_) != 0 || left.count() <= 0) {
             xcb_discard_reply(connection_, sequence);
             return false;
