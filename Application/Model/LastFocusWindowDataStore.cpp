@@ -64,7 +64,8 @@ void LastFocusWindowDataStore::add(WindowRef window, ProcessRef toProcess) {
         const WindowID windowID = window->windowID;
         std::optional<std::size_t> rank;
         std::optional<std::uint64_t> focusedAt;
-        if (!self.windows_.contains(windowID)) {
+        const bool fresh = !self.windows_.contains(windowID);
+        if (fresh) {
             if (auto found = self.startRanks_.find(windowID); found != self.startRanks_.end()) {
                 rank = found->second;
                 self.startRanks_.erase(found);
@@ -82,7 +83,6 @@ void LastFocusWindowDataStore::add(WindowRef window, ProcessRef toProcess) {
             self.usedAt_[windowID] = *focusedAt;
             return;
         }
-        const bool fresh = !self.windows_.contains(windowID);
         entry->ranked.insert(entry->windows, sorted, rank);
         self.ranked_.insert(self.windows_, std::move(sorted), rank);
         if (fresh && !rank) {

@@ -683,12 +683,11 @@ void X11Desktop::syncClients() {
             }
         }
     }
+    // Taken in, unless a window it names is gone when read (takeClient).
+    listTaken_ = true;
     addClients(added);
     lastListed_ = std::move(listed);
     sortedLast_.swap(sortedListed_);
-    // A window the list names that was gone when read is not a client: the next list is compared
-    // with the clients.
-    listTaken_ = !std::exchange(vanishedWhileRead_, false);
 }
 
 std::set<std::uint32_t> X11Desktop::stillShown(const std::vector<std::uint32_t>& windows) {
@@ -796,10 +795,11 @@ void X11Desktop::takeClient(const ClientReads& reads, std::uint32_t currentDeskt
     const std::optional<Frame> frame = placeFrom(reads.place);
     // Destroyed between the list that names it and these reads (the later replies have come, so
     // this asks the server nothing): no window to take up, and no destruction will be reported.
-    // The list may go on naming its number for a window of a new client, which is then new.
+    // The list may go on naming its number for a window of a new client, which is then new: the
+    // next list is compared with the clients, not with this one.
     if (xcb_generic_error_t* gone = xcb_request_check(connection_, reads.watched)) {
         std::free(gone);
-        vanishedWhileRead_ = true;
+        listTaken_ = false;
         return;
     }
 

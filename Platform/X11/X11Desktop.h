@@ -239,7 +239,6 @@ private:
     // one opens thousands.)
     std::vector<std::uint32_t> lastListed_;
     bool listTaken_ = false;
-    bool vanishedWhileRead_ = false;  // a listed window was gone when its client was read
     // The windows of the last list taken in, in window order, each once; and the same of a list
     // being taken in.
     std::vector<std::uint32_t> sortedLast_;

@@ -959,13 +959,7 @@ void X11WindowPresenter::preparePicture() {
     }
     const Monitor* holder = &monitors_.front();
     if (auto* pointer = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr)) {
-        for (const auto& monitor : monitors_) {
-            if (pointer->root_x >= monitor.x && pointer->root_x < monitor.x + monitor.width &&
-                pointer->root_y >= monitor.y && pointer->root_y < monitor.y + monitor.height) {
-                holder = &monitor;
-                break;
-            }
-        }
+        holder = &monitorAt(pointer->root_x, pointer->root_y);
         std::free(pointer);
     }
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, holder->width, holder->height);
@@ -982,15 +976,18 @@ void X11WindowPresenter::preparePicture() {
     preparedPicture_ = picture;
 }
 
-Rect X11WindowPresenter::workAreaAt(int rootX, int rootY) {
-    const Monitor* holder = &monitors_.front();
+const X11WindowPresenter::Monitor& X11WindowPresenter::monitorAt(int rootX, int rootY) const {
     for (const auto& monitor : monitors_) {
         if (rootX >= monitor.x && rootX < monitor.x + monitor.width && rootY >= monitor.y &&
             rootY < monitor.y + monitor.height) {
-            holder = &monitor;
-            break;
+            return monitor;
         }
     }
+    return monitors_.front();
+}
+
+Rect X11WindowPresenter::workAreaAt(int rootX, int rootY) {
+    const Monitor* holder = &monitorAt(rootX, rootY);
     const Rect monitor(holder->x, holder->y, holder->width, holder->height);
     // The window manager's work area (the root less its panels' struts) of the current desktop.
     std::uint32_t desktop = 0;

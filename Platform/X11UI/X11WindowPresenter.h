@@ -237,8 +237,9 @@ private:
 
     Surface& surfaceFor(const std::shared_ptr<ui::Window>& window);
     void place(Surface& surface, ui::Window& window);
-    // The window manager reported the window at (x, y) of the root window.
+    // Maps the X window now (the kit showed it, and its picture goes next or is not drawn yet).
     void mapWindow(Surface& surface);
+    // The window manager reported the window at (x, y) of the root window.
     void placedAt(Surface& surface, int x, int y);
     // Where the X window is on the root window now (a round trip); nothing when it is gone.
     std::optional<Point> rootPlaceOf(const Surface& surface);
@@ -293,6 +294,8 @@ private:
         int x = 0, y = 0, width = 0, height = 0;
     };
     std::vector<Monitor> monitors_;
+    // The monitor holding a point of the root window, else the primary one (monitors_ is not empty).
+    const Monitor& monitorAt(int rootX, int rootY) const;
     std::uint8_t monitorsChangedEvent_ = 0;
     int rootWidth_ = 0;
     x11::X11KeyMap keyMap_;

@@ -215,7 +215,7 @@ protected:
         if (!window) {
             return 0;
         }
-        opened[*window] = title;
+        titlesOpened[*window] = title;
         EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == window; }, kDeadline))
             << "openbox did not make " << title << " active: " << x.diagnosis();
         return *window;
@@ -252,7 +252,7 @@ protected:
         // just mapped: Velmar may not have read that yet, and would read only this activation if
         // it came first. It is waited for as a person's switch would wait for it.
         const std::optional<std::uint32_t> active = x.activeWindow();
-        if (auto found = active ? opened.find(*active) : opened.end(); found != opened.end()) {
+        if (auto found = active ? titlesOpened.find(*active) : titlesOpened.end(); found != titlesOpened.end()) {
             const std::string& activeTitle = found->second;
             EXPECT_TRUE(velmar->waitUntil([&] { return seenActive(activeTitle); }, kDeadline))
                 << "Velmar did not see " << activeTitle << " become active: " << testing::readAll(log);
@@ -410,7 +410,7 @@ protected:
     std::unique_ptr<testing::VelmarProcess> velmar;
     int runs = 0;
     fs::path log;
-    std::map<std::uint32_t, std::string> opened;  // the windows open() made, by their titles
+    std::map<std::uint32_t, std::string> titlesOpened;  // the windows open() made, by their titles
     xcb_connection_t* probe = nullptr;
     xcb_window_t root = 0;
     xcb_key_symbols_t* symbols = nullptr;
@@ -783,12 +783,12 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowThatTakesTheNumberOfOneJustClosedIsTakenU
     x.kill(first);
     const bool unlisted = x.waitUntil([&] { return !x.clientTitled("First").has_value(); }, kDeadline);
     x.spawn({testing::testClientPath(), "Second", "Second"});
-    std::optional<std::uint32_t> opened;
+    std::optional<std::uint32_t> second;
     const bool listed =
-        x.waitUntil([&] { return (opened = x.clientTitled("Second")).has_value(); }, kDeadline);
+        x.waitUntil([&] { return (second = x.clientTitled("Second")).has_value(); }, kDeadline);
     velmar->signal(SIGCONT);
     ASSERT_TRUE(unlisted && listed) << x.diagnosis();
-    ASSERT_EQ(opened, closed) << "the server gave the new window a number of its own: nothing to show";
+    ASSERT_EQ(second, closed) << "the server gave the new window a number of its own: nothing to show";
 
     EXPECT_TRUE(velmar->waitUntil([&] { return tracks("Second") && sightings("Second") > 0; }, kDeadline))
         << testing::readAll(log);
@@ -821,13 +821,13 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowGoneBeforeVelmarReadsItLeavesItsNumberToT
     velmar->signal(SIGSTOP);
     x.spawn({testing::testClientPath(), "Second", "Second"});
     x.resumeWindowManager();
-    std::optional<std::uint32_t> opened;
+    std::optional<std::uint32_t> second;
     const bool secondListed =
-        x.waitUntil([&] { return (opened = x.clientTitled("Second")).has_value(); }, kDeadline);
+        x.waitUntil([&] { return (second = x.clientTitled("Second")).has_value(); }, kDeadline);
     velmar->signal(SIGCONT);
     ASSERT_TRUE(readOn) << testing::readAll(log);
     ASSERT_TRUE(secondListed) << x.diagnosis();
-    ASSERT_EQ(opened, gone) << "the server gave the new window a number of its own: nothing to show";
+    ASSERT_EQ(second, gone) << "the server gave the new window a number of its own: nothing to show";
 
     EXPECT_TRUE(velmar->waitUntil([&] { return tracks("Second") && sightings("Second") > 0; }, kDeadline))
         << testing::readAll(log);
