@@ -65,7 +65,7 @@ std::optional<InstanceLock> InstanceLock::acquire(const std::filesystem::path& f
         }
         if (errno == EWOULDBLOCK) {
             std::string holder = holderOf(descriptor);
-            problem = "Velmar is already running" + (holder.empty() ? std::string() : " (process " + holder + ")") +
+            problem = "already running" + (holder.empty() ? std::string() : " (process " + holder + ")") +
                       " with the settings of this home; its lock is " + file.string();
         } else {
             problem = file.string() + ": cannot take the instance lock: " + instanceLockErrno(errno);

@@ -14,7 +14,8 @@ namespace velmar {
 class InstanceLock {
 public:
     // Takes the lock on `file` (made, with its folders, when missing). On failure returns nothing
-    // and puts one line for the person who started the second process in `problem`.
+    // and puts one line for the person who started the second process in `problem`, to follow the
+    // program's name ("already running (process N) …").
     static std::optional<InstanceLock> acquire(const std::filesystem::path& file, std::string& problem);
 
     // "<config>/velmar/instance.lock", beside the settings folder of `PreferencesStore`; nothing

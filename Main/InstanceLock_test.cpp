@@ -30,7 +30,7 @@ TEST_F(InstanceLockTest, OneHolderAtATimeAndTheNextNamesIt) {
         // flock(2) locks belong to the open file, so a second open in this process competes as a
         // second process would.
         EXPECT_FALSE(InstanceLock::acquire(file(), problem));
-        EXPECT_EQ(problem, "Velmar is already running (process " + std::to_string(::getpid()) +
+        EXPECT_EQ(problem, "already running (process " + std::to_string(::getpid()) +
                                ") with the settings of this home; its lock is " + file().string());
         auto moved = std::move(*first);
         EXPECT_FALSE(InstanceLock::acquire(file(), problem)) << "a moved lock is still held";

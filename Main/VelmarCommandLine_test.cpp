@@ -205,7 +205,7 @@ TEST_F(VelmarCommandLineTest, ASecondVelmarOnAHomeInUseSaysSoAndLeavesIt) {
         ASSERT_TRUE(first) << problem;
         auto outcome = run(arguments);
         EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
-        EXPECT_EQ(outcome.output, "Velmar: Velmar is already running (process " + std::to_string(::getpid()) +
+        EXPECT_EQ(outcome.output, "Velmar: already running (process " + std::to_string(::getpid()) +
                                       ") with the settings of this home; its lock is " + lockFile.string() + "\n");
         EXPECT_FALSE(fs::exists(folder() / "home" / ".config" / "velmar" / "defaults"));
     }

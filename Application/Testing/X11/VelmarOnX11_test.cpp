@@ -156,7 +156,7 @@ TEST_F(VelmarOnX11Test, ASecondStartFindsTheFirstAndExits) {
     ASSERT_TRUE(second.started());
     EXPECT_EQ(second.waitForExit(kDeadline), 1) << second.errors();
     const std::string errors = second.errors();
-    EXPECT_EQ(errors.rfind("Velmar: Velmar is already running (process ", 0), 0u) << errors;
+    EXPECT_EQ(errors.rfind("Velmar: already running (process ", 0), 0u) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_TRUE(first->running());
     EXPECT_TRUE(superTabIsTaken(x.display())) << "the first keeps its hotkeys";
