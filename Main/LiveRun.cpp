@@ -125,7 +125,19 @@ std::optional<std::string> LiveRun::connect() {
     if (options_.display.empty() && (environment == nullptr || *environment == '\0')) {
         return std::string("no X display: DISPLAY is not set (Velmar runs on an X11 session)");
     }
-    // The user's settings are only read here: nothing is stored before the desktop is there.
+    // One Velmar per user's settings: a second would write its settings over the first's and take
+    // the same keys. Taken before the settings are read: a Velmar that read them while another ran,
+    // then waited for a window manager while the other saved and ended, would go on with a stale
+    // copy and write it back. The lock is the kernel's, so it goes with the process however that
+    // ends; a display that cannot be used leaves only its file behind.
+    std::string problem;
+    if (auto lockFile = InstanceLock::standardFile()) {
+        instanceLock_ = InstanceLock::acquire(*lockFile, problem);
+        if (!instanceLock_) {
+            return problem;
+        }
+    }
+    // The user's settings are only read here: no setting is stored before the desktop is there.
     platform::UserDefaults::setStandardSuiteName(programBundleIdentifier);
     auto commandKey = platform::backend::CommandKey::super;
     if (auto value = platform::UserDefaults::standard().objectForKey(platform::backend::commandKeySetting)) {
@@ -146,7 +158,7 @@ std::optional<std::string> LiveRun::connect() {
         std::fprintf(stderr, "Velmar: %s\n", message.c_str());
         dispatch::RunLoop::main().stop();
     };
-    std::string problem = platform::backend::start(platform::backend::Kind::x11, std::move(start));
+    problem = platform::backend::start(platform::backend::Kind::x11, std::move(start));
     if (!problem.empty()) {
         return problem;
     }
@@ -163,17 +175,6 @@ std::optional<std::string> LiveRun::connect() {
     if (!presenter_) {
         platform::backend::stop();
         return problem;
-    }
-    // One Velmar per user's settings: a second would write its settings over the first's and take
-    // the same keys. Taken once the display is known to work, before any key is taken; the lock is
-    // the kernel's, so it goes with the process however that ends.
-    if (auto lockFile = InstanceLock::standardFile()) {
-        instanceLock_ = InstanceLock::acquire(*lockFile, problem);
-        if (!instanceLock_) {
-            presenter_.reset();
-            platform::backend::stop();
-            return problem;
-        }
     }
     return std::nullopt;
 }

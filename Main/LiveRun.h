@@ -18,10 +18,11 @@ namespace velmar {
 // composed program over the X11 desktop, on the real main run loop, until it quits, the process is
 // asked to end (SIGINT, SIGTERM), or the connection to the X server is lost.
 //
-// Before anything is stored it checks that it can run at all: a display is named (DISPLAY or
+// Before any setting is stored it checks that it can run at all: a display is named (DISPLAY or
 // --display), the X server accepts the connection and an EWMH window manager runs on it; each
 // problem is one message and a non-zero exit. It runs once per user: a second start while one
-// runs says so and exits with 1. The Command key of the hotkeys is the setting
+// runs says so at once, before it reads any setting or waits for a window manager, and exits
+// with 1. The Command key of the hotkeys is the setting
 // "x11.commandKey" ("super", the default, or "alt"), read from the user's settings.
 class LiveRun {
 public:

@@ -143,21 +143,37 @@ TEST_F(VelmarOnX11Test, RunsOnTheDesktopWithItsHotkeysUntilAskedToEnd) {
 
 // One Velmar per user: a second start while the first runs says so in one line and exits with 1,
 // leaving the first with its hotkeys; once the first has ended, however, the next one starts.
+// The second is told before it reads a setting, also on a display whose window manager has not
+// come yet: waiting for it with the settings it had read, it would go on with a stale copy once
+// the first had saved and ended, and write that back.
 TEST_F(VelmarOnX11Test, ASecondStartFindsTheFirstAndExits) {
     testing::XvfbDesktop x;
     returningUser();
     auto first = start(environment(&x));
     ASSERT_TRUE(waitForHotkeys(*first)) << first->errors();
 
-    const fs::path secondFolder = folder_ / "second";
-    fs::create_directories(secondFolder);
-    testing::VelmarProcess second(secondFolder, environment(&x),
-                                  std::vector<std::string>{"--log", (secondFolder / "Velmar.log").string()});
-    ASSERT_TRUE(second.started());
-    EXPECT_EQ(second.waitForExit(kDeadline), 1) << second.errors();
-    const std::string errors = second.errors();
-    EXPECT_EQ(errors.rfind("Velmar: already running (process ", 0), 0u) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    testing::XvfbDesktop withoutWindowManager(2, false);
+    struct Second {
+        const char* name;
+        const testing::XvfbDesktop* desktop;
+    };
+    for (const Second& c :
+         {Second{"second", &x}, Second{"second-without-window-manager", &withoutWindowManager}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path secondFolder = folder_ / c.name;
+        fs::create_directories(secondFolder);
+        testing::VelmarProcess second(
+            secondFolder, environment(c.desktop),
+            std::vector<std::string>{"--log", (secondFolder / "Velmar.log").string()});
+        ASSERT_TRUE(second.started());
+        EXPECT_EQ(second.waitForExit(kDeadline), 1) << second.errors();
+        const std::string errors = second.errors();
+        EXPECT_EQ(errors.rfind("Velmar: already running (process " + std::to_string(first->pid()) + ")", 0),
+                  0u)
+            << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_FALSE(fs::exists(secondFolder / "Velmar.log"));
+    }
     EXPECT_TRUE(first->running());
     EXPECT_TRUE(superTabIsTaken(x.display())) << "the first keeps its hotkeys";
 
@@ -200,6 +216,9 @@ TEST_F(VelmarOnX11Test, ADisplayItCannotUseIsOneMessageANonZeroExitAndNothingSto
          "Velmar: Cannot connect to the X server at"},
         {"no EWMH window manager", true, false, true, "Velmar: No EWMH window manager runs on the X server"},
     };
+    // The instance lock is taken before the display is tried (see ASecondStartFindsTheFirstAndExits):
+    // its file is all a run with a display named leaves.
+    const fs::path lock = home() / ".config/velmar/instance.lock";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<testing::XvfbDesktop> x;
@@ -216,8 +235,14 @@ TEST_F(VelmarOnX11Test, ADisplayItCannotUseIsOneMessageANonZeroExitAndNothingSto
         const std::string errors = velmar->errors();
         EXPECT_EQ(errors.rfind(c.message, 0), 0u) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-        EXPECT_EQ(filesBelow(home()), std::vector<fs::path>{}) << "stored something";
+        const auto stored =
+            c.display ? std::vector<fs::path>{lock.parent_path().parent_path(), lock.parent_path(), lock}
+                      : std::vector<fs::path>{};
+        auto files = filesBelow(home());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, stored) << "stored something";
         EXPECT_FALSE(fs::exists(logFile()));
+        fs::remove_all(home() / ".config");
     }
 }
 
@@ -232,7 +257,7 @@ TEST_F(VelmarOnX11Test, AnUnknownCommandKeySettingIsNamedAndNothingIsStored) {
     EXPECT_EQ(velmar->waitForExit(kDeadline), 1);
     EXPECT_EQ(velmar->errors(), "Velmar: the setting \"x11.commandKey\" must be \"super\" or \"alt\"\n");
     EXPECT_EQ(testing::readAll(settings), stored);
-    EXPECT_EQ(filesBelow(home()).size(), 4u) << "only the settings file and its folders";
+    EXPECT_EQ(filesBelow(home()).size(), 5u) << "only the settings file, its folders and the instance lock";
     EXPECT_FALSE(fs::exists(logFile()));
 }
 
