@@ -51,7 +51,8 @@ const char* LiveRun::usageText() {
            "  --platform=x11    run on the X11 session (or set VELMAR_PLATFORM=x11)\n"
            "  --display NAME    the X display (default: the environment's DISPLAY)\n"
            "  --log FILE        the log file (default: $XDG_STATE_HOME/velmar/Velmar.log, or\n"
-           "                    ~/.local/state/velmar/Velmar.log; its level is the setting \"log.level\")\n"
+           "                    ~/.local/state/velmar/Velmar.log, left out with a word when it\n"
+           "                    cannot be kept; its level is the setting \"log.level\")\n"
            "  --help            this text\n"
            "\n"
            "The hotkeys' Command key is the Super (logo) key; the setting \"x11.commandKey\" set to\n"
@@ -61,8 +62,7 @@ const char* LiveRun::usageText() {
            "\n"
            "Exit status: 0 when Velmar quit or was ended, 1 when it could not start on the display,\n"
            "another Velmar runs, it lost the X server or settings it changed could not be stored, 2\n"
-           "for a mistake on the command line (a log file that cannot be kept is one, the default\n"
-           "one too).\n";
+           "for a mistake on the command line (a --log file that cannot be kept is one).\n";
 }
 
 LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
@@ -94,19 +94,6 @@ LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
             liveRunUsage("unknown option " + args[i] + " for a run on X11");
         }
     }
-    // The default log is the user's own and checked as one named is: a shared folder's file could
-    // be another user's, and the run would go on without a log.
-    const std::string named = options.log.empty() ? "the log " : "--log ";
-    if (options.log.empty()) {
-        auto standard = standardLogFile();
-        if (!standard) {
-            liveRunUsage("no home folder to keep the log in: name one with --log FILE");
-        }
-        options.log = *standard;
-        if (auto problem = logging::FileDestination::problemWithPath(options.log.string())) {
-            liveRunUsage(named + options.log.string() + ": " + *problem + " (name another with --log FILE)");
-        }
-    }
     LogSurroundings around;
     for (const auto& folder :
          {platform::PreferencesStore::standardFolder(), usageanalytics::EventStore::standardFolder()}) {
@@ -114,8 +101,33 @@ LiveRun::Options LiveRun::parseCommandLine(int argc, char** argv) {
             around.keptFolders.push_back(folder->parent_path());
         }
     }
-    if (auto problem = problemWithLogPlace(options.log, around)) {
-        liveRunUsage(named + options.log.string() + ": " + *problem);
+    if (!options.log.empty()) {
+        if (auto problem = problemWithLogPlace(options.log, around)) {
+            liveRunUsage("--log " + options.log.string() + ": " + *problem);
+        }
+        return options;
+    }
+    // A log the person did not name must not cost them the switcher. It may lie beside Velmar's
+    // own files (a state folder that is also the settings folder); where it cannot be kept, or
+    // would write over one of them, the run goes on without it and says so once. The lines still
+    // reach the system log.
+    std::optional<std::string> problem;
+    auto standard = standardLogFile();
+    if (!standard) {
+        problem = "there is no home folder to keep it in";
+    } else if (auto unusable = logging::FileDestination::problemWithPath(standard->string())) {
+        problem = standard->string() + ": " + *unusable;
+    } else if (auto overwriting =
+                   problemWithLogPlace(*standard, {filesKeptBeside(*standard, around.keptFolders), {}})) {
+        problem = standard->string() + ": " + *overwriting;
+    }
+    if (problem) {
+        std::fprintf(
+            stderr,
+            "Velmar: no log file, its lines go to the system log only (name one with --log FILE): %s\n",
+            problem->c_str());
+    } else {
+        options.log = *standard;
     }
     return options;
 }
@@ -207,7 +219,7 @@ int LiveRun::run() {
     // Images of the applications and the program's windows are read either way.
     platform::render::registerImageDecoders();
     ApplicationAssembly::Settings settings;
-    settings.logFilePath = options_.log.string();
+    settings.logFilePath = options_.log.string();  // empty: the system log only
     auto application = platform::ui::Application::shared();
     auto delegate = composeProgram(settings);
 

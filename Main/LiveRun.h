@@ -27,7 +27,9 @@ namespace velmar {
 class LiveRun {
 public:
     struct Options {
-        std::filesystem::path log;  // the user's own (see standardLogFile) when none is named
+        // The user's own (see standardLogFile) when none is named; empty when that one cannot be
+        // kept: the lines then go to the system log only.
+        std::filesystem::path log;
         std::string display;  // the environment's DISPLAY when empty
     };
 

@@ -51,8 +51,7 @@ void collectFolders(const fs::path& root, std::set<Identity>& folders) {
 
 std::optional<std::string> problemWithLogPlace(const fs::path& log, const LogSurroundings& around) {
     // The log and the names rotation moves it to: none may be an input.
-    constexpr std::size_t rotatedNames = 5;  // as many as the log keeps
-    for (std::size_t index = 0; index <= rotatedNames; ++index) {
+    for (std::size_t index = 0; index <= logging::FileDestination::Rotation{}.keptFiles; ++index) {
         const fs::path name =
             index == 0 ? log : fs::path(logging::FileDestination::rotatedPath(log.string(), index));
         auto identity = identityOf(name);
@@ -83,6 +82,36 @@ std::optional<std::string> problemWithLogPlace(const fs::path& log, const LogSur
         }
     }
     return std::nullopt;
+}
+
+std::vector<LogSurroundings::Input> filesKeptBeside(const fs::path& log,
+                                                    const std::vector<fs::path>& folders) {
+    std::set<fs::path> ownNames;
+    for (std::size_t index = 0; index <= logging::FileDestination::Rotation{}.keptFiles; ++index) {
+        ownNames.insert(
+            index == 0 ? log.filename()
+                       : fs::path(logging::FileDestination::rotatedPath(log.string(), index)).filename());
+    }
+    const auto logFolder = identityOf(log.parent_path().empty() ? fs::path(".") : log.parent_path());
+    std::vector<LogSurroundings::Input> files;
+    for (const auto& folder : folders) {
+        std::error_code error;
+        for (fs::recursive_directory_iterator
+                 it(folder, fs::directory_options::skip_permission_denied, error),
+             end;
+             !error && it != end; it.increment(error)) {
+            std::error_code statusError;
+            if (it->symlink_status(statusError).type() == fs::file_type::directory) {
+                continue;
+            }
+            if (ownNames.contains(it->path().filename()) && logFolder &&
+                identityOf(it->path().parent_path()) == logFolder) {
+                continue;
+            }
+            files.push_back({it->path(), "one of Velmar's own files"});
+        }
+    }
+    return files;
 }
 
 std::vector<fs::path> foldersIn(const fs::path& home) {

@@ -26,6 +26,12 @@ struct LogSurroundings {
 std::optional<std::string> problemWithLogPlace(const std::filesystem::path& log,
                                                const LogSurroundings& around);
 
+// The files in `folders` and in every folder below them (links not followed), as inputs `log`
+// must not be put on or rotated over: "one of Velmar's own files". The log's own names (its
+// earlier lines, kept there when the folders hold it) are left out.
+std::vector<LogSurroundings::Input> filesKeptBeside(const std::filesystem::path& log,
+                                                    const std::vector<std::filesystem::path>& folders);
+
 // The folders directly inside `home`: where a session keeps its settings and what the services
 // would send.
 std::vector<std::filesystem::path> foldersIn(const std::filesystem::path& home);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -206,7 +207,8 @@ TEST_F(VelmarCommandLineTest, ASecondVelmarOnAHomeInUseSaysSoAndLeavesIt) {
         auto outcome = run(arguments);
         EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
         EXPECT_EQ(outcome.output, "Velmar: already running (process " + std::to_string(::getpid()) +
-                                      ") with the settings of this home; its lock is " + lockFile.string() + "\n");
+                                      ") with the settings of this home; its lock is " + lockFile.string() +
+                                      "\n");
         EXPECT_FALSE(fs::exists(folder() / "home" / ".config" / "velmar" / "defaults"));
     }
     // A first Velmar that was killed leaves the lock behind it free.
@@ -390,27 +392,59 @@ TEST_F(VelmarCommandLineTest, TheDefaultLogIsInTheSessionsHome) {
     EXPECT_FALSE(fs::exists(folder() / "planted" / ".config"));
 }
 
-// On the user's own X11 session the log is the user's own too, in the state folder, and it is
-// checked before anything else as a log named is. Said before any display is looked for.
-TEST_F(VelmarCommandLineTest, OnX11TheDefaultLogIsTheUsersOwnAndChecked) {
+// On the user's own X11 session the log is the user's own too, in the state folder. One that
+// cannot be kept there, or would write over one of Velmar's own files, is left out with one line
+// on standard error, and the run goes on (here to the display, which is missing); one beside
+// Velmar's own files (a state folder that is the settings folder) is kept. Nothing is written
+// through what was planted.
+TEST_F(VelmarCommandLineTest, OnX11TheDefaultLogIsTheUsersOwnAndNeverStopsTheRun) {
+    const fs::path config = folder() / "config";
+    const fs::path settings = config / "velmar" / "defaults" / "com.hestovar.Velmar.json";
+    writeFile(settings, "{\"NotFirstLaunch\": true}");
     struct Case {
         std::string stateHome;  // XDG_STATE_HOME; an empty one counts as none
         fs::path log;
+        std::function<void()> plant;
+        std::string reason;  // why it is left out; empty: kept
     };
+    const auto plantLink = [&](const fs::path& log) {
+        return [this, log] {
+            fs::create_directories(log.parent_path());
+            fs::create_symlink(folder() / "elsewhere.log", log);
+        };
+    };
+    const fs::path inState = folder() / "state" / "velmar" / "Velmar.log";
+    const fs::path inHome = folder() / ".local" / "state" / "velmar" / "Velmar.log";
+    const fs::path inConfig = config / "velmar" / "Velmar.log";
     const std::vector<Case> cases{
-        {(folder() / "state").string(), folder() / "state" / "velmar" / "Velmar.log"},
-        {"", folder() / ".local" / "state" / "velmar" / "Velmar.log"},
+        {(folder() / "state").string(), inState, plantLink(inState), "it is a symbolic link"},
+        {"", inHome, plantLink(inHome), "it is a symbolic link"},
+        {(folder() / "a-file").string(), folder() / "a-file" / "velmar" / "Velmar.log", [] {},
+         "its folder " + (folder() / "a-file" / "velmar").string() + " cannot be used: Not a directory"},
+        {config.string(), inConfig, [] {}, ""},
+        {config.string(), inConfig,
+         [&] { fs::create_hard_link(settings, config / "velmar" / "Velmar.1.log"); },
+         "rotating it would replace one of Velmar's own files (" + settings.string() + ")"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.log);
-        fs::create_directories(c.log.parent_path());
-        fs::create_symlink(folder() / "elsewhere.log", c.log);
+        SCOPED_TRACE(c.stateHome + " " + c.reason);
+        c.plant();
         auto outcome = runProgram(VELMAR_EXECUTABLE, {"--platform=x11"}, folder(),
-                                  {"HOME=" + folder().string(), "XDG_STATE_HOME=" + c.stateHome, "DISPLAY="});
-        EXPECT_EQ(outcome.exitStatus, 2) << outcome.output;
-        EXPECT_THAT(outcome.output,
-                    HasSubstr("Velmar: the log " + c.log.string() + ": it is a symbolic link"));
+                                  {"HOME=" + folder().string(), "XDG_CONFIG_HOME=" + config.string(),
+                                   "XDG_STATE_HOME=" + c.stateHome, "DISPLAY="});
+        EXPECT_EQ(outcome.exitStatus, 1) << outcome.output;
+        const std::string leftOut =
+            "Velmar: no log file, its lines go to the system log only (name one with --log FILE): ";
+        if (c.reason.empty()) {
+            EXPECT_EQ(outcome.output,
+                      "Velmar: no X display: DISPLAY is not set (Velmar runs on an X11 session)\n");
+        } else {
+            EXPECT_EQ(outcome.output, leftOut + c.log.string() + ": " + c.reason +
+                                          "\nVelmar: no X display: DISPLAY is not set (Velmar runs on an X11 "
+                                          "session)\n");
+        }
         EXPECT_FALSE(fs::exists(folder() / "elsewhere.log"));
+        EXPECT_EQ(readFile(settings), "{\"NotFirstLaunch\": true}");
     }
     // A state folder not there yet is made, Velmar's own for its owner alone.
     auto outcome = runProgram(

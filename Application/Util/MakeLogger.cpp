@@ -23,6 +23,9 @@ std::shared_ptr<logging::Logger> makeLogger(const std::string& logFilePath,
     auto systemDestination = std::make_shared<logging::SystemLogDestination>("logger.systemDestination");
     systemDestination->setThreshold(level);
     logger->addDestination(systemDestination);
+    if (logFilePath.empty()) {
+        return logger;
+    }
     auto fileDestination = std::make_shared<logging::FileDestination>("logger.fileDestination", logFilePath);
     fileDestination->setThreshold(level);
     logger->addDestination(fileDestination);

@@ -20,7 +20,8 @@ logging::Level logLevelFromDefaults(
     platform::UserDefaults& userDefaults = platform::UserDefaults::standard());
 
 // A logger "logger" with the system-log destination "logger.systemDestination" and the file
-// destination "logger.fileDestination" at `logFilePath`, in this order.
+// destination "logger.fileDestination" at `logFilePath`, in this order; only the system log when
+// `logFilePath` is empty (a run whose log file could not be kept).
 std::shared_ptr<logging::Logger> makeLogger(
     const std::string& logFilePath,
     platform::UserDefaults& userDefaults = platform::UserDefaults::standard());

@@ -81,6 +81,13 @@ TEST_F(MakeLoggerTest, TwoDestinationsInOrderAtTheStoredLevel) {
     EXPECT_EQ(destinations[0]->identifier(), "logger.systemDestination");
     EXPECT_EQ(destinations[1]->identifier(), "logger.fileDestination");
     EXPECT_EQ(destinations[1]->threshold(), Level::info);
+
+    // A run whose log file could not be kept logs to the system log alone.
+    auto withoutFile = std::dynamic_pointer_cast<logging::DestinationLogger>(makeLogger(""));
+    ASSERT_NE(withoutFile, nullptr);
+    destinations = withoutFile->destinations();
+    ASSERT_EQ(destinations.size(), 1u);
+    EXPECT_EQ(destinations[0]->identifier(), "logger.systemDestination");
 }
 
 TEST_F(MakeLoggerTest, ALaterLaunchAppendsAndTheLevelIsReadWhenTheLoggerIsMade) {

@@ -191,6 +191,49 @@ TEST_F(VelmarOnX11Test, ASecondStartFindsTheFirstAndExits) {
     EXPECT_EQ(third.waitForExit(kDeadline), 0) << third.errors();
 }
 
+// Without --log the log is the state folder's. It is kept there when that folder is the settings
+// folder too, and left out, with one line on standard error, where it cannot be kept: Velmar
+// runs either way. A first run, so that the onboarding's window shows that it does.
+TEST_F(VelmarOnX11Test, TheDefaultLogNeverCostsTheSwitcher) {
+    std::ofstream(folder_ / "a-file") << "not a folder";
+    struct Case {
+        const char* name;
+        fs::path stateHome;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a state folder that is the settings folder", home() / ".config", true},
+        {"a state folder that is a file", folder_ / "a-file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::XvfbDesktop x;  // its own, listing only this run's window
+        const fs::path settings = home() / ".config/velmar/defaults/com.hestovar.Velmar.json";
+        fs::remove_all(settings.parent_path());
+        fs::create_directories(settings.parent_path());
+        std::ofstream(settings) << R"({"log.level": "debug"})";
+        auto env = environment(&x);
+        env.push_back("XDG_STATE_HOME=" + c.stateHome.string());
+        testing::VelmarProcess velmar(folder_, env, std::vector<std::string>{});
+        ASSERT_TRUE(velmar.started());
+        EXPECT_TRUE(velmar.waitUntil([&] { return !x.clientList().empty(); }, kDeadline))
+            << "no window shown: " << velmar.errors() << x.diagnosis();
+        const fs::path log = c.stateHome / "velmar" / "Velmar.log";
+        if (c.kept) {
+            EXPECT_TRUE(velmar.waitUntil([&] { return !testing::readAll(log).empty(); }, kDeadline));
+            EXPECT_EQ(velmar.errors(), "");
+        } else {
+            EXPECT_EQ(
+                velmar.errors(),
+                "Velmar: no log file, its lines go to the system log only (name one with --log FILE): " +
+                    log.string() + ": its folder " + log.parent_path().string() +
+                    " cannot be used: Not a directory\n");
+        }
+        velmar.signal(SIGTERM);
+        EXPECT_EQ(velmar.waitForExit(kDeadline), 0) << velmar.errors();
+    }
+}
+
 TEST_F(VelmarOnX11Test, ALostXServerIsReportedOnceAndEndsTheProgram) {
     auto x = std::make_unique<testing::XvfbDesktop>();
     returningUser();
