@@ -268,7 +268,8 @@ TEST_F(X11KeysTest, ACombinationAnotherClientHoldsIsNamedOnceAndTheOthersWork) {
 
     const auto errors = log->messages(logging::Level::error);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-    EXPECT_NE(errors[0].find("Hotkey Command-K is held by another application"), std::string::npos)
+    // Named as the session names keys: Command is Super here.
+    EXPECT_NE(errors[0].find("Hotkey Super+K is held by another application"), std::string::npos)
         << errors[0];
 
     type({"key", "super+Tab"});

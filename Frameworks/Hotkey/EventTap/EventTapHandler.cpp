@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "Frameworks/Hotkey/Model/HotkeyKeyCodes.h"
+#include "Frameworks/Hotkey/Text/KeyCodeStringMapper.h"
 #include "Platform/Events/KeyClaims.h"
+#include "Platform/Events/KeyNames.h"
 #include "Support/Rx/Error.h"
 
 namespace hotkey {
@@ -174,7 +176,13 @@ void EventTapHandler::claim() {
         if (std::find(reportedHeld_.begin(), reportedHeld_.end(), combination) == reportedHeld_.end()) {
             log_->error(
                 [&] {
-                    return "Hotkey " + platform::events::describe(refused) +
+                    // Named as the recorders show it, with the session's names of the keys
+                    // ("Super+Tab" on X11).
+                    const auto key = KeyCodeStringMapper().map(combination);
+                    const std::string name =
+                        key ? platform::events::hotkeyText(combination.modifierFlags(), *key, " ")
+                            : platform::events::describe(refused);
+                    return "Hotkey " + name +
                            " is held by another application; it does not work until that application lets "
                            "it go. The other hotkeys work.";
                 },
