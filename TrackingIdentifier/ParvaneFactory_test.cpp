@@ -96,7 +96,7 @@ TEST_F(ParvaneFactoryTest, AnUnreadableDatabaseStoresNothingAndTheNextLaunchLook
         logging::Level level;  // no database is the normal case off the platform that keeps one
     };
     const std::vector<Case> cases = {
-        {"no database file", [&] { home_.removeDatabase(); }, SQLITE_CANTOPEN, logging::Level::info},
+        {"no database file", [&] { home_.removeDatabase(); }, SQLITE_CANTOPEN, logging::Level::debug},
         {"no events table",
          [&] {
              home_.removeDatabase();
@@ -186,7 +186,7 @@ TEST_F(ParvaneFactoryTest, WithoutADatabaseEveryAskLooksUpButTheFailureIsLoggedO
         EXPECT_EQ(getTID(*getsTID).error, QuarantineQueryItemsGetterError::SQLError(SQLITE_CANTOPEN));
     }
     EXPECT_EQ(logger_->count(), 1u);
-    EXPECT_TRUE(logger_->contains(logging::Level::info, "SQLError(code: 14)"));
+    EXPECT_TRUE(logger_->contains(logging::Level::debug, "SQLError(code: 14)"));
 
     // A database that appears and is then locked is news: its failure is logged.
     home_.writeDatabase({});
@@ -205,7 +205,7 @@ TEST_F(ParvaneFactoryTest, WithoutALoggerAFailureGoesToTheSystemLog) {
     EXPECT_TRUE(getTID(*getsTID).error);
     const auto entries = platform::recentSystemLogEntries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].level, platform::SystemLogLevel::info);  // no database: the normal case
+    EXPECT_EQ(entries[0].level, platform::SystemLogLevel::debug);  // no database: the normal case
     EXPECT_NE(entries[0].message.find("SQLError(code: 14)"), std::string::npos);
 }
 

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <sqlite3.h>
 
 #include <optional>
@@ -61,7 +63,11 @@ Outcome lookUp() {
 
     // Only a regular file is opened: opening a FIFO would wait for a writer for ever.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return QuarantineQueryItemsGetterError::missingDatabase();
+        }
+    } else if (!S_ISREG(info.st_mode)) {
         return QuarantineQueryItemsGetterError::SQLError(SQLITE_CANTOPEN);
     }
     // Read-only and never created: the database is the system's, and a missing one must stay

@@ -13,9 +13,14 @@ public:
     enum class Case { SQLError };
 
     static QuarantineQueryItemsGetterError SQLError(std::int32_t code) { return {Case::SQLError, code}; }
+    // The SQLError of a database that could not be opened (SQLITE_CANTOPEN) because there is none:
+    // the normal case on a system that keeps no quarantine database.
+    static QuarantineQueryItemsGetterError missingDatabase();
 
     Case errorCase() const { return case_; }
     std::int32_t code() const { return code_; }
+    // Whether there was no database file at all; the same SQLError to everyone else.
+    bool databaseMissing() const { return databaseMissing_; }
 
     // "SQLError(code: 14)"
     const char* what() const noexcept override { return description_.c_str(); }
@@ -29,6 +34,7 @@ private:
 
     Case case_;
     std::int32_t code_;
+    bool databaseMissing_ = false;
     std::string description_;
 };
 

@@ -101,12 +101,16 @@ TEST_F(QuarantineQueryItemsGetterTest, AMissingDatabaseFailsAndIsNeverCreated) {
     const auto outcome = lookUp(getter_);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code(), SQLITE_CANTOPEN);
+    EXPECT_TRUE(outcome.error->databaseMissing());
     EXPECT_FALSE(std::filesystem::exists(home_.databasePath()));
     EXPECT_FALSE(std::filesystem::exists(home_.databasePath().parent_path()));
 
     // The same with the folder present: still nothing is created in it.
     std::filesystem::create_directories(home_.databasePath().parent_path());
-    EXPECT_EQ(lookUp(getter_).error->code(), SQLITE_CANTOPEN);
+    const auto inFolder = lookUp(getter_);
+    ASSERT_TRUE(inFolder.error);
+    EXPECT_EQ(inFolder.error->code(), SQLITE_CANTOPEN);
+    EXPECT_TRUE(inFolder.error->databaseMissing());
     EXPECT_TRUE(std::filesystem::is_empty(home_.databasePath().parent_path()));
 }
 
@@ -157,6 +161,7 @@ TEST_F(QuarantineQueryItemsGetterTest, ADatabaseThatCannotBeQueriedFailsWithTheS
         ASSERT_TRUE(outcome.error);
         EXPECT_EQ(outcome.error->errorCase(), QuarantineQueryItemsGetterError::Case::SQLError);
         EXPECT_EQ(outcome.error->code(), testCase.code);
+        EXPECT_FALSE(outcome.error->databaseMissing()) << "it is there";
     }
 }
 

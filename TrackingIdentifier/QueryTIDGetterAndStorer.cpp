@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Platform/Foundation/SystemLog.h"
 #include "TrackingIdentifier/QuarantineQueryItemsGetterError.h"
@@ -14,34 +15,42 @@ namespace parvane {
 
 // Without a quarantine database (the normal case on a desktop that keeps none) every lookup fails
 // alike, and every analytics event asks for the values: a failure is said once, and again only when
-// it changes, so the log shows what happened without a line per event.
+// it changes, so the log shows what happened without a line per event. A missing database is said
+// at debug, as the normal case it is; one that is there but cannot be opened at info.
 class QueryTIDGetterAndStorer::FailureLog {
 public:
     explicit FailureLog(std::shared_ptr<logging::Logger> logger) : logger_(std::move(logger)) {}
 
     void failed(const rx::Error& error) {
         const std::string description = rx::describe(error);
+        const auto lookupError = rx::errorCase<QuarantineQueryItemsGetterError>(error);
+        const bool noDatabase = lookupError && lookupError->databaseMissing();
+        const bool cannotOpen = lookupError && lookupError->code() == SQLITE_CANTOPEN;
         {
+            // A database that appears but cannot be opened is news, though its code is the same.
             std::lock_guard lock(mutex_);
-            if (lastSaid_ == description) {
+            const auto said = std::pair(description, noDatabase);
+            if (lastSaid_ == said) {
                 return;
             }
-            lastSaid_ = description;
+            lastSaid_ = said;
         }
-        const auto lookupError = rx::errorCase<QuarantineQueryItemsGetterError>(error);
-        const bool noDatabase = lookupError && lookupError->code() == SQLITE_CANTOPEN;
         const auto message = [&] {
             return "Tracking values not stored because the quarantine lookup failed; it runs again next "
                    "time. "
                    "error=" +
                    description;
         };
-        const auto level = noDatabase ? logging::Level::info : logging::Level::warning;
+        const auto level = noDatabase   ? logging::Level::debug
+                           : cannotOpen ? logging::Level::info
+                                        : logging::Level::warning;
         if (logger_) {
             logger_->log(level, message, "getAndStoreTID()");
         } else {
-            platform::systemLog(
-                noDatabase ? platform::SystemLogLevel::info : platform::SystemLogLevel::warning, message());
+            platform::systemLog(noDatabase   ? platform::SystemLogLevel::debug
+                                : cannotOpen ? platform::SystemLogLevel::info
+                                             : platform::SystemLogLevel::warning,
+                                message());
         }
     }
 
@@ -54,7 +63,7 @@ public:
 private:
     std::shared_ptr<logging::Logger> logger_;
     std::mutex mutex_;
-    std::optional<std::string> lastSaid_;
+    std::optional<std::pair<std::string, bool>> lastSaid_;  // and whether the database was missing
 };
 
 QueryTIDGetterAndStorer::QueryTIDGetterAndStorer(

@@ -19,8 +19,9 @@ namespace parvane {
 // stores nothing: the failure is delivered, and the next run (the next subscription, or the next
 // launch) looks up again, so a database that could not be read is never taken for a download
 // without tracking values. A failure is logged once, and again only when it changes or after an
-// answer: every analytics event asks, and where there is no quarantine database (logged at info,
-// as the normal case it is there; other failures at warning) each would otherwise add a line. Subscriptions
+// answer: every analytics event asks, and where there is no quarantine database (logged at debug,
+// as the normal case it is there; one that cannot be opened at info, other failures at warning)
+// each would otherwise add a line. Subscriptions
 // made while a run is in progress join it.
 class QueryTIDGetterAndStorer final : public GetsAndStoresTID {
 public:

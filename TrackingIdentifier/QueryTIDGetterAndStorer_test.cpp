@@ -146,23 +146,27 @@ TEST_F(QueryTIDGetterAndStorerTest, AFailedLookupStoresNothingIsLoggedAndRunsAga
 
 TEST_F(QueryTIDGetterAndStorerTest, AFailureIsLoggedOnceUntilItChangesOrAnAnswerComes) {
     using Answer = std::variant<QueryItems, QuarantineQueryItemsGetterError>;
-    const auto noDatabase = QuarantineQueryItemsGetterError::SQLError(14);
+    const auto noDatabase = QuarantineQueryItemsGetterError::missingDatabase();
+    const auto cannotOpen = QuarantineQueryItemsGetterError::SQLError(14);  // there, but not a database file
     const auto busy = QuarantineQueryItemsGetterError::SQLError(5);
     struct Step {
         Answer answer;
-        std::size_t infoLines;  // after the step, in all
+        std::size_t debugLines;  // after the step, in all
+        std::size_t infoLines;
         std::size_t warningLines;
     };
     const std::vector<Step> steps = {
-        {noDatabase, 1, 0},   {noDatabase, 1, 0}, {noDatabase, 1, 0},  // the normal case, said once
-        {busy, 1, 1},         {busy, 1, 1},                            // a change is said, at warning
-        {noDatabase, 2, 1},                                            // and a change back
-        {QueryItems{}, 2, 1}, {noDatabase, 3, 1},                      // after an answer, news again
+        {noDatabase, 1, 0, 0},   {noDatabase, 1, 0, 0}, {noDatabase, 1, 0, 0},  // the normal case, said once
+        {busy, 1, 0, 1},         {busy, 1, 0, 1},        // a change is said, at warning
+        {noDatabase, 2, 0, 1},                           // and a change back
+        {QueryItems{}, 2, 0, 1}, {noDatabase, 3, 0, 1},  // after an answer, news again
+        {cannotOpen, 3, 1, 1},                           // a file that is not one: info
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
         lookup_->answer = steps[i].answer;
         subscribe(storer_.getAndStoreTID());
+        EXPECT_EQ(logger_->count(logging::Level::debug), steps[i].debugLines);
         EXPECT_EQ(logger_->count(logging::Level::info), steps[i].infoLines);
         EXPECT_EQ(logger_->count(logging::Level::warning), steps[i].warningLines);
     }
