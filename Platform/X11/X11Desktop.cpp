@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Platform/Foundation/SystemLog.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/X11/X11EventPump.h"
 #include "Platform/X11/X11Titles.h"
@@ -345,9 +346,19 @@ void X11Desktop::takeStackingOrder() {
     });
 }
 
+std::uint32_t X11Desktop::desktopCount() {
+    const std::uint32_t named = cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1);
+    if (named > kMaxDesktops && !desktopCountCapped_) {
+        desktopCountCapped_ = true;
+        systemLog(SystemLogLevel::warning, "The root window names " + std::to_string(named) +
+                                               " desktops (_NET_NUMBER_OF_DESKTOPS); only the first " +
+                                               std::to_string(kMaxDesktops) + " are followed");
+    }
+    return std::clamp<std::uint32_t>(named, 1, kMaxDesktops);
+}
+
 void X11Desktop::installDisplays(bool watch) {
-    desktopCount_ =
-        std::max<std::uint32_t>(1, cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1));
+    desktopCount_ = desktopCount();
     const std::uint32_t current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0);
     currentDesktop_ = current;
     monitors_ =
@@ -1148,7 +1159,7 @@ void X11Desktop::handle(const void* received) {
             applyWindowChanges();
             syncCurrentDesktop();
         } else if (notify->atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
-            if (cardinal(root_, ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1) != desktopCount_) {
+            if (desktopCount() != desktopCount_) {
                 installDisplays(false);
             }
         }

@@ -62,7 +62,7 @@ struct xcb_connection_t;
 //   window's space is its desktop on the monitor that holds its centre, followed as it moves. A
 //   window on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF) is on all. A change of the monitors or of
 //   the count of desktops changes the displays and spaces under the windows, which stay (a window
-//   on a desktop that is no more goes to the last one).
+//   on a desktop that is no more goes to the last one). At most kMaxDesktops desktops are followed.
 // - The pointer is read from the server when asked.
 // - Focus is _NET_ACTIVE_WINDOW: when it names a client, that window is focused in the model (its
 //   application activated, its space shown).
@@ -87,6 +87,9 @@ public:
     // How long a window let go by the window manager stays while it may be managed again: a
     // restarting window manager lists the windows anew within a second or two.
     static constexpr std::chrono::seconds kUnmanagedGrace{5};
+    // The desktops followed at most: any client can set the root's count, and each desktop is a
+    // space on every display. Spaces are numbered per monitor within this many.
+    static constexpr auto kMaxDesktops = static_cast<std::uint32_t>(X11Monitors::spacesPerMonitor);
 
     // Connects to `display` (DISPLAY when empty) and loads the desktop into the model.
     static std::shared_ptr<X11Desktop> connect(const std::string& display,
@@ -202,6 +205,8 @@ private:
     // use: each goes to its desktop's space on the monitor that now holds it (a window on a desktop
     // that is no more to the last desktop, as the window manager moves it).
     void installDisplays(bool watch);
+    // _NET_NUMBER_OF_DESKTOPS, at least 1 and at most kMaxDesktops (said once in the log).
+    std::uint32_t desktopCount();
 
     xcb_connection_t* connection_;
     int screen_;
@@ -260,6 +265,7 @@ private:
     std::map<std::uint32_t, unsigned> changed_;
     std::unique_ptr<ApplicationIconLookup> iconLookup_;
     std::uint32_t desktopCount_ = 1;
+    bool desktopCountCapped_ = false;
     // The desktop shown, as the root last reported it: a raise reads it and the windows' desktops
     // from here rather than asking the server, which is busiest just when a switch ends.
     std::uint32_t currentDesktop_ = 0;
