@@ -72,9 +72,10 @@ void LastFocusWindowDataStore::add(WindowRef window, ProcessRef toProcess) {
             }
             if (auto found = self.focusedBeforeAdded_.find(windowID);
                 found != self.focusedBeforeAdded_.end()) {
-                focusedAt = found->second;  // focused since the start: its rank no longer counts
+                focusedAt = found->second.at;  // focused since the start: its rank no longer counts
                 self.focusedBeforeAdded_.erase(found);
             }
+            self.removedNumbers_.erase(windowID);
         }
         auto sorted = std::make_shared<const Sorted>(Sorted{windowID, window, toProcess});
         if (focusedAt) {
@@ -101,6 +102,15 @@ void LastFocusWindowDataStore::insertByUse(SortedSet& order, SortedRef entry, st
     }
     const WindowID windowID = entry->id;
     order.insertBefore(windowID, std::move(entry));  // no entry has its own key yet: at the back
+}
+
+template <class Map, class When>
+void LastFocusWindowDataStore::keepLatest(Map& kept, When when) {
+    if (kept.size() > kFocusedBeforeAddedKept) {
+        kept.erase(std::min_element(kept.begin(), kept.end(), [&when](const auto& a, const auto& b) {
+            return when(a.second) < when(b.second);
+        }));
+    }
 }
 
 void LastFocusWindowDataStore::rankWindowsOpenAtStart(std::vector<WindowID> frontToBack) {
@@ -134,6 +144,11 @@ void LastFocusWindowDataStore::update(WindowRef window, WindowRef with) {
 
 void LastFocusWindowDataStore::remove(WindowID windowID, Pid pid) {
     write([windowID, pid](LastFocusWindowDataStore& self) {
+        // Whether or not the window was ever added: the next window with this number is another.
+        self.focusedBeforeAdded_.erase(windowID);
+        self.startRanks_.erase(windowID);
+        self.removedNumbers_[windowID] = ++self.clock_;
+        keepLatest(self.removedNumbers_, [](std::uint64_t removedAt) { return removedAt; });
         SortedProcess* entry = self.processes_.find(pid);
         if (entry == nullptr) {
             return;
@@ -182,6 +197,8 @@ void LastFocusWindowDataStore::updateIcon(Pid pid, std::optional<platform::Bitma
 
 void LastFocusWindowDataStore::remove(Pid processWithPid) {
     write([processWithPid](LastFocusWindowDataStore& self) {
+        std::erase_if(self.focusedBeforeAdded_,
+                      [processWithPid](const auto& early) { return early.second.pid == processWithPid; });
         const SortedProcess* entry = self.processes_.find(processWithPid);
         if (entry == nullptr) {
             return;
@@ -203,12 +220,9 @@ void LastFocusWindowDataStore::windowFocused(WindowID windowID, Pid pid) {
     write([windowID, pid](LastFocusWindowDataStore& self) {
         const std::uint64_t now = ++self.clock_;
         if (!self.windows_.contains(windowID)) {
-            auto& kept = self.focusedBeforeAdded_;
-            kept[windowID] = now;
-            if (kept.size() > kFocusedBeforeAddedKept) {
-                kept.erase(std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-                    return a.second < b.second;
-                }));
+            if (!self.removedNumbers_.contains(windowID)) {
+                self.focusedBeforeAdded_[windowID] = EarlyFocus{now, pid};
+                keepLatest(self.focusedBeforeAdded_, [](const EarlyFocus& early) { return early.at; });
             }
             return;
         }

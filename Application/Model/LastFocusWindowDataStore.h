@@ -36,6 +36,8 @@ public:
     // Replaces the window's entry in place: the order does not change.
     void update(WindowRef window, WindowRef with) override;
     // Nothing happens when the application has no entry.
+    // Also forgets the number's focus or start rank from before an add, whether or not the
+    // application has an entry.
     void remove(WindowID windowID, Pid pid) override;
     // Replaces the application's record and each of its windows' records in place, with the icon;
     // the order does not change.
@@ -49,7 +51,8 @@ public:
     // Moves the window to the front of its application's windows and of the window order, also when
     // the application has no entry; the application order stays. A window focused before the window
     // store hands it over (focus and the window's intake travel apart) takes its place when it is
-    // added: behind the windows focused or added after that focus, in front of the rest.
+    // added: behind the windows focused or added after that focus, in front of the rest. A focus
+    // that comes after its window's number was removed is the closed window's and counts for nothing.
     void windowFocused(WindowID windowID, Pid pid);
 
     // The window server's order, front to back, of the windows open when tracking starts. The order
@@ -123,10 +126,23 @@ private:
     // order is the windows by these, latest first (ranked windows have none and come last).
     std::uint64_t clock_ = 0;
     std::unordered_map<WindowID, std::uint64_t> usedAt_;
-    // Windows focused before they were added, with when. A window that is never added (one the
-    // window store does not take) leaves its record behind, so only the latest are kept.
+    // Windows focused before they were added, with when and by which application. A record goes
+    // with its window's number or its application: a window that is gone, and a late focus of one,
+    // must not place the next window that gets the number. A window that is never added (one the
+    // window store does not take) and never removed leaves its record behind, so only the latest
+    // are kept.
+    struct EarlyFocus {
+        std::uint64_t at = 0;
+        Pid pid = 0;
+    };
     static constexpr std::size_t kFocusedBeforeAddedKept = 256;
-    std::unordered_map<WindowID, std::uint64_t> focusedBeforeAdded_;
+    std::unordered_map<WindowID, EarlyFocus> focusedBeforeAdded_;
+    // Numbers removed and not added since, with when: a focus of one of them that comes after its
+    // removal is the closed window's, late. Only the latest are kept.
+    std::unordered_map<WindowID, std::uint64_t> removedNumbers_;
+    // Drops the oldest of `kept` records once there are more than kFocusedBeforeAddedKept.
+    template <class Map, class When>
+    static void keepLatest(Map& kept, When when);
     // Inserts the entry behind the entries used after `usedAt`, which lead the order.
     void insertByUse(SortedSet& order, SortedRef entry, std::uint64_t usedAt) const;
     // Ranks of the windows open at start that have not been added yet.

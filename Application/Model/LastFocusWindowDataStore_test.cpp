@@ -321,6 +321,56 @@ TEST_F(LastFocusWindowDataStoreTest, AWindowFocusedBeforeItIsAddedComesBehindThe
     }
 }
 
+// A window's number is used again by a later window. What the store remembered of the first one
+// before an add (its focus, or its place on screen at start) ends with it, so the newcomer, added
+// after the windows used meanwhile, comes first like any new window.
+TEST_F(LastFocusWindowDataStoreTest, WhatWasRememberedOfAWindowGoneDoesNotPlaceTheNextWithItsNumber) {
+    struct Case {
+        const char* name;
+        std::function<void(LastFocusWindowDataStore&, const ProcessRef&)> firstWindow;  // number 7
+    };
+    const Case cases[] = {
+        {"focused, never added (filtered out), then closed",
+         [](LastFocusWindowDataStore& store, const ProcessRef&) {
+             store.windowFocused(7, 10);
+             store.remove(WindowID{7}, Pid{10});
+         }},
+        {"focused, never added, of an application the store does not have",
+         [](LastFocusWindowDataStore& store, const ProcessRef&) {
+             store.windowFocused(7, 30);
+             store.remove(WindowID{7}, Pid{30});
+         }},
+        {"focused, never added, and its application quit",
+         [](LastFocusWindowDataStore& store, const ProcessRef&) {
+             store.add(shared(makeProcess(30)));
+             store.windowFocused(7, 30);
+             store.remove(Pid{30});
+         }},
+        {"added and closed before its focus arrived",
+         [](LastFocusWindowDataStore& store, const ProcessRef& process) {
+             store.add(shared(makeWindow(10, 7, "Gone")), process);
+             store.remove(WindowID{7}, Pid{10});
+             store.windowFocused(7, 10);
+         }},
+        {"on screen at start, closed before it was added",
+         [](LastFocusWindowDataStore& store, const ProcessRef&) {
+             store.rankWindowsOpenAtStart({7});
+             store.remove(WindowID{7}, Pid{10});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = std::make_shared<LastFocusWindowDataStore>();
+        ProcessRef process = shared(makeProcess(10));
+        store->add(process);
+        c.firstWindow(*store, process);
+        addThreeWindows();
+        store->windowFocused(2, 10);
+        store->add(shared(makeWindow(10, 7, "New")), process);
+        EXPECT_EQ(order(), (std::vector<std::string>{"10:7:New", "10:2:B", "10:3:C", "10:1:A"}));
+    }
+}
+
 TEST_F(LastFocusWindowDataStoreTest, AWindowOpenAtStartFocusedBeforeItIsAddedTakesItsFocusNotItsRank) {
     store->rankWindowsOpenAtStart({1, 2});
     ProcessRef process = shared(makeProcess(10));

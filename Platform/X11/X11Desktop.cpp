@@ -1,5 +1,6 @@
 #include "Platform/X11/X11Desktop.h"
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Platform/Foundation/SystemLog.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/X11/X11EventPump.h"
 #include "Platform/X11/X11Titles.h"
@@ -344,14 +346,24 @@ void X11Desktop::takeStackingOrder() {
     });
 }
 
+std::uint32_t X11Desktop::desktopCount() {
+    const std::uint32_t named = cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1);
+    if (named > kMaxDesktops && !desktopCountCapped_) {
+        desktopCountCapped_ = true;
+        systemLog(SystemLogLevel::warning, "The root window names " + std::to_string(named) +
+                                               " desktops (_NET_NUMBER_OF_DESKTOPS); only the first " +
+                                               std::to_string(kMaxDesktops) + " are followed");
+    }
+    return std::clamp<std::uint32_t>(named, 1, kMaxDesktops);
+}
+
 void X11Desktop::installDisplays(bool watch) {
-    desktopCount_ =
-        std::max<std::uint32_t>(1, cardinal(root_, atoms_->ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1));
+    desktopCount_ = desktopCount();
     const std::uint32_t current = cardinal(root_, atoms_->ewmh._NET_CURRENT_DESKTOP).value_or(0);
     currentDesktop_ = current;
     monitors_ =
         std::make_unique<X11Monitors>(X11Monitors::read(connection_, root_, watch), rootWidth_, rootHeight_);
-    model().removeAllDisplays();
+    std::vector<headless::DisplaySpec> specs;
     for (const auto& display : monitors_->displays(desktopCount_, current)) {
         headless::DisplaySpec spec;
         spec.identifier = display.identifier;
@@ -362,23 +374,33 @@ void X11Desktop::installDisplays(bool watch) {
             spec.spaces.push_back(headless::SpaceSpec{space, false});
         }
         spec.currentSpace = display.currentSpace;
-        model().addDisplay(spec);
+        specs.push_back(std::move(spec));
     }
-}
-
-void X11Desktop::rebuild() {
-    // Every window is placed anew: the program sees them go and come back, on the new displays.
-    std::vector<std::uint32_t> windows;
-    for (const auto& [window, client] : clients_) {
-        windows.push_back(window);
-    }
-    for (std::uint32_t window : windows) {
-        removeClient(window, false);
-    }
-    listTaken_ = false;
-    installDisplays(false);
-    syncClients();
-    syncActive(true);
+    // The displays change in one step with the windows on them: no one looking at the model sees
+    // a window on a space that no display has.
+    model().change([&](headless::DesktopState& state, headless::Outbox&) {
+        state.displays.clear();
+        for (const headless::DisplaySpec& spec : specs) {
+            state.addDisplay(spec);
+        }
+        for (auto& [window, client] : clients_) {
+            headless::WindowState* placed = state.window(client.number);
+            if (placed == nullptr) {
+                continue;
+            }
+            const Frame& frame = client.frame;
+            client.monitor = monitors_->monitorOf(frame.x, frame.y, frame.width, frame.height);
+            if (frame != Frame{}) {
+                placed->frame = monitors_->windowFrame(frame.x, frame.y, frame.width, frame.height);
+            }
+            placed->allSpaces = client.desktop == kAllDesktops;
+            if (!placed->allSpaces) {
+                // A desktop that is no more: the window manager moves its windows to the last one.
+                placed->spaces = {
+                    X11Monitors::space(client.monitor, std::min(client.desktop, desktopCount_ - 1))};
+            }
+        }
+    });
 }
 
 bool X11Desktop::checkConnection() {
@@ -836,7 +858,7 @@ void X11Desktop::takeClient(const ClientReads& reads, std::uint32_t currentDeskt
     clients_[window] = client;
 }
 
-void X11Desktop::removeClient(std::uint32_t window, bool forget) {
+void X11Desktop::removeClient(std::uint32_t window) {
     auto found = clients_.find(window);
     if (found == clients_.end()) {
         return;
@@ -848,9 +870,7 @@ void X11Desktop::removeClient(std::uint32_t window, bool forget) {
     model().closeWindow(client.number);
     if (--clientsOfPid_[client.pid] == 0) {
         clientsOfPid_.erase(client.pid);
-        if (forget) {
-            icons_.erase(client.pid);
-        }
+        icons_.erase(client.pid);
         model().quit(client.pid);
     }
 }
@@ -1077,8 +1097,13 @@ void X11Desktop::handle(const void* received) {
     }
     const std::uint8_t type = event->response_type & 0x7F;
     if (randrEvent_ != 0 && type == randrEvent_) {
+        const auto* change = reinterpret_cast<const xcb_randr_screen_change_notify_event_t*>(event);
         std::lock_guard lock(mutex_);
-        rebuild();
+        if (change->root == root_) {
+            rootWidth_ = change->width;
+            rootHeight_ = change->height;
+        }
+        installDisplays(false);
         return;
     }
     if (type == XCB_DESTROY_NOTIFY) {
@@ -1134,8 +1159,8 @@ void X11Desktop::handle(const void* received) {
             applyWindowChanges();
             syncCurrentDesktop();
         } else if (notify->atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
-            if (cardinal(root_, ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1) != desktopCount_) {
-                rebuild();
+            if (desktopCount() != desktopCount_) {
+                installDisplays(false);
             }
         }
         return;

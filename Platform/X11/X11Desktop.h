@@ -61,7 +61,8 @@ struct xcb_connection_t;
 //   a space for every EWMH desktop, numbered from 1 in desktop order on the primary monitor; a
 //   window's space is its desktop on the monitor that holds its centre, followed as it moves. A
 //   window on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF) is on all. A change of the monitors or of
-//   the count of desktops places every window anew.
+//   the count of desktops changes the displays and spaces under the windows, which stay (a window
+//   on a desktop that is no more goes to the last one). At most kMaxDesktops desktops are followed.
 // - The pointer is read from the server when asked.
 // - Focus is _NET_ACTIVE_WINDOW: when it names a client, that window is focused in the model (its
 //   application activated, its space shown).
@@ -86,6 +87,9 @@ public:
     // How long a window let go by the window manager stays while it may be managed again: a
     // restarting window manager lists the windows anew within a second or two.
     static constexpr std::chrono::seconds kUnmanagedGrace{5};
+    // The desktops followed at most: any client can set the root's count, and each desktop is a
+    // space on every display. Spaces are numbered per monitor within this many.
+    static constexpr auto kMaxDesktops = static_cast<std::uint32_t>(X11Monitors::spacesPerMonitor);
 
     // Connects to `display` (DISPLAY when empty) and loads the desktop into the model.
     static std::shared_ptr<X11Desktop> connect(const std::string& display,
@@ -172,9 +176,8 @@ private:
     void addClients(const std::vector<std::uint32_t>& windows);
     ClientReads requestClient(std::uint32_t window);
     void takeClient(const ClientReads& reads, std::uint32_t currentDesktop);
-    // `forget`: the application's icon goes with its last window (not so when the desktop is only
-    // placed anew).
-    void removeClient(std::uint32_t window, bool forget = true);
+    // The application's icon goes with its last window.
+    void removeClient(std::uint32_t window);
     // Each with what was read of the window.
     void syncTitle(std::uint32_t window, const std::string& now);
     void syncState(std::uint32_t window, const std::vector<std::uint32_t>& state);
@@ -197,10 +200,13 @@ private:
     void syncFrame(std::uint32_t window, std::optional<Frame> frame);
     PlaceReads requestPlace(std::uint32_t window);
     std::optional<Frame> placeFrom(const PlaceReads& reads);
-    // The displays and their spaces from the monitors and the desktops.
+    // The displays and their spaces from the monitors and the desktops, at the start and after a
+    // change of either. The windows stay, with their numbers and so their place in the order of
+    // use: each goes to its desktop's space on the monitor that now holds it (a window on a desktop
+    // that is no more to the last desktop, as the window manager moves it).
     void installDisplays(bool watch);
-    // After a change of monitors or of the count of desktops.
-    void rebuild();
+    // _NET_NUMBER_OF_DESKTOPS, at least 1 and at most kMaxDesktops (said once in the log).
+    std::uint32_t desktopCount();
 
     xcb_connection_t* connection_;
     int screen_;
@@ -259,6 +265,7 @@ private:
     std::map<std::uint32_t, unsigned> changed_;
     std::unique_ptr<ApplicationIconLookup> iconLookup_;
     std::uint32_t desktopCount_ = 1;
+    bool desktopCountCapped_ = false;
     // The desktop shown, as the root last reported it: a raise reads it and the windows' desktops
     // from here rather than asking the server, which is busiest just when a switch ends.
     std::uint32_t currentDesktop_ = 0;

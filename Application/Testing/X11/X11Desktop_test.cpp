@@ -2,8 +2,11 @@
 // real client windows and checks, through the program's own tracking controller, most-recently-used
 // store and raiser, what it sees as the desktop changes under it.
 #include <gtest/gtest.h>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <memory>
@@ -17,10 +20,12 @@
 #include "Application/Util/AccessibilityAPI.h"
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Headless/HeadlessDesktop.h"
+#include "Platform/Screen/Screen.h"
 #include "Platform/WindowServer/Spaces.h"
 #include "Platform/Workspace/NotificationCenter.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11Monitors.h"
 #include "Support/Dispatch/Deterministic.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Logging/NullLogger.h"
@@ -448,6 +453,163 @@ TEST_F(X11DesktopTest, AWindowManagerRestartKeepsEveryWindowAndItsPlaceInTheOrde
     backend::realDesktop()->processEvents(20ms);
     dispatch::runUntilIdle();
     unchanged();
+    EXPECT_TRUE(lost.empty());
+}
+
+// As a person changes the resolution of their screen (xrandr): the server's one output shows a new
+// mode of `width` × `height` and the screen takes that size. False when the server refuses a step.
+bool changeScreenSize(const std::string& display, std::uint16_t width, std::uint16_t height) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    bool done = false;
+    if (xcb_connection_has_error(connection) == 0) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        std::free(
+            xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+        xcb_randr_get_screen_resources_current_reply_t* resources =
+            xcb_randr_get_screen_resources_current_reply(
+                connection, xcb_randr_get_screen_resources_current(connection, root), nullptr);
+        if (resources != nullptr && resources->num_outputs > 0 && resources->num_crtcs > 0) {
+            xcb_randr_output_t output = xcb_randr_get_screen_resources_current_outputs(resources)[0];
+            const xcb_randr_crtc_t crtc = xcb_randr_get_screen_resources_current_crtcs(resources)[0];
+            const std::string name = std::to_string(width) + "x" + std::to_string(height);
+            xcb_randr_mode_info_t mode{};
+            mode.width = width;
+            mode.height = height;
+            mode.htotal = width;
+            mode.vtotal = height;
+            mode.dot_clock = 60u * width * height;
+            mode.name_len = static_cast<std::uint16_t>(name.size());
+            xcb_randr_create_mode_reply_t* made = xcb_randr_create_mode_reply(
+                connection,
+                xcb_randr_create_mode(connection, root, mode, static_cast<std::uint32_t>(name.size()),
+                                      name.c_str()),
+                nullptr);
+            xcb_randr_set_crtc_config_reply_t* set = nullptr;
+            if (made != nullptr &&
+                xcb_request_check(connection, xcb_randr_add_output_mode_checked(connection, output,
+                                                                                made->mode)) == nullptr) {
+                set = xcb_randr_set_crtc_config_reply(
+                    connection,
+                    xcb_randr_set_crtc_config(connection, crtc, XCB_CURRENT_TIME, resources->config_timestamp,
+                                              0, 0, made->mode, XCB_RANDR_ROTATION_ROTATE_0, 1, &output),
+                    nullptr);
+            }
+            // At 96 pixels an inch.
+            xcb_generic_error_t* refused =
+                set == nullptr || set->status != XCB_RANDR_SET_CONFIG_SUCCESS
+                    ? nullptr
+                    : xcb_request_check(connection, xcb_randr_set_screen_size_checked(
+                                                        connection, root, width, height,
+                                                        static_cast<std::uint32_t>(width * 254 / 960),
+                                                        static_cast<std::uint32_t>(height * 254 / 960)));
+            done = set != nullptr && set->status == XCB_RANDR_SET_CONFIG_SUCCESS && refused == nullptr;
+            std::free(refused);
+            std::free(set);
+            std::free(made);
+        }
+        std::free(resources);
+    }
+    xcb_disconnect(connection);
+    return done;
+}
+
+// The count of desktops and the screen change under the windows (desktops added or removed, another
+// resolution, as with a monitor plugged in): the windows stay, with their numbers and their place in
+// the order of use, and only their spaces change. A window whose desktop goes lands on one there is.
+TEST_F(X11DesktopTest, AChangeOfTheDesktopsOrOfTheScreenKeepsEveryWindowAndItsPlaceInTheOrderOfUse) {
+    const std::vector<std::string> titles{"Uno", "Dos", "Tres", "Cuatro"};
+    for (const std::string& title : titles) {
+        x.spawn({testing::testClientPath(), title, title});
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(titles.begin(), titles.end(),
+                           [&](const std::string& title) { return tracks(title); });
+    })) << state();
+    settleReads();
+    std::map<std::string, std::uint32_t> windows;
+    for (const std::string& title : titles) {
+        windows[title] = client(title);
+    }
+    ASSERT_TRUE(shown({windows["Uno"], windows["Dos"], windows["Tres"], windows["Cuatro"]})) << state();
+    ASSERT_TRUE(pumpUntil([&] { return followsActiveWindow(); })) << state();
+    // An order of use unlike the order the windows came in; the first activation is of a window
+    // that is not active now.
+    std::vector<std::string> uses{"Dos", "Cuatro", "Uno", "Tres"};
+    if (x.activeWindow() == windows["Dos"]) {
+        uses.insert(uses.begin(), "Uno");
+    }
+    for (const std::string& title : uses) {
+        ASSERT_TRUE(activateAndFollow(windows[title], title)) << state();
+    }
+    const std::vector<std::string> order{"Tres", "Uno", "Cuatro", "Dos"};
+    ASSERT_EQ(recentTitles(), order) << state();
+    std::map<std::string, WindowID> numbers;
+    for (const std::string& title : titles) {
+        numbers[title] = tracked(title)->windowID;
+    }
+    // Cuatro on the second desktop, which will go.
+    x.run({"xdotool", "set_desktop_for_window", std::to_string(windows["Cuatro"]), "1"});
+
+    auto& model = platform::headless::HeadlessDesktop::shared();
+    // The spaces the program is told a window is on.
+    auto spacesOf = [&](const std::string& title) {
+        std::vector<std::uint64_t> spaces;
+        auto list = platform::windowserver::copySpacesForWindows(
+            platform::windowserver::defaultConnection(), platform::windowserver::spaceAll, {numbers[title]});
+        if (list && list->asList()) {
+            for (const auto& space : *list->asList()) {
+                spaces.push_back(space.numberAs<std::uint64_t>().value_or(0));
+            }
+        }
+        return spaces;
+    };
+    using platform::x11::X11Monitors;
+    ASSERT_TRUE(pumpUntil([&] {
+        return spacesOf("Cuatro") == std::vector<std::uint64_t>{X11Monitors::space(0, 1)};
+    })) << state();
+
+    auto unchanged = [&](const std::string& step) {
+        for (const std::string& title : titles) {
+            auto window = tracked(title);
+            EXPECT_TRUE(window && window->windowID == numbers[title])
+                << step << ": " << title << " was closed and opened again: " << state();
+            // On a space of a display there is.
+            const auto spaces = spacesOf(title);
+            ASSERT_EQ(spaces.size(), 1u) << step << ": " << title;
+            const auto identifiers = model.displayIdentifiers();
+            EXPECT_TRUE(std::any_of(identifiers.begin(), identifiers.end(),
+                                    [&](const std::string& display) {
+                                        const auto shown = model.spaces(display);
+                                        return std::find(shown.begin(), shown.end(), spaces.front()) !=
+                                               shown.end();
+                                    }))
+                << step << ": " << title << " is on space " << spaces.front();
+        }
+        EXPECT_EQ(recentTitles(), order) << step << ": " << state();
+    };
+    auto spaceCount = [&] {
+        auto identifiers = model.displayIdentifiers();
+        return identifiers.size() == 1 ? model.spaces(identifiers.front()).size() : 0;
+    };
+
+    x.run({"xdotool", "set_num_desktops", "5"});
+    ASSERT_TRUE(pumpUntil([&] { return spaceCount() == 5; })) << state();
+    EXPECT_EQ(spacesOf("Cuatro"), std::vector<std::uint64_t>{X11Monitors::space(0, 1)});
+    unchanged("five desktops");
+
+    x.run({"xdotool", "set_num_desktops", "1"});
+    ASSERT_TRUE(pumpUntil([&] {
+        return spaceCount() == 1 &&
+               spacesOf("Cuatro") == std::vector<std::uint64_t>{X11Monitors::space(0, 0)};
+    })) << state();
+    unchanged("one desktop");
+
+    ASSERT_TRUE(changeScreenSize(x.display(), 1024, 768));
+    ASSERT_TRUE(pumpUntil([&] {
+        auto screens = platform::screen::screens();
+        return screens.size() == 1 && screens[0].frame == platform::Rect(0, 0, 1024, 768);
+    })) << state();
+    unchanged("another resolution");
     EXPECT_TRUE(lost.empty());
 }
 

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "Application/Testing/X11/X11BackendTest.h"
+#include "Platform/Foundation/SystemLog.h"
 #include "Platform/Headless/HeadlessDesktop.h"
+#include "Platform/X11/X11Desktop.h"
 #include "Platform/X11/X11WindowImages.h"
 
 namespace velmar {
@@ -75,6 +77,13 @@ struct X11HostileConnection {
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(property), atom(type), 8,
                                 static_cast<std::uint32_t>(bytes.size()), bytes.data());
         }
+        xcb_flush(connection);
+    }
+
+    // Replaces a property of type CARDINAL holding `value`.
+    void setCardinal(std::uint32_t window, const char* property, std::uint32_t value) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL, 32,
+                            1, &value);
         xcb_flush(connection);
     }
 
@@ -326,6 +335,59 @@ TEST(X11SessionStartTest, TheWindowManagersStackingIsTheFirstOrderOfUse) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"Stack B", "Stack A", "Stack C"}));
     platform::backend::stop();
+}
+
+class X11HostileDesktopsTest : public testing::X11BackendTest {};
+
+// Any client can write the root's count of desktops, the desktop shown and a window's desktop.
+// Each desktop is a space on every display: the count followed is bounded, and the bound is said
+// once in the log, however often it is met.
+TEST_F(X11HostileDesktopsTest, AnyCountOfDesktopsIsFollowedUpToABoundThatIsSaidOnceInTheLog) {
+    X11HostileConnection test(x.display());
+    ASSERT_NE(test.screen, nullptr);
+    x.spawn({testing::testClientPath(), "Desks", "Desks Window"});
+    const std::uint32_t window = client("Desks Window");
+    std::optional<platform::WindowNumber> number;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return (number = platform::backend::realDesktop()->modelWindow(window)).has_value(); }));
+    platform::clearRecentSystemLogEntries();
+    auto& model = platform::headless::HeadlessDesktop::shared();
+    auto spaces = [&] {
+        auto identifiers = model.displayIdentifiers();
+        return identifiers.size() == 1 ? model.spaces(identifiers.front())
+                                       : std::vector<platform::headless::SpaceID>{};
+    };
+
+    const std::uint32_t bound = platform::x11::X11Desktop::kMaxDesktops;
+    struct Case {
+        std::uint32_t named;
+        std::size_t followed;
+    };
+    for (const Case& c : {Case{bound + 1, bound}, Case{3, 3}, Case{0xFFFFFFFFu, bound}, Case{0, 1},
+                          Case{0xFFFFFFFEu, bound}}) {
+        test.setCardinal(test.screen->root, "_NET_NUMBER_OF_DESKTOPS", c.named);
+        ASSERT_TRUE(pumpUntil([&] { return spaces().size() == c.followed; }))
+            << c.named << " named, " << spaces().size() << " spaces";
+    }
+    std::size_t said = 0;
+    for (const auto& entry : platform::recentSystemLogEntries()) {
+        said += entry.message.find("_NET_NUMBER_OF_DESKTOPS") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(said, 1u);
+
+    // A desktop shown or a window's desktop beyond them all: the window stays on a space there is,
+    // the display shows one of its own.
+    test.setCardinal(test.screen->root, "_NET_CURRENT_DESKTOP", 0xFFFFFFFDu);
+    test.setCardinal(window, "_NET_WM_DESKTOP", 0xFFFFFFFDu);
+    test.setText(window, "_NET_WM_NAME", "UTF8_STRING", "Desks Window seen");
+    ASSERT_TRUE(pumpUntil(
+        [&] { return model.window(*number) && model.window(*number)->title == "Desks Window seen"; }));
+    const auto shown = spaces();
+    const auto placed = model.window(*number)->spaces;
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), placed.front()), shown.end()) << placed.front();
+    const auto current = model.currentSpace(model.displayIdentifiers().front());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), current), shown.end()) << current;
 }
 
 class X11RaiseTest : public testing::X11BackendTest {};
