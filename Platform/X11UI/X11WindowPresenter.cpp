@@ -346,6 +346,12 @@ void X11WindowPresenter::present() {
     bool waitsForActivation = false;
     bool holdsKeyboard = false;
     std::optional<dispatch::TimePoint> settleBy;
+    std::vector<int> order;
+    for (const auto& window : app->orderedWindows()) {
+        if (isShown(*window)) {
+            order.push_back(window->windowNumber());
+        }
+    }
     for (const auto& window : app->windows()) {
         alive.insert(window->windowNumber());
         auto found = surfaces_.find(window->windowNumber());
@@ -413,6 +419,8 @@ void X11WindowPresenter::present() {
         }
         if (surface.mapOnPut) {
             mapWindow(surface);  // no picture drawn in this look
+        } else if (!mapsNow && cameForward(window->windowNumber(), order)) {
+            bringToFront(surface, *window);
         }
         if (!surface.grabbed && surface.viewable && dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
             grab(surface);
@@ -429,6 +437,7 @@ void X11WindowPresenter::present() {
             ++it;
         }
     }
+    kitOrder_ = std::move(order);
     if (!waitsForActivation && !holdsKeyboard) {
         watchActiveWindow(false);
     }
@@ -608,10 +617,6 @@ X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_pt
                                                                              : atoms_->netWmWindowTypeNormal;
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmWindowType,
                             XCB_ATOM_ATOM, 32, 1, &type);
-        if (window->level() > windowserver::windowLevelForKey(windowserver::WindowLevelKey::normal)) {
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmState,
-                                XCB_ATOM_ATOM, 32, 1, &atoms_->netWmStateAbove);
-        }
     }
     surface.title.clear();
     setTitle(surface, window->title());
@@ -699,7 +704,84 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
 
 void X11WindowPresenter::mapWindow(Surface& surface) {
     surface.mapOnPut = false;
+    auto window = surface.window.lock();
+    if (window && surface.overrideRedirect) {
+        // Stacked before it is mapped: it never shows above a window the kit keeps in front of it.
+        bringToFront(surface, *window);
+    }
+    if (window && !surface.overrideRedirect) {
+        // A window manager removes the state of a window it lets go (EWMH): a window shown again
+        // asks anew to be kept above, or it would come up in the normal layer, under a window of
+        // its level.
+        if (window->level() > windowserver::windowLevelForKey(windowserver::WindowLevelKey::normal)) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmState,
+                                XCB_ATOM_ATOM, 32, 1, &atoms_->netWmStateAbove);
+        } else {
+            xcb_delete_property(connection_, surface.id, atoms_->netWmState);
+        }
+    }
     xcb_map_window(connection_, surface.id);
+    if (window && !surface.overrideRedirect) {
+        // Made active when it is the kit's key window: the window manager may not do so by itself
+        // for a window of an application that already has one on screen.
+        bringToFront(surface, *window);
+    }
+}
+
+bool X11WindowPresenter::cameForward(int windowNumber, const std::vector<int>& order) const {
+    const auto now = std::find(order.begin(), order.end(), windowNumber);
+    const auto before = std::find(kitOrder_.begin(), kitOrder_.end(), windowNumber);
+    if (now == order.end() || before == kitOrder_.end()) {
+        return false;
+    }
+    // A window that was in front of it is behind it now.
+    return std::any_of(kitOrder_.begin(), before, [&](int other) {
+        const auto at = std::find(order.begin(), order.end(), other);
+        return at != order.end() && at > now;
+    });
+}
+
+void X11WindowPresenter::bringToFront(Surface& surface, const ui::Window& window) {
+    if (!surface.overrideRedirect) {
+        if (window.isKeyWindow()) {
+            // Activated as for the person's input: raised and given the keyboard, which the kit
+            // sends to it from now on.
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = surface.id;
+            message.type = atoms_->netActiveWindow;
+            message.data.data32[0] = 1;  // an application asks
+            message.data.data32[1] = lastInputTime_;
+            xcb_send_event(connection_, 0, root_,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&message));
+        }
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, surface.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        return;
+    }
+    // The nearest of the program's override-redirect windows on screen in front of it, by level
+    // and then by order.
+    std::optional<std::uint32_t> inFront;
+    for (const auto& other : ui::Application::shared()->orderedWindows()) {
+        if (other.get() == &window) {
+            break;
+        }
+        auto found = surfaces_.find(other->windowNumber());
+        if (found != surfaces_.end() && found->second.overrideRedirect && found->second.mapped &&
+            !found->second.mapOnPut) {
+            inFront = found->second.id;
+        }
+    }
+    if (inFront) {
+        const std::uint32_t values[] = {*inFront, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(connection_, surface.id,
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    } else {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, surface.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    }
 }
 
 void X11WindowPresenter::placedAt(Surface& surface, int x, int y) {
@@ -1254,6 +1336,17 @@ void X11WindowPresenter::startEventThread() {
 
 void X11WindowPresenter::handle(const void* raw) {
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    switch (event->response_type & ~0x80) {
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+            // Key and button events keep their time at the same place (the tray's clicks count too).
+            lastInputTime_ = static_cast<const xcb_key_press_event_t*>(raw)->time;
+            break;
+        default:
+            break;
+    }
     if (filter_ && filter_(raw)) {
         return;
     }

@@ -66,6 +66,13 @@ class Window;
 //   shown; every managed window is kept inside its monitor's work area (_NET_WORKAREA within the
 //   monitor), its top left first when it is larger. The kit's window is moved there, so the
 //   program sees where it is.
+// - Stacking follows the kit's order of windows (by level, then by order). An override-redirect
+//   window is stacked right below the nearest of the program's own in front of it, before it is
+//   mapped: a window of a higher level (the tutorial) stays above one shown after it (the
+//   switcher). A managed window shown again or brought before another is raised by the window
+//   manager, and made active (_NET_ACTIVE_WINDOW) when it is the kit's key window; the state a
+//   window manager removes from a window it lets go (_NET_WM_STATE_ABOVE) is set again at each
+//   map.
 // - Where a managed window is, is the window manager's say: the presenter follows its reports
 //   (ConfigureNotify) and moves the kit's window to where the window manager put it, when a person
 //   drags it or the window manager places it otherwise than asked. When the kit moves a window
@@ -239,6 +246,13 @@ private:
     void place(Surface& surface, ui::Window& window);
     // Maps the X window now (the kit showed it, and its picture goes next or is not drawn yet).
     void mapWindow(Surface& surface);
+    // Puts the X window where the kit has its window in the order of windows: an override-redirect
+    // one right below the nearest of the program's own in front of it (on top of all when there is
+    // none); a managed one is raised by the window manager, and made active when it is the kit's
+    // key window.
+    void bringToFront(Surface& surface, const ui::Window& window);
+    // Whether a kit window on screen has come before one that was in front of it at the last look.
+    bool cameForward(int windowNumber, const std::vector<int>& order) const;
     // The window manager reported the window at (x, y) of the root window.
     void placedAt(Surface& surface, int x, int y);
     // Where the X window is on the root window now (a round trip); nothing when it is gone.
@@ -309,6 +323,12 @@ private:
     std::uint32_t activeBefore_ = 0;
     // The window manager made another window active since the watch began.
     bool handedOver_ = false;
+    // The time of the last key or button event the server reported: activations made for the
+    // person's input carry it.
+    std::uint32_t lastInputTime_ = 0;
+    // The kit's windows on screen, front to back, at the last look: one that has come before
+    // another since was brought to the front.
+    std::vector<int> kitOrder_;
     bool lookScheduled_ = false;
     bool tickScheduled_ = false;
     bool settleTickScheduled_ = false;

@@ -832,5 +832,93 @@ TEST(X11WindowPresenterConnection, AnUnreachableDisplayIsAClearErrorNamingIt) {
     EXPECT_NE(error.find(":4097"), std::string::npos) << error;
 }
 
+// A window of a higher level (the tutorial's lesson) stays above one of a lower level (the
+// switcher) that is shown after it and brought to the front again: what shows where the lesson is
+// is the lesson.
+TEST_F(X11WindowPresenterTest, AWindowOfAHigherLevelStaysAboveALowerOneShownAfterIt) {
+    auto lesson = makeWindow(Rect(100, 100, 300, 200), ui::style::borderless);
+    lesson->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::cursor));
+    lesson->orderFront();
+    std::uint32_t lessonId = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        return presenter->nativeWindow(lesson->windowNumber()) && viewable(lessonId = native(*lesson)) &&
+               presenter->paintCount(lesson->windowNumber()) > 0;
+    }));
+    // The lesson's red square, on the root: (10, 10) up from its bottom left, 30 × 20.
+    const velmar::testing::RootRect lessonSquare{100 + 15, 800 - 100 - 25, 20, 10};
+    const auto lessonShows = [&] {
+        const Bitmap seen = x.capture(lessonSquare);
+        for (int row = 0; row < seen.pixelsHigh(); ++row) {
+            for (int column = 0; column < seen.pixelsWide(); ++column) {
+                if ((seen.pixel(column, row) & 0xFFFFFF) != 0xFF0000) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(lessonShows());
+
+    auto cover = makeWindow<KeyablePanel>(Rect(0, 0, 1280, 800), ui::style::borderless);
+    cover->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE("the cover brought to the front " + std::to_string(time) + " times");
+        cover->makeKeyAndOrderFront();
+        app->activate(true);
+        std::uint32_t coverId = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            return presenter->nativeWindow(cover->windowNumber()) && viewable(coverId = native(*cover)) &&
+                   presenter->paintCount(cover->windowNumber()) > 0;
+        }));
+        EXPECT_TRUE(stackedAbove(lessonId, coverId));
+        EXPECT_TRUE(pumpUntil(lessonShows)) << "the cover hides the lesson";
+    }
+    x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "presenter-lesson-above-cover");
+}
+
+// A managed window closed and shown again while another of the program's windows is open comes
+// up in front of it and takes the keyboard, the second time as the first, and so does the other.
+TEST_F(X11WindowPresenterTest, AManagedWindowShownAgainComesToTheFrontAndTakesTheKeyboard) {
+    const ui::StyleMask titled = ui::style::titled | ui::style::closable;
+    auto about = makeWindow(Rect(300, 250, 360, 300), titled);
+    about->setTitle("About");
+    auto preferences = makeWindow(Rect(350, 200, 480, 360), titled);
+    preferences->setTitle("Preferences");
+    for (const auto& window : {about, preferences}) {
+        window->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::floating));
+    }
+    // In front, viewable and holding the keyboard; each of the other windows shown is below it.
+    const auto inFront = [&](const std::shared_ptr<ui::Window>& window,
+                             const std::vector<std::shared_ptr<ui::Window>>& others) {
+        if (!presenter->nativeWindow(window->windowNumber()) || !viewable(native(*window)) ||
+            inputFocus() != native(*window)) {
+            return false;
+        }
+        return std::all_of(others.begin(), others.end(),
+                           [&](const auto& other) { return stackedAbove(native(*window), native(*other)); });
+    };
+    const auto show = [&](const std::shared_ptr<ui::Window>& window) {
+        window->makeKeyAndOrderFront();
+        app->activate(true);
+    };
+    show(about);
+    ASSERT_TRUE(pumpUntil([&] { return inFront(about, {}); })) << x.diagnosis();
+    about->close();
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(native(*about)); }));
+    show(preferences);
+    ASSERT_TRUE(pumpUntil([&] { return inFront(preferences, {}); })) << x.diagnosis();
+    show(about);
+    EXPECT_TRUE(pumpUntil([&] { return inFront(about, {preferences}); }))
+        << "About shown again is not in front with the keyboard: " << x.diagnosis();
+    x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "presenter-about-shown-again");
+    show(preferences);
+    EXPECT_TRUE(pumpUntil([&] { return inFront(preferences, {about}); }))
+        << "Preferences brought to the front is not in front with the keyboard: " << x.diagnosis();
+    show(about);
+    EXPECT_TRUE(pumpUntil([&] { return inFront(about, {preferences}); }))
+        << "About brought to the front again is not in front with the keyboard: " << x.diagnosis();
+}
+
+
 }  // namespace
 }  // namespace platform::x11ui
