@@ -19,6 +19,7 @@
 #include "Platform/Render/CairoImage.h"
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
@@ -170,6 +171,7 @@ struct X11WindowPresenter::Atoms {
     xcb_atom_t netCurrentDesktop = XCB_ATOM_NONE;
     xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
     xcb_atom_t compositorSelection = XCB_ATOM_NONE;
+    xcb_atom_t netWmIcon = XCB_ATOM_NONE;
 };
 
 std::shared_ptr<X11WindowPresenter> X11WindowPresenter::connect(PresenterOptions options,
@@ -220,6 +222,7 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     atoms_->netCurrentDesktop = intern(connection_, "_NET_CURRENT_DESKTOP");
     atoms_->netActiveWindow = intern(connection_, "_NET_ACTIVE_WINDOW");
     atoms_->compositorSelection = intern(connection_, ("_NET_WM_CM_S" + std::to_string(screen_)).c_str());
+    atoms_->netWmIcon = intern(connection_, "_NET_WM_ICON");
     keySymbols_ = xcb_key_symbols_alloc(connection_);
     // cairo's image pixels (native-endian 32-bit words, 0xXXRRGGBB) are the X server's own when it
     // keeps 24 or 32-bit pixels in 32 bits in the same byte order: then they go as they are.
@@ -617,10 +620,44 @@ X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_pt
                                                                              : atoms_->netWmWindowTypeNormal;
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmWindowType,
                             XCB_ATOM_ATOM, 32, 1, &type);
+        // Task bars, pagers and switchers show it by the program's icon.
+        if (const auto& icon = iconProperty(); !icon.empty()) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmIcon,
+                                XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(icon.size()), icon.data());
+        }
     }
     surface.title.clear();
     setTitle(surface, window->title());
     return surface;
+}
+
+const std::vector<std::uint32_t>& X11WindowPresenter::iconProperty() {
+    if (iconProperty_) {
+        return *iconProperty_;
+    }
+    iconProperty_.emplace();
+    auto image = ui::Application::shared()->applicationIconImage();
+    // A picture of one flat colour is the kit's placeholder, no icon of the program's.
+    const auto pixels = image ? image->bitmap() : std::nullopt;
+    if (!pixels || !pixels->hasPixelBuffer() || image->size().width <= 0 || image->size().height <= 0) {
+        return *iconProperty_;
+    }
+    // The sizes task bars and switchers ask for, each drawn from the image (its straight ARGB is
+    // what the property holds).
+    for (const int side : {16, 24, 32, 48, 64, 128}) {
+        auto drawn = image->cgImage(Rect(0, 0, side, side));
+        if (!drawn || drawn->pixelsWide() <= 0 || drawn->pixelsHigh() <= 0) {
+            continue;
+        }
+        iconProperty_->push_back(static_cast<std::uint32_t>(drawn->pixelsWide()));
+        iconProperty_->push_back(static_cast<std::uint32_t>(drawn->pixelsHigh()));
+        for (int row = 0; row < drawn->pixelsHigh(); ++row) {
+            for (int column = 0; column < drawn->pixelsWide(); ++column) {
+                iconProperty_->push_back(drawn->pixel(column, row));
+            }
+        }
+    }
+    return *iconProperty_;
 }
 
 void X11WindowPresenter::setTitle(Surface& surface, const std::string& title) {

@@ -72,7 +72,7 @@ class Window;
 //   switcher). A managed window shown again or brought before another is raised by the window
 //   manager, and made active (_NET_ACTIVE_WINDOW) when it is the kit's key window; the state a
 //   window manager removes from a window it lets go (_NET_WM_STATE_ABOVE) is set again at each
-//   map.
+//   map. Managed windows carry the application's icon (_NET_WM_ICON).
 // - Where a managed window is, is the window manager's say: the presenter follows its reports
 //   (ConfigureNotify) and moves the kit's window to where the window manager put it, when a person
 //   drags it or the window manager places it otherwise than asked. When the kit moves a window
@@ -253,6 +253,8 @@ private:
     void bringToFront(Surface& surface, const ui::Window& window);
     // Whether a kit window on screen has come before one that was in front of it at the last look.
     bool cameForward(int windowNumber, const std::vector<int>& order) const;
+    // Velmar's icon as _NET_WM_ICON holds it (sizes, each its width, height and pixels), read once.
+    const std::vector<std::uint32_t>& iconProperty();
     // The window manager reported the window at (x, y) of the root window.
     void placedAt(Surface& surface, int x, int y);
     // Where the X window is on the root window now (a round trip); nothing when it is gone.
@@ -326,6 +328,7 @@ private:
     // The time of the last key or button event the server reported: activations made for the
     // person's input carry it.
     std::uint32_t lastInputTime_ = 0;
+    std::optional<std::vector<std::uint32_t>> iconProperty_;
     // The kit's windows on screen, front to back, at the last look: one that has come before
     // another since was brought to the front.
     std::vector<int> kitOrder_;

@@ -24,6 +24,7 @@
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/TabView.h"
@@ -917,6 +918,53 @@ TEST_F(X11WindowPresenterTest, AManagedWindowShownAgainComesToTheFrontAndTakesTh
     show(about);
     EXPECT_TRUE(pumpUntil([&] { return inFront(about, {preferences}); }))
         << "About brought to the front again is not in front with the keyboard: " << x.diagnosis();
+}
+
+// The program's managed windows carry its icon (_NET_WM_ICON), at the sizes task bars and
+// switchers ask for, drawn from the application's icon image.
+TEST_F(X11WindowPresenterTest, AManagedWindowCarriesTheApplicationsIcon) {
+    // Red on its left half, blue on its right.
+    std::vector<std::uint32_t> halves(64 * 64);
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        halves[i] = i % 64 < 32 ? 0xFFFF0000u : 0xFF0000FFu;
+    }
+    app->setApplicationIconImage(ui::Image::withBitmap(Bitmap::fromPixels(64, 64, halves)));
+    auto window = makeWindow(Rect(200, 200, 300, 200), ui::style::titled | ui::style::closable);
+    window->setTitle("Preferences");
+    window->makeKeyAndOrderFront();
+    app->activate(true);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(window->windowNumber()) && viewable(native(*window)); }));
+
+    std::vector<std::uint32_t> words;
+    auto* icon = xcb_get_property_reply(
+        probe,
+        xcb_get_property(probe, 0, native(*window), x.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 20),
+        nullptr);
+    ASSERT_NE(icon, nullptr);
+    if (icon->format == 32) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(icon));
+        words.assign(values, values + xcb_get_property_value_length(icon) / 4);
+    }
+    std::free(icon);
+    ASSERT_FALSE(words.empty()) << "no icon";
+    std::vector<int> sides;
+    for (std::size_t at = 0; at + 2 <= words.size();) {
+        const std::uint32_t width = words[at];
+        const std::uint32_t height = words[at + 1];
+        ASSERT_TRUE(width > 0 && height > 0 && at + 2 + std::size_t{width} * height <= words.size())
+            << "a malformed entry at word " << at;
+        const auto pixel = [&](std::uint32_t column, std::uint32_t row) {
+            return words[at + 2 + row * width + column];
+        };
+        SCOPED_TRACE(std::to_string(width) + " × " + std::to_string(height));
+        EXPECT_EQ(pixel(width / 8, height / 2), 0xFFFF0000u);
+        EXPECT_EQ(pixel(width - 1 - width / 8, height / 2), 0xFF0000FFu);
+        sides.push_back(static_cast<int>(width));
+        at += 2 + std::size_t{width} * height;
+    }
+    EXPECT_TRUE(std::find(sides.begin(), sides.end(), 32) != sides.end()) << "no 32 × 32 icon";
+    EXPECT_TRUE(std::find(sides.begin(), sides.end(), 64) != sides.end()) << "no 64 × 64 icon";
 }
 
 
