@@ -223,6 +223,11 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     atoms_->netActiveWindow = intern(connection_, "_NET_ACTIVE_WINDOW");
     atoms_->compositorSelection = intern(connection_, ("_NET_WM_CM_S" + std::to_string(screen_)).c_str());
     atoms_->netWmIcon = intern(connection_, "_NET_WM_ICON");
+    setUpConnection();
+}
+
+void X11WindowPresenter::setUpConnection() {
+    xcb_screen_t* root = screenOf(connection_, screen_);
     keySymbols_ = xcb_key_symbols_alloc(connection_);
     // cairo's image pixels (native-endian 32-bit words, 0xXXRRGGBB) are the X server's own when it
     // keeps 24 or 32-bit pixels in 32 bits in the same byte order: then they go as they are.
@@ -240,10 +245,13 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     gc_ = xcb_generate_id(connection_);
     xcb_create_gc(connection_, gc_, root_, 0, nullptr);
     argbVisual_ = argbVisualOf(root);
+    argbColormap_ = 0;
+    argbGc_ = 0;
     if (argbVisual_ != 0) {
         argbColormap_ = xcb_generate_id(connection_);
         xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, argbColormap_, root_, argbVisual_);
     }
+    monitorsChangedEvent_ = 0;  // asked for again on this connection
     readMonitors();
 
     leader_ = xcb_generate_id(connection_);
@@ -304,10 +312,81 @@ bool X11WindowPresenter::checkConnection() {
     }
     if (xcb_connection_has_error(connection_) != 0) {
         lost_ = true;
-        log("The connection to the X server that shows the windows was lost; they are no longer shown");
+        // Not here: a pump of the old connection may be under way. Another client may have ended
+        // this one (xkill on one of the windows) while the server goes on.
+        std::weak_ptr<X11WindowPresenter> weak = weak_from_this();
+        dispatch::Queue::main()->async([weak] {
+            if (auto self = weak.lock()) {
+                self->reconnect();
+            }
+        });
         return false;
     }
     return true;
+}
+
+void X11WindowPresenter::reconnect() {
+    if (stopping_ || !lost_) {
+        return;
+    }
+    // The reader ended with the connection.
+    const bool readsOnAThread = thread_.joinable();
+    if (readsOnAThread) {
+        thread_.join();
+    }
+    if (source_) {
+        dispatch::RunLoop::main().removeSource(source_);
+        source_.reset();
+    }
+    std::vector<std::shared_ptr<ui::Window>> shown;
+    for (auto& [number, surface] : surfaces_) {
+        if (surface.picture != nullptr) {
+            cairo_surface_destroy(surface.picture);
+        }
+        if (surface.target != nullptr) {
+            cairo_surface_destroy(surface.target);
+        }
+        if (auto window = surface.window.lock(); window && window->isVisible()) {
+            shown.push_back(window);
+        }
+    }
+    surfaces_.clear();
+    if (keySymbols_ != nullptr) {
+        xcb_key_symbols_free(keySymbols_);
+        keySymbols_ = nullptr;
+    }
+    if (device_ != nullptr) {
+        cairo_device_finish(device_);
+        cairo_device_destroy(device_);
+        device_ = nullptr;
+    }
+    xcb_disconnect(connection_);
+    int screen = 0;
+    connection_ = xcb_connect(options_.display.empty() ? nullptr : options_.display.c_str(), &screen);
+    if (xcb_connection_has_error(connection_) != 0 || screen != screen_ ||
+        screenOf(connection_, screen_) == nullptr) {
+        log("The connection to the X server that shows the windows was lost; they are no longer shown");
+        return;
+    }
+    lost_ = false;
+    watchingActiveWindow_ = false;
+    activeBeforeRequest_.reset();
+    handedOver_ = false;
+    swallowedButton_ = 0;
+    setUpConnection();
+    log("The connection to the X server that shows the windows was ended by another client; the windows are "
+        "made again on a new one when shown");
+    if (readsOnAThread) {
+        startEventThread();
+    }
+    // As for a window another client destroyed: off screen, and made again when next shown.
+    for (const auto& window : shown) {
+        window->orderOut();
+    }
+    if (reconnected_) {
+        reconnected_();
+    }
+    windowsDidChange();
 }
 
 // ---- Looking at the kit's windows
@@ -1287,6 +1366,31 @@ void X11WindowPresenter::destroy(Surface& surface) {
     xcb_destroy_window(connection_, surface.id);
 }
 
+void X11WindowPresenter::destroyedByAnother(std::map<int, Surface>::iterator found) {
+    Surface& surface = found->second;
+    log("Another client destroyed the X window of \"" + surface.title + "\"; it is made again when shown");
+    if (surface.grabbed) {
+        // The grabs went with the window.
+        surface.grabbed = false;
+        surface.focusBefore = 0;
+    }
+    if (surface.picture != nullptr) {
+        cairo_surface_destroy(surface.picture);
+    }
+    if (surface.target != nullptr) {
+        cairo_surface_finish(surface.target);
+        cairo_surface_destroy(surface.target);
+    }
+    auto window = surface.window.lock();
+    surfaces_.erase(found);
+    // What the person sees is the window gone, as if closed: the kit takes it off screen (without
+    // the close, which may end a page or the program), and showing it again makes a new X window.
+    if (window && window->isVisible()) {
+        window->orderOut();
+    }
+    windowsDidChange();
+}
+
 bool X11WindowPresenter::focusIsOurs() {
     auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
     const bool ours = reply != nullptr && surfaceOfNative(reply->focus) != nullptr;
@@ -1442,6 +1546,18 @@ void X11WindowPresenter::handle(const void* raw) {
                 placedAt(*surface, configure->x, configure->y);
             } else if (auto at = rootPlaceOf(*surface)) {
                 placedAt(*surface, clampPixels(at->x), clampPixels(at->y));
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            // The presenter forgets a window before it destroys it: this one another client
+            // destroyed.
+            const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(raw);
+            for (auto it = surfaces_.begin(); it != surfaces_.end(); ++it) {
+                if (it->second.id == destroyed->window) {
+                    destroyedByAnother(it);
+                    break;
+                }
             }
             break;
         }

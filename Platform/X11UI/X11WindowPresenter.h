@@ -93,6 +93,10 @@ class Window;
 //   flags-changed events, pointer motion for hover and tracking areas, clicks with their count (a second
 //   press within the double-click time and a few pixels is a double click), dragging, the wheel.
 //
+// - A window another client destroys (or all of them, when it ends the presenter's connection, as
+//   xkill does) is off screen for the kit too, as if ordered out; the next showing makes a new X
+//   window (on a new connection while the server is there).
+//
 // Everything runs on the main thread; events are read on a thread of the presenter's own
 // (startEventThread) and handled on the main run loop, or by processEvents on the caller's thread
 // (tests, which pump themselves).
@@ -164,6 +168,10 @@ public:
     // its own windows by returning true.
     using EventFilter = std::function<bool(const void* event)>;
     void setEventFilter(EventFilter filter) { filter_ = std::move(filter); }
+    // Called on the main thread once the presenter has a new connection in place of one another
+    // client ended (xkill on one of its windows): whatever else had windows on the old one makes
+    // them again (the tray icon).
+    void setReconnectHandler(std::function<void()> handler) { reconnected_ = std::move(handler); }
 
     xcb_connection_t* connection() const { return connection_; }
     std::uint32_t rootWindow() const { return root_; }
@@ -223,6 +231,12 @@ private:
     };
 
     X11WindowPresenter(xcb_connection_t* connection, int screen, PresenterOptions options);
+    // What the presenter keeps on its connection (graphics contexts, the colour map, the group
+    // leader, the keyboard's symbols, the monitors' events).
+    void setUpConnection();
+    // After the connection broke: a new one while the server is there. The windows of the old
+    // one are gone: the kit's windows go off screen, and are made again when next shown.
+    void reconnect();
     void scheduleLook(std::chrono::milliseconds delay);
     // Asks the kit to say when something changes past `generation`, and then looks again.
     void lookAgainOnChange(std::uint64_t generation);
@@ -253,6 +267,8 @@ private:
     void bringToFront(Surface& surface, const ui::Window& window);
     // Whether a kit window on screen has come before one that was in front of it at the last look.
     bool cameForward(int windowNumber, const std::vector<int>& order) const;
+    // Another client destroyed the X window: the kit's window is no longer on screen.
+    void destroyedByAnother(std::map<int, Surface>::iterator found);
     // Velmar's icon as _NET_WM_ICON holds it (sizes, each its width, height and pixels), read once.
     const std::vector<std::uint32_t>& iconProperty();
     // The window manager reported the window at (x, y) of the root window.
@@ -319,6 +335,7 @@ private:
     // A picture made ahead (preparePicture) until a window of its size takes it.
     cairo_surface_t* preparedPicture_ = nullptr;
     EventFilter filter_;
+    std::function<void()> reconnected_;
     bool watchingActiveWindow_ = false;
     // The request for the window active when the wait began, until its answer is read.
     std::optional<unsigned int> activeBeforeRequest_;

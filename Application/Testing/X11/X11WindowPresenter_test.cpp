@@ -920,6 +920,65 @@ TEST_F(X11WindowPresenterTest, AManagedWindowShownAgainComesToTheFrontAndTakesTh
         << "About brought to the front again is not in front with the keyboard: " << x.diagnosis();
 }
 
+// A window whose X window another client destroyed is off screen for the kit too, and is shown
+// again, drawn, the next time the program shows it: an overlay panel (the switcher) and a managed
+// window alike, and also when the client ended the presenter's connection (xkill on the window).
+TEST_F(X11WindowPresenterTest, AWindowAnotherClientDestroyedIsMadeAgainWhenShownNext) {
+    struct Case {
+        const char* name;
+        ui::StyleMask style;
+        windowserver::WindowLevelKey level;
+        bool endsTheConnection;
+    };
+    const Case cases[] = {
+        {"an overlay panel", ui::style::borderless, windowserver::WindowLevelKey::overlay, false},
+        {"a managed window", ui::style::titled | ui::style::closable, windowserver::WindowLevelKey::normal,
+         false},
+        {"an overlay panel whose client is ended", ui::style::borderless,
+         windowserver::WindowLevelKey::overlay, true},
+        {"a managed window whose client is ended", ui::style::titled | ui::style::closable,
+         windowserver::WindowLevelKey::normal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow<KeyablePanel>(Rect(200, 200, 300, 200), c.style);
+        window->setLevel(windowserver::windowLevelForKey(c.level));
+        const auto showsItsPicture = [&](std::uint32_t id) {
+            // The red square, 10 points in from the content's bottom left.
+            const Rect content = window->contentRectInScreen();
+            return viewable(id) &&
+                   pixelAt(id, static_cast<int>(content.width()), static_cast<int>(content.height()), 20,
+                           static_cast<int>(content.height()) - 20) == 0xFF0000u;
+        };
+        window->makeKeyAndOrderFront();
+        app->activate(true);
+        std::uint32_t first = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            return presenter->nativeWindow(window->windowNumber()) &&
+                   showsItsPicture(first = native(*window));
+        }));
+        if (c.endsTheConnection) {
+            xcb_kill_client(probe, first);
+        } else {
+            xcb_destroy_window(probe, first);
+        }
+        xcb_aux_sync();
+        EXPECT_TRUE(pumpUntil([&] { return !window->isVisible(); })) << "the kit still has it on screen";
+
+        window->makeKeyAndOrderFront();
+        app->activate(true);
+        std::uint32_t again = 0;
+        EXPECT_TRUE(pumpUntil([&] {
+            auto id = presenter->nativeWindow(window->windowNumber());
+            // (A new connection may be given the numbers of the one that was ended.)
+            return id && (c.endsTheConnection || *id != first) && showsItsPicture(again = *id);
+        })) << "not shown again: "
+            << x.diagnosis();
+        window->close();
+        pumpUntil([&] { return !viewable(again); });
+    }
+}
+
 // The program's managed windows carry its icon (_NET_WM_ICON), at the sizes task bars and
 // switchers ask for, drawn from the application's icon image.
 TEST_F(X11WindowPresenterTest, AManagedWindowCarriesTheApplicationsIcon) {
