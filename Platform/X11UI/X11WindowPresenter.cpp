@@ -33,6 +33,7 @@
 #include "Support/Dispatch/Clock.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
+#include "Support/Dispatch/WorkDue.h"
 
 namespace platform::x11ui {
 
@@ -426,6 +427,7 @@ void X11WindowPresenter::present() {
     bool anyShown = false;
     bool grabPending = false;
     bool waitsForActivation = false;
+    bool waitsForProgram = false;
     bool holdsKeyboard = false;
     std::optional<dispatch::TimePoint> settleBy;
     std::vector<int> order;
@@ -441,6 +443,9 @@ void X11WindowPresenter::present() {
             if (found != surfaces_.end() && found->second.mapped && !hide(found->second, *window)) {
                 waitsForActivation = true;
             }
+            if (found != surfaces_.end()) {
+                found->second.unplacedSince.reset();
+            }
             continue;
         }
         anyShown = true;
@@ -450,6 +455,19 @@ void X11WindowPresenter::present() {
             surface.hideBy.reset();
             surface.focused = false;
         }
+        if (!surface.mapped && !surface.overrideRedirect && !isOnAMonitor(*window)) {
+            // Not placed yet: what showing it set off (a page that moves it once it appears) runs
+            // first, so that it appears where it stays, not where it would go without a place.
+            const dispatch::TimePoint now = dispatch::now();
+            if (!surface.unplacedSince) {
+                surface.unplacedSince = now;
+            }
+            if (now < *surface.unplacedSince + options_.placeByProgramWait && dispatch::otherWorkDue()) {
+                waitsForProgram = true;
+                continue;
+            }
+        }
+        surface.unplacedSince.reset();
         if (!surface.mapped && !surface.overrideRedirect) {
             placeOnScreen(*window);
         }
@@ -524,6 +542,9 @@ void X11WindowPresenter::present() {
         watchActiveWindow(false);
     }
     xcb_flush(connection_);
+    if (waitsForProgram) {
+        scheduleLook(std::chrono::milliseconds(0));
+    }
     if (grabPending) {
         scheduleLook(options_.frameInterval);
     } else if (waitsForActivation) {
@@ -1220,12 +1241,17 @@ Rect X11WindowPresenter::workAreaAt(int rootX, int rootY) {
     return area;
 }
 
-void X11WindowPresenter::placeOnScreen(ui::Window& window) {
+bool X11WindowPresenter::isOnAMonitor(const ui::Window& window) const {
     const Rect frame = rootRectOfScreen(window.frame());
-    const bool onAMonitor = std::any_of(monitors_.begin(), monitors_.end(), [&](const Monitor& m) {
+    return std::any_of(monitors_.begin(), monitors_.end(), [&](const Monitor& m) {
         return frame.minX() >= m.x && frame.maxX() <= m.x + m.width && frame.minY() >= m.y &&
                frame.maxY() <= m.y + m.height;
     });
+}
+
+void X11WindowPresenter::placeOnScreen(ui::Window& window) {
+    const Rect frame = rootRectOfScreen(window.frame());
+    const bool onAMonitor = isOnAMonitor(window);
     double left = frame.minX();
     double top = frame.minY();
     Rect area;

@@ -62,8 +62,10 @@ class Window;
 //   drawn for either stays readable.
 // - Placement, as a window server does it: a managed window that the program left off the screens
 //   (a window made around a view controller sits below the screen's bottom edge until someone
-//   places it) is centred, as Window::center() does, on the monitor under the pointer when it is
-//   shown; every managed window is kept inside its monitor's work area (_NET_WORKAREA within the
+//   places it) is first mapped once the program has nothing more due at once (at most
+//   placeByProgramWait): a page that places the window as it appears has placed it then. Still
+//   off the screens, it is centred, as Window::center() does, on the monitor under the pointer;
+//   every managed window is kept inside its monitor's work area (_NET_WORKAREA within the
 //   monitor), its top left first when it is larger. The kit's window is moved there, so the
 //   program sees where it is.
 // - Stacking follows the kit's order of windows (by level, then by order). An override-redirect
@@ -115,6 +117,9 @@ struct PresenterOptions {
     // How long at most a managed window the kit moved while on screen keeps its old picture,
     // waiting for the window manager to report it in its new place.
     std::chrono::milliseconds placementWait{1000};
+    // How long at most a managed window the program shows without a place waits, before it is
+    // first mapped, for the program to do what showing it set off (which may place it).
+    std::chrono::milliseconds placeByProgramWait{500};
     // Where the presenter's messages go; standard error when unset.
     std::function<void(const std::string& message)> log;
 };
@@ -228,6 +233,8 @@ private:
         // Moved by the kit while on screen: the picture waits until the window manager reports the
         // window where it was asked, at most until then.
         std::optional<dispatch::TimePoint> settleBy;
+        // Shown by the kit without a place: since when its first map waits for the program.
+        std::optional<dispatch::TimePoint> unplacedSince;
     };
 
     X11WindowPresenter(xcb_connection_t* connection, int screen, PresenterOptions options);
@@ -279,6 +286,8 @@ private:
     void adoptPlace(Surface& surface, int x, int y);
     // Puts a managed window the program left off screen where a person sees it, inside the work area.
     void placeOnScreen(ui::Window& window);
+    // Whether the window lies wholly on one of the monitors (the program placed it).
+    bool isOnAMonitor(const ui::Window& window) const;
     void grab(Surface& surface);
     void releaseGrab(Surface& surface);
     // A press outside the shown popup menu closes it; true when the press was taken for that.

@@ -1026,6 +1026,69 @@ TEST_F(X11WindowPresenterTest, AManagedWindowCarriesTheApplicationsIcon) {
     EXPECT_TRUE(std::find(sides.begin(), sides.end(), 64) != sides.end()) << "no 64 × 64 icon";
 }
 
+// A page that, once it appears, has its window moved to the middle of the screen by work that
+// passes through a background queue, as the onboarding's page does once it finds the permission.
+class CentredOnAppearingPage : public FixedSizePage {
+public:
+    using FixedSizePage::FixedSizePage;
+    void viewDidAppear() override {
+        FixedSizePage::viewDidAppear();
+        std::weak_ptr<ui::ViewController> weak = self<ui::ViewController>();
+        dispatch::Queue::global(dispatch::QoS::background)->async([weak] {
+            dispatch::Queue::main()->async([weak] {
+                auto page = weak.lock();
+                auto window = page ? page->view()->window() : nullptr;
+                if (window) {
+                    const Rect frame = window->frame();
+                    window->setFrame(Rect((1280 - frame.width()) / 2, (800 - frame.height()) / 2,
+                                          frame.width(), frame.height()),
+                                     true, true);
+                }
+            });
+        });
+    }
+};
+
+// A window the program shows without a place and places as its page appears is first put on the
+// screen where the program places it: it never stands anywhere else on the root.
+TEST_F(X11WindowPresenterTest, AnUnplacedWindowThatItsPagePlacesAppearsOnlyWhereThePagePutsIt) {
+    movePointer(900, 500);
+    // Every place the server gives a window while it is a child of the root, before the window
+    // manager takes it into its frame.
+    const std::uint32_t watch = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(probe, root, XCB_CW_EVENT_MASK, &watch);
+    xcb_aux_sync();
+    auto window =
+        ui::Window::withContentViewController(std::make_shared<CentredOnAppearingPage>(Size(400, 300)));
+    window->setTitle("Placed by its page");
+    window->makeKeyAndOrderFront();
+    app->activate(true);
+    std::optional<std::uint32_t> client;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (client = x.clientTitled("Placed by its page")).has_value() && viewable(*client);
+    })) << x.diagnosis();
+    // Where the program put it: the content area of a window centred on the screen.
+    const Rect content = presenter->rootRectOfScreen(window->contentRectInScreen());
+    EXPECT_EQ(window->frame().origin, Point((1280 - 400) / 2, (800 - 328) / 2));
+    const Rect shown = rootGeometry(*client);
+    EXPECT_EQ(shown.origin, content.origin) << "not where the page put it";
+
+    std::vector<Point> placesOnTheRoot;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(probe)) {
+        if ((event->response_type & ~0x80) == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            // (The 1 × 1 window made before it has a place is left out.)
+            if (configure->window == *client && configure->width > 1) {
+                placesOnTheRoot.push_back(Point(configure->x, configure->y));
+            }
+        }
+        std::free(event);
+    }
+    for (const Point& place : placesOnTheRoot) {
+        EXPECT_EQ(place, content.origin) << "it stood elsewhere on the root before";
+    }
+    x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "presenter-placed-by-its-page");
+}
 
 }  // namespace
 }  // namespace platform::x11ui
