@@ -345,6 +345,11 @@ void X11WindowPresenter::reconnect() {
             cairo_surface_destroy(surface.picture);
         }
         if (surface.target != nullptr) {
+            // cairo keeps a device per connection address, which a new connection may be given:
+            // the old one is finished below, whichever surface made it.
+            if (device_ == nullptr && cairo_surface_get_device(surface.target) != nullptr) {
+                device_ = cairo_device_reference(cairo_surface_get_device(surface.target));
+            }
             cairo_surface_destroy(surface.target);
         }
         if (auto window = surface.window.lock(); window && window->isVisible()) {
