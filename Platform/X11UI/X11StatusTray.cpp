@@ -71,6 +71,13 @@ std::shared_ptr<X11StatusTray> X11StatusTray::make(std::shared_ptr<X11WindowPres
         auto self = weak.lock();
         return self && self->handle(event);
     });
+    tray->presenter_->setReconnectHandler([weak] {
+        if (auto self = weak.lock()) {
+            // The icons' windows went with the old connection: docked anew.
+            self->icons_.clear();
+            self->dock();
+        }
+    });
     return tray;
 }
 
@@ -83,6 +90,7 @@ X11StatusTray::X11StatusTray(std::shared_ptr<X11WindowPresenter> presenter)
 
 X11StatusTray::~X11StatusTray() {
     presenter_->setEventFilter(nullptr);
+    presenter_->setReconnectHandler(nullptr);
     for (const auto& icon : icons_) {
         xcb_destroy_window(presenter_->connection(), icon.id);
     }

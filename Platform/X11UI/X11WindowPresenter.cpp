@@ -19,6 +19,7 @@
 #include "Platform/Render/CairoImage.h"
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Application.h"
 #include "Platform/UI/Windows/DisplayGeneration.h"
@@ -32,6 +33,7 @@
 #include "Support/Dispatch/Clock.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
+#include "Support/Dispatch/WorkDue.h"
 
 namespace platform::x11ui {
 
@@ -170,6 +172,7 @@ struct X11WindowPresenter::Atoms {
     xcb_atom_t netCurrentDesktop = XCB_ATOM_NONE;
     xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
     xcb_atom_t compositorSelection = XCB_ATOM_NONE;
+    xcb_atom_t netWmIcon = XCB_ATOM_NONE;
 };
 
 std::shared_ptr<X11WindowPresenter> X11WindowPresenter::connect(PresenterOptions options,
@@ -220,6 +223,12 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     atoms_->netCurrentDesktop = intern(connection_, "_NET_CURRENT_DESKTOP");
     atoms_->netActiveWindow = intern(connection_, "_NET_ACTIVE_WINDOW");
     atoms_->compositorSelection = intern(connection_, ("_NET_WM_CM_S" + std::to_string(screen_)).c_str());
+    atoms_->netWmIcon = intern(connection_, "_NET_WM_ICON");
+    setUpConnection();
+}
+
+void X11WindowPresenter::setUpConnection() {
+    xcb_screen_t* root = screenOf(connection_, screen_);
     keySymbols_ = xcb_key_symbols_alloc(connection_);
     // cairo's image pixels (native-endian 32-bit words, 0xXXRRGGBB) are the X server's own when it
     // keeps 24 or 32-bit pixels in 32 bits in the same byte order: then they go as they are.
@@ -237,10 +246,13 @@ X11WindowPresenter::X11WindowPresenter(xcb_connection_t* connection, int screen,
     gc_ = xcb_generate_id(connection_);
     xcb_create_gc(connection_, gc_, root_, 0, nullptr);
     argbVisual_ = argbVisualOf(root);
+    argbColormap_ = 0;
+    argbGc_ = 0;
     if (argbVisual_ != 0) {
         argbColormap_ = xcb_generate_id(connection_);
         xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, argbColormap_, root_, argbVisual_);
     }
+    monitorsChangedEvent_ = 0;  // asked for again on this connection
     readMonitors();
 
     leader_ = xcb_generate_id(connection_);
@@ -301,10 +313,86 @@ bool X11WindowPresenter::checkConnection() {
     }
     if (xcb_connection_has_error(connection_) != 0) {
         lost_ = true;
-        log("The connection to the X server that shows the windows was lost; they are no longer shown");
+        // Not here: a pump of the old connection may be under way. Another client may have ended
+        // this one (xkill on one of the windows) while the server goes on.
+        std::weak_ptr<X11WindowPresenter> weak = weak_from_this();
+        dispatch::Queue::main()->async([weak] {
+            if (auto self = weak.lock()) {
+                self->reconnect();
+            }
+        });
         return false;
     }
     return true;
+}
+
+void X11WindowPresenter::reconnect() {
+    if (stopping_ || !lost_) {
+        return;
+    }
+    // The reader ended with the connection.
+    const bool readsOnAThread = thread_.joinable();
+    if (readsOnAThread) {
+        thread_.join();
+    }
+    if (source_) {
+        dispatch::RunLoop::main().removeSource(source_);
+        source_.reset();
+    }
+    std::vector<std::shared_ptr<ui::Window>> shown;
+    for (auto& [number, surface] : surfaces_) {
+        if (surface.picture != nullptr) {
+            cairo_surface_destroy(surface.picture);
+        }
+        if (surface.target != nullptr) {
+            // cairo keeps a device per connection address, which a new connection may be given:
+            // the old one is finished below, whichever surface made it.
+            if (device_ == nullptr && cairo_surface_get_device(surface.target) != nullptr) {
+                device_ = cairo_device_reference(cairo_surface_get_device(surface.target));
+            }
+            cairo_surface_destroy(surface.target);
+        }
+        if (auto window = surface.window.lock(); window && window->isVisible()) {
+            shown.push_back(window);
+        }
+    }
+    surfaces_.clear();
+    if (keySymbols_ != nullptr) {
+        xcb_key_symbols_free(keySymbols_);
+        keySymbols_ = nullptr;
+    }
+    if (device_ != nullptr) {
+        cairo_device_finish(device_);
+        cairo_device_destroy(device_);
+        device_ = nullptr;
+    }
+    xcb_disconnect(connection_);
+    int screen = 0;
+    connection_ = xcb_connect(options_.display.empty() ? nullptr : options_.display.c_str(), &screen);
+    if (xcb_connection_has_error(connection_) != 0 || screen != screen_ ||
+        screenOf(connection_, screen_) == nullptr) {
+        log("The connection to the X server that shows the windows was lost; they are no longer shown");
+        return;
+    }
+    lost_ = false;
+    watchingActiveWindow_ = false;
+    activeBeforeRequest_.reset();
+    handedOver_ = false;
+    swallowedButton_ = 0;
+    setUpConnection();
+    log("The connection to the X server that shows the windows was ended by another client; the windows are "
+        "made again on a new one when shown");
+    if (readsOnAThread) {
+        startEventThread();
+    }
+    // As for a window another client destroyed: off screen, and made again when next shown.
+    for (const auto& window : shown) {
+        window->orderOut();
+    }
+    if (reconnected_) {
+        reconnected_();
+    }
+    windowsDidChange();
 }
 
 // ---- Looking at the kit's windows
@@ -344,14 +432,24 @@ void X11WindowPresenter::present() {
     bool anyShown = false;
     bool grabPending = false;
     bool waitsForActivation = false;
+    bool waitsForProgram = false;
     bool holdsKeyboard = false;
     std::optional<dispatch::TimePoint> settleBy;
+    std::vector<int> order;
+    for (const auto& window : app->orderedWindows()) {
+        if (isShown(*window)) {
+            order.push_back(window->windowNumber());
+        }
+    }
     for (const auto& window : app->windows()) {
         alive.insert(window->windowNumber());
         auto found = surfaces_.find(window->windowNumber());
         if (!isShown(*window)) {
             if (found != surfaces_.end() && found->second.mapped && !hide(found->second, *window)) {
                 waitsForActivation = true;
+            }
+            if (found != surfaces_.end()) {
+                found->second.unplacedSince.reset();
             }
             continue;
         }
@@ -362,6 +460,19 @@ void X11WindowPresenter::present() {
             surface.hideBy.reset();
             surface.focused = false;
         }
+        if (!surface.mapped && !surface.overrideRedirect && !isOnAMonitor(*window)) {
+            // Not placed yet: what showing it set off (a page that moves it once it appears) runs
+            // first, so that it appears where it stays, not where it would go without a place.
+            const dispatch::TimePoint now = dispatch::now();
+            if (!surface.unplacedSince) {
+                surface.unplacedSince = now;
+            }
+            if (now < *surface.unplacedSince + options_.placeByProgramWait && dispatch::otherWorkDue()) {
+                waitsForProgram = true;
+                continue;
+            }
+        }
+        surface.unplacedSince.reset();
         if (!surface.mapped && !surface.overrideRedirect) {
             placeOnScreen(*window);
         }
@@ -413,6 +524,8 @@ void X11WindowPresenter::present() {
         }
         if (surface.mapOnPut) {
             mapWindow(surface);  // no picture drawn in this look
+        } else if (!mapsNow && cameForward(window->windowNumber(), order)) {
+            bringToFront(surface, *window);
         }
         if (!surface.grabbed && surface.viewable && dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr) {
             grab(surface);
@@ -429,10 +542,14 @@ void X11WindowPresenter::present() {
             ++it;
         }
     }
+    kitOrder_ = std::move(order);
     if (!waitsForActivation && !holdsKeyboard) {
         watchActiveWindow(false);
     }
     xcb_flush(connection_);
+    if (waitsForProgram) {
+        scheduleLook(std::chrono::milliseconds(0));
+    }
     if (grabPending) {
         scheduleLook(options_.frameInterval);
     } else if (waitsForActivation) {
@@ -608,14 +725,44 @@ X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_pt
                                                                              : atoms_->netWmWindowTypeNormal;
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmWindowType,
                             XCB_ATOM_ATOM, 32, 1, &type);
-        if (window->level() > windowserver::windowLevelForKey(windowserver::WindowLevelKey::normal)) {
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmState,
-                                XCB_ATOM_ATOM, 32, 1, &atoms_->netWmStateAbove);
+        // Task bars, pagers and switchers show it by the program's icon.
+        if (const auto& icon = iconProperty(); !icon.empty()) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmIcon,
+                                XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(icon.size()), icon.data());
         }
     }
     surface.title.clear();
     setTitle(surface, window->title());
     return surface;
+}
+
+const std::vector<std::uint32_t>& X11WindowPresenter::iconProperty() {
+    if (iconProperty_) {
+        return *iconProperty_;
+    }
+    iconProperty_.emplace();
+    auto image = ui::Application::shared()->applicationIconImage();
+    // A picture of one flat colour is the kit's placeholder, no icon of the program's.
+    const auto pixels = image ? image->bitmap() : std::nullopt;
+    if (!pixels || !pixels->hasPixelBuffer() || image->size().width <= 0 || image->size().height <= 0) {
+        return *iconProperty_;
+    }
+    // The sizes task bars and switchers ask for, each drawn from the image (its straight ARGB is
+    // what the property holds).
+    for (const int side : {16, 24, 32, 48, 64, 128}) {
+        auto drawn = image->cgImage(Rect(0, 0, side, side));
+        if (!drawn || drawn->pixelsWide() <= 0 || drawn->pixelsHigh() <= 0) {
+            continue;
+        }
+        iconProperty_->push_back(static_cast<std::uint32_t>(drawn->pixelsWide()));
+        iconProperty_->push_back(static_cast<std::uint32_t>(drawn->pixelsHigh()));
+        for (int row = 0; row < drawn->pixelsHigh(); ++row) {
+            for (int column = 0; column < drawn->pixelsWide(); ++column) {
+                iconProperty_->push_back(drawn->pixel(column, row));
+            }
+        }
+    }
+    return *iconProperty_;
 }
 
 void X11WindowPresenter::setTitle(Surface& surface, const std::string& title) {
@@ -699,7 +846,84 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
 
 void X11WindowPresenter::mapWindow(Surface& surface) {
     surface.mapOnPut = false;
+    auto window = surface.window.lock();
+    if (window && surface.overrideRedirect) {
+        // Stacked before it is mapped: it never shows above a window the kit keeps in front of it.
+        bringToFront(surface, *window);
+    }
+    if (window && !surface.overrideRedirect) {
+        // A window manager removes the state of a window it lets go (EWMH): a window shown again
+        // asks anew to be kept above, or it would come up in the normal layer, under a window of
+        // its level.
+        if (window->level() > windowserver::windowLevelForKey(windowserver::WindowLevelKey::normal)) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, surface.id, atoms_->netWmState,
+                                XCB_ATOM_ATOM, 32, 1, &atoms_->netWmStateAbove);
+        } else {
+            xcb_delete_property(connection_, surface.id, atoms_->netWmState);
+        }
+    }
     xcb_map_window(connection_, surface.id);
+    if (window && !surface.overrideRedirect) {
+        // Made active when it is the kit's key window: the window manager may not do so by itself
+        // for a window of an application that already has one on screen.
+        bringToFront(surface, *window);
+    }
+}
+
+bool X11WindowPresenter::cameForward(int windowNumber, const std::vector<int>& order) const {
+    const auto now = std::find(order.begin(), order.end(), windowNumber);
+    const auto before = std::find(kitOrder_.begin(), kitOrder_.end(), windowNumber);
+    if (now == order.end() || before == kitOrder_.end()) {
+        return false;
+    }
+    // A window that was in front of it is behind it now.
+    return std::any_of(kitOrder_.begin(), before, [&](int other) {
+        const auto at = std::find(order.begin(), order.end(), other);
+        return at != order.end() && at > now;
+    });
+}
+
+void X11WindowPresenter::bringToFront(Surface& surface, const ui::Window& window) {
+    if (!surface.overrideRedirect) {
+        if (window.isKeyWindow()) {
+            // Activated as for the person's input: raised and given the keyboard, which the kit
+            // sends to it from now on.
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = surface.id;
+            message.type = atoms_->netActiveWindow;
+            message.data.data32[0] = 1;  // an application asks
+            message.data.data32[1] = lastInputTime_;
+            xcb_send_event(connection_, 0, root_,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&message));
+        }
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, surface.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        return;
+    }
+    // The nearest of the program's override-redirect windows on screen in front of it, by level
+    // and then by order.
+    std::optional<std::uint32_t> inFront;
+    for (const auto& other : ui::Application::shared()->orderedWindows()) {
+        if (other.get() == &window) {
+            break;
+        }
+        auto found = surfaces_.find(other->windowNumber());
+        if (found != surfaces_.end() && found->second.overrideRedirect && found->second.mapped &&
+            !found->second.mapOnPut) {
+            inFront = found->second.id;
+        }
+    }
+    if (inFront) {
+        const std::uint32_t values[] = {*inFront, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(connection_, surface.id,
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    } else {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, surface.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    }
 }
 
 void X11WindowPresenter::placedAt(Surface& surface, int x, int y) {
@@ -1022,12 +1246,17 @@ Rect X11WindowPresenter::workAreaAt(int rootX, int rootY) {
     return area;
 }
 
-void X11WindowPresenter::placeOnScreen(ui::Window& window) {
+bool X11WindowPresenter::isOnAMonitor(const ui::Window& window) const {
     const Rect frame = rootRectOfScreen(window.frame());
-    const bool onAMonitor = std::any_of(monitors_.begin(), monitors_.end(), [&](const Monitor& m) {
+    return std::any_of(monitors_.begin(), monitors_.end(), [&](const Monitor& m) {
         return frame.minX() >= m.x && frame.maxX() <= m.x + m.width && frame.minY() >= m.y &&
                frame.maxY() <= m.y + m.height;
     });
+}
+
+void X11WindowPresenter::placeOnScreen(ui::Window& window) {
+    const Rect frame = rootRectOfScreen(window.frame());
+    const bool onAMonitor = isOnAMonitor(window);
     double left = frame.minX();
     double top = frame.minY();
     Rect area;
@@ -1168,6 +1397,31 @@ void X11WindowPresenter::destroy(Surface& surface) {
     xcb_destroy_window(connection_, surface.id);
 }
 
+void X11WindowPresenter::destroyedByAnother(std::map<int, Surface>::iterator found) {
+    Surface& surface = found->second;
+    log("Another client destroyed the X window of \"" + surface.title + "\"; it is made again when shown");
+    if (surface.grabbed) {
+        // The grabs went with the window.
+        surface.grabbed = false;
+        surface.focusBefore = 0;
+    }
+    if (surface.picture != nullptr) {
+        cairo_surface_destroy(surface.picture);
+    }
+    if (surface.target != nullptr) {
+        cairo_surface_finish(surface.target);
+        cairo_surface_destroy(surface.target);
+    }
+    auto window = surface.window.lock();
+    surfaces_.erase(found);
+    // What the person sees is the window gone, as if closed: the kit takes it off screen (without
+    // the close, which may end a page or the program), and showing it again makes a new X window.
+    if (window && window->isVisible()) {
+        window->orderOut();
+    }
+    windowsDidChange();
+}
+
 bool X11WindowPresenter::focusIsOurs() {
     auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
     const bool ours = reply != nullptr && surfaceOfNative(reply->focus) != nullptr;
@@ -1254,6 +1508,17 @@ void X11WindowPresenter::startEventThread() {
 
 void X11WindowPresenter::handle(const void* raw) {
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    switch (event->response_type & ~0x80) {
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+            // Key and button events keep their time at the same place (the tray's clicks count too).
+            lastInputTime_ = static_cast<const xcb_key_press_event_t*>(raw)->time;
+            break;
+        default:
+            break;
+    }
     if (filter_ && filter_(raw)) {
         return;
     }
@@ -1312,6 +1577,18 @@ void X11WindowPresenter::handle(const void* raw) {
                 placedAt(*surface, configure->x, configure->y);
             } else if (auto at = rootPlaceOf(*surface)) {
                 placedAt(*surface, clampPixels(at->x), clampPixels(at->y));
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            // The presenter forgets a window before it destroys it: this one another client
+            // destroyed.
+            const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(raw);
+            for (auto it = surfaces_.begin(); it != surfaces_.end(); ++it) {
+                if (it->second.id == destroyed->window) {
+                    destroyedByAnother(it);
+                    break;
+                }
             }
             break;
         }

@@ -62,10 +62,19 @@ class Window;
 //   drawn for either stays readable.
 // - Placement, as a window server does it: a managed window that the program left off the screens
 //   (a window made around a view controller sits below the screen's bottom edge until someone
-//   places it) is centred, as Window::center() does, on the monitor under the pointer when it is
-//   shown; every managed window is kept inside its monitor's work area (_NET_WORKAREA within the
+//   places it) is first mapped once the program has nothing more due at once (at most
+//   placeByProgramWait): a page that places the window as it appears has placed it then. Still
+//   off the screens, it is centred, as Window::center() does, on the monitor under the pointer;
+//   every managed window is kept inside its monitor's work area (_NET_WORKAREA within the
 //   monitor), its top left first when it is larger. The kit's window is moved there, so the
 //   program sees where it is.
+// - Stacking follows the kit's order of windows (by level, then by order). An override-redirect
+//   window is stacked right below the nearest of the program's own in front of it, before it is
+//   mapped: a window of a higher level (the tutorial) stays above one shown after it (the
+//   switcher). A managed window shown again or brought before another is raised by the window
+//   manager, and made active (_NET_ACTIVE_WINDOW) when it is the kit's key window; the state a
+//   window manager removes from a window it lets go (_NET_WM_STATE_ABOVE) is set again at each
+//   map. Managed windows carry the application's icon (_NET_WM_ICON).
 // - Where a managed window is, is the window manager's say: the presenter follows its reports
 //   (ConfigureNotify) and moves the kit's window to where the window manager put it, when a person
 //   drags it or the window manager places it otherwise than asked. When the kit moves a window
@@ -86,6 +95,10 @@ class Window;
 //   flags-changed events, pointer motion for hover and tracking areas, clicks with their count (a second
 //   press within the double-click time and a few pixels is a double click), dragging, the wheel.
 //
+// - A window another client destroys (or all of them, when it ends the presenter's connection, as
+//   xkill does) is off screen for the kit too, as if ordered out; the next showing makes a new X
+//   window (on a new connection while the server is there).
+//
 // Everything runs on the main thread; events are read on a thread of the presenter's own
 // (startEventThread) and handled on the main run loop, or by processEvents on the caller's thread
 // (tests, which pump themselves).
@@ -104,6 +117,9 @@ struct PresenterOptions {
     // How long at most a managed window the kit moved while on screen keeps its old picture,
     // waiting for the window manager to report it in its new place.
     std::chrono::milliseconds placementWait{1000};
+    // How long at most a managed window the program shows without a place waits, before it is
+    // first mapped, for the program to do what showing it set off (which may place it).
+    std::chrono::milliseconds placeByProgramWait{500};
     // Where the presenter's messages go; standard error when unset.
     std::function<void(const std::string& message)> log;
 };
@@ -157,6 +173,10 @@ public:
     // its own windows by returning true.
     using EventFilter = std::function<bool(const void* event)>;
     void setEventFilter(EventFilter filter) { filter_ = std::move(filter); }
+    // Called on the main thread once the presenter has a new connection in place of one another
+    // client ended (xkill on one of its windows): whatever else had windows on the old one makes
+    // them again (the tray icon).
+    void setReconnectHandler(std::function<void()> handler) { reconnected_ = std::move(handler); }
 
     xcb_connection_t* connection() const { return connection_; }
     std::uint32_t rootWindow() const { return root_; }
@@ -213,9 +233,17 @@ private:
         // Moved by the kit while on screen: the picture waits until the window manager reports the
         // window where it was asked, at most until then.
         std::optional<dispatch::TimePoint> settleBy;
+        // Shown by the kit without a place: since when its first map waits for the program.
+        std::optional<dispatch::TimePoint> unplacedSince;
     };
 
     X11WindowPresenter(xcb_connection_t* connection, int screen, PresenterOptions options);
+    // What the presenter keeps on its connection (graphics contexts, the colour map, the group
+    // leader, the keyboard's symbols, the monitors' events).
+    void setUpConnection();
+    // After the connection broke: a new one while the server is there. The windows of the old
+    // one are gone: the kit's windows go off screen, and are made again when next shown.
+    void reconnect();
     void scheduleLook(std::chrono::milliseconds delay);
     // Asks the kit to say when something changes past `generation`, and then looks again.
     void lookAgainOnChange(std::uint64_t generation);
@@ -239,6 +267,17 @@ private:
     void place(Surface& surface, ui::Window& window);
     // Maps the X window now (the kit showed it, and its picture goes next or is not drawn yet).
     void mapWindow(Surface& surface);
+    // Puts the X window where the kit has its window in the order of windows: an override-redirect
+    // one right below the nearest of the program's own in front of it (on top of all when there is
+    // none); a managed one is raised by the window manager, and made active when it is the kit's
+    // key window.
+    void bringToFront(Surface& surface, const ui::Window& window);
+    // Whether a kit window on screen has come before one that was in front of it at the last look.
+    bool cameForward(int windowNumber, const std::vector<int>& order) const;
+    // Another client destroyed the X window: the kit's window is no longer on screen.
+    void destroyedByAnother(std::map<int, Surface>::iterator found);
+    // Velmar's icon as _NET_WM_ICON holds it (sizes, each its width, height and pixels), read once.
+    const std::vector<std::uint32_t>& iconProperty();
     // The window manager reported the window at (x, y) of the root window.
     void placedAt(Surface& surface, int x, int y);
     // Where the X window is on the root window now (a round trip); nothing when it is gone.
@@ -247,6 +286,8 @@ private:
     void adoptPlace(Surface& surface, int x, int y);
     // Puts a managed window the program left off screen where a person sees it, inside the work area.
     void placeOnScreen(ui::Window& window);
+    // Whether the window lies wholly on one of the monitors (the program placed it).
+    bool isOnAMonitor(const ui::Window& window) const;
     void grab(Surface& surface);
     void releaseGrab(Surface& surface);
     // A press outside the shown popup menu closes it; true when the press was taken for that.
@@ -303,12 +344,20 @@ private:
     // A picture made ahead (preparePicture) until a window of its size takes it.
     cairo_surface_t* preparedPicture_ = nullptr;
     EventFilter filter_;
+    std::function<void()> reconnected_;
     bool watchingActiveWindow_ = false;
     // The request for the window active when the wait began, until its answer is read.
     std::optional<unsigned int> activeBeforeRequest_;
     std::uint32_t activeBefore_ = 0;
     // The window manager made another window active since the watch began.
     bool handedOver_ = false;
+    // The time of the last key or button event the server reported: activations made for the
+    // person's input carry it.
+    std::uint32_t lastInputTime_ = 0;
+    std::optional<std::vector<std::uint32_t>> iconProperty_;
+    // The kit's windows on screen, front to back, at the last look: one that has come before
+    // another since was brought to the front.
+    std::vector<int> kitOrder_;
     bool lookScheduled_ = false;
     bool tickScheduled_ = false;
     bool settleTickScheduled_ = false;

@@ -5,6 +5,7 @@
 
 #include "Support/Base/BrokenInvariant.h"
 #include "Support/Dispatch/IdleWatch.h"
+#include "Support/Dispatch/WorkDue.h"
 
 namespace dispatch::detail {
 
@@ -84,6 +85,12 @@ std::uint64_t WorkerPool::submittedCount() {
     return submitted_;
 }
 
+bool WorkerPool::busy() {
+    std::lock_guard lock(mutex_);
+    // A worker that is neither idle nor the caller runs a job (or is on its way to the next).
+    return !jobs_.empty() || threads_ > idle_ + (onPoolWorker ? 1u : 0u);
+}
+
 // The one place that starts workers: when jobs wait that no idle worker will take, and fewer
 // than `limit_` workers are running (not blocked).
 void WorkerPool::spawnIfNeededLocked() {
@@ -135,6 +142,11 @@ void DelayedWork::add(TimePoint deadline, std::function<void()> submit) {
     cv_.notify_one();
 }
 
+bool DelayedWork::hasDue(TimePoint now) {
+    std::lock_guard lock(mutex_);
+    return handing_ || (!items_.empty() && items_.begin()->first <= now);
+}
+
 void DelayedWork::loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -150,10 +162,12 @@ void DelayedWork::loop() {
         }
         auto submit = std::move(first->second);
         items_.erase(first);
+        handing_ = true;  // on its way to its queue: still due
         lock.unlock();
         submit();
         submit = nullptr;
         lock.lock();
+        handing_ = false;
     }
 }
 
@@ -220,6 +234,11 @@ void MainLoop::stop() {
     cv_.notify_all();
 }
 
+bool MainLoop::hasWaiting() const {
+    std::lock_guard lock(mutex_);
+    return !inbox_.empty();
+}
+
 bool MainLoop::isRunning() const {
     std::lock_guard lock(mutex_);
     return running_;
@@ -265,6 +284,11 @@ void Agenda::deactivate() {
 TimePoint Agenda::now() {
     std::lock_guard lock(mutex_);
     return now_;
+}
+
+bool Agenda::hasDue() {
+    std::lock_guard lock(mutex_);
+    return !entries_.empty() && entries_.begin()->first.first <= now_;
 }
 
 void Agenda::add(const std::shared_ptr<Queue>& queue, TimePoint deadline, std::function<void()> work) {
@@ -410,3 +434,16 @@ std::size_t Agenda::pendingTimedCount() {
 }
 
 }  // namespace dispatch::detail
+
+namespace dispatch {
+
+bool otherWorkDue() {
+    if (detail::Agenda::shared().active()) {
+        return detail::Agenda::shared().hasDue();
+    }
+    const TimePoint realNow(std::chrono::steady_clock::now().time_since_epoch());
+    return detail::MainLoop::shared().hasWaiting() || detail::WorkerPool::shared().busy() ||
+           detail::DelayedWork::shared().hasDue(realNow);
+}
+
+}  // namespace dispatch

@@ -63,6 +63,8 @@ public:
     unsigned threadCount();
     // How many jobs were handed to the pool so far (each one takes its lock and may wake a worker).
     std::uint64_t submittedCount();
+    // Whether a job waits or a worker runs one (other than the calling worker's own).
+    bool busy();
 
 private:
     WorkerPool();
@@ -85,6 +87,8 @@ class DelayedWork {
 public:
     static DelayedWork& shared();
     void add(TimePoint deadline, std::function<void()> submit);
+    // Whether a block is due by `now` and not handed to its queue yet.
+    bool hasDue(TimePoint now);
 
 private:
     DelayedWork();
@@ -93,6 +97,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::multimap<TimePoint, std::function<void()>> items_;
+    bool handing_ = false;
 };
 
 // The main run loop's inbox in real mode.
@@ -100,6 +105,8 @@ class MainLoop {
 public:
     static MainLoop& shared();
     void post(std::function<void()> work);
+    // Whether a block waits in the inbox.
+    bool hasWaiting() const;
     // Runs blocks until stopped or, with a deadline, until the deadline has passed: the blocks
     // already waiting when it starts run in any case, later ones only before the deadline.
     void run(std::optional<TimePoint> deadline);
@@ -140,6 +147,8 @@ public:
     std::size_t advance(Duration by);
     bool runNextTimed();
     std::size_t pendingTimedCount();
+    // Whether a block is due at the virtual now.
+    bool hasDue();
 
     // The main run loop's stop in this mode: it waits for the next run if none is under way, and
     // does not outlive the scope.

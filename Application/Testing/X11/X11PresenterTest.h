@@ -168,6 +168,48 @@ protected:
         }
         return all[static_cast<std::size_t>(y * width + x)];
     }
+    // Where the window (or the window manager's frame round it) is among the root's children, from
+    // the bottom: a window higher up covers a lower one. Nothing when it is gone.
+    std::optional<std::size_t> stackingIndex(std::uint32_t id) {
+        std::uint32_t topLevel = id;
+        while (true) {
+            auto* tree = xcb_query_tree_reply(probe, xcb_query_tree(probe, topLevel), nullptr);
+            if (tree == nullptr) {
+                return std::nullopt;
+            }
+            const std::uint32_t parent = tree->parent;
+            std::free(tree);
+            if (parent == root) {
+                break;
+            }
+            topLevel = parent;
+        }
+        auto* tree = xcb_query_tree_reply(probe, xcb_query_tree(probe, root), nullptr);
+        if (tree == nullptr) {
+            return std::nullopt;
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        std::optional<std::size_t> index;
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (children[i] == topLevel) {
+                index = static_cast<std::size_t>(i);
+            }
+        }
+        std::free(tree);
+        return index;
+    }
+    // Whether the first window is stacked above the second (both there).
+    bool stackedAbove(std::uint32_t upper, std::uint32_t lower) {
+        auto up = stackingIndex(upper);
+        auto down = stackingIndex(lower);
+        return up && down && *up > *down;
+    }
+    std::uint32_t inputFocus() {
+        auto* focus = xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr);
+        const std::uint32_t window = focus != nullptr ? focus->focus : XCB_NONE;
+        std::free(focus);
+        return window;
+    }
     std::string property(std::uint32_t id, const char* name) {
         auto cookie = xcb_intern_atom(probe, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
         auto* atom = xcb_intern_atom_reply(probe, cookie, nullptr);

@@ -24,6 +24,7 @@
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Images/Image.h"
 #include "Platform/UI/Testing/UIKitTest.h"
 #include "Platform/UI/Text/TextField.h"
 #include "Platform/UI/Views/TabView.h"
@@ -830,6 +831,263 @@ TEST(X11WindowPresenterConnection, AnUnreachableDisplayIsAClearErrorNamingIt) {
     options.display = ":4097";
     EXPECT_EQ(X11WindowPresenter::connect(options, error), nullptr);
     EXPECT_NE(error.find(":4097"), std::string::npos) << error;
+}
+
+// A window of a higher level (the tutorial's lesson) stays above one of a lower level (the
+// switcher) that is shown after it and brought to the front again: what shows where the lesson is
+// is the lesson.
+TEST_F(X11WindowPresenterTest, AWindowOfAHigherLevelStaysAboveALowerOneShownAfterIt) {
+    auto lesson = makeWindow(Rect(100, 100, 300, 200), ui::style::borderless);
+    lesson->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::cursor));
+    lesson->orderFront();
+    std::uint32_t lessonId = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        return presenter->nativeWindow(lesson->windowNumber()) && viewable(lessonId = native(*lesson)) &&
+               presenter->paintCount(lesson->windowNumber()) > 0;
+    }));
+    // The lesson's red square, on the root: (10, 10) up from its bottom left, 30 × 20.
+    const velmar::testing::RootRect lessonSquare{100 + 15, 800 - 100 - 25, 20, 10};
+    const auto lessonShows = [&] {
+        const Bitmap seen = x.capture(lessonSquare);
+        for (int row = 0; row < seen.pixelsHigh(); ++row) {
+            for (int column = 0; column < seen.pixelsWide(); ++column) {
+                if ((seen.pixel(column, row) & 0xFFFFFF) != 0xFF0000) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(lessonShows());
+
+    auto cover = makeWindow<KeyablePanel>(Rect(0, 0, 1280, 800), ui::style::borderless);
+    cover->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE("the cover brought to the front " + std::to_string(time) + " times");
+        cover->makeKeyAndOrderFront();
+        app->activate(true);
+        std::uint32_t coverId = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            return presenter->nativeWindow(cover->windowNumber()) && viewable(coverId = native(*cover)) &&
+                   presenter->paintCount(cover->windowNumber()) > 0;
+        }));
+        EXPECT_TRUE(stackedAbove(lessonId, coverId));
+        EXPECT_TRUE(pumpUntil(lessonShows)) << "the cover hides the lesson";
+    }
+    x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "presenter-lesson-above-cover");
+}
+
+// A managed window closed and shown again while another of the program's windows is open comes
+// up in front of it and takes the keyboard, the second time as the first, and so does the other.
+TEST_F(X11WindowPresenterTest, AManagedWindowShownAgainComesToTheFrontAndTakesTheKeyboard) {
+    const ui::StyleMask titled = ui::style::titled | ui::style::closable;
+    auto about = makeWindow(Rect(300, 250, 360, 300), titled);
+    about->setTitle("About");
+    auto preferences = makeWindow(Rect(350, 200, 480, 360), titled);
+    preferences->setTitle("Preferences");
+    for (const auto& window : {about, preferences}) {
+        window->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::floating));
+    }
+    // In front, viewable and holding the keyboard; each of the other windows shown is below it.
+    const auto inFront = [&](const std::shared_ptr<ui::Window>& window,
+                             const std::vector<std::shared_ptr<ui::Window>>& others) {
+        if (!presenter->nativeWindow(window->windowNumber()) || !viewable(native(*window)) ||
+            inputFocus() != native(*window)) {
+            return false;
+        }
+        return std::all_of(others.begin(), others.end(),
+                           [&](const auto& other) { return stackedAbove(native(*window), native(*other)); });
+    };
+    const auto show = [&](const std::shared_ptr<ui::Window>& window) {
+        window->makeKeyAndOrderFront();
+        app->activate(true);
+    };
+    show(about);
+    ASSERT_TRUE(pumpUntil([&] { return inFront(about, {}); })) << x.diagnosis();
+    about->close();
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(native(*about)); }));
+    show(preferences);
+    ASSERT_TRUE(pumpUntil([&] { return inFront(preferences, {}); })) << x.diagnosis();
+    show(about);
+    EXPECT_TRUE(pumpUntil([&] { return inFront(about, {preferences}); }))
+        << "About shown again is not in front with the keyboard: " << x.diagnosis();
+    x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "presenter-about-shown-again");
+    show(preferences);
+    EXPECT_TRUE(pumpUntil([&] { return inFront(preferences, {about}); }))
+        << "Preferences brought to the front is not in front with the keyboard: " << x.diagnosis();
+    show(about);
+    EXPECT_TRUE(pumpUntil([&] { return inFront(about, {preferences}); }))
+        << "About brought to the front again is not in front with the keyboard: " << x.diagnosis();
+}
+
+// A window whose X window another client destroyed is off screen for the kit too, and is shown
+// again, drawn, the next time the program shows it: an overlay panel (the switcher) and a managed
+// window alike, and also when the client ended the presenter's connection (xkill on the window).
+TEST_F(X11WindowPresenterTest, AWindowAnotherClientDestroyedIsMadeAgainWhenShownNext) {
+    struct Case {
+        const char* name;
+        ui::StyleMask style;
+        windowserver::WindowLevelKey level;
+        bool endsTheConnection;
+    };
+    const Case cases[] = {
+        {"an overlay panel", ui::style::borderless, windowserver::WindowLevelKey::overlay, false},
+        {"a managed window", ui::style::titled | ui::style::closable, windowserver::WindowLevelKey::normal,
+         false},
+        {"an overlay panel whose client is ended", ui::style::borderless,
+         windowserver::WindowLevelKey::overlay, true},
+        {"a managed window whose client is ended", ui::style::titled | ui::style::closable,
+         windowserver::WindowLevelKey::normal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow<KeyablePanel>(Rect(200, 200, 300, 200), c.style);
+        window->setLevel(windowserver::windowLevelForKey(c.level));
+        const auto showsItsPicture = [&](std::uint32_t id) {
+            // The red square, 10 points in from the content's bottom left.
+            const Rect content = window->contentRectInScreen();
+            return viewable(id) &&
+                   pixelAt(id, static_cast<int>(content.width()), static_cast<int>(content.height()), 20,
+                           static_cast<int>(content.height()) - 20) == 0xFF0000u;
+        };
+        window->makeKeyAndOrderFront();
+        app->activate(true);
+        std::uint32_t first = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            return presenter->nativeWindow(window->windowNumber()) &&
+                   showsItsPicture(first = native(*window));
+        }));
+        if (c.endsTheConnection) {
+            xcb_kill_client(probe, first);
+        } else {
+            xcb_destroy_window(probe, first);
+        }
+        xcb_aux_sync();
+        EXPECT_TRUE(pumpUntil([&] { return !window->isVisible(); })) << "the kit still has it on screen";
+
+        window->makeKeyAndOrderFront();
+        app->activate(true);
+        std::uint32_t again = 0;
+        EXPECT_TRUE(pumpUntil([&] {
+            auto id = presenter->nativeWindow(window->windowNumber());
+            // (A new connection may be given the numbers of the one that was ended.)
+            return id && (c.endsTheConnection || *id != first) && showsItsPicture(again = *id);
+        })) << "not shown again: "
+            << x.diagnosis();
+        window->close();
+        pumpUntil([&] { return !viewable(again); });
+    }
+}
+
+// The program's managed windows carry its icon (_NET_WM_ICON), at the sizes task bars and
+// switchers ask for, drawn from the application's icon image.
+TEST_F(X11WindowPresenterTest, AManagedWindowCarriesTheApplicationsIcon) {
+    // Red on its left half, blue on its right.
+    std::vector<std::uint32_t> halves(64 * 64);
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        halves[i] = i % 64 < 32 ? 0xFFFF0000u : 0xFF0000FFu;
+    }
+    app->setApplicationIconImage(ui::Image::withBitmap(Bitmap::fromPixels(64, 64, halves)));
+    auto window = makeWindow(Rect(200, 200, 300, 200), ui::style::titled | ui::style::closable);
+    window->setTitle("Preferences");
+    window->makeKeyAndOrderFront();
+    app->activate(true);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(window->windowNumber()) && viewable(native(*window)); }));
+
+    std::vector<std::uint32_t> words;
+    auto* icon = xcb_get_property_reply(
+        probe,
+        xcb_get_property(probe, 0, native(*window), x.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 20),
+        nullptr);
+    ASSERT_NE(icon, nullptr);
+    if (icon->format == 32) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(icon));
+        words.assign(values, values + xcb_get_property_value_length(icon) / 4);
+    }
+    std::free(icon);
+    ASSERT_FALSE(words.empty()) << "no icon";
+    std::vector<int> sides;
+    for (std::size_t at = 0; at + 2 <= words.size();) {
+        const std::uint32_t width = words[at];
+        const std::uint32_t height = words[at + 1];
+        ASSERT_TRUE(width > 0 && height > 0 && at + 2 + std::size_t{width} * height <= words.size())
+            << "a malformed entry at word " << at;
+        const auto pixel = [&](std::uint32_t column, std::uint32_t row) {
+            return words[at + 2 + row * width + column];
+        };
+        SCOPED_TRACE(std::to_string(width) + " × " + std::to_string(height));
+        EXPECT_EQ(pixel(width / 8, height / 2), 0xFFFF0000u);
+        EXPECT_EQ(pixel(width - 1 - width / 8, height / 2), 0xFF0000FFu);
+        sides.push_back(static_cast<int>(width));
+        at += 2 + std::size_t{width} * height;
+    }
+    EXPECT_TRUE(std::find(sides.begin(), sides.end(), 32) != sides.end()) << "no 32 × 32 icon";
+    EXPECT_TRUE(std::find(sides.begin(), sides.end(), 64) != sides.end()) << "no 64 × 64 icon";
+}
+
+// A page that, once it appears, has its window moved to the middle of the screen by work that
+// passes through a background queue, as the onboarding's page does once it finds the permission.
+class CentredOnAppearingPage : public FixedSizePage {
+public:
+    using FixedSizePage::FixedSizePage;
+    void viewDidAppear() override {
+        FixedSizePage::viewDidAppear();
+        std::weak_ptr<ui::ViewController> weak = self<ui::ViewController>();
+        dispatch::Queue::global(dispatch::QoS::background)->async([weak] {
+            dispatch::Queue::main()->async([weak] {
+                auto page = weak.lock();
+                auto window = page ? page->view()->window() : nullptr;
+                if (window) {
+                    const Rect frame = window->frame();
+                    window->setFrame(Rect((1280 - frame.width()) / 2, (800 - frame.height()) / 2,
+                                          frame.width(), frame.height()),
+                                     true, true);
+                }
+            });
+        });
+    }
+};
+
+// A window the program shows without a place and places as its page appears is first put on the
+// screen where the program places it: it never stands anywhere else on the root.
+TEST_F(X11WindowPresenterTest, AnUnplacedWindowThatItsPagePlacesAppearsOnlyWhereThePagePutsIt) {
+    movePointer(900, 500);
+    // Every place the server gives a window while it is a child of the root, before the window
+    // manager takes it into its frame.
+    const std::uint32_t watch = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(probe, root, XCB_CW_EVENT_MASK, &watch);
+    xcb_aux_sync();
+    auto window =
+        ui::Window::withContentViewController(std::make_shared<CentredOnAppearingPage>(Size(400, 300)));
+    window->setTitle("Placed by its page");
+    window->makeKeyAndOrderFront();
+    app->activate(true);
+    std::optional<std::uint32_t> client;
+    ASSERT_TRUE(pumpUntil([&] {
+        return (client = x.clientTitled("Placed by its page")).has_value() && viewable(*client);
+    })) << x.diagnosis();
+    // Where the program put it: the content area of a window centred on the screen.
+    const Rect content = presenter->rootRectOfScreen(window->contentRectInScreen());
+    EXPECT_EQ(window->frame().origin, Point((1280 - 400) / 2, (800 - 328) / 2));
+    const Rect shown = rootGeometry(*client);
+    EXPECT_EQ(shown.origin, content.origin) << "not where the page put it";
+
+    std::vector<Point> placesOnTheRoot;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(probe)) {
+        if ((event->response_type & ~0x80) == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            // (The 1 × 1 window made before it has a place is left out.)
+            if (configure->window == *client && configure->width > 1) {
+                placesOnTheRoot.push_back(Point(configure->x, configure->y));
+            }
+        }
+        std::free(event);
+    }
+    for (const Point& place : placesOnTheRoot) {
+        EXPECT_EQ(place, content.origin) << "it stood elsewhere on the root before";
+    }
+    x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "presenter-placed-by-its-page");
 }
 
 }  // namespace
