@@ -548,7 +548,9 @@ void X11WindowPresenter::present() {
     }
     xcb_flush(connection_);
     if (waitsForProgram) {
-        scheduleLook(std::chrono::milliseconds(0));
+        // Looked at again shortly, not at once: at once, the main thread would spin beside the
+        // very work it waits for.
+        scheduleLook(std::chrono::milliseconds(2));
     }
     if (grabPending) {
         scheduleLook(options_.frameInterval);
