@@ -462,11 +462,7 @@ std::vector<pid_t> spawnStartClients(XvfbDesktop& x, int windows, int clients) {
 struct StartFolder {
     std::filesystem::path path;
     StartFolder() {
-        char pattern[] = "/tmp/velmar-start-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        path = pattern;
+        path = velmar::bench::makeBenchFolder("velmar-start-bench");
     }
     ~StartFolder() {
         std::error_code ignored;
