@@ -19,7 +19,10 @@ bool X11Picture::serverOffersSharing(xcb_connection_t* connection) {
     return extension != nullptr && extension->present != 0;
 }
 
-std::unique_ptr<X11Picture> X11Picture::make(int width, int height, xcb_connection_t* connection, bool share) {
+std::unique_ptr<X11Picture> X11Picture::make(int width,
+                                             int height,
+                                             xcb_connection_t* connection,
+                                             bool share) {
     std::unique_ptr<X11Picture> picture(new X11Picture());
     picture->connection_ = connection;
     picture->width_ = width;
@@ -71,7 +74,11 @@ X11Picture::~X11Picture() {
     }
 }
 
-unsigned int X11Picture::put(std::uint32_t drawable, std::uint32_t gc, std::uint8_t depth, int top, int bottom) {
+unsigned int X11Picture::put(std::uint32_t drawable,
+                             std::uint32_t gc,
+                             std::uint8_t depth,
+                             int top,
+                             int bottom) {
     top = std::clamp(top, 0, height_);
     bottom = std::clamp(bottom, top, height_);
     cairo_surface_flush(surface_);
@@ -82,8 +89,9 @@ unsigned int X11Picture::put(std::uint32_t drawable, std::uint32_t gc, std::uint
         // One request for the whole band, whatever its size: the server reads it from the segment.
         return xcb_shm_put_image(connection_, drawable, gc, static_cast<std::uint16_t>(stride / 4),
                                  static_cast<std::uint16_t>(height_), 0, static_cast<std::uint16_t>(top),
-                                 static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(bottom - top), 0,
-                                 static_cast<std::int16_t>(top), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0)
+                                 static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(bottom - top),
+                                 0, static_cast<std::int16_t>(top), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                                 segment_, 0)
             .sequence;
     }
     std::optional<unsigned int> firstRequest;
@@ -101,14 +109,15 @@ unsigned int X11Picture::put(std::uint32_t drawable, std::uint32_t gc, std::uint
             band.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows));
             for (int row = 0; row < rows; ++row) {
                 std::memcpy(band.data() + static_cast<std::size_t>(row) * rowBytes,
-                            start + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride), rowBytes);
+                            start + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride),
+                            rowBytes);
             }
             pixels = band.data();
         }
-        const xcb_void_cookie_t request =
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc, static_cast<std::uint16_t>(width_),
-                          static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(row0), 0, depth,
-                          rowBytes * static_cast<std::uint32_t>(rows), pixels);
+        const xcb_void_cookie_t request = xcb_put_image(
+            connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc, static_cast<std::uint16_t>(width_),
+            static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(row0), 0, depth,
+            rowBytes * static_cast<std::uint32_t>(rows), pixels);
         if (!firstRequest) {
             firstRequest = request.sequence;
         }
@@ -129,7 +138,8 @@ void X11Picture::waitUntilRead() {
 void X11Picture::touch() {
     cairo_surface_flush(surface_);
     std::memset(cairo_image_surface_get_data(surface_), 0,
-                static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) * static_cast<std::size_t>(height_));
+                static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
+                    static_cast<std::size_t>(height_));
     cairo_surface_mark_dirty(surface_);
 }
 

@@ -564,9 +564,10 @@ X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_pt
     surface.id = xcb_generate_id(connection_);
     // Chosen when the window is made: X gives a window its visual for good.
     surface.translucent = argbVisual_ != 0 && compositorRuns();
-    const std::uint32_t mask = (surface.translucent ? std::uint32_t{XCB_CW_BACK_PIXEL} : std::uint32_t{XCB_CW_BACK_PIXMAP}) |
-                               XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
-                               (surface.translucent ? std::uint32_t{XCB_CW_COLORMAP} : 0u);
+    const std::uint32_t mask =
+        (surface.translucent ? std::uint32_t{XCB_CW_BACK_PIXEL} : std::uint32_t{XCB_CW_BACK_PIXMAP}) |
+        XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+        (surface.translucent ? std::uint32_t{XCB_CW_COLORMAP} : 0u);
     const std::uint32_t values[] = {
         // See-through with a compositor. Else no background: the server paints nothing when the
         // window is mapped or bared, and what was on screen stays until the picture comes; a
@@ -812,8 +813,8 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         mapWindow(surface);
     }
     if (putsPixelsDirectly_) {
-        const unsigned int request =
-            surface.picture->put(surface.id, gcFor(surface), surface.translucent ? 32 : rootDepth_, first, last + 1);
+        const unsigned int request = surface.picture->put(
+            surface.id, gcFor(surface), surface.translucent ? 32 : rootDepth_, first, last + 1);
         if (first == 0 && last == surface.height - 1 && surface.mapped) {
             surface.wholePictureRequest = request;
         }
@@ -840,7 +841,8 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
 }
 
 std::unique_ptr<X11Picture> X11WindowPresenter::pictureOfSize(int width, int height) {
-    if (preparedPicture_ != nullptr && preparedPicture_->width() == width && preparedPicture_->height() == height) {
+    if (preparedPicture_ != nullptr && preparedPicture_->width() == width &&
+        preparedPicture_->height() == height) {
         return std::move(preparedPicture_);
     }
     return X11Picture::make(width, height, connection_, sharesPictures_);

@@ -42,7 +42,8 @@ inline std::optional<long> cpuTicksOf(pid_t pid) {
 // A new folder of the benchmark's own, named after `prefix`, in TMPDIR (else /tmp).
 inline std::filesystem::path makeBenchFolder(const std::string& prefix) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary folder like " + pattern);
     }

@@ -113,7 +113,8 @@ public:
         width_ = screen->width_in_pixels;
         height_ = screen->height_in_pixels;
         if (SharedPixels::serverOffers(connection_)) {
-            shared_ = std::make_unique<SharedPixels>(connection_, static_cast<std::size_t>(width_) * height_ * 4);
+            shared_ =
+                std::make_unique<SharedPixels>(connection_, static_cast<std::size_t>(width_) * height_ * 4);
             if (!shared_->shared()) {
                 shared_.reset();
             }
@@ -154,8 +155,9 @@ public:
             if (reply == nullptr) {
                 throw std::runtime_error("the server gave no picture of the root window");
             }
-            std::memcpy(frame.pixels.data(), xcb_get_image_data(reply),
-                        std::min<std::size_t>(count * 4, static_cast<std::size_t>(xcb_get_image_data_length(reply))));
+            std::memcpy(
+                frame.pixels.data(), xcb_get_image_data(reply),
+                std::min<std::size_t>(count * 4, static_cast<std::size_t>(xcb_get_image_data_length(reply))));
             std::free(reply);
         }
         std::uint64_t hash = 0xcbf29ce484222325ULL;
@@ -322,9 +324,10 @@ inline pid_t startFloorClient(const std::string& display, std::uint8_t keycode, 
                                   static_cast<std::uint16_t>(height), 0, 0, screen->root_depth,
                                   XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shared->segment(), 0);
             } else {
-                xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, static_cast<std::uint16_t>(width),
-                              static_cast<std::uint16_t>(height), 0, 0, 0, screen->root_depth,
-                              static_cast<std::uint32_t>(bytes), reinterpret_cast<const std::uint8_t*>(pixels));
+                xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc,
+                              static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0, 0, 0,
+                              screen->root_depth, static_cast<std::uint32_t>(bytes),
+                              reinterpret_cast<const std::uint8_t*>(pixels));
             }
             xcb_flush(connection);
         } else if (type == XCB_KEY_RELEASE) {

@@ -327,8 +327,8 @@ private:
         return code;
     }
     void key(std::uint32_t keysym, bool down, bool wait = true) {
-        xcb_test_fake_input(probe_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(keysym), XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(probe_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(keysym),
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         if (wait) {
             sync();
         }
@@ -630,8 +630,8 @@ const bool switcherBenchmarksRegistered = [] {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(roundsOf(10));
-        benchmark::RegisterBenchmark(("ChosenWindowActive/" + std::to_string(windows)).c_str(), timeChosenActive,
-                                     windows)
+        benchmark::RegisterBenchmark(("ChosenWindowActive/" + std::to_string(windows)).c_str(),
+                                     timeChosenActive, windows)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(roundsOf(10));

@@ -857,12 +857,14 @@ TEST_F(X11WindowPresenterTest, TheServerPaintsNothingOfItsOwnInAWindowBeforeOrUn
         window->contentView()->addSubview(dark);
         window->orderFront();
         std::uint32_t id = 0;
-        ASSERT_TRUE(pumpUntil(
-            [&] { return presenter->nativeWindow(window->windowNumber()) && viewable(id = native(*window)); }));
+        ASSERT_TRUE(pumpUntil([&] {
+            return presenter->nativeWindow(window->windowNumber()) && viewable(id = native(*window));
+        }));
         const Rect frame = rootGeometry(id);
         const int width = static_cast<int>(frame.width());
         const int height = static_cast<int>(frame.height());
-        ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, width, height, width / 2, height / 2) == 0x000080u; }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return pixelAt(id, width, height, width / 2, height / 2) == 0x000080u; }));
 
         xcb_clear_area(probe, 0, id, 0, 0, 0, 0);
         xcb_aux_sync();
