@@ -16,7 +16,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -197,6 +199,27 @@ public:
             return std::nullopt;
         }
         const Frame& settled = seen.back().frame;
+        if (std::getenv("VELMAR_BENCH_FRAMES") != nullptr) {
+            // Where each frame seen differs from the one before it, to tell what changed.
+            const Frame* previous = &before;
+            for (const Seen& frame : seen) {
+                int left = width_, top = height_, right = -1, bottom = -1;
+                for (int y = 0; y < height_; ++y) {
+                    for (int x = 0; x < width_; ++x) {
+                        const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
+                        if ((frame.frame.pixels[at] ^ previous->pixels[at]) & 0xFFFFFFu) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                    }
+                }
+                std::fprintf(stderr, "frame at %.1f ms: changed %d,%d to %d,%d\n", frame.at * 1000, left, top,
+                             right, bottom);
+                previous = &frame.frame;
+            }
+        }
         Showing showing;
         showing.firstChange = seen.front().at;
         for (const Seen& frame : seen) {

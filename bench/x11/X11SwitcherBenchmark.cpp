@@ -35,7 +35,8 @@
 // not the start. The switcher should be gone no later than the window chosen is active: rounds
 // where its window was unmapped more than a frame (16 ms) after are counted (counter
 // stayed_up_rounds, and stayed_up_max_ms the longest it stayed after the activation).
-// VELMAR_BENCH_ROUNDS sets the rounds of SwitcherPictureVisible and ChosenWindowActive (10).
+// VELMAR_BENCH_ROUNDS sets the rounds of SwitcherPictureVisible and ChosenWindowActive (10);
+// VELMAR_BENCH_FRAMES=1 prints, for every showing, when each frame came and where it changed.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <xcb/xcb.h>
