@@ -199,6 +199,15 @@ public:
             return std::nullopt;
         }
         const Frame& settled = seen.back().frame;
+        if (const char* folder = std::getenv("VELMAR_BENCH_PICTURES")) {
+            // The settled picture, as raw 32-bit pixels (BGRA) of the root's size, to be looked at.
+            const std::string path = std::string(folder) + "/showing-" + std::to_string(showingsWritten_++) + "-" +
+                                     std::to_string(width_) + "x" + std::to_string(height_) + ".bgra";
+            if (FILE* file = std::fopen(path.c_str(), "wb")) {
+                std::fwrite(settled.pixels.data(), 4, settled.pixels.size(), file);
+                std::fclose(file);
+            }
+        }
         if (std::getenv("VELMAR_BENCH_FRAMES") != nullptr) {
             // Where each frame seen differs from the one before it, to tell what changed.
             const Frame* previous = &before;
@@ -275,6 +284,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::unique_ptr<SharedPixels> shared_;
+    int showingsWritten_ = 0;
 };
 
 // The floor: a client that holds a key and, while it is down, shows a window as large as the screen

@@ -36,7 +36,8 @@
 // where its window was unmapped more than a frame (16 ms) after are counted (counter
 // stayed_up_rounds, and stayed_up_max_ms the longest it stayed after the activation).
 // VELMAR_BENCH_ROUNDS sets the rounds of SwitcherPictureVisible and ChosenWindowActive (10);
-// VELMAR_BENCH_FRAMES=1 prints, for every showing, when each frame came and where it changed.
+// VELMAR_BENCH_FRAMES=1 prints, for every showing, when each frame came and where it changed;
+// VELMAR_BENCH_PICTURES=FOLDER writes each showing's settled picture there (raw BGRA pixels).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <xcb/xcb.h>
