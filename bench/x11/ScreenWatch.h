@@ -13,12 +13,12 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -201,8 +201,8 @@ public:
         const Frame& settled = seen.back().frame;
         if (const char* folder = std::getenv("VELMAR_BENCH_PICTURES")) {
             // The settled picture, as raw 32-bit pixels (BGRA) of the root's size, to be looked at.
-            const std::string path = std::string(folder) + "/showing-" + std::to_string(showingsWritten_++) + "-" +
-                                     std::to_string(width_) + "x" + std::to_string(height_) + ".bgra";
+            const std::string path = std::string(folder) + "/showing-" + std::to_string(showingsWritten_++) +
+                                     "-" + std::to_string(width_) + "x" + std::to_string(height_) + ".bgra";
             if (FILE* file = std::fopen(path.c_str(), "wb")) {
                 std::fwrite(settled.pixels.data(), 4, settled.pixels.size(), file);
                 std::fclose(file);
