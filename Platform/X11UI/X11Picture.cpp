@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -15,6 +16,15 @@
 namespace platform::x11ui {
 
 bool X11Picture::serverOffersSharing(xcb_connection_t* connection) {
+    // Only a server reached through a local socket shares this machine's memory: a segment number
+    // means another segment, or none, on the machine of a server reached over the network.
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length) !=
+            0 ||
+        address.ss_family != AF_UNIX) {
+        return false;
+    }
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
     return extension != nullptr && extension->present != 0;
 }

@@ -39,8 +39,8 @@ public:
     // memory.
     void touch();
 
-    // Whether the server of a connection takes shared memory (it offers MIT-SHM and runs on this
-    // machine: attaching tells).
+    // Whether the server of a connection may take shared memory: it offers MIT-SHM and is reached
+    // through a local socket (attaching a segment tells for sure).
     static bool serverOffersSharing(xcb_connection_t* connection);
 
 private:
