@@ -249,24 +249,55 @@ private:
         shifted.ty += (mapping.yDown ? layer.shadowOffset().height : -layer.shadowOffset().height) * scale_;
         double blur = std::max(0.5, layer.shadowRadius() * scale_);
         const int steps = 6;
+        const bool alongPath = layer.shadowPath() && !layer.shadowPath()->isEmpty();
+        const Rect device = shifted.rect(rect);
+        // The middle of a shadow, where every step covers whole pixels, takes one fill of what the
+        // steps add up to there (n fills of alpha a over a pixel are one of 1 - (1 - a)^n), not
+        // one per step: a large layer's shadow would otherwise cover it six times over. Its edges
+        // are pixel edges, so each step's ring around it is drawn exactly as the whole step was.
+        Rect middle;
+        if (!alongPath) {
+            const double grow = blur / steps;  // the smallest step
+            const double radius = std::clamp(layer.cornerRadius() * scale_ + grow, 0.0,
+                                             std::min(device.width(), device.height()) / 2 + grow);
+            const double left = std::ceil(device.minX() - grow + radius);
+            const double top = std::ceil(device.minY() - grow + radius);
+            const double right = std::floor(device.maxX() + grow - radius);
+            const double bottom = std::floor(device.maxY() + grow - radius);
+            if (right > left && bottom > top && std::isfinite(right - left) && std::isfinite(bottom - top)) {
+                middle = Rect(left, top, right - left, bottom - top);
+            }
+        }
+        const double stepAlpha = layer.shadowColor()->alphaComponent() * layer.shadowOpacity() / steps;
         for (int i = steps; i >= 1; --i) {
             double grow = blur * i / steps;
             cairo_save(cr_);
-            if (layer.shadowPath() && !layer.shadowPath()->isEmpty()) {
+            if (alongPath) {
                 tracePath(cr_, layer.shadowPath()->elements(), shifted);
                 cairo_set_line_width(cr_, grow * 2);
                 setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
                 cairo_stroke_preserve(cr_);
                 cairo_fill(cr_);
             } else {
-                Rect device = shifted.rect(rect);
                 Rect grown(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
                            device.height() + 2 * grow);
                 roundedRect(cr_, grown, layer.cornerRadius() * scale_ + grow);
+                if (!middle.isEmpty()) {
+                    cairo_rectangle(cr_, middle.minX(), middle.minY(), middle.width(), middle.height());
+                    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+                }
                 setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
                 cairo_fill(cr_);
             }
             cairo_restore(cr_);
+        }
+        if (!middle.isEmpty() && stepAlpha > 0) {
+            const double total = 1 - std::pow(1 - std::clamp(stepAlpha, 0.0, 1.0), steps);
+            const Color& color = *layer.shadowColor();
+            cairo_set_source_rgba(cr_, color.redComponent(), color.greenComponent(), color.blueComponent(),
+                                  total);
+            cairo_rectangle(cr_, middle.minX(), middle.minY(), middle.width(), middle.height());
+            cairo_fill(cr_);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "Platform/Render/WindowRenderer.h"
 
+#include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -122,6 +123,66 @@ TEST_F(WindowRendererTest, LayerContentsAreDrawnByTheirGravity) {
     const Bitmap& picture = *rendered;
     EXPECT_EQ(picture.pixel(20, 30), blue);
     EXPECT_EQ(picture.pixel(5, 30), white);
+}
+
+// A layer's shadow is six steps, each a little larger and fainter than the one inside it, that add up
+// towards the layer: drawn on white, every pixel has the grey of those steps laid one over another,
+// give or take cairo's rounding, inside the layer (which draws nothing of its own) as around it.
+TEST_F(WindowRendererTest, AShadowIsItsStepsLaidOverOneAnother) {
+    auto big = std::make_shared<ui::View>(Rect(20.5, 30.25, 120, 80));
+    big->setWantsLayer(true);
+    big->layer()->setShadowColor(Color::black());
+    big->layer()->setShadowOpacity(0.5);
+    big->layer()->setShadowRadius(10);
+    big->layer()->setShadowOffset(Size{2, -3});
+    auto window = std::make_shared<ui::Window>(Rect(0, 0, 200, 150), ui::style::borderless);
+    window->setBackgroundColor(Color::white());
+    window->contentView()->addSubview(big);
+    auto rendered = renderWindow(*window, RenderOptions{1.0});
+    ASSERT_TRUE(rendered);
+
+    // The steps, as cairo draws them one by one: the layer's frame in device pixels (y down from the
+    // top, moved by the offset), grown by a sixth of the radius more at each step.
+    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 150);
+    cairo_t* cr = cairo_create(expected);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    const double left = 20.5 + 2, top = 150 - (30.25 + 80) + 3;
+    for (int i = 6; i >= 1; --i) {
+        const double grow = 10.0 * i / 6;
+        const double x0 = left - grow, y0 = top - grow, x1 = left + 120 + grow, y1 = top + 80 + grow;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x1 - grow, y0 + grow, grow, -M_PI / 2, 0);
+        cairo_arc(cr, x1 - grow, y1 - grow, grow, 0, M_PI / 2);
+        cairo_arc(cr, x0 + grow, y1 - grow, grow, M_PI / 2, M_PI);
+        cairo_arc(cr, x0 + grow, y0 + grow, grow, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.5 / 6);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(expected);
+    const unsigned char* data = cairo_image_surface_get_data(expected);
+    const int stride = cairo_image_surface_get_stride(expected);
+    int differing = 0;
+    int darkest = 255;
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const std::uint32_t want = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+            const std::uint32_t got = rendered->pixel(x, y);
+            darkest = std::min(darkest, static_cast<int>(got & 0xFF));
+            for (int shift = 0; shift < 24; shift += 8) {
+                if (std::abs(static_cast<int>((want >> shift) & 0xFF) -
+                             static_cast<int>((got >> shift) & 0xFF)) > 2) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    cairo_surface_destroy(expected);
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(darkest, 160) << "no shadow drawn";
 }
 
 TEST_F(WindowRendererTest, UnderlinedTextDrawsBelowItsGlyphs) {

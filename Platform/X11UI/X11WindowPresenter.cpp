@@ -30,6 +30,7 @@
 #include "Platform/X11/X11Monitors.h"
 #include "Platform/X11UI/KeysymText.h"
 #include "Platform/X11UI/StatusMenuWindow.h"
+#include "Platform/X11UI/X11Picture.h"
 #include "Support/Dispatch/Clock.h"
 #include "Support/Dispatch/Queue.h"
 #include "Support/Dispatch/RunLoop.h"
@@ -119,14 +120,6 @@ bool isShown(const ui::Window& window) {
 Color opaqueBackgroundOf(const ui::Window& window) {
     const bool dark = window.appearance() && window.appearance()->isDark();
     return dark ? Color::grey(0.17) : Color::grey(0.93);
-}
-
-std::uint32_t pixelOf(Color color) {
-    const auto channel = [](double value) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
-    };
-    return 0xFF000000u | channel(color.redComponent()) << 16 | channel(color.greenComponent()) << 8 |
-           channel(color.blueComponent());
 }
 
 // The screen's 32-bit true-colour visual with an alpha channel (the one compositing managers blend).
@@ -243,6 +236,9 @@ void X11WindowPresenter::setUpConnection() {
             putsPixelsDirectly_ = true;
         }
     }
+    // Shared memory spares copying megabytes through the connection for every full-screen picture;
+    // a server on another machine cannot attach it, and each picture finds that out when made.
+    sharesPictures_ = putsPixelsDirectly_ && X11Picture::serverOffersSharing(connection_);
     gc_ = xcb_generate_id(connection_);
     xcb_create_gc(connection_, gc_, root_, 0, nullptr);
     argbVisual_ = argbVisualOf(root);
@@ -275,13 +271,9 @@ X11WindowPresenter::~X11WindowPresenter() {
         if (surface.target != nullptr) {
             cairo_surface_destroy(surface.target);
         }
-        if (surface.picture != nullptr) {
-            cairo_surface_destroy(surface.picture);
-        }
+        surface.picture.reset();
     }
-    if (preparedPicture_ != nullptr) {
-        cairo_surface_destroy(preparedPicture_);
-    }
+    preparedPicture_.reset();
     if (keySymbols_ != nullptr) {
         xcb_key_symbols_free(keySymbols_);
     }
@@ -691,12 +683,15 @@ X11WindowPresenter::Surface& X11WindowPresenter::surfaceFor(const std::shared_pt
     surface.id = xcb_generate_id(connection_);
     // Chosen when the window is made: X gives a window its visual for good.
     surface.translucent = argbVisual_ != 0 && compositorRuns();
-    const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
-                               XCB_CW_EVENT_MASK |
-                               (surface.translucent ? std::uint32_t{XCB_CW_COLORMAP} : 0u);
+    const std::uint32_t mask =
+        (surface.translucent ? std::uint32_t{XCB_CW_BACK_PIXEL} : std::uint32_t{XCB_CW_BACK_PIXMAP}) |
+        XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+        (surface.translucent ? std::uint32_t{XCB_CW_COLORMAP} : 0u);
     const std::uint32_t values[] = {
-        // Until the first picture: see-through with a compositor, else the appearance's background.
-        surface.translucent ? 0u : pixelOf(opaqueBackgroundOf(*window)) & 0xFFFFFFu,
+        // See-through with a compositor. Else no background: the server paints nothing when the
+        // window is mapped or bared, and what was on screen stays until the picture comes; a
+        // background would show as a plain frame before every picture.
+        surface.translucent ? 0u : std::uint32_t{XCB_BACK_PIXMAP_NONE},
         0,
         overrideRedirect ? 1u : 0u,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
@@ -837,10 +832,7 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
         if (surface.target != nullptr) {
             cairo_xcb_surface_set_size(surface.target, width, height);
         }
-        if (surface.picture != nullptr) {
-            cairo_surface_destroy(surface.picture);
-            surface.picture = nullptr;
-        }
+        surface.picture.reset();
         surface.shownRows.clear();
         surface.damaged = true;
     }
@@ -984,20 +976,15 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     }
     // The picture is drawn into the same pixels each time (a window's picture is as large as the
     // window: megabytes for a full-screen one, not to be allocated and cleared anew every frame).
-    if (surface.picture == nullptr && preparedPicture_ != nullptr &&
-        cairo_image_surface_get_width(preparedPicture_) == surface.width &&
-        cairo_image_surface_get_height(preparedPicture_) == surface.height) {
-        surface.picture = std::exchange(preparedPicture_, nullptr);
-    }
     if (surface.picture == nullptr) {
-        surface.picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface.width, surface.height);
-        if (cairo_surface_status(surface.picture) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface.picture);
-            surface.picture = nullptr;
+        surface.picture = pictureOfSize(surface.width, surface.height);
+        if (surface.picture == nullptr) {
             return;
         }
     }
-    cairo_surface_t* picture = surface.picture;
+    // Shared with the server, the last picture put may not have been read yet.
+    surface.picture->waitUntilRead();
+    cairo_surface_t* picture = surface.picture->surface();
     cairo_t* cr = cairo_create(picture);
     if (!surface.translucent) {
         // The X window has no alpha of its own: what the kit leaves transparent is drawn over the
@@ -1052,7 +1039,8 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         mapWindow(surface);
     }
     if (putsPixelsDirectly_) {
-        const unsigned int request = putPixels(surface, data, stride, first, last + 1);
+        const unsigned int request = surface.picture->put(
+            surface.id, gcFor(surface), surface.translucent ? 32 : rootDepth_, first, last + 1);
         if (first == 0 && last == surface.height - 1 && surface.mapped) {
             surface.wholePictureRequest = request;
         }
@@ -1078,41 +1066,12 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     ++surface.paints;
 }
 
-unsigned int X11WindowPresenter::putPixels(const Surface& surface,
-                                           const unsigned char* data,
-                                           int stride,
-                                           int top,
-                                           int bottom) {
-    std::optional<unsigned int> firstRequest;
-    const int width = surface.width;
-    // In bands of rows that fit one request.
-    const std::uint32_t maximumBytes = xcb_get_maximum_request_length(connection_) * 4;
-    const std::uint32_t rowBytes = static_cast<std::uint32_t>(width) * 4;
-    const int rowsPerRequest =
-        std::max<int>(1, static_cast<int>((maximumBytes - 64) / std::max<std::uint32_t>(rowBytes, 1)));
-    std::vector<unsigned char> band;
-    for (int row0 = top; row0 < bottom; row0 += rowsPerRequest) {
-        const int rows = std::min(rowsPerRequest, bottom - row0);
-        const unsigned char* start = data + static_cast<std::size_t>(row0) * static_cast<std::size_t>(stride);
-        const unsigned char* pixels = start;
-        if (static_cast<std::uint32_t>(stride) != rowBytes) {
-            band.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(rows));
-            for (int row = 0; row < rows; ++row) {
-                std::memcpy(band.data() + static_cast<std::size_t>(row) * rowBytes,
-                            start + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride), rowBytes);
-            }
-            pixels = band.data();
-        }
-        const xcb_void_cookie_t request =
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, surface.id, gcFor(surface),
-                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows), 0,
-                          static_cast<std::int16_t>(row0), 0, surface.translucent ? 32 : rootDepth_,
-                          rowBytes * static_cast<std::uint32_t>(rows), pixels);
-        if (!firstRequest) {
-            firstRequest = request.sequence;
-        }
+std::unique_ptr<X11Picture> X11WindowPresenter::pictureOfSize(int width, int height) {
+    if (preparedPicture_ != nullptr && preparedPicture_->width() == width &&
+        preparedPicture_->height() == height) {
+        return std::move(preparedPicture_);
     }
-    return firstRequest.value_or(0);
+    return X11Picture::make(width, height, connection_, sharesPictures_);
 }
 
 cairo_surface_t* X11WindowPresenter::createSurface(std::uint32_t window,
@@ -1188,18 +1147,14 @@ void X11WindowPresenter::preparePicture() {
         holder = &monitorAt(pointer->root_x, pointer->root_y);
         std::free(pointer);
     }
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, holder->width, holder->height);
-    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(picture);
+    auto picture = X11Picture::make(holder->width, holder->height, connection_, sharesPictures_);
+    if (picture == nullptr) {
         return;
     }
     // Fresh large memory is mapped lazily: writing it now takes the page faults here, not at the
     // first drawing.
-    cairo_surface_flush(picture);
-    std::memset(cairo_image_surface_get_data(picture), 0,
-                static_cast<std::size_t>(cairo_image_surface_get_stride(picture)) * holder->height);
-    cairo_surface_mark_dirty(picture);
-    preparedPicture_ = picture;
+    picture->touch();
+    preparedPicture_ = std::move(picture);
 }
 
 const X11WindowPresenter::Monitor& X11WindowPresenter::monitorAt(int rootX, int rootY) const {
@@ -1387,10 +1342,7 @@ bool X11WindowPresenter::pressClosesPopup(int rootX, int rootY) {
 }
 
 void X11WindowPresenter::destroy(Surface& surface) {
-    if (surface.picture != nullptr) {
-        cairo_surface_destroy(surface.picture);
-        surface.picture = nullptr;
-    }
+    surface.picture.reset();
     if (surface.target != nullptr) {
         cairo_surface_finish(surface.target);
         cairo_surface_destroy(surface.target);

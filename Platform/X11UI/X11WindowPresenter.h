@@ -104,6 +104,8 @@ class Window;
 // (tests, which pump themselves).
 namespace platform::x11ui {
 
+class X11Picture;
+
 struct PresenterOptions {
     // The X display; DISPLAY when empty.
     std::string display;
@@ -216,7 +218,7 @@ private:
         Rect shown;  // the part of the kit window's frame it shows, in window coordinates
         std::string title;
         cairo_surface_t* target = nullptr;
-        cairo_surface_t* picture = nullptr;  // drawn into at each render, kept while the size holds
+        std::unique_ptr<X11Picture> picture;  // drawn into at each render, kept while the size holds
         // The fingerprints of the rows of the picture last put on screen.
         std::vector<std::uint64_t> shownRows;
         // The request that began putting the whole picture on the mapped window: what the server
@@ -299,12 +301,8 @@ private:
     void setTitle(Surface& surface, const std::string& title);
     void paint(Surface& surface, ui::Window& window);
     void destroy(Surface& surface);
-    // Puts rows [top, bottom) of a picture on the window; the sequence number of its first request.
-    unsigned int putPixels(const Surface& surface,
-                           const unsigned char* data,
-                           int stride,
-                           int top,
-                           int bottom);
+    // A picture for a window of the size given, from the one made ahead when that fits.
+    std::unique_ptr<X11Picture> pictureOfSize(int width, int height);
     Surface* surfaceOfNative(std::uint32_t id);
     // Whether the keyboard focus is on one of the kit's windows now (a round trip).
     bool focusIsOurs();
@@ -324,6 +322,8 @@ private:
     cairo_device_t* device_ = nullptr;
     std::uint8_t rootDepth_ = 24;
     bool putsPixelsDirectly_ = false;
+    // Pictures are in memory shared with the server (MIT-SHM), not copied through the connection.
+    bool sharesPictures_ = false;
     std::uint32_t gc_ = 0;
     // The 32-bit visual with alpha (0 when the screen has none), its colour map, and a graphics
     // context for windows of that depth.
@@ -342,7 +342,7 @@ private:
     x11::X11KeyMap keyMap_;
     std::map<int, Surface> surfaces_;  // by kit window number
     // A picture made ahead (preparePicture) until a window of its size takes it.
-    cairo_surface_t* preparedPicture_ = nullptr;
+    std::unique_ptr<X11Picture> preparedPicture_;
     EventFilter filter_;
     std::function<void()> reconnected_;
     bool watchingActiveWindow_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdlib.h>
 #include <sys/types.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,17 @@ inline std::optional<long> cpuTicksOf(pid_t pid) {
         }
     }
     return ticks;
+}
+
+// A new folder of the benchmark's own, named after `prefix`, in TMPDIR (else /tmp).
+inline std::filesystem::path makeBenchFolder(const std::string& prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder like " + pattern);
+    }
+    return pattern;
 }
 
 // The Velmar executable on the benchmark's X server, with a home of its own in `folder` holding

@@ -461,13 +461,7 @@ std::vector<pid_t> spawnStartClients(XvfbDesktop& x, int windows, int clients) {
 // A home for Velmar's settings and log, removed afterwards (kept with VELMAR_BENCH_KEEP).
 struct StartFolder {
     std::filesystem::path path;
-    StartFolder() {
-        char pattern[] = "/tmp/velmar-start-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        path = pattern;
-    }
+    StartFolder() { path = velmar::bench::makeBenchFolder("velmar-start-bench"); }
     ~StartFolder() {
         std::error_code ignored;
         if (std::getenv("VELMAR_BENCH_KEEP") == nullptr) {

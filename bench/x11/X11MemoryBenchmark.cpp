@@ -82,11 +82,7 @@ double anonymousMegabytesOf(pid_t pid) {
 class MemorySession {
 public:
     explicit MemorySession(XvfbDesktop& x) {
-        char pattern[] = "/tmp/velmar-memory-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        folder_ = pattern;
+        folder_ = velmar::bench::makeBenchFolder("velmar-memory-bench");
         velmar_ = velmar::bench::startBenchVelmar(x, folder_, R"({"NotFirstLaunch": true})");
         const fs::path log = folder_ / "Velmar.log";
         if (!velmar_->started() ||

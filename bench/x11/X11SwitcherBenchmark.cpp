@@ -1,18 +1,30 @@
 // The Velmar executable's switcher on a real X server, as a person meets it: Velmar runs as
 // `Velmar --platform=x11` on a private Xvfb with openbox and N client windows (clients of 100
-// windows each); a probe client types through XTest and watches the server. Times are wall-clock
-// from the last key sent to what the server reports.
+// windows each); a probe client types through XTest and watches the server, and a screen watch
+// polls the root window's pixels as another client sees them. Times are wall-clock from the last
+// key sent.
 //
-//   SwitcherShown/N       Super held, Tab pressed, until the switcher's window is mapped
+//   SwitcherPictureVisible/N  Super held, Tab pressed, until the switcher's whole picture is on
+//                         screen (the first frame of the settled picture the screen watch sees).
+//                         In the same rounds, the floor: a trivial client that maps a full-screen
+//                         window with a ready-made picture on its own key, by a plain put
+//                         (put_floor_ms) and through MIT-SHM (shm_floor_ms); counters
+//                         ratio_to_shm_floor and over_shm_floor_ms (medians), first_change_ms
+//                         (the first frame that differs from the desktop), partial_frames (frames
+//                         seen before the whole picture, all rounds) and plain_frames (those that
+//                         show mostly one colour the picture does not have there: a plain
+//                         background before the picture), floor_plain_frames the floor's
 //   ChosenWindowActive/N  Tab and Super let go (the switcher up), until the window chosen is the
 //                         window manager's active window
 //   PagerActivation/N     a pager's activation request until the window is active: the window
 //                         manager's own share of ChosenWindowActive on the same desktop
-//   FirstSwitch/N         ChosenWindowActive of the first switch after Velmar's start: each
-//                         sample starts Velmar afresh on the desktop and lets it go quiet, then
-//                         switches once; counters first_shown_ms (SwitcherShown of that switch) and
-//                         later_active_ms, later_shown_ms (medians of the switches after it in the
-//                         same sessions), first_minus_later_ms
+//   FirstSwitch/N         the first showing after Velmar's start, until its whole picture is on
+//                         screen: each sample starts Velmar afresh on the desktop and lets it go
+//                         quiet, then switches once; counters first_change_ms, later_picture_ms
+//                         (the median of the switches after it in the same sessions),
+//                         first_minus_later_ms, shm_floor_ms and ratio_to_shm_floor (the floor
+//                         in the same sessions), partial_frames and plain_frames of the first
+//                         showings, first_active_ms and later_active_ms (ChosenWindowActive)
 //   ServerPixmapBytes/N   no time: the X server's pixmap memory for Velmar and the clients (with
 //                         whom the server counts the copies of their windows Velmar has it keep),
 //                         idle after Velmar's start and just after a switch (counters idle_bytes
@@ -23,6 +35,9 @@
 // not the start. The switcher should be gone no later than the window chosen is active: rounds
 // where its window was unmapped more than a frame (16 ms) after are counted (counter
 // stayed_up_rounds, and stayed_up_max_ms the longest it stayed after the activation).
+// VELMAR_BENCH_ROUNDS sets the rounds of SwitcherPictureVisible and ChosenWindowActive (10);
+// VELMAR_BENCH_FRAMES=1 prints, for every showing, when each frame came and where it changed;
+// VELMAR_BENCH_PICTURES=FOLDER writes each showing's settled picture there (raw BGRA pixels).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -45,12 +60,17 @@
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
 #include "bench/x11/BenchVelmar.h"
+#include "bench/x11/ScreenWatch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using velmar::bench::cpuTicksOf;
+using velmar::bench::FloorPut;
+using velmar::bench::Frame;
+using velmar::bench::ScreenWatch;
+using velmar::bench::Showing;
 using velmar::testing::VelmarProcess;
 using velmar::testing::XvfbDesktop;
 using Clock = std::chrono::steady_clock;
@@ -59,6 +79,12 @@ constexpr int kWindowsPerClient = 100;
 constexpr std::uint32_t kSuperL = 0xffeb;
 constexpr std::uint32_t kTab = 0xff09;
 constexpr std::uint32_t kShiftL = 0xffe1;
+// The floor clients' keys.
+constexpr std::uint32_t kF9 = 0xffc6;
+constexpr std::uint32_t kF10 = 0xffc7;
+// A picture that has not changed for this long is the settled one.
+constexpr auto kSettle = 300ms;
+constexpr auto kShowingTimeout = 10s;
 
 std::string switcherTitleOf(int client, int window) {
     return "Window " + std::to_string(window) + " of client " + std::to_string(client);
@@ -93,6 +119,9 @@ public:
         // Keys come from XTest's device before Velmar starts, so its keyboard never changes under it.
         key(kShiftL, true);
         key(kShiftL, false);
+        watch_ = std::make_unique<ScreenWatch>(x_.display());
+        floors_[0] = velmar::bench::startFloorClient(x_.display(), keycodeOf(kF9), FloorPut::plain);
+        floors_[1] = velmar::bench::startFloorClient(x_.display(), keycodeOf(kF10), FloorPut::sharedMemory);
 
         startVelmar();
     }
@@ -104,6 +133,12 @@ public:
 
     ~SwitcherSession() {
         stopVelmar();
+        for (const pid_t floor : floors_) {
+            if (floor > 0) {
+                x_.kill(floor);
+            }
+        }
+        watch_.reset();
         xcb_key_symbols_free(symbols_);
         xcb_disconnect(probe_);
     }
@@ -112,13 +147,16 @@ public:
 
     int windows() const { return windows_; }
 
-    // Super down, Tab down: the time until an override-redirect window (the switcher) is mapped.
-    std::optional<double> press() {
+    // Super down, Tab down: what came on screen until the picture settled, once an
+    // override-redirect window (the switcher) is mapped.
+    std::optional<Showing> press() {
         drain();
         key(kSuperL, true);
+        const Frame before = watch_->grab();
         const auto start = Clock::now();
         key(kTab, true, false);
         xcb_flush(probe_);
+        const auto showing = watch_->watch(before, start, kSettle, kShowingTimeout);
         const bool mapped = waitForEvent([&](const xcb_generic_event_t* event) {
             if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) {
                 return false;
@@ -127,10 +165,26 @@ public:
             switcherWindow_ = map->window;
             return map->override_redirect != 0;
         });
-        if (!mapped) {
+        if (!mapped || !showing) {
             return std::nullopt;
         }
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        return showing;
+    }
+
+    // The floor client's key pressed (the plain put's or the shared memory one's): what came on
+    // screen until the picture settled; then let go, until the desktop is back.
+    std::optional<Showing> showFloor(FloorPut put) {
+        const std::uint32_t keysym = put == FloorPut::plain ? kF9 : kF10;
+        drain();
+        const Frame before = watch_->grab();
+        const auto start = Clock::now();
+        key(keysym, true, false);
+        xcb_flush(probe_);
+        const auto showing = watch_->watch(before, start, kSettle, kShowingTimeout);
+        key(keysym, false);
+        watch_->waitFor(before, 2s);
+        drain();
+        return showing;
     }
 
     // Tab up, Super up: the time until the active window changes, and how long the switcher's
@@ -218,11 +272,7 @@ private:
     std::optional<std::uint32_t> previous_;
 
     void startVelmar() {
-        char pattern[] = "/tmp/velmar-switcher-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        folder_ = pattern;
+        folder_ = velmar::bench::makeBenchFolder("velmar-switcher-bench");
         // VELMAR_BENCH_LOG_LEVEL=debug keeps a log with the times of what Velmar did (in the
         // folder, kept when VELMAR_BENCH_KEEP is set), to find where a switch spends its time.
         const char* level = std::getenv("VELMAR_BENCH_LOG_LEVEL");
@@ -269,14 +319,18 @@ private:
             std::free(event);
         }
     }
-    void key(std::uint32_t keysym, bool down, bool wait = true) {
+    std::uint8_t keycodeOf(std::uint32_t keysym) {
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
         if (codes == nullptr) {
             throw std::runtime_error("no key for a keysym the benchmark types");
         }
-        xcb_test_fake_input(probe_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
+        const std::uint8_t code = codes[0];
         std::free(codes);
+        return code;
+    }
+    void key(std::uint32_t keysym, bool down, bool wait = true) {
+        xcb_test_fake_input(probe_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(keysym),
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         if (wait) {
             sync();
         }
@@ -343,6 +397,8 @@ private:
     xcb_key_symbols_t* symbols_ = nullptr;
     xcb_atom_t activeAtom_ = XCB_ATOM_NONE;
     xcb_window_t switcherWindow_ = XCB_NONE;
+    std::unique_ptr<ScreenWatch> watch_;
+    pid_t floors_[2] = {0, 0};
 };
 
 // One session at a time, kept while the benchmarks of its size run.
@@ -380,11 +436,11 @@ struct StayedUp {
     }
 };
 
-// One switch: the press until the switcher is shown and the release until the chosen window is
-// active, in seconds, with whether the switcher stayed up counted; nothing (and the benchmark
+// One switch: the press until the switcher's picture settled and the release until the chosen
+// window is active, with whether the switcher stayed up counted; nothing (and the benchmark
 // skipped) when the switcher was not shown or nothing was chosen.
 struct TimedSwitch {
-    double shown = 0;
+    Showing shown;
     double chosenActive = 0;
 };
 std::optional<TimedSwitch> switchOnce(benchmark::State& state, SwitcherSession& session, StayedUp& stayedUp) {
@@ -398,8 +454,78 @@ std::optional<TimedSwitch> switchOnce(benchmark::State& state, SwitcherSession& 
     return TimedSwitch{*shown, chosen->chosenActive};
 }
 
-// Times the press (the switcher shown) or the release (the window chosen active) of each round.
-void timeSwitch(benchmark::State& state, int windows, bool release) {
+// The floor's showing; nothing (and the benchmark skipped) when its window never came.
+std::optional<Showing> floorOnce(benchmark::State& state, SwitcherSession& session, FloorPut put) {
+    auto showing = session.showFloor(put);
+    if (!showing) {
+        state.SkipWithError("the floor client's window did not come on screen");
+    }
+    return showing;
+}
+
+// The showings of one kind: medians of their times, sums of their frames.
+struct Showings {
+    std::vector<double> firstChange;
+    std::vector<double> complete;
+    int partialFrames = 0;
+    int plainFrames = 0;
+    void add(const Showing& showing) {
+        firstChange.push_back(showing.firstChange);
+        complete.push_back(showing.complete);
+        partialFrames += showing.partialFrames;
+        plainFrames += showing.plainFrames;
+    }
+    double medianComplete() const { return medianOf(complete); }
+};
+
+int roundsOf(int fallback) {
+    const char* value = std::getenv("VELMAR_BENCH_ROUNDS");
+    const int rounds = value != nullptr ? std::atoi(value) : 0;
+    return rounds > 0 ? rounds : fallback;
+}
+
+// The switcher's picture against the floor's, in the same rounds.
+void reportAgainstFloor(benchmark::State& state, const Showings& velmar, const Showings& shmFloor) {
+    const double shm = shmFloor.medianComplete();
+    state.counters["shm_floor_ms"] = shm * 1000;
+    state.counters["ratio_to_shm_floor"] = shm > 0 ? velmar.medianComplete() / shm : 0;
+    state.counters["over_shm_floor_ms"] = (velmar.medianComplete() - shm) * 1000;
+    state.counters["first_change_ms"] = medianOf(velmar.firstChange) * 1000;
+    state.counters["partial_frames"] = velmar.partialFrames;
+    state.counters["plain_frames"] = velmar.plainFrames;
+}
+
+// Each round: the switcher's picture (timed), then the floor's by a plain put and through MIT-SHM.
+void timePictureVisible(benchmark::State& state, int windows) {
+    SwitcherSession& session = switcherSession(windows);
+    StayedUp stayedUp;
+    Showings velmar;
+    Showings putFloor;
+    Showings shmFloor;
+    for (auto _ : state) {
+        const auto round = switchOnce(state, session, stayedUp);
+        if (!round) {
+            return;
+        }
+        const auto put = floorOnce(state, session, FloorPut::plain);
+        const auto shm = put ? floorOnce(state, session, FloorPut::sharedMemory) : std::nullopt;
+        if (!shm) {
+            return;
+        }
+        velmar.add(round->shown);
+        putFloor.add(*put);
+        shmFloor.add(*shm);
+        state.SetIterationTime(round->shown.complete);
+    }
+    reportAgainstFloor(state, velmar, shmFloor);
+    state.counters["put_floor_ms"] = putFloor.medianComplete() * 1000;
+    state.counters["floor_plain_frames"] = putFloor.plainFrames + shmFloor.plainFrames;
+    stayedUp.report(state);
+    state.counters["windows"] = windows;
+}
+
+// Times the release of each round, until the window chosen is active.
+void timeChosenActive(benchmark::State& state, int windows) {
     SwitcherSession& session = switcherSession(windows);
     StayedUp stayedUp;
     for (auto _ : state) {
@@ -407,19 +533,20 @@ void timeSwitch(benchmark::State& state, int windows, bool release) {
         if (!round) {
             return;
         }
-        state.SetIterationTime(release ? round->chosenActive : round->shown);
+        state.SetIterationTime(round->chosenActive);
     }
     stayedUp.report(state);
     state.counters["windows"] = windows;
 }
 
-// The first switch of a fresh session, and the switches after it in the same session.
+// The first showing of a fresh session, and the showings after it in the same session.
 void timeFirstSwitch(benchmark::State& state, int windows) {
     constexpr int kLaterRounds = 5;
     SwitcherSession& session = switcherSession(windows);
-    std::vector<double> firstShown;
+    Showings first;
+    Showings later;
+    Showings shmFloor;
     std::vector<double> firstActive;
-    std::vector<double> laterShown;
     std::vector<double> laterActive;
     StayedUp stayedUp;
     for (auto _ : state) {
@@ -430,21 +557,26 @@ void timeFirstSwitch(benchmark::State& state, int windows) {
                 return;
             }
             if (round == 0) {
-                firstShown.push_back(timed->shown);
+                first.add(timed->shown);
                 firstActive.push_back(timed->chosenActive);
-                state.SetIterationTime(timed->chosenActive);
+                state.SetIterationTime(timed->shown.complete);
             } else {
-                laterShown.push_back(timed->shown);
+                later.add(timed->shown);
                 laterActive.push_back(timed->chosenActive);
             }
         }
+        const auto shm = floorOnce(state, session, FloorPut::sharedMemory);
+        if (!shm) {
+            return;
+        }
+        shmFloor.add(*shm);
     }
+    reportAgainstFloor(state, first, shmFloor);
     stayedUp.report(state);
-    const double later = medianOf(laterActive);
-    state.counters["first_shown_ms"] = medianOf(firstShown) * 1000;
-    state.counters["later_shown_ms"] = medianOf(laterShown) * 1000;
-    state.counters["later_active_ms"] = later * 1000;
-    state.counters["first_minus_later_ms"] = (medianOf(firstActive) - later) * 1000;
+    state.counters["later_picture_ms"] = later.medianComplete() * 1000;
+    state.counters["first_minus_later_ms"] = (first.medianComplete() - later.medianComplete()) * 1000;
+    state.counters["first_active_ms"] = medianOf(firstActive) * 1000;
+    state.counters["later_active_ms"] = medianOf(laterActive) * 1000;
     state.counters["windows"] = windows;
 }
 
@@ -495,14 +627,16 @@ const bool switcherBenchmarksRegistered = [] {
                                      measurePixmapBytes, windows)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
-        for (const bool release : {false, true}) {
-            const std::string name =
-                std::string(release ? "ChosenWindowActive/" : "SwitcherShown/") + std::to_string(windows);
-            benchmark::RegisterBenchmark(name.c_str(), timeSwitch, windows, release)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(10);
-        }
+        benchmark::RegisterBenchmark(("SwitcherPictureVisible/" + std::to_string(windows)).c_str(),
+                                     timePictureVisible, windows)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(roundsOf(10));
+        benchmark::RegisterBenchmark(("ChosenWindowActive/" + std::to_string(windows)).c_str(),
+                                     timeChosenActive, windows)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(roundsOf(10));
         benchmark::RegisterBenchmark(("PagerActivation/" + std::to_string(windows)).c_str(),
                                      timePagerActivation, windows)
             ->UseManualTime()

@@ -1090,5 +1090,50 @@ TEST_F(X11WindowPresenterTest, AnUnplacedWindowThatItsPagePlacesAppearsOnlyWhere
     x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "presenter-placed-by-its-page");
 }
 
+// The server paints a window's background when it maps or bares it, before the program's picture
+// can come: a window of the kit has none, so what was on screen stays until its picture replaces
+// it, and no plain frame shows first. Cleared by another client, its pixels stay the picture.
+TEST_F(X11WindowPresenterTest, TheServerPaintsNothingOfItsOwnInAWindowBeforeOrUnderItsPicture) {
+    struct Case {
+        const char* name;
+        ui::StyleMask style;
+        bool overlay;
+    };
+    const Case cases[] = {
+        {"panel", ui::style::borderless, true},
+        {"titled window", ui::Window::defaultStyle(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow(Rect(300, 300, 200, 120), c.style);
+        if (c.overlay) {
+            window->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+        }
+        auto dark = std::make_shared<ui::View>(Rect(0, 0, 400, 400));
+        dark->setWantsLayer(true);
+        dark->layer()->setBackgroundColor(Color::rgb(0.0, 0.0, 0.5));
+        window->contentView()->addSubview(dark);
+        window->orderFront();
+        std::uint32_t id = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            return presenter->nativeWindow(window->windowNumber()) && viewable(id = native(*window));
+        }));
+        const Rect frame = rootGeometry(id);
+        const int width = static_cast<int>(frame.width());
+        const int height = static_cast<int>(frame.height());
+        ASSERT_TRUE(
+            pumpUntil([&] { return pixelAt(id, width, height, width / 2, height / 2) == 0x000080u; }));
+
+        xcb_clear_area(probe, 0, id, 0, 0, 0, 0);
+        xcb_aux_sync();
+        const auto shown = pixels(id, width, height);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height));
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 0x000080u), width * height)
+            << "cleared to " << std::hex << shown[static_cast<std::size_t>(height / 2 * width + width / 2)];
+        window->orderOut();
+        EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
+    }
+}
+
 }  // namespace
 }  // namespace platform::x11ui
