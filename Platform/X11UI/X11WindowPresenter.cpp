@@ -333,9 +333,8 @@ void X11WindowPresenter::reconnect() {
     }
     std::vector<std::shared_ptr<ui::Window>> shown;
     for (auto& [number, surface] : surfaces_) {
-        if (surface.picture != nullptr) {
-            cairo_surface_destroy(surface.picture);
-        }
+        // Let go before the old connection is closed: a shared picture's segment was given to it.
+        surface.picture.reset();
         if (surface.target != nullptr) {
             // cairo keeps a device per connection address, which a new connection may be given:
             // the old one is finished below, whichever surface made it.
@@ -349,6 +348,7 @@ void X11WindowPresenter::reconnect() {
         }
     }
     surfaces_.clear();
+    preparedPicture_.reset();
     if (keySymbols_ != nullptr) {
         xcb_key_symbols_free(keySymbols_);
         keySymbols_ = nullptr;
@@ -1359,9 +1359,7 @@ void X11WindowPresenter::destroyedByAnother(std::map<int, Surface>::iterator fou
         surface.grabbed = false;
         surface.focusBefore = 0;
     }
-    if (surface.picture != nullptr) {
-        cairo_surface_destroy(surface.picture);
-    }
+    surface.picture.reset();
     if (surface.target != nullptr) {
         cairo_surface_finish(surface.target);
         cairo_surface_destroy(surface.target);
