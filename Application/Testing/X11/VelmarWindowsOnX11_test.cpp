@@ -276,7 +276,8 @@ protected:
 
     // Waits for the window of that title as a person waits before using it: drawn, on top where it
     // stays, active with the keyboard; its place on the root then.
-    std::optional<testing::RootRect> settledWindow(const std::string& title, std::optional<xcb_window_t>& window) {
+    std::optional<testing::RootRect> settledWindow(const std::string& title,
+                                                   std::optional<xcb_window_t>& window) {
         std::optional<testing::RootRect> place;
         velmar->waitUntil(
             [&] {
@@ -285,7 +286,8 @@ protected:
             },
             kWindowsDeadline);
         EXPECT_TRUE(window) << "no window \"" << title << "\": " << whatHappened();
-        EXPECT_TRUE(place) << "\"" << title << "\" is not drawn on top, active and settled: " << whatHappened();
+        EXPECT_TRUE(place) << "\"" << title
+                           << "\" is not drawn on top, active and settled: " << whatHappened();
         return place;
     }
 
@@ -298,8 +300,8 @@ protected:
             return std::nullopt;
         }
         const testing::RootRect framed = x.framedPlaceOf(*window);
-        EXPECT_TRUE(x.workArea().contains(framed))
-            << "\"" << title << "\" at " << describe(framed) << " is not fully inside " << describe(x.workArea());
+        EXPECT_TRUE(x.workArea().contains(framed)) << "\"" << title << "\" at " << describe(framed)
+                                                   << " is not fully inside " << describe(x.workArea());
         return window;
     }
 

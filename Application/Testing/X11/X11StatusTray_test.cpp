@@ -18,11 +18,11 @@
 
 #include "Application/Testing/X11/X11PresenterTest.h"
 #include "Application/Testing/X11/XTestInput.h"
+#include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Controls/StatusBar.h"
 #include "Platform/UI/Controls/StatusItem.h"
-#include "Platform/Render/TextPainter.h"
 #include "Platform/X11UI/StatusMenuWindow.h"
 
 namespace platform::x11ui {

@@ -768,7 +768,8 @@ std::optional<RootRect> XvfbDesktop::settledOnTop(std::uint32_t window, const Se
 }
 
 bool XvfbDesktop::windowManagerCaughtUp(std::chrono::milliseconds timeout) {
-    if (windowManager_ == 0 || std::find(children_.begin(), children_.end(), windowManager_) == children_.end()) {
+    if (windowManager_ == 0 ||
+        std::find(children_.begin(), children_.end(), windowManager_) == children_.end()) {
         return true;
     }
     if (catchUpWindow_ == 0) {
@@ -785,7 +786,8 @@ bool XvfbDesktop::windowManagerCaughtUp(std::chrono::milliseconds timeout) {
     request.format = 32;
     request.window = catchUpWindow_;
     request.type = atom("_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(connection_);
     return waitUntil(
@@ -805,7 +807,8 @@ std::optional<std::uint32_t> XvfbDesktop::windowAbove(std::uint32_t window) {
     // The top-level window that holds it: the window manager's frame of a managed window.
     std::uint32_t topLevel = window;
     while (true) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, topLevel), nullptr);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, topLevel), nullptr);
         if (tree == nullptr) {
             return std::nullopt;
         }
@@ -817,13 +820,14 @@ std::optional<std::uint32_t> XvfbDesktop::windowAbove(std::uint32_t window) {
         topLevel = parent;
     }
     const RootRect place = placeOf(window);
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
     if (tree == nullptr) {
         return std::nullopt;
     }
     // The root's children from the bottom of the stack to its top.
-    const std::vector<std::uint32_t> stack(xcb_query_tree_children(tree),
-                                           xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+    const std::vector<std::uint32_t> stack(
+        xcb_query_tree_children(tree), xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
     std::free(tree);
     std::optional<std::uint32_t> above;
     auto at = std::find(stack.begin(), stack.end(), topLevel);
@@ -832,8 +836,8 @@ std::optional<std::uint32_t> XvfbDesktop::windowAbove(std::uint32_t window) {
             continue;
         }
         const RootRect other = placeOf(*sibling);
-        const bool overlaps = other.x < place.right() && place.x < other.right() && other.y < place.bottom() &&
-                              place.y < other.bottom();
+        const bool overlaps = other.x < place.right() && place.x < other.right() &&
+                              other.y < place.bottom() && place.y < other.bottom();
         if (overlaps) {
             above = *sibling;
         }
