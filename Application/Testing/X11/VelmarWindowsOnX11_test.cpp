@@ -45,6 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::showsSomething;
 
 constexpr std::chrono::milliseconds kWindowsDeadline = 20s;
 // The status menu's rows, from its top: "Preferences…", "About Velmar", then a separator.
@@ -231,17 +232,6 @@ protected:
         });
     }
 
-    // Whether a picture shows something: more than one colour.
-    static bool showsSomething(const platform::Bitmap& picture) {
-        std::set<std::uint32_t> colours;
-        for (int row = 0; row < picture.pixelsHigh(); ++row) {
-            for (int column = 0; column < picture.pixelsWide(); ++column) {
-                colours.insert(picture.pixel(column, row));
-            }
-        }
-        return colours.size() >= 2;
-    }
-
     // The tray icon, visible and wider than a sliver; its place on the root.
     testing::RootRect visibleTrayIcon() {
         testing::RootRect place;
@@ -284,25 +274,34 @@ protected:
         return menu;
     }
 
-    // Chooses a row of the open status menu and waits for the window of that title, fully inside the
-    // work area with the window manager's frame; the client window.
-    std::optional<xcb_window_t> choose(const testing::RootRect& menu, int row, const std::string& title) {
-        click(menu.x + menu.width / 2, menu.y + row * kStatusMenuRowHeight + kStatusMenuRowHeight / 2);
-        std::optional<xcb_window_t> window;
-        testing::RootRect framed;
-        const bool placed = velmar->waitUntil(
+    // Waits for the window of that title as a person waits before using it: drawn, on top where it
+    // stays, active with the keyboard; its place on the root then.
+    std::optional<testing::RootRect> settledWindow(const std::string& title,
+                                                   std::optional<xcb_window_t>& window) {
+        std::optional<testing::RootRect> place;
+        velmar->waitUntil(
             [&] {
                 window = x.clientTitled(title);
-                if (!window || !x.viewable(*window)) {
-                    return false;
-                }
-                framed = x.framedPlaceOf(*window);
-                return x.workArea().contains(framed) && showsSomething(x.capture(x.placeOf(*window)));
+                return window && (place = x.settledOnTop(*window)).has_value();
             },
             kWindowsDeadline);
         EXPECT_TRUE(window) << "no window \"" << title << "\": " << whatHappened();
-        EXPECT_TRUE(placed) << "\"" << title << "\" at " << describe(framed) << " is not fully inside "
-                            << describe(x.workArea());
+        EXPECT_TRUE(place) << "\"" << title
+                           << "\" is not drawn on top, active and settled: " << whatHappened();
+        return place;
+    }
+
+    // Chooses a row of the open status menu and waits for the window of that title, ready to use and
+    // fully inside the work area with the window manager's frame; the client window.
+    std::optional<xcb_window_t> choose(const testing::RootRect& menu, int row, const std::string& title) {
+        click(menu.x + menu.width / 2, menu.y + row * kStatusMenuRowHeight + kStatusMenuRowHeight / 2);
+        std::optional<xcb_window_t> window;
+        if (!settledWindow(title, window)) {
+            return std::nullopt;
+        }
+        const testing::RootRect framed = x.framedPlaceOf(*window);
+        EXPECT_TRUE(x.workArea().contains(framed)) << "\"" << title << "\" at " << describe(framed)
+                                                   << " is not fully inside " << describe(x.workArea());
         return window;
     }
 
@@ -474,14 +473,9 @@ TEST_F(VelmarWindowsOnX11Test, TheLibrariesWindowScrollsToTheEndOfTheLastLicence
     // The "Libraries" button: 100 by 30 at (20, 40) from the About view's bottom left.
     click(aboutPlace.x + 70, aboutPlace.bottom() - 55);
     std::optional<xcb_window_t> libraries;
-    const bool opened = velmar->waitUntil(
-        [&] {
-            libraries = x.clientTitled("Libraries");
-            return libraries && x.viewable(*libraries) && showsSomething(x.capture(x.placeOf(*libraries)));
-        },
-        kWindowsDeadline);
-    ASSERT_TRUE(opened) << "no libraries window: " << whatHappened();
-    const testing::RootRect place = x.placeOf(*libraries);
+    const std::optional<testing::RootRect> opened = settledWindow("Libraries", libraries);
+    ASSERT_TRUE(opened);
+    const testing::RootRect place = *opened;
     // The text, beside the scroller (at the right edge), and its last rows.
     const testing::RootRect text{place.x, place.y, place.width - 16, place.height};
     const int lastRows = text.height - 24;
@@ -548,10 +542,11 @@ TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
     const bool offered = velmar->waitUntil(
         [&] {
             onboarding = x.clientTitled("Get started with Velmar");
-            if (!onboarding || !x.viewable(*onboarding)) {
+            std::optional<testing::RootRect> settled;
+            if (!onboarding || !(settled = x.settledOnTop(*onboarding))) {
                 return false;
             }
-            place = x.placeOf(*onboarding);
+            place = *settled;
             const int pageBottom = place.y + place.height - 20;
             const platform::Bitmap title = x.capture({place.x + 230, pageBottom - 228, 400, 28});
             const platform::Bitmap button = x.capture({place.x + 230 + 250, pageBottom - 62, 130, 32});
@@ -738,16 +733,21 @@ protected:
         const testing::RootRect button = sizePopUp(window);
         click(button.x + button.width / 2, button.y + button.height / 2);
         std::optional<testing::RootRect> menu;
-        velmar->waitUntil(
+        const bool open = velmar->waitUntil(
             [&] {
                 auto shown = statusMenu();
                 menu = shown ? std::optional(x.placeOf(*shown)) : std::nullopt;
                 // Shown, and holding the keyboard, as a menu does once it is open.
-                return menu && showsSomething(x.capture(*menu)) && inputFocus() == *shown;
+                return menu && showsSomething(x.capture(*menu)) && inputFocus() == *shown &&
+                       !testing::grabWholeKeyboard(probe, root);
             },
             kWindowsDeadline);
         shot(name);
         EXPECT_TRUE(menu) << "no menu opens: " << whatHappened();
+        EXPECT_TRUE(open) << "the menu is not drawn holding the keyboard: " << whatHappened();
+        if (!open) {
+            return std::nullopt;
+        }
         if (menu) {
             EXPECT_EQ(menu->height, 2 * kStatusMenuRowHeight) << "Full screen, Relative";
             EXPECT_GE(menu->width, button.width) << "as wide as the button";

@@ -17,11 +17,12 @@
 #include <set>
 
 #include "Application/Testing/X11/X11PresenterTest.h"
+#include "Application/Testing/X11/XTestInput.h"
+#include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
 #include "Platform/UI/Controls/StatusBar.h"
 #include "Platform/UI/Controls/StatusItem.h"
-#include "Platform/Render/TextPainter.h"
 #include "Platform/X11UI/StatusMenuWindow.h"
 
 namespace platform::x11ui {
@@ -100,18 +101,7 @@ protected:
         return shown;
     }
     // Whether another client could take the pointer now (nobody holds it).
-    bool pointerIsFree() {
-        auto* reply = xcb_grab_pointer_reply(
-            probe,
-            xcb_grab_pointer(probe, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                             XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-            nullptr);
-        const bool free = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
-        xcb_ungrab_pointer(probe, XCB_CURRENT_TIME);
-        xcb_aux_sync();
-        return free;
-    }
+    bool pointerIsFree() { return velmar::testing::pointerIsFree(probe, root); }
 
     std::shared_ptr<MenuTarget> target = std::make_shared<MenuTarget>();
     std::shared_ptr<ui::StatusItem> item;

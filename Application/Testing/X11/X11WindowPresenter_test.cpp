@@ -482,9 +482,11 @@ TEST_F(X11WindowPresenterTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnd
         [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(native(*panel)); }));
     // On the root the panel's top is at 800 - 500 = 300: the pop-up's middle at (220, 337), the
     // view's at (400, 450), away from where the menu opens.
+    std::optional<std::uint32_t> menuWindow;
     const auto menuFrame = [&]() -> std::optional<Rect> {
         for (const auto& window : app->windows()) {
             if (dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr && window->isVisible()) {
+                menuWindow = presenter->nativeWindow(window->windowNumber());
                 return presenter->nativeFrame(window->windowNumber());
             }
         }
@@ -533,6 +535,11 @@ TEST_F(X11WindowPresenterTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnd
         EXPECT_EQ(popUp->titleOfSelectedItem(), c.chosen);
         EXPECT_FALSE(popUp->menu()->isOpen());
         EXPECT_TRUE(velmar::testing::grabWholeKeyboard(probe, root)) << "the menu still holds the keyboard";
+        // The next click on the pop-up waits, as a person's would, until the closed menu has gone
+        // from the screen: until then it lies over the button and would take the click.
+        EXPECT_TRUE(pumpUntil([&] {
+            return !viewable(*menuWindow) && velmar::testing::pointerIsFree(probe, root);
+        })) << "the closed menu stays on screen";
     }
 }
 

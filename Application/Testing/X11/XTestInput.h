@@ -48,4 +48,21 @@ inline bool grabWholeKeyboard(xcb_connection_t* connection, xcb_window_t root, b
     return granted;
 }
 
+// Whether another client could take the pointer now (nobody holds it): a grab of it for the test's
+// client, given back at once when granted.
+inline bool pointerIsFree(xcb_connection_t* connection, xcb_window_t root) {
+    auto* reply = xcb_grab_pointer_reply(
+        connection,
+        xcb_grab_pointer(connection, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                         XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const bool free = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    if (free) {
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        roundTrip(connection);
+    }
+    return free;
+}
+
 }  // namespace velmar::testing

@@ -69,6 +69,21 @@ std::string describe(const RootRect& rect) {
            ", " + std::to_string(rect.y) + ")";
 }
 
+bool showsSomething(const platform::Bitmap& picture) {
+    if (picture.pixelsWide() == 0 || picture.pixelsHigh() == 0) {
+        return false;
+    }
+    const std::uint32_t first = picture.pixel(0, 0);
+    for (int row = 0; row < picture.pixelsHigh(); ++row) {
+        for (int column = 0; column < picture.pixelsWide(); ++column) {
+            if (picture.pixel(column, row) != first) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::string testClientPath() {
     return VELMAR_X11_CLIENT;
 }
@@ -722,6 +737,112 @@ bool XvfbDesktop::viewable(std::uint32_t window) {
     const bool result = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(reply);
     return result;
+}
+
+std::optional<RootRect> XvfbDesktop::settledOnTop(std::uint32_t window, const Settled& expected) {
+    if (!viewable(window)) {
+        return std::nullopt;
+    }
+    const RootRect before = framedPlaceOf(window);
+    if (!windowManagerCaughtUp(std::chrono::seconds(2))) {
+        return std::nullopt;
+    }
+    const RootRect place = placeOf(window);
+    if (!viewable(window) || framedPlaceOf(window) != before || windowAbove(window)) {
+        return std::nullopt;
+    }
+    if (expected.focused) {
+        auto* focus = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+        const bool holdsTheKeys = focus != nullptr && focus->focus == window;
+        std::free(focus);
+        if (!holdsTheKeys || activeWindow() != window) {
+            return std::nullopt;
+        }
+    }
+    const platform::Bitmap picture = capture(place);
+    const bool drawn = expected.drawn ? expected.drawn(picture) : showsSomething(picture);
+    if (!drawn) {
+        return std::nullopt;
+    }
+    return place;
+}
+
+bool XvfbDesktop::windowManagerCaughtUp(std::chrono::milliseconds timeout) {
+    if (windowManager_ == 0 ||
+        std::find(children_.begin(), children_.end(), windowManager_) == children_.end()) {
+        return true;
+    }
+    if (catchUpWindow_ == 0) {
+        catchUpWindow_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, catchUpWindow_, root_, -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    // The window manager reads what the server sends it in order and answers a request for frame
+    // extents by setting them: once they are set, what came to it before the request is handled.
+    const std::uint32_t extents = atom("_NET_FRAME_EXTENTS");
+    xcb_delete_property(connection_, catchUpWindow_, extents);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = catchUpWindow_;
+    request.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection_);
+    return waitUntil(
+        [&] {
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, catchUpWindow_, extents, XCB_GET_PROPERTY_TYPE_ANY, 0, 4),
+                nullptr);
+            const bool answered = reply != nullptr && reply->type != XCB_ATOM_NONE;
+            std::free(reply);
+            return answered;
+        },
+        timeout);
+}
+
+std::optional<std::uint32_t> XvfbDesktop::windowAbove(std::uint32_t window) {
+    // The top-level window that holds it: the window manager's frame of a managed window.
+    std::uint32_t topLevel = window;
+    while (true) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, topLevel), nullptr);
+        if (tree == nullptr) {
+            return std::nullopt;
+        }
+        const std::uint32_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root_ || parent == XCB_NONE) {
+            break;
+        }
+        topLevel = parent;
+    }
+    const RootRect place = placeOf(window);
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+    if (tree == nullptr) {
+        return std::nullopt;
+    }
+    // The root's children from the bottom of the stack to its top.
+    const std::vector<std::uint32_t> stack(
+        xcb_query_tree_children(tree), xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    std::optional<std::uint32_t> above;
+    auto at = std::find(stack.begin(), stack.end(), topLevel);
+    for (auto sibling = at == stack.end() ? at : std::next(at); sibling != stack.end(); ++sibling) {
+        if (!viewable(*sibling)) {
+            continue;
+        }
+        const RootRect other = placeOf(*sibling);
+        const bool overlaps = other.x < place.right() && place.x < other.right() &&
+                              other.y < place.bottom() && place.y < other.bottom();
+        if (overlaps) {
+            above = *sibling;
+        }
+    }
+    return above;
 }
 
 void XvfbDesktop::startTray(const std::string& edge) {

@@ -33,6 +33,17 @@ struct RootRect {
 };
 std::string describe(const RootRect& rect);
 
+// Whether a picture shows something: more than one colour.
+bool showsSomething(const platform::Bitmap& picture);
+
+// What a window is waited for to show before a person acts on it (XvfbDesktop::settledOnTop).
+struct Settled {
+    // The window manager names it active and it holds the keyboard focus.
+    bool focused = true;
+    // What its picture shows once it is drawn: more than one colour when unset.
+    std::function<bool(const platform::Bitmap& picture)> drawn;
+};
+
 // A private X desktop for one test: its own Xvfb on a free display number (chosen by the server,
 // -displayfd; the first free one of VELMAR_XVFB_DISPLAYS="100-199" when that is set), openbox as
 // the window manager with a configuration of its own, and the clients the
@@ -127,6 +138,19 @@ public:
     // Whether a window is mapped and viewable.
     bool viewable(std::uint32_t window);
 
+    // What a person waits for before acting on a window, seen in one look (for a wait): the window
+    // is viewable; the window manager has done everything asked of it until now (a move or raise
+    // of the window still to come would be done) and the window is where it was before that; no
+    // other window covers any part of it; and it is `expected` (focused, drawn). Its place on the
+    // root when all of that holds.
+    std::optional<RootRect> settledOnTop(std::uint32_t window, const Settled& expected = {});
+    // Whether the window manager has handled everything the server sent it before this call (it
+    // answers a request of the desktop's own within `timeout`); true without a window manager.
+    bool windowManagerCaughtUp(std::chrono::milliseconds timeout);
+    // The topmost window that covers part of `window` on the screen (another top-level window
+    // stacked above the one that holds it); nothing when none does.
+    std::optional<std::uint32_t> windowAbove(std::uint32_t window);
+
     // The X server's pixmap memory held for the clients of a process (X-Resource): their pixmaps,
     // and the off-screen copies of their windows while any client redirects them (the server counts
     // a window's copy with the window's owner, not with the client that asked for it). Nothing when
@@ -183,6 +207,9 @@ private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
     std::optional<std::uint32_t> trayWindow_;
+    // An unmapped window of the desktop's own whose frame extents the window manager is asked for,
+    // to tell when it has caught up.
+    std::uint32_t catchUpWindow_ = 0;
     // How many times each root property has been given a value, as far as events have been read.
     std::map<std::uint32_t, int> rootPropertySets_;
 };
