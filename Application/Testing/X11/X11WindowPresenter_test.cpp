@@ -898,8 +898,10 @@ TEST_F(X11WindowPresenterTest, AManagedWindowShownAgainComesToTheFrontAndTakesTh
     // In front, viewable and holding the keyboard; each of the other windows shown is below it.
     const auto inFront = [&](const std::shared_ptr<ui::Window>& window,
                              const std::vector<std::shared_ptr<ui::Window>>& others) {
+        // Active for the window manager too: the title a person reads as the active one is the
+        // window the keys go to.
         if (!presenter->nativeWindow(window->windowNumber()) || !viewable(native(*window)) ||
-            inputFocus() != native(*window)) {
+            inputFocus() != native(*window) || x.activeWindow() != native(*window)) {
             return false;
         }
         return std::all_of(others.begin(), others.end(),
