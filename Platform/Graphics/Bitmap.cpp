@@ -45,6 +45,12 @@ bool Bitmap::operator==(const Bitmap& other) const {
     if (!pixels_ && !other.pixels_) {
         return fill_ == other.fill_;
     }
+    if (pixels_ == other.pixels_) {
+        return true;  // copies of one image share its pixels
+    }
+    if (pixels_ && other.pixels_) {
+        return *pixels_ == *other.pixels_;
+    }
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             if (pixel(x, y) != other.pixel(x, y)) {

@@ -30,6 +30,8 @@ public:
     // The colour of a flat image; for an image made from pixels, its top-left pixel.
     std::uint32_t fillColor() const { return fill_; }
     bool hasPixelBuffer() const { return pixels_ != nullptr; }
+    // The pixels row by row (pixelsWide a row, straight ARGB), when the image has a pixel buffer.
+    const std::uint32_t* pixelData() const { return pixels_ ? pixels_->data() : nullptr; }
 
     // Same size and same pixels; names do not count.
     bool operator==(const Bitmap& other) const;

@@ -1144,5 +1144,57 @@ TEST_F(X11WindowPresenterTest, TheServerPaintsNothingOfItsOwnInAWindowBeforeOrUn
     }
 }
 
+// The switcher's preview is set again at each showing from a fresh capture of the same window, most
+// often with the pixels it shows already: that must not draw the whole picture a second time.
+TEST_F(X11WindowPresenterTest, ALayerOrViewGivenWhatItHasAlreadyIsNotDrawnAgain) {
+    auto panel = makeWindow(Rect(0, 0, 100, 100), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    const auto picture = [](std::uint32_t argb) {
+        return platform::Bitmap::fromPixels(8, 8, std::vector<std::uint32_t>(64, argb), "capture");
+    };
+    auto preview = std::make_shared<ui::View>(Rect(50, 50, 40, 40));
+    preview->setWantsLayer(true);
+    preview->layer()->setContents(picture(0xFF00FF00));
+    panel->contentView()->addSubview(preview);
+    panel->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 70, 30) == 0x00FF00u; }));
+    const int number = panel->windowNumber();
+    dispatch::advance(dispatch::seconds(0.1));
+    const int renders = presenter->renderCount(number);
+
+    struct Case {
+        const char* name;
+        std::function<void()> setAgain;
+    };
+    const Case cases[] = {
+        {"the same pixels in a picture of their own",
+         [&] { preview->layer()->setContents(picture(0xFF00FF00)); }},
+        {"the same picture", [&] { preview->layer()->setContents(preview->layer()->contents()); }},
+        {"the same gravity",
+         [&] { preview->layer()->setContentsGravity(preview->layer()->contentsGravity()); }},
+        {"the same background",
+         [&] { square->layer()->setBackgroundColor(square->layer()->backgroundColor()); }},
+        {"the same frame", [&] { preview->layer()->setFrame(preview->layer()->frame()); }},
+        {"shown while shown", [&] { preview->setHidden(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t generation = ui::displayGeneration();
+        c.setAgain();
+        EXPECT_EQ(ui::displayGeneration(), generation);
+        dispatch::advance(dispatch::seconds(0.1));
+        EXPECT_EQ(presenter->renderCount(number), renders);
+    }
+
+    // Other pixels are a change, drawn once.
+    preview->layer()->setContents(picture(0xFF0000FF));
+    dispatch::advance(dispatch::seconds(0.1));
+    EXPECT_EQ(presenter->renderCount(number), renders + 1);
+    EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 70, 30) == 0x0000FFu; }));
+}
+
 }  // namespace
 }  // namespace platform::x11ui

@@ -39,12 +39,18 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(std::string name) {
+        if (name_ == name) {
+            return;
+        }
         displayMayHaveChanged();
         name_ = std::move(name);
     }
 
     Rect frame() const { return frame_; }
     void setFrame(Rect frame) {
+        if (frame_ == frame) {
+            return;
+        }
         displayMayHaveChanged();
         frame_ = frame;
     }
@@ -53,27 +59,42 @@ public:
 
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<Color> color) {
+        if (backgroundColor_ == color) {
+            return;
+        }
         displayMayHaveChanged();
         backgroundColor_ = color;
     }
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius) {
+        if (cornerRadius_ == radius) {
+            return;
+        }
         displayMayHaveChanged();
         cornerRadius_ = radius;
     }
     double borderWidth() const { return borderWidth_; }
     void setBorderWidth(double width) {
+        if (borderWidth_ == width) {
+            return;
+        }
         displayMayHaveChanged();
         borderWidth_ = width;
     }
     // Opaque black unless set.
     const std::optional<Color>& borderColor() const { return borderColor_; }
     void setBorderColor(std::optional<Color> color) {
+        if (borderColor_ == color) {
+            return;
+        }
         displayMayHaveChanged();
         borderColor_ = color;
     }
     bool masksToBounds() const { return masksToBounds_; }
     void setMasksToBounds(bool masks) {
+        if (masksToBounds_ == masks) {
+            return;
+        }
         displayMayHaveChanged();
         masksToBounds_ = masks;
     }
@@ -81,28 +102,44 @@ public:
     // The image the layer shows (a bitmap, the platform's CGImage); none shows nothing.
     const std::optional<platform::Bitmap>& contents() const { return contents_; }
     void setContents(std::optional<platform::Bitmap> contents) {
-        displayMayHaveChanged();
+        // The same picture again (a stream delivering what it delivered before) changes nothing
+        // drawn: it is kept, for its name, without counting a change.
+        if (contents_ != contents) {
+            displayMayHaveChanged();
+        }
         contents_ = std::move(contents);
     }
     ContentsGravity contentsGravity() const { return contentsGravity_; }
     void setContentsGravity(ContentsGravity gravity) {
+        if (contentsGravity_ == gravity) {
+            return;
+        }
         displayMayHaveChanged();
         contentsGravity_ = gravity;
     }
     // Pixels of the contents per point.
     double contentsScale() const { return contentsScale_; }
     void setContentsScale(double scale) {
+        if (contentsScale_ == scale) {
+            return;
+        }
         displayMayHaveChanged();
         contentsScale_ = scale;
     }
 
     double opacity() const { return opacity_; }
     void setOpacity(double opacity) {
+        if (opacity_ == opacity) {
+            return;
+        }
         displayMayHaveChanged();
         opacity_ = opacity;
     }
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) {
+        if (hidden_ == hidden) {
+            return;
+        }
         displayMayHaveChanged();
         hidden_ = hidden;
     }
@@ -110,26 +147,41 @@ public:
     // Shadow: opaque black, offset (0, -3), radius 3 unless set; visible when its opacity is not 0.
     const std::optional<Color>& shadowColor() const { return shadowColor_; }
     void setShadowColor(std::optional<Color> color) {
+        if (shadowColor_ == color) {
+            return;
+        }
         displayMayHaveChanged();
         shadowColor_ = color;
     }
     Size shadowOffset() const { return shadowOffset_; }
     void setShadowOffset(Size offset) {
+        if (shadowOffset_ == offset) {
+            return;
+        }
         displayMayHaveChanged();
         shadowOffset_ = offset;
     }
     double shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(double radius) {
+        if (shadowRadius_ == radius) {
+            return;
+        }
         displayMayHaveChanged();
         shadowRadius_ = radius;
     }
     double shadowOpacity() const { return shadowOpacity_; }
     void setShadowOpacity(double opacity) {
+        if (shadowOpacity_ == opacity) {
+            return;
+        }
         displayMayHaveChanged();
         shadowOpacity_ = opacity;
     }
     const std::optional<Path>& shadowPath() const { return shadowPath_; }
     void setShadowPath(std::optional<Path> path) {
+        if (shadowPath_ == path) {
+            return;
+        }
         displayMayHaveChanged();
         shadowPath_ = std::move(path);
     }

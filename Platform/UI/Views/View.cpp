@@ -366,6 +366,9 @@ void View::setWindowOfContentView(const std::shared_ptr<Window>& window) {
 // ---- Appearance
 
 void View::setHidden(bool hidden) {
+    if (hidden_ == hidden) {
+        return;
+    }
     displayMayHaveChanged();
     hidden_ = hidden;
 }
