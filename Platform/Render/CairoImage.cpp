@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -98,14 +99,40 @@ cairo_surface_t* surfaceFromBitmap(const Bitmap& image, std::string* error) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
+    // An opaque pixel is the same premultiplied, a transparent one is all zero: most pictures (window
+    // captures) are opaque throughout, and their rows are copied as they are.
+    const auto premultiplied = [](std::uint32_t argb) -> std::uint32_t {
+        const std::uint32_t a = argb >> 24;
+        if (a == 0xFF) {
+            return argb;
+        }
+        if (a == 0) {
+            return 0;
+        }
+        auto premultiply = [a](std::uint32_t channel) { return (channel * a + 127) / 255; };
+        return (a << 24) | (premultiply((argb >> 16) & 0xFF) << 16) | (premultiply((argb >> 8) & 0xFF) << 8) |
+               premultiply(argb & 0xFF);
+    };
+    const std::uint32_t* pixels = image.pixelData();
+    const std::uint32_t flat = premultiplied(image.fillColor());
+    const auto rowWidth = static_cast<std::size_t>(width);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t argb = image.pixel(x, y);
-            std::uint32_t a = argb >> 24;
-            auto premultiply = [a](std::uint32_t channel) { return (channel * a + 127) / 255; };
-            row[x] = (a << 24) | (premultiply((argb >> 16) & 0xFF) << 16) |
-                     (premultiply((argb >> 8) & 0xFF) << 8) | premultiply(argb & 0xFF);
+        if (pixels == nullptr) {
+            std::fill(row, row + rowWidth, flat);
+            continue;
+        }
+        const std::uint32_t* source = pixels + static_cast<std::size_t>(y) * rowWidth;
+        std::uint32_t alphas = 0xFF000000;
+        for (std::size_t x = 0; x < rowWidth; ++x) {
+            alphas &= source[x];
+        }
+        if ((alphas & 0xFF000000) == 0xFF000000) {
+            std::memcpy(row, source, rowWidth * sizeof(std::uint32_t));
+            continue;
+        }
+        for (std::size_t x = 0; x < rowWidth; ++x) {
+            row[x] = premultiplied(source[x]);
         }
     }
     cairo_surface_mark_dirty(surface);

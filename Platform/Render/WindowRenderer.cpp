@@ -221,7 +221,9 @@ private:
         Rect device = mapping.rect(rect);
         double radius = layer.cornerRadius() * scale_;
         if (layer.shadowOpacity() > 0 && layer.shadowColor()) {
-            drawShadow(layer, rect, mapping);
+            const bool opaqueBackground =
+                layer.backgroundColor() && layer.backgroundColor()->alphaComponent() >= 1;
+            drawShadow(layer, rect, mapping, opaqueBackground ? coveredPixels(device, radius) : Rect());
         }
         if (layer.backgroundColor() && layer.backgroundColor()->alphaComponent() > 0) {
             setColor(cr_, *layer.backgroundColor());
@@ -243,7 +245,44 @@ private:
         }
     }
 
-    void drawShadow(const ui::Layer& layer, Rect rect, const Mapping& mapping) {
+    // The whole pixels inside a rectangle with rounded corners: a fill of it covers each of them
+    // entirely, so an opaque fill leaves nothing of what was there before.
+    static Rect coveredPixels(Rect device, double radius) {
+        radius = std::clamp(radius, 0.0, std::min(device.width(), device.height()) / 2);
+        const double left = std::ceil(device.minX() + radius);
+        const double top = std::ceil(device.minY() + radius);
+        const double right = std::floor(device.maxX() - radius);
+        const double bottom = std::floor(device.maxY() - radius);
+        if (!(right > left && bottom > top) || !std::isfinite(right - left) || !std::isfinite(bottom - top)) {
+            return Rect();
+        }
+        return Rect(left, top, right - left, bottom - top);
+    }
+
+    // The shadow is drawn around `covered` (pixels that the layer's opaque background covers right
+    // after, which nothing of the shadow would show through): a large layer's shadow is then a ring,
+    // not six fills over the whole layer.
+    void drawShadow(const ui::Layer& layer, Rect rect, const Mapping& mapping, Rect covered) {
+        cairo_save(cr_);
+        if (!covered.isEmpty()) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+            x1 = std::floor(std::min(x1, covered.minX()));
+            y1 = std::floor(std::min(y1, covered.minY()));
+            x2 = std::ceil(std::max(x2, covered.maxX()));
+            y2 = std::ceil(std::max(y2, covered.maxY()));
+            cairo_new_path(cr_);
+            cairo_rectangle(cr_, x1, y1, x2 - x1, y2 - y1);
+            cairo_rectangle(cr_, covered.minX(), covered.minY(), covered.width(), covered.height());
+            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_clip(cr_);
+            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        }
+        drawShadowSteps(layer, rect, mapping);
+        cairo_restore(cr_);
+    }
+
+    void drawShadowSteps(const ui::Layer& layer, Rect rect, const Mapping& mapping) {
         Mapping shifted = mapping;
         shifted.tx += layer.shadowOffset().width * scale_;
         shifted.ty += (mapping.yDown ? layer.shadowOffset().height : -layer.shadowOffset().height) * scale_;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Graphemes.h"
+#include "Platform/Render/CairoImage.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Controls/Button.h"
@@ -183,6 +184,107 @@ TEST_F(WindowRendererTest, AShadowIsItsStepsLaidOverOneAnother) {
     cairo_surface_destroy(expected);
     EXPECT_EQ(differing, 0);
     EXPECT_LT(darkest, 160) << "no shadow drawn";
+}
+
+// A picture goes to cairo premultiplied, opaque rows as they are: every kind of row and a flat picture
+// give each pixel its channels times its alpha, rounded.
+TEST(CairoImageTest, APictureIsPremultipliedPixelByPixelWhateverItsRows) {
+    const std::vector<std::uint32_t> rows[] = {
+        {0xFF102030, 0xFFFFFFFF, 0xFF000000, 0xFF7F8081},  // opaque throughout
+        {0x00FFFFFF, 0x00000000, 0x00123456, 0x00FF0000},  // transparent throughout
+        {0x80FF8040, 0xFF102030, 0x01FFFFFF, 0x00ABCDEF},  // mixed
+        {0xFE808080, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},  // one pixel short of opaque
+    };
+    std::vector<std::uint32_t> pixels;
+    for (const auto& row : rows) {
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    }
+    const auto premultiplied = [](std::uint32_t argb) {
+        const std::uint32_t a = argb >> 24;
+        const auto channel = [&](int shift) { return (((argb >> shift) & 0xFF) * a + 127) / 255 << shift; };
+        return (a << 24) | channel(16) | channel(8) | channel(0);
+    };
+    const Bitmap pictures[] = {Bitmap::fromPixels(4, 4, pixels), Bitmap(4, 4, 0x80FF8040),
+                               Bitmap(4, 4, 0xFF336699)};
+    for (const Bitmap& picture : pictures) {
+        SCOPED_TRACE(picture.description());
+        cairo_surface_t* surface = surfaceFromBitmap(picture);
+        ASSERT_NE(surface, nullptr);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x],
+                          premultiplied(picture.pixel(x, y)))
+                    << x << ", " << y;
+            }
+        }
+        cairo_surface_destroy(surface);
+    }
+}
+
+// A layer's opaque background covers its own shadow wherever it lies over it: the shadow drawn only
+// around the background gives the very pixels of the shadow drawn whole and covered by it.
+TEST_F(WindowRendererTest, AShadowUnderAnOpaqueBackgroundShowsAsIfDrawnWhole) {
+    struct Case {
+        const char* name;
+        Rect frame;
+        double cornerRadius;
+        bool alongPath;
+        double scale;
+    };
+    const Case cases[] = {
+        {"a rectangle at whole points", Rect(20, 30, 120, 80), 0, false, 1},
+        {"rounded, between pixels", Rect(20.5, 30.25, 120.3, 80.6), 6, false, 1},
+        {"along its path", Rect(20.5, 30.25, 120, 80), 0, true, 1},
+        {"along its path, twice the pixels", Rect(20.25, 30.5, 120, 80), 2, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shadowed = [&](ui::Layer& layer) {
+            layer.setCornerRadius(c.cornerRadius);
+            layer.setShadowColor(Color::black());
+            layer.setShadowOpacity(0.24);
+            layer.setShadowRadius(4);
+            layer.setShadowOffset(Size{0, 2});
+            if (c.alongPath) {
+                layer.setShadowPath(ui::Path::roundedRect(Rect({0, 0}, c.frame.size), 2, 2));
+            }
+        };
+        const auto picture = [&](bool backgroundOfItsOwn) {
+            auto window = std::make_shared<ui::Window>(Rect(0, 0, 200, 150), ui::style::borderless);
+            window->setBackgroundColor(Color::rgb(0.3, 0.5, 0.7));
+            auto view = std::make_shared<ui::View>(c.frame);
+            view->setWantsLayer(true);
+            shadowed(*view->layer());
+            window->contentView()->addSubview(view);
+            auto background = view;
+            if (!backgroundOfItsOwn) {
+                // The same background on a layer of its own, over the whole shadow.
+                background = std::make_shared<ui::View>(c.frame);
+                background->setWantsLayer(true);
+                background->layer()->setCornerRadius(c.cornerRadius);
+                window->contentView()->addSubview(background);
+            }
+            background->layer()->setBackgroundColor(Color::rgb(0.95, 0.95, 0.9));
+            return renderWindow(*window, RenderOptions{c.scale});
+        };
+        const auto ringOnly = picture(true);
+        const auto whole = picture(false);
+        ASSERT_TRUE(ringOnly && whole);
+        ASSERT_EQ(ringOnly->pixelsWide(), whole->pixelsWide());
+        int differing = 0;
+        for (int y = 0; y < whole->pixelsHigh(); ++y) {
+            for (int x = 0; x < whole->pixelsWide(); ++x) {
+                differing += ringOnly->pixel(x, y) != whole->pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        // The shadow is there, below the layer (y down from the top).
+        const int belowX = static_cast<int>((c.frame.midX()) * c.scale);
+        const int belowY = static_cast<int>((150 - c.frame.minY() + 1) * c.scale);
+        EXPECT_NE(ringOnly->pixel(belowX, belowY), whole->pixel(2, 2)) << "no shadow drawn";
+    }
 }
 
 TEST_F(WindowRendererTest, UnderlinedTextDrawsBelowItsGlyphs) {
