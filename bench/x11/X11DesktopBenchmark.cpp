@@ -24,7 +24,9 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -428,19 +430,55 @@ struct CpuUse {
 };
 
 // Velmar's log, read as it grows: when its window store had taken `expected` windows (each named
-// once, by its window number, on a debug line as it is added).
+// once, by its window number, on a debug line as it is added). The log is read from a descriptor
+// kept open, which follows the file when Velmar rotates it; then the new file is read.
 class StoreWatch {
 public:
     StoreWatch(std::filesystem::path log, std::size_t expected) : log_(std::move(log)), expected_(expected) {}
+    ~StoreWatch() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    StoreWatch(const StoreWatch&) = delete;
+    StoreWatch& operator=(const StoreWatch&) = delete;
     void sample(StartClock::time_point now) {
         if (complete_) {
             return;
         }
-        std::ifstream file(log_, std::ios::binary);
-        file.seekg(static_cast<std::streamoff>(offset_));
-        std::string chunk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        offset_ += chunk.size();
-        pending_ += chunk;
+        for (int turn = 0; turn < 2; ++turn) {
+            if (descriptor_ < 0) {
+                descriptor_ = ::open(log_.c_str(), O_RDONLY | O_CLOEXEC);
+                if (descriptor_ < 0) {
+                    return;
+                }
+            }
+            readToEnd();
+            // Rotated: the file of that name is another one now.
+            struct stat named {};
+            struct stat held {};
+            if (::stat(log_.c_str(), &named) != 0 || ::fstat(descriptor_, &held) != 0 ||
+                (named.st_ino == held.st_ino && named.st_dev == held.st_dev)) {
+                break;
+            }
+            ::close(descriptor_);
+            descriptor_ = -1;
+            pending_.clear();
+        }
+        if (windows_.size() >= expected_) {
+            complete_ = now;
+        }
+    }
+    std::optional<StartClock::time_point> complete() const { return complete_; }
+    std::size_t count() const { return windows_.size(); }
+
+private:
+    void readToEnd() {
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = ::read(descriptor_, buffer, sizeof buffer)) > 0) {
+            pending_.append(buffer, static_cast<std::size_t>(got));
+        }
         std::size_t start = 0;
         for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1) {
             const std::string_view line(pending_.data() + start, end - start);
@@ -452,18 +490,12 @@ public:
             }
         }
         pending_.erase(0, start);
-        if (windows_.size() >= expected_) {
-            complete_ = now;
-        }
     }
-    std::optional<StartClock::time_point> complete() const { return complete_; }
-    std::size_t count() const { return windows_.size(); }
 
-private:
     static constexpr std::string_view kLabel = "windowID: ";
     std::filesystem::path log_;
     std::size_t expected_;
-    std::size_t offset_ = 0;
+    int descriptor_ = -1;
     std::string pending_;
     std::set<std::string> windows_;
     std::optional<StartClock::time_point> complete_;
