@@ -368,6 +368,10 @@ void X11WindowPresenter::reconnect() {
     }
     lost_ = false;
     watchingActiveWindow_ = false;
+    {
+        const std::lock_guard lock(handOverMutex_);
+        handOverWindow_ = XCB_NONE;
+    }
     activeBeforeRequest_.reset();
     handedOver_ = false;
     swallowedButton_ = 0;
@@ -448,9 +452,14 @@ void X11WindowPresenter::present() {
         anyShown = true;
         Surface& surface = surfaceFor(window);
         if (surface.hideBy) {
-            // Shown again before it went: it takes the focus again.
+            // Shown again before it went: it takes the focus again. Gone already where the events
+            // are read, it is mapped again with its next picture.
             surface.hideBy.reset();
             surface.focused = false;
+            if (!keepOnHandOver(surface.id)) {
+                surface.mapped = false;
+                surface.viewable = false;
+            }
         }
         if (!surface.mapped && !surface.overrideRedirect && !isOnAMonitor(*window)) {
             // Not placed yet: what showing it set off (a page that moves it once it appears) runs
@@ -581,6 +590,9 @@ bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
             }
             // The window manager may have made the chosen window active already.
             surface.hideBy = handedOver_ ? now : now + options_.focusHandOverWait;
+            if (!handedOver_) {
+                unmapOnHandOver(surface.id);
+            }
         }
         if (now < *surface.hideBy) {
             return false;
@@ -588,6 +600,7 @@ bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
     }
     surface.hideBy.reset();
     surface.settleBy.reset();
+    keepOnHandOver(surface.id);
     releaseGrab(surface);
     xcb_unmap_window(connection_, surface.id);
     surface.mapped = false;
@@ -622,30 +635,80 @@ void X11WindowPresenter::watchForHandOver() {
     handedOver_ = false;
 }
 
+std::uint32_t X11WindowPresenter::activeWindowOf(unsigned int request) {
+    auto* reply = xcb_get_property_reply(connection_, xcb_get_property_cookie_t{request}, nullptr);
+    std::uint32_t window = XCB_NONE;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+        window = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    return window;
+}
+
 bool X11WindowPresenter::anotherWindowIsActive() {
-    const auto activeWindow = [this](xcb_get_property_cookie_t cookie) -> std::uint32_t {
-        auto* reply = xcb_get_property_reply(connection_, cookie, nullptr);
-        std::uint32_t window = XCB_NONE;
-        if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
-            window = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        }
-        std::free(reply);
-        return window;
-    };
     if (activeBeforeRequest_) {
-        activeBefore_ = activeWindow(xcb_get_property_cookie_t{*activeBeforeRequest_});
+        activeBefore_ = activeWindowOf(*activeBeforeRequest_);
         activeBeforeRequest_.reset();
     }
     // A window manager may name no window active on the way from one window to the next, or while
     // a window it does not manage holds the keyboard: whatever it names after that was made active
     // since, the window that was active before too.
-    const std::uint32_t now =
-        activeWindow(xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1));
+    const std::uint32_t now = activeWindowOf(
+        xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1).sequence);
     if (now == XCB_NONE) {
         activeBefore_ = XCB_NONE;
         return false;
     }
     return now != activeBefore_;
+}
+
+void X11WindowPresenter::unmapOnHandOver(std::uint32_t id) {
+    if (activeBeforeRequest_) {
+        activeBefore_ = activeWindowOf(*activeBeforeRequest_);
+        activeBeforeRequest_.reset();
+    }
+    const std::lock_guard lock(handOverMutex_);
+    handOverWindow_ = id;
+    handOverActiveBefore_ = activeBefore_;
+}
+
+bool X11WindowPresenter::keepOnHandOver(std::uint32_t id) {
+    const std::lock_guard lock(handOverMutex_);
+    if (handOverWindow_ != id) {
+        return false;
+    }
+    handOverWindow_ = XCB_NONE;
+    return true;
+}
+
+void X11WindowPresenter::readHandOver(const void* raw) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) {
+        return;
+    }
+    const auto* property = static_cast<const xcb_property_notify_event_t*>(raw);
+    if (property->window != root_ || property->atom != atoms_->netActiveWindow) {
+        return;
+    }
+    // The window a person chose is in front: the switcher goes now, whatever the program's main
+    // thread is busy with (the events it reads wait for its next turn, and the look after them for
+    // a frame). Read as in anotherWindowIsActive.
+    const std::lock_guard lock(handOverMutex_);
+    if (handOverWindow_ == XCB_NONE) {
+        return;
+    }
+    const std::uint32_t now = activeWindowOf(
+        xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1).sequence);
+    if (now == XCB_NONE) {
+        handOverActiveBefore_ = XCB_NONE;
+        return;
+    }
+    if (now == handOverActiveBefore_) {
+        return;
+    }
+    xcb_unmap_window(connection_, handOverWindow_);
+    xcb_flush(connection_);
+    handOverWindow_ = XCB_NONE;
 }
 
 void X11WindowPresenter::lookAgainOnChange(std::uint64_t generation) {
@@ -1342,6 +1405,7 @@ bool X11WindowPresenter::pressClosesPopup(int rootX, int rootY) {
 }
 
 void X11WindowPresenter::destroy(Surface& surface) {
+    keepOnHandOver(surface.id);
     surface.picture.reset();
     if (surface.target != nullptr) {
         cairo_surface_finish(surface.target);
@@ -1425,7 +1489,11 @@ Point X11WindowPresenter::locationInWindow(const Surface& surface, int x, int y)
 
 bool X11WindowPresenter::processEvents(std::chrono::milliseconds wait) {
     return x11::pumpEvents(
-        connection_, wait, [this](const void* event) { handle(event); },
+        connection_, wait,
+        [this](const void* event) {
+            readHandOver(event);
+            handle(event);
+        },
         [this] { return checkConnection(); });
 }
 
@@ -1448,6 +1516,7 @@ void X11WindowPresenter::startEventThread() {
                 });
                 return;
             }
+            readHandOver(raw);
             std::shared_ptr<xcb_generic_event_t> event(raw, std::free);
             source->signal([weak, event] {
                 if (auto self = weak.lock()) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -259,6 +260,16 @@ private:
     // After the root's active window changed: whether the window manager now names a window
     // active other than the one active when the wait began.
     bool anotherWindowIsActive();
+    // The window named in the answer to a request for the root's _NET_ACTIVE_WINDOW; none when it
+    // names none.
+    std::uint32_t activeWindowOf(unsigned int request);
+    // The X window `id` (a window kept on screen until the hand-over) is unmapped where the events
+    // are read, as soon as the window manager makes another window active.
+    void unmapOnHandOver(std::uint32_t id);
+    // Whether `id` was still waiting for the hand-over (it is no longer): false when it is gone.
+    bool keepOnHandOver(std::uint32_t id);
+    // On the thread that reads the events (or the pump's), before the event is handled.
+    void readHandOver(const void* event);
     // Whether the root's changes of the active window reach this connection.
     void watchActiveWindow(bool watch);
     // Follows the active window from now on, for a window that takes the keyboard and will hand
@@ -351,6 +362,11 @@ private:
     std::uint32_t activeBefore_ = 0;
     // The window manager made another window active since the watch began.
     bool handedOver_ = false;
+    // The X window waiting to be unmapped at the hand-over, and the window active when it began
+    // to wait: shared with the thread that reads the events.
+    std::mutex handOverMutex_;
+    std::uint32_t handOverWindow_ = 0;
+    std::uint32_t handOverActiveBefore_ = 0;
     // The time of the last key or button event the server reported: activations made for the
     // person's input carry it.
     std::uint32_t lastInputTime_ = 0;

@@ -24,7 +24,9 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,9 +35,11 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -378,6 +382,10 @@ BENCHMARK(TitleStorm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 // (one client, or 50 clients of N/50 windows). "Settled": Velmar has used no CPU for three seconds
 // (longer than its last delayed re-read of an application's windows, two seconds after it is seen);
 // the time reported is until its last CPU use, from /proc, with its CPU seconds (cpu_s).
+// Its CPU use goes on after a person sees every window: an application's windows are read again at
+// 0.01, 0.5, 1.0 and 2.0 s after each activation. What a person sees is counted too, where the
+// windows arrive: listed_s, when every window is in Velmar's window store (its log says so at debug
+// level, which these runs use), and listed_after_wm_s, that against the window manager's last CPU use.
 //
 //   VelmarStartToSettled/present/N[/clients]
 //       the windows open and the window manager done with them (it gave each its place and focus
@@ -421,14 +429,90 @@ struct CpuUse {
     double used() const { return seen - first; }
 };
 
+// Velmar's log, read as it grows: when its window store had taken `expected` windows (each named
+// once, by its window number, on a debug line as it is added). The log is read from a descriptor
+// kept open, which follows the file when Velmar rotates it; then the new file is read.
+class StoreWatch {
+public:
+    StoreWatch(std::filesystem::path log, std::size_t expected) : log_(std::move(log)), expected_(expected) {}
+    ~StoreWatch() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    StoreWatch(const StoreWatch&) = delete;
+    StoreWatch& operator=(const StoreWatch&) = delete;
+    void sample(StartClock::time_point now) {
+        if (complete_) {
+            return;
+        }
+        for (int turn = 0; turn < 2; ++turn) {
+            if (descriptor_ < 0) {
+                descriptor_ = ::open(log_.c_str(), O_RDONLY | O_CLOEXEC);
+                if (descriptor_ < 0) {
+                    return;
+                }
+            }
+            readToEnd();
+            // Rotated: the file of that name is another one now.
+            struct stat named {};
+            struct stat held {};
+            if (::stat(log_.c_str(), &named) != 0 || ::fstat(descriptor_, &held) != 0 ||
+                (named.st_ino == held.st_ino && named.st_dev == held.st_dev)) {
+                break;
+            }
+            ::close(descriptor_);
+            descriptor_ = -1;
+            pending_.clear();
+        }
+        if (windows_.size() >= expected_) {
+            complete_ = now;
+        }
+    }
+    std::optional<StartClock::time_point> complete() const { return complete_; }
+    std::size_t count() const { return windows_.size(); }
+
+private:
+    void readToEnd() {
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = ::read(descriptor_, buffer, sizeof buffer)) > 0) {
+            pending_.append(buffer, static_cast<std::size_t>(got));
+        }
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string_view line(pending_.data() + start, end - start);
+            const auto at = line.find(kLabel);
+            if (line.find("Adding window to store") != std::string_view::npos &&
+                at != std::string_view::npos) {
+                const auto number = line.substr(at + kLabel.size());
+                windows_.emplace(number.substr(0, number.find(',')));
+            }
+        }
+        pending_.erase(0, start);
+    }
+
+    static constexpr std::string_view kLabel = "windowID: ";
+    std::filesystem::path log_;
+    std::size_t expected_;
+    int descriptor_ = -1;
+    std::string pending_;
+    std::set<std::string> windows_;
+    std::optional<StartClock::time_point> complete_;
+};
+
 // Samples until every watched process has used no CPU for `quiet`; false at the deadline.
 bool waitUntilQuiet(std::vector<CpuUse*> watched,
                     std::chrono::milliseconds quiet,
-                    std::chrono::seconds timeout) {
+                    std::chrono::seconds timeout,
+                    StoreWatch* store = nullptr) {
     const auto deadline = StartClock::now() + timeout;
     while (StartClock::now() < deadline) {
         std::this_thread::sleep_for(20ms);
         const auto now = StartClock::now();
+        if (store != nullptr) {
+            store->sample(now);
+        }
         bool allQuiet = true;
         for (CpuUse* use : watched) {
             use->sample(now);
@@ -470,11 +554,13 @@ struct StartFolder {
     }
 };
 
-std::unique_ptr<velmar::testing::VelmarProcess> startVelmar(const XvfbDesktop& x, const StartFolder& folder) {
+std::unique_ptr<velmar::testing::VelmarProcess> startVelmar(const XvfbDesktop& x,
+                                                            const StartFolder& folder,
+                                                            const char* defaultLevel) {
     const char* level = std::getenv("VELMAR_BENCH_LOG_LEVEL");
     auto velmar = velmar::bench::startBenchVelmar(
         x, folder.path,
-        std::string(R"({"NotFirstLaunch": true, "log.level": ")") + (level ? level : "info") + R"("})");
+        std::string(R"({"NotFirstLaunch": true, "log.level": ")") + (level ? level : defaultLevel) + R"("})");
     if (!velmar->started()) {
         throw std::runtime_error("Velmar did not start");
     }
@@ -489,7 +575,7 @@ void startToSettled(benchmark::State& state, bool arriving, int windows, int cli
         StartClock::time_point start;
         std::optional<CpuUse> manager;
         if (arriving) {
-            velmar = startVelmar(x, folder);
+            velmar = startVelmar(x, folder, "debug");
             CpuUse idle(velmar->pid(), StartClock::now());
             if (!waitUntilQuiet({&idle}, kSettledQuiet, kSettleTimeout)) {
                 state.SkipWithError("Velmar did not settle on the empty desktop");
@@ -514,14 +600,19 @@ void startToSettled(benchmark::State& state, bool arriving, int windows, int cli
             state.counters["wm_after_listed_s"] =
                 std::chrono::duration<double>(placing.lastChange - listed).count();
             start = StartClock::now();
-            velmar = startVelmar(x, folder);
+            velmar = startVelmar(x, folder, "info");
         }
         CpuUse use(velmar->pid(), start);
         std::vector<CpuUse*> watched{&use};
         if (manager) {
             watched.push_back(&*manager);
         }
-        if (!waitUntilQuiet(watched, kSettledQuiet, kSettleTimeout) || !velmar->running()) {
+        std::optional<StoreWatch> store;
+        if (arriving) {
+            store.emplace(folder.path / "Velmar.log", static_cast<std::size_t>(windows));
+        }
+        if (!waitUntilQuiet(watched, kSettledQuiet, kSettleTimeout, store ? &*store : nullptr) ||
+            !velmar->running()) {
             state.SkipWithError("Velmar did not settle");
             return;
         }
@@ -535,6 +626,15 @@ void startToSettled(benchmark::State& state, bool arriving, int windows, int cli
             state.counters["wm_last_s"] = managerLast;
             state.counters["wm_cpu_s"] = manager->used();
             state.counters["after_wm_s"] = last - managerLast;
+            if (!store->complete()) {
+                state.SkipWithError(("Velmar's window store took " + std::to_string(store->count()) + " of " +
+                                     std::to_string(windows) + " windows")
+                                        .c_str());
+                return;
+            }
+            const double listed = std::chrono::duration<double>(*store->complete() - start).count();
+            state.counters["listed_s"] = listed;
+            state.counters["listed_after_wm_s"] = listed - managerLast;
         }
     }
 }

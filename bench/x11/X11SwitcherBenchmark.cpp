@@ -17,7 +17,11 @@
 //   ChosenWindowActive/N  Tab and Super let go (the switcher up), until the window chosen is the
 //                         window manager's active window
 //   PagerActivation/N     a pager's activation request until the window is active: the window
-//                         manager's own share of ChosenWindowActive on the same desktop
+//                         manager's own share of ChosenWindowActive on the same desktop. The pager
+//                         is a client of its own that sends _NET_ACTIVE_WINDOW and reads the
+//                         window manager's change of it from its own events
+//   (ChosenWindowActive and PagerActivation also report median_ms, min_ms and max_ms: a mean
+//   hides a single long wait.)
 //   FirstSwitch/N         the first showing after Velmar's start, until its whole picture is on
 //                         screen: each sample starts Velmar afresh on the desktop and lets it go
 //                         quiet, then switches once; counters first_change_ms, later_picture_ms
@@ -46,6 +50,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -139,6 +144,9 @@ public:
             }
         }
         watch_.reset();
+        if (pager_ != nullptr) {
+            xcb_disconnect(pager_);
+        }
         xcb_key_symbols_free(symbols_);
         xcb_disconnect(probe_);
     }
@@ -226,7 +234,10 @@ public:
     }
 
     // A pager's activation request for one of the two most recent windows, until it is active:
-    // what the window manager alone takes on this desktop, the floor under ChosenWindowActive.
+    // what the window manager alone takes on this desktop, the floor under ChosenWindowActive. The
+    // pager is a client of its own: it sends the request and reads the window manager's change of
+    // the root's _NET_ACTIVE_WINDOW from its own events, the new value with it (the property's
+    // value is asked for in the same round trip as nothing else: no other request stands between).
     std::optional<double> activateAsPager() {
         const auto before = x_.activeWindow();
         if (!before || !previous_ || *previous_ == *before) {
@@ -234,20 +245,59 @@ public:
             return std::nullopt;
         }
         const std::uint32_t target = *previous_;
-        drain();
-        const auto start = Clock::now();
-        x_.requestActive(target);
-        const bool changed = waitForEvent([&](const xcb_generic_event_t* event) {
-            if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY ||
-                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom != activeAtom_) {
-                return false;
+        if (pager_ == nullptr) {
+            pager_ = xcb_connect(x_.display().c_str(), nullptr);
+            if (xcb_connection_has_error(pager_) != 0) {
+                return std::nullopt;
             }
-            return x_.activeWindow() == target;
-        });
-        if (!changed) {
+            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(pager_, root_, XCB_CW_EVENT_MASK, &mask);
+            std::free(xcb_get_input_focus_reply(pager_, xcb_get_input_focus(pager_), nullptr));
+        }
+        while (auto* stale = xcb_poll_for_event(pager_)) {
+            std::free(stale);
+        }
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = target;
+        message.type = activeAtom_;
+        message.data.data32[0] = 2;  // from a pager
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        const auto start = Clock::now();
+        xcb_send_event(pager_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(pager_);
+        std::optional<Clock::time_point> active;
+        const auto deadline = start + 30s;
+        while (!active && Clock::now() < deadline && xcb_connection_has_error(pager_) == 0) {
+            xcb_generic_event_t* event = xcb_poll_for_event(pager_);
+            if (event == nullptr) {
+                pollfd ready{xcb_get_file_descriptor(pager_), POLLIN, 0};
+                ::poll(&ready, 1, 10);
+                continue;
+            }
+            const bool change =
+                (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == activeAtom_;
+            std::free(event);
+            if (!change) {
+                continue;
+            }
+            const auto seen = Clock::now();
+            auto* reply = xcb_get_property_reply(
+                pager_, xcb_get_property(pager_, 0, root_, activeAtom_, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            if (reply != nullptr && xcb_get_property_value_length(reply) >= 4 &&
+                *static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) == target) {
+                active = seen;
+            }
+            std::free(reply);
+        }
+        if (!active) {
             return std::nullopt;
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(*active - start).count();
         previous_ = before;
         waitUntilQuiet();
         return seconds;
@@ -393,6 +443,7 @@ private:
     fs::path folder_;
     std::unique_ptr<VelmarProcess> velmar_;
     xcb_connection_t* probe_ = nullptr;
+    xcb_connection_t* pager_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_key_symbols_t* symbols_ = nullptr;
     xcb_atom_t activeAtom_ = XCB_ATOM_NONE;
@@ -426,8 +477,16 @@ double medianOf(std::vector<double> values) {
 struct StayedUp {
     int rounds = 0;
     double longest = 0;
+    int seen = 0;
     void add(double goneAfterActive) {
-        rounds += goneAfterActive > kFrameSeconds ? 1 : 0;
+        ++seen;
+        if (goneAfterActive > kFrameSeconds) {
+            ++rounds;
+            // Said as it happens: a long run's late rounds are known before its end.
+            std::fprintf(stderr,
+                         "round %d: the switcher stayed up %.1f ms after the chosen window was active\n",
+                         seen, goneAfterActive * 1000);
+        }
         longest = std::max(longest, goneAfterActive);
     }
     void report(benchmark::State& state) const {
@@ -477,6 +536,16 @@ struct Showings {
     }
     double medianComplete() const { return medianOf(complete); }
 };
+
+// The median, shortest and longest of a benchmark's samples (a mean hides one long wait).
+void reportSpread(benchmark::State& state, const std::vector<double>& samples) {
+    if (samples.empty()) {
+        return;
+    }
+    state.counters["median_ms"] = medianOf(samples) * 1000;
+    state.counters["min_ms"] = *std::min_element(samples.begin(), samples.end()) * 1000;
+    state.counters["max_ms"] = *std::max_element(samples.begin(), samples.end()) * 1000;
+}
 
 int roundsOf(int fallback) {
     const char* value = std::getenv("VELMAR_BENCH_ROUNDS");
@@ -528,13 +597,16 @@ void timePictureVisible(benchmark::State& state, int windows) {
 void timeChosenActive(benchmark::State& state, int windows) {
     SwitcherSession& session = switcherSession(windows);
     StayedUp stayedUp;
+    std::vector<double> samples;
     for (auto _ : state) {
         const auto round = switchOnce(state, session, stayedUp);
         if (!round) {
             return;
         }
+        samples.push_back(round->chosenActive);
         state.SetIterationTime(round->chosenActive);
     }
+    reportSpread(state, samples);
     stayedUp.report(state);
     state.counters["windows"] = windows;
 }
@@ -592,14 +664,17 @@ void timePagerActivation(benchmark::State& state, int windows) {
         state.SkipWithError("the switcher was not shown or nothing was chosen");
         return;
     }
+    std::vector<double> samples;
     for (auto _ : state) {
         const auto active = session.activateAsPager();
         if (!active) {
             state.SkipWithError("the pager's activation was not seen");
             return;
         }
+        samples.push_back(*active);
         state.SetIterationTime(*active);
     }
+    reportSpread(state, samples);
     state.counters["windows"] = windows;
 }
 

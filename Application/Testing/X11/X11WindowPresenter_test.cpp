@@ -365,6 +365,31 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     dispatch::advance(std::chrono::milliseconds(100));
     EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
 
+    // Closed while the program is busy (its main thread does not come back to the events it was
+    // given): it goes all the same as the window manager's word is read, not once the program has
+    // looked at it.
+    {
+        // From a known active window (the last close left the keyboard where the window manager
+        // put it): once the panel holds the keyboard the window manager may name none.
+        x.requestActive(*second);
+        ASSERT_TRUE(pumpUntil([&] { return x.activeWindow() == second; })) << x.diagnosis();
+        const std::uint32_t busyChoice = *first;
+        const std::uint32_t busyId = showPanel();
+        ASSERT_EQ(busyId, id);
+        panel->setAlphaValue(0);
+        lookOnce();
+        ASSERT_TRUE(viewable(id));
+        x.requestActive(busyChoice);
+        const auto until = std::chrono::steady_clock::now() + kDeadline;
+        while (viewable(id) && std::chrono::steady_clock::now() < until) {
+            presenter->processEvents(20ms);  // the events read; nothing run on the main queue
+            xcb_aux_sync();
+        }
+        EXPECT_FALSE(viewable(id)) << "the panel waited for the program's next turn";
+        EXPECT_TRUE(pumpUntil([&] { return x.activeWindow() == busyChoice; }));
+        EXPECT_TRUE(pumpUntil([&] { return !app->isActive(); }));
+    }
+
     // A panel that never held the keyboard goes at once.
     auto plain = makeWindow(Rect(0, 0, 100, 100), ui::style::borderless);
     plain->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));

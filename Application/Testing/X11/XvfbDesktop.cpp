@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/res.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "Platform/Render/PNG.h"
@@ -61,6 +64,66 @@ const char* kOpenboxConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
   <desktops><number>2</number></desktops>
 </openbox_config>
 )";
+
+// The paths a server on `display` holds: its lock file (its process number, as text) and its socket.
+std::string lockPathOf(int display) {
+    return "/tmp/.X" + std::to_string(display) + "-lock";
+}
+std::string socketPathOf(int display) {
+    return "/tmp/.X11-unix/X" + std::to_string(display);
+}
+
+// The process named in a display's lock file; nothing when there is no lock or it names none.
+std::optional<pid_t> lockHolderOf(int display) {
+    std::ifstream lock(lockPathOf(display));
+    long holder = 0;
+    if (!(lock >> holder) || holder <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(holder);
+}
+
+bool socketAnswers(const std::string& path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+        return true;  // cannot tell: taken as held
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool answers =
+        ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(descriptor);
+    return answers;
+}
+
+// Whether a server holds `display`: its socket takes connections, or its lock names a process that
+// runs. A socket left by a server that was killed takes none, and a lock it left names a process
+// that is gone: the next server replaces them. A lock that names no process is taken as held.
+bool displayIsHeld(int display) {
+    std::error_code ignored;
+    if (std::filesystem::exists(lockPathOf(display), ignored)) {
+        const auto holder = lockHolderOf(display);
+        if (!holder || ::kill(*holder, 0) == 0 || errno == EPERM) {
+            return true;
+        }
+    }
+    return std::filesystem::exists(socketPathOf(display), ignored) && socketAnswers(socketPathOf(display));
+}
+
+// After a server the desktop started has ended: the socket and lock it had no time to remove (it
+// was killed). The socket only while nobody answers on it; the lock only while it names that server
+// (one told its display on the command line and asked to report it, as here, takes none).
+void removeFilesOfServer(int display, pid_t server) {
+    if (lockHolderOf(display) == server) {
+        ::unlink(lockPathOf(display).c_str());
+    }
+    std::error_code ignored;
+    if (std::filesystem::exists(socketPathOf(display), ignored) && !socketAnswers(socketPathOf(display)) &&
+        !displayIsHeld(display)) {
+        ::unlink(socketPathOf(display).c_str());
+    }
+}
 
 }  // namespace
 
@@ -123,10 +186,9 @@ XvfbDesktop::XvfbDesktop(int desktops, bool windowManager, const std::vector<std
         number = startServer(xvfb, std::nullopt, serverOptions);
     } else {
         for (int candidate = range->first; candidate <= range->last && number.empty(); ++candidate) {
-            // A display another server holds (its lock or socket is there) is passed over; one
-            // taken between the look and the start makes that server exit, and the next is tried.
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(candidate) + "-lock") ||
-                std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(candidate))) {
+            // A display another server holds is passed over; one taken between the look and the
+            // start makes that server exit, and the next is tried.
+            if (displayIsHeld(candidate)) {
                 continue;
             }
             number = startServer(xvfb, candidate, serverOptions);
@@ -224,6 +286,9 @@ std::string XvfbDesktop::startServer(const std::string& xvfb,
     ::close(channel[0]);
     if (number.empty() || number.back() != '\n') {
         kill(server);
+        if (display) {
+            removeFilesOfServer(*display, server);
+        }
         if (ended && display) {
             return {};  // the display was taken meanwhile
         }
@@ -236,6 +301,7 @@ std::string XvfbDesktop::startServer(const std::string& xvfb,
     }
     number.pop_back();
     server_ = server;
+    serverDisplay_ = std::stoi(number);
     return number;
 }
 
@@ -349,6 +415,9 @@ void XvfbDesktop::kill(pid_t child) {
     ::kill(-child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     std::erase(children_, child);
+    if (child == server_ && server_ != 0) {
+        removeFilesOfServer(serverDisplay_, server_);
+    }
 }
 
 void XvfbDesktop::pauseWindowManager() {
@@ -412,6 +481,7 @@ void XvfbDesktop::killAll() {
     for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
         if (*child == server_) {
             endServer(*child);
+            removeFilesOfServer(serverDisplay_, server_);
         } else {
             ::kill(-*child, SIGKILL);
             ::waitpid(*child, nullptr, 0);

@@ -185,6 +185,7 @@ private:
                             std::optional<int> display,
                             const std::vector<std::string>& serverOptions);
     // SIGTERM, then SIGKILL if the server has not ended within a few seconds; reaps it.
+    // (killAll then removes a killed server's socket and lock.)
     void endServer(pid_t server);
     std::optional<std::uint32_t> rootCardinal(const char* name);
     // Every event read is noted here before it is dropped.
@@ -204,6 +205,7 @@ private:
     std::vector<pid_t> children_;
     pid_t windowManager_ = 0;
     pid_t server_ = 0;
+    int serverDisplay_ = -1;
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
     std::optional<std::uint32_t> trayWindow_;

@@ -1,11 +1,17 @@
 // The tests' own X desktop: the display numbers a run lets it take (VELMAR_XVFB_DISPLAYS), and a
-// server that goes without leaving its socket or lock file for the next one to stumble on.
+// server that goes without leaving its socket or lock file for the next one to stumble on, nor
+// stumbles on those a killed one left.
 #include "Application/Testing/X11/XvfbDesktop.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -130,6 +136,65 @@ TEST(XvfbDesktopDisplaysTest, ADesktopWithItsWindowManagerAndClientsLeavesNoSock
         ASSERT_TRUE(displayFilesExist(number));
     }
     EXPECT_FALSE(displayFilesExist(number));
+}
+
+// What a server killed on display `number` leaves: a socket nobody listens on, and a lock naming
+// `holder` when it took one.
+void leaveServerFiles(int number, std::optional<pid_t> holder) {
+    if (holder) {
+        std::ofstream("/tmp/.X" + std::to_string(number) + "-lock") << "     " << *holder << "\n";
+    }
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    std::filesystem::create_directories("/tmp/.X11-unix");
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(descriptor);
+}
+
+void removeServerFiles(int number) {
+    std::filesystem::remove("/tmp/.X" + std::to_string(number) + "-lock");
+    std::filesystem::remove("/tmp/.X11-unix/X" + std::to_string(number));
+}
+
+TEST(XvfbDesktopDisplaysTest, TheFilesOfAKilledServerDoNotHoldItsDisplay) {
+    const int number = firstOfTwoFreeDisplays(700);
+    DisplaysVariable variable(std::to_string(number));
+    // A process that has ended: its number names nobody.
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+
+    struct Case {
+        const char* what;
+        std::optional<pid_t> lockHolder;
+        bool held;
+    };
+    const Case cases[] = {
+        {"a socket alone (a server that took no lock)", std::nullopt, false},
+        {"a socket and a lock naming a process that has ended", gone, false},
+        {"a lock naming a process that runs", ::getpid(), true},
+    };
+    for (const Case& c : cases) {
+        leaveServerFiles(number, c.lockHolder);
+        if (c.held) {
+            EXPECT_THROW(XvfbDesktop(2, false), std::runtime_error) << c.what;
+        } else {
+            std::unique_ptr<XvfbDesktop> x;
+            EXPECT_NO_THROW(x = std::make_unique<XvfbDesktop>(2, false)) << c.what;
+            if (x) {
+                EXPECT_EQ(displayNumber(*x), number) << c.what;
+            }
+            x.reset();
+            EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) << c.what;
+        }
+        removeServerFiles(number);
+    }
 }
 
 }  // namespace
