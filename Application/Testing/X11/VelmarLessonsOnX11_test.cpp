@@ -425,52 +425,111 @@ TEST_F(VelmarLessonsOnX11Test, AfterXkillTheTrayIconDocksAgainAndTheSwitcherSwit
     EXPECT_TRUE(velmar->running()) << whatHappened();
 }
 
-// A new user's onboarding window, looked at on every change of the screen's windows from before it
-// is mapped until it is settled: wherever it is seen, it is where it stays, and drawn.
+// A new user's onboarding window, followed from before it is mapped until it is settled: through
+// the server's reports of the screen's windows (each map and move of the window manager's frame, as
+// it happened) and through looks at its pixels on each of them. Once it is on screen, it is where it
+// stays, and drawn.
 TEST_F(VelmarLessonsOnX11Test, TheOnboardingFirstAppearsWhereItStaysDrawn) {
     settings(true);
     xcb_connection_t* watch = xcb_connect(x.display().c_str(), nullptr);
     ASSERT_EQ(xcb_connection_has_error(watch), 0);
     const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> closes(watch, xcb_disconnect);
-    // Maps, moves and new windows anywhere (a managed window's frame is a child of the root).
+    // New windows, maps and moves of the root's children (a managed window's frame is one).
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(watch, root, XCB_CW_EVENT_MASK, &mask);
     testing::roundTrip(watch);
     startVelmar();
 
-    struct Look {
-        RootRect place;
-        bool drawn = false;
+    // Each top-level window's place as the server reported it, and the places it had while mapped.
+    struct Reported {
+        int x = 0;
+        int y = 0;
+        bool mapped = false;
+        std::vector<std::pair<int, int>> shownAt;
     };
-    std::vector<Look> looks;
+    std::map<xcb_window_t, Reported> reported;
+    const auto follow = [&](const xcb_generic_event_t* event) {
+        switch (event->response_type & ~0x80) {
+            case XCB_CREATE_NOTIFY: {
+                const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+                reported[created->window] = {created->x, created->y, false, {}};
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto* moved = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                Reported& window = reported[moved->window];
+                window.x = moved->x;
+                window.y = moved->y;
+                if (window.mapped) {
+                    window.shownAt.emplace_back(window.x, window.y);
+                }
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                Reported& window = reported[reinterpret_cast<const xcb_map_notify_event_t*>(event)->window];
+                window.mapped = true;
+                window.shownAt.emplace_back(window.x, window.y);
+                break;
+            }
+            case XCB_UNMAP_NOTIFY:
+                reported[reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window].mapped = false;
+                break;
+            default:
+                break;
+        }
+    };
+
+    std::vector<bool> drawnAtEachLook;
     std::optional<RootRect> settled;
+    std::optional<std::uint32_t> onboarding;
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (!settled && std::chrono::steady_clock::now() < deadline && velmar->running()) {
-        // The next change (or a twentieth of a second: a picture put into a window sends none).
+        // The next report (or a twentieth of a second: a picture put into a window sends none).
         pollfd ready{xcb_get_file_descriptor(watch), POLLIN, 0};
         ::poll(&ready, 1, 50);
         while (xcb_generic_event_t* event = xcb_poll_for_event(watch)) {
+            follow(event);
             std::free(event);
         }
-        const std::optional<std::uint32_t> window = x.clientTitled("Get started with Velmar");
-        if (!window || !x.viewable(*window)) {
+        onboarding = x.clientTitled("Get started with Velmar");
+        if (!onboarding || !x.viewable(*onboarding)) {
             continue;
         }
-        const RootRect place = x.framedPlaceOf(*window);
-        looks.push_back({place, showsSomething(x.capture(x.placeOf(*window)))});
-        if (looks.size() == 1) {
+        drawnAtEachLook.push_back(showsSomething(x.capture(x.placeOf(*onboarding))));
+        if (drawnAtEachLook.size() == 1) {
             shot("onboarding-1-first-look");
         }
-        settled = x.settledOnTop(*window);
+        settled = x.settledOnTop(*onboarding);
     }
     shot("onboarding-2-settled");
     ASSERT_TRUE(settled) << "the onboarding did not settle: " << whatHappened();
-    const RootRect stays = x.framedPlaceOf(*x.clientTitled("Get started with Velmar"));
-    for (std::size_t index = 0; index < looks.size(); ++index) {
-        EXPECT_EQ(looks[index].place, stays)
-            << "look " << index << " of " << looks.size() << ": at " << describe(looks[index].place)
-            << ", then at " << describe(stays);
-        EXPECT_TRUE(looks[index].drawn) << "look " << index << " of " << looks.size() << ": an empty window";
+    testing::roundTrip(watch);
+    while (xcb_generic_event_t* event = xcb_poll_for_event(watch)) {
+        follow(event);
+        std::free(event);
+    }
+
+    // The window manager's frame around the onboarding: the root's child that holds it.
+    xcb_window_t frame = *onboarding;
+    for (;;) {
+        auto* tree = xcb_query_tree_reply(probe, xcb_query_tree(probe, frame), nullptr);
+        ASSERT_NE(tree, nullptr);
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root) {
+            break;
+        }
+        frame = parent;
+    }
+    const RootRect stays = x.framedPlaceOf(*onboarding);
+    ASSERT_FALSE(reported[frame].shownAt.empty()) << "no map of the frame was reported";
+    for (const auto& [atX, atY] : reported[frame].shownAt) {
+        EXPECT_TRUE(atX == stays.x && atY == stays.y)
+            << "on screen at " << atX << ", " << atY << " before it stays at " << describe(stays);
+    }
+    for (std::size_t look = 0; look < drawnAtEachLook.size(); ++look) {
+        EXPECT_TRUE(drawnAtEachLook[look])
+            << "look " << look << " of " << drawnAtEachLook.size() << ": the window shows nothing";
     }
 }
 
