@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,9 @@ namespace velmar {
 namespace {
 
 using dispatch::testing::kBound;
+// The worker's last steps run at idle priority, on a CPU that a loaded machine shares with other
+// work that always comes first, so they may wait far longer than a thread of usual priority.
+constexpr auto kIdleBound = std::chrono::seconds(90);
 using platform::ui::Alert;
 using platform::ui::IndexPath;
 
@@ -123,14 +127,16 @@ public:
     }
 
     void track(std::shared_ptr<const analytics::ErrorEvent> errorEvent) override {
-        if (round_->mainThreadFirst) {
-            round_->mainThreadFirst->handOver();
-        }
         std::unique_lock lock(round_->mutex);
         round_->reported.push_back(errorEvent->message());
         round_->building = true;
         round_->changed.notify_all();
         round_->changed.wait_for(lock, kBound, [this] { return round_->closed; });
+        // Only the worker's last steps (the thanks handed to the main thread) give way: at idle
+        // priority on a busy CPU even waking up can take seconds.
+        if (round_->mainThreadFirst) {
+            round_->mainThreadFirst->handOver();
+        }
     }
 
 private:
@@ -221,7 +227,7 @@ TEST(ExtraneousWindowReporterThreads, ClosedWhileTheReportIsBuiltTheControllerIs
             shared->changed.notify_all();
         }
         // The tracker's release stops the run; the bound ends it should that never come.
-        dispatch::RunLoop::main().runUntil(dispatch::now() + kBound);
+        dispatch::RunLoop::main().runUntil(dispatch::now() + kIdleBound);
         mainThreadFirst.restore();
         shared->mainThreadFirst = nullptr;
         {

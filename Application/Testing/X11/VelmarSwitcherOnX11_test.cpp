@@ -150,14 +150,23 @@ protected:
         bindOneShortcutRecorderToCommandOptionR();
         startVelmar();
     }
-    // Opens the one-shortcut recorder for the active window with Super+Alt+R; whether it shows.
+    // Opens the one-shortcut recorder for the active window with Super+Alt+R; whether it shows on
+    // top where it stays (it takes the keyboard itself: the window manager never focuses it). What
+    // it shows is not looked at here: the tests act by keys, which it holds. Else what was not
+    // settled is in `switcherUnsettled`.
     bool openOneShortcutRecorder() {
         key(kSuperL, true);
         key(kAltL, true);
         tap('r');
         key(kAltL, false);
         key(kSuperL, false);
-        return velmar->waitUntil([&] { return switcherPlace().has_value(); }, kDeadline);
+        switcherUnsettled = "no recorder on screen";
+        return velmar->waitUntil(
+            [&] {
+                const testing::Settled onTop{.focused = false, .drawn = [](const auto&) { return true; }};
+                return switcherPlace() && x.settledOnTop(switcherWindow, onTop, &switcherUnsettled);
+            },
+            kDeadline);
     }
     // Whether a client other than Velmar can grab the whole keyboard now (given back at once).
     bool anotherClientGetsTheKeyboard() { return testing::grabWholeKeyboard(probe, root); }
@@ -337,6 +346,7 @@ protected:
             auto* geometry = xcb_get_geometry_reply(probe, xcb_get_geometry(probe, children[i]), nullptr);
             if (velmarWindow && geometry != nullptr && geometry->width > 40 && geometry->height > 40) {
                 found = Shot{geometry->x, geometry->y, geometry->width, geometry->height, {}};
+                switcherWindow = children[i];
             }
             std::free(geometry);
         }
@@ -381,11 +391,14 @@ protected:
 
     // The switcher once its picture has settled (icons and previews come in as they load): the same
     // pixels on two looks in a row, different from `unlike` when given, and `showing` holds of it
-    // when given.
+    // when given; and as a person sees it before typing on: on top, where it stays, once the window
+    // manager has caught up. It holds the keyboard itself (a grab), so the window manager never
+    // focuses it. Else what was not settled is in `switcherUnsettled`.
     std::optional<Shot> settledSwitcher(const std::optional<Shot>& unlike = std::nullopt,
                                         const std::function<bool(const Shot&)>& showing = {}) {
         std::optional<Shot> last;
         std::optional<Shot> settled;
+        switcherUnsettled = "no switcher on screen";
         velmar->waitUntil(
             [&] {
                 auto place = switcherPlace();
@@ -394,18 +407,28 @@ protected:
                     return false;
                 }
                 Shot now = shoot(*place);
-                if (last && *last == now && (!unlike || !(now == *unlike)) && (!showing || showing(now))) {
-                    settled = now;
-                    return true;
+                if (!(last && *last == now && (!unlike || !(now == *unlike)) && (!showing || showing(now)))) {
+                    switcherUnsettled = "its picture did not settle as expected";
+                    last = now;
+                    return false;
                 }
-                last = now;
-                return false;
+                // The picture is checked by the shots: here only where the window is and stays.
+                const testing::Settled onTop{.focused = false, .drawn = [](const auto&) { return true; }};
+                if (!x.settledOnTop(switcherWindow, onTop, &switcherUnsettled)) {
+                    last.reset();
+                    return false;
+                }
+                settled = now;
+                return true;
             },
             kDeadline);
         return settled;
     }
 
     testing::XvfbDesktop x;
+    // The switcher's window, as last found on screen, and what was not settled when it was waited for.
+    xcb_window_t switcherWindow = 0;
+    std::string switcherUnsettled;
     fs::path folder;
     std::unique_ptr<testing::VelmarProcess> velmar;
     int runs = 0;
@@ -493,12 +516,14 @@ TEST_F(VelmarSwitcherOnX11Test,
     tap(kTab);
     auto first = settledSwitcher(std::nullopt, marksRow(1));
     keep(screen(), "switcher-first-tab");
-    ASSERT_TRUE(first) << "no switcher with the second row highlighted: " << x.diagnosis()
+    ASSERT_TRUE(first) << switcherUnsettled
+                       << ": no switcher with the second row highlighted: " << x.diagnosis()
                        << velmar->errors();
     tap(kTab);
     auto second = settledSwitcher(first, marksRow(2));
     keep(screen(), "switcher-second-tab");
-    ASSERT_TRUE(second) << "the highlight did not move to the third row: " << velmar->errors();
+    ASSERT_TRUE(second) << switcherUnsettled
+                        << ": the highlight did not move to the third row: " << velmar->errors();
     EXPECT_EQ(highlightOf(*second)->height, highlightOf(*first)->height);
 
     key(kSuperL, false);
@@ -524,14 +549,14 @@ TEST_F(VelmarSwitcherOnX11Test, ThePanelFindsTheWindowATypedQueryNamesAndReturnR
     key(kAltL, false);
     key(kSuperL, false);
     auto opened = settledSwitcher();
-    ASSERT_TRUE(opened) << "no panel on screen: " << x.diagnosis() << velmar->errors();
+    ASSERT_TRUE(opened) << switcherUnsettled << ": no panel on screen: " << x.diagnosis() << velmar->errors();
     keep(screen(), "panel-opened");
 
     for (char c : std::string("alp")) {
         tap(static_cast<std::uint32_t>(c));
     }
     auto searched = settledSwitcher(opened);
-    ASSERT_TRUE(searched) << "the panel did not change as the query was typed";
+    ASSERT_TRUE(searched) << switcherUnsettled << ": the panel did not change as the query was typed";
     keep(screen(), "panel-query");
     tap(kReturn);
     EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == alpha; }, kDeadline))
@@ -573,7 +598,8 @@ TEST_F(VelmarSwitcherOnX11Test, AfterTheWindowManagerRestartsOneSuperTabStillRai
     auto shown = settledSwitcher(std::nullopt, marksRow(1));
     keep(screen(), "switcher-after-window-manager-restart");
     key(kSuperL, false);
-    ASSERT_TRUE(shown) << "no switcher with the second row highlighted: " << x.diagnosis()
+    ASSERT_TRUE(shown) << switcherUnsettled
+                       << ": no switcher with the second row highlighted: " << x.diagnosis()
                        << velmar->errors();
     EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows[1]; }, kDeadline))
         << "active " << x.activeWindow().value_or(0) << ", not Bravo " << windows[1] << ": " << x.diagnosis()
@@ -587,7 +613,8 @@ TEST_F(VelmarSwitcherOnX11Test, AfterTheWindowManagerRestartsOneSuperTabStillRai
     tap(kTab);
     shown = settledSwitcher(std::nullopt, marksRow(2));
     key(kSuperL, false);
-    ASSERT_TRUE(shown) << "no switcher with the third row highlighted: " << velmar->errors();
+    ASSERT_TRUE(shown) << switcherUnsettled
+                       << ": no switcher with the third row highlighted: " << velmar->errors();
     EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows[2]; }, kDeadline))
         << "active " << x.activeWindow().value_or(0) << ", not Charlie " << windows[2] << ": "
         << x.diagnosis();
@@ -638,7 +665,8 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowTheStartingWindowManagerMakesActiveIsTheO
     auto shown = settledSwitcher(std::nullopt, marksRow(1));
     keep(screen(), "switcher-after-window-manager-start");
     key(kSuperL, false);
-    ASSERT_TRUE(shown) << "no switcher with the second row highlighted: " << x.diagnosis()
+    ASSERT_TRUE(shown) << switcherUnsettled
+                       << ": no switcher with the second row highlighted: " << x.diagnosis()
                        << velmar->errors();
     EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == *later; }, kDeadline))
         << "active " << x.activeWindow().value_or(0) << ", not Later " << *later << ": " << x.diagnosis()
@@ -670,6 +698,7 @@ TEST_F(VelmarSwitcherOnX11Test, TheSwitcherShowsTheIconAnApplicationSetsWhileItR
         key(kSuperL, true);
         tap(kTab);
         auto shown = settledSwitcher(std::nullopt, showsColour(rgb));
+        std::cerr << "DEBUG " << switcherUnsettled << std::endl;
         keep(screen(), name);
         tap(kEscape);
         key(kSuperL, false);
@@ -695,7 +724,8 @@ TEST_F(VelmarSwitcherOnX11Test, TheSwitcherShowsTheIconAnApplicationSetsWhileItR
 TEST_F(VelmarSwitcherOnX11Test, TheOneShortcutRecorderRecordsACombinationThatThenRaisesItsWindow) {
     startVelmarWithTheOneShortcutRecorder();
     const auto windows = openTrackedAndActivate({"Bravo", "Alpha"});
-    ASSERT_TRUE(openOneShortcutRecorder()) << "no recorder on screen: " << x.diagnosis() << velmar->errors();
+    ASSERT_TRUE(openOneShortcutRecorder()) << "no recorder settled on screen (" << switcherUnsettled
+                                           << "): " << x.diagnosis() << velmar->errors();
     keep(screen(), "one-shortcut-recorder");
     EXPECT_FALSE(anotherClientGetsTheKeyboard()) << "the recording does not hold the keyboard";
 
@@ -724,7 +754,8 @@ TEST_F(VelmarSwitcherOnX11Test, TheOneShortcutRecorderRecordsACombinationThatThe
 TEST_F(VelmarSwitcherOnX11Test, EscapeClosesTheOneShortcutRecorderWithoutAShortcut) {
     startVelmarWithTheOneShortcutRecorder();
     const auto windows = openTrackedAndActivate({"Bravo", "Alpha"});
-    ASSERT_TRUE(openOneShortcutRecorder()) << "no recorder on screen: " << x.diagnosis() << velmar->errors();
+    ASSERT_TRUE(openOneShortcutRecorder()) << "no recorder settled on screen (" << switcherUnsettled
+                                           << "): " << x.diagnosis() << velmar->errors();
     EXPECT_FALSE(anotherClientGetsTheKeyboard()) << "the recording does not hold the keyboard";
 
     tap(0xff1b);  // Escape
@@ -763,7 +794,8 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowMadeActiveWhileVelmarIsHeldUpIsSeenActive
     tap(kTab);
     const auto shown = settledSwitcher(std::nullopt, marksRow(1));
     key(kSuperL, false);
-    ASSERT_TRUE(shown) << "no switcher with the second row highlighted: " << velmar->errors();
+    ASSERT_TRUE(shown) << switcherUnsettled
+                       << ": no switcher with the second row highlighted: " << velmar->errors();
     EXPECT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows[1]; }, kDeadline))
         << "active " << x.activeWindow().value_or(0) << ", not Bravo " << windows[1] << ": " << x.diagnosis();
 }

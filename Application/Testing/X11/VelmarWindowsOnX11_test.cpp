@@ -279,16 +279,44 @@ protected:
     std::optional<testing::RootRect> settledWindow(const std::string& title,
                                                    std::optional<xcb_window_t>& window) {
         std::optional<testing::RootRect> place;
+        std::string unsettled;
         velmar->waitUntil(
             [&] {
                 window = x.clientTitled(title);
-                return window && (place = x.settledOnTop(*window)).has_value();
+                return window && (place = x.settledOnTop(*window, {}, &unsettled)).has_value();
             },
             kWindowsDeadline);
         EXPECT_TRUE(window) << "no window \"" << title << "\": " << whatHappened();
-        EXPECT_TRUE(place) << "\"" << title
-                           << "\" is not drawn on top, active and settled: " << whatHappened();
+        EXPECT_TRUE(place) << "\"" << title << "\" is not drawn on top, active and settled: " << unsettled
+                           << "; " << whatHappened();
         return place;
+    }
+
+    // About, then its "Libraries" button, as a person opens them; the Libraries window's place once
+    // it is ready to use.
+    std::optional<testing::RootRect> openLibraries(std::optional<xcb_window_t>& about,
+                                                   std::optional<xcb_window_t>& libraries) {
+        auto menu = openStatusMenu();
+        if (!menu) {
+            return std::nullopt;
+        }
+        about = choose(*menu, kAboutRow, "About");
+        if (!about) {
+            return std::nullopt;
+        }
+        const testing::RootRect aboutPlace = x.placeOf(*about);
+        // The "Libraries" button: 100 by 30 at (20, 40) from the About view's bottom left.
+        click(aboutPlace.x + 70, aboutPlace.bottom() - 55);
+        return settledWindow("Libraries", libraries);
+    }
+
+    // Turns the wheel a notch down at that point of the root.
+    void wheelDown(int atX, int atY) {
+        xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
+                            static_cast<std::int16_t>(atX), static_cast<std::int16_t>(atY), 0);
+        xcb_test_fake_input(probe, XCB_BUTTON_PRESS, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(probe, XCB_BUTTON_RELEASE, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
     }
 
     // Chooses a row of the open status menu and waits for the window of that title, ready to use and
@@ -465,15 +493,9 @@ TEST_F(VelmarWindowsOnX11Test, TheLibrariesWindowScrollsToTheEndOfTheLastLicence
     // they come from it before Velmar starts, so that no key of the test is lost to that.
     tap(0xffe1);  // Shift_L
     startVelmar();
-    auto menu = openStatusMenu();
-    ASSERT_TRUE(menu);
-    auto about = choose(*menu, kAboutRow, "About");
-    ASSERT_TRUE(about);
-    const testing::RootRect aboutPlace = x.placeOf(*about);
-    // The "Libraries" button: 100 by 30 at (20, 40) from the About view's bottom left.
-    click(aboutPlace.x + 70, aboutPlace.bottom() - 55);
+    std::optional<xcb_window_t> about;
     std::optional<xcb_window_t> libraries;
-    const std::optional<testing::RootRect> opened = settledWindow("Libraries", libraries);
+    const std::optional<testing::RootRect> opened = openLibraries(about, libraries);
     ASSERT_TRUE(opened);
     const testing::RootRect place = *opened;
     // The text, beside the scroller (at the right edge), and its last rows.
@@ -486,12 +508,7 @@ TEST_F(VelmarWindowsOnX11Test, TheLibrariesWindowScrollsToTheEndOfTheLastLicence
     EXPECT_GE(written->left, 8) << "the text touches the window's edge";
     EXPECT_TRUE(inkIn(atStart, lastRows, atStart.pixelsHigh())) << "the text fills the window to its bottom";
 
-    xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
-                        static_cast<std::int16_t>(text.x + text.width / 2),
-                        static_cast<std::int16_t>(text.y + text.height / 2), 0);
-    xcb_test_fake_input(probe, XCB_BUTTON_PRESS, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(probe, XCB_BUTTON_RELEASE, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    sync();
+    wheelDown(text.x + text.width / 2, text.y + text.height / 2);
     const bool wheeled = velmar->waitUntil([&] { return !(x.capture(text) == atStart); }, kWindowsDeadline);
     shot("libraries-2-wheel");
     EXPECT_TRUE(wheeled) << "the wheel did not scroll the text: " << whatHappened();
@@ -523,6 +540,57 @@ TEST_F(VelmarWindowsOnX11Test, TheLibrariesWindowScrollsToTheEndOfTheLastLicence
     EXPECT_TRUE(paged) << "a click in the scroller did not page: " << whatHappened();
 }
 
+// The wheel goes to the window under the pointer, whichever window has the keyboard: with About
+// made active again (as a pager or a click on its title would) and in front, the part of Libraries
+// still seen scrolls under the wheel.
+TEST_F(VelmarWindowsOnX11Test, TheWheelScrollsTheLibrariesWindowUnderThePointerWhileAboutIsActive) {
+    startVelmar();
+    std::optional<xcb_window_t> about;
+    std::optional<xcb_window_t> libraries;
+    const std::optional<testing::RootRect> opened = openLibraries(about, libraries);
+    ASSERT_TRUE(opened);
+    x.requestActive(*about);
+    std::optional<testing::RootRect> aboutOnTop;
+    std::string unsettled;
+    ASSERT_TRUE(velmar->waitUntil(
+        [&] { return (aboutOnTop = x.settledOnTop(*about, {}, &unsettled)).has_value(); }, kWindowsDeadline))
+        << "About did not come back in front: " << unsettled << "; " << whatHappened();
+    ASSERT_TRUE(x.windowAbove(*libraries)) << "About does not cover Libraries: nothing is shown by this";
+    // The largest strip of the text (beside the scroller) that About's frame leaves bare: above,
+    // below, left or right of it.
+    const testing::RootRect aboutFrame = x.framedPlaceOf(*about);
+    const testing::RootRect place = *opened;
+    const testing::RootRect text{place.x, place.y, place.width - 16, place.height};
+    testing::RootRect strip;
+    for (const testing::RootRect& bare :
+         {testing::RootRect{text.x, text.y, text.width, aboutFrame.y - text.y},
+          testing::RootRect{text.x, aboutFrame.bottom(), text.width, text.bottom() - aboutFrame.bottom()},
+          testing::RootRect{text.x, text.y, aboutFrame.x - text.x, text.height},
+          testing::RootRect{aboutFrame.right(), text.y, text.right() - aboutFrame.right(), text.height}}) {
+        // Within the text.
+        const int left = std::max(bare.x, text.x);
+        const int top = std::max(bare.y, text.y);
+        const testing::RootRect clipped{left, top, std::min(bare.right(), text.right()) - left,
+                                        std::min(bare.bottom(), text.bottom()) - top};
+        if (clipped.width > 0 && clipped.height > 0 &&
+            static_cast<long>(clipped.width) * clipped.height >
+                static_cast<long>(strip.width) * strip.height) {
+            strip = clipped;
+        }
+    }
+    ASSERT_TRUE(strip.width >= 40 && strip.height >= 40)
+        << "About " << describe(aboutFrame) << " leaves too little of Libraries " << describe(place);
+    const platform::Bitmap before = x.capture(strip);
+    ASSERT_TRUE(inkIn(before, 0, before.pixelsHigh())) << "no text where the wheel is turned";
+    shot("libraries-under-about");
+    wheelDown(strip.x + strip.width / 2, strip.y + strip.height / 2);
+    const bool wheeled = velmar->waitUntil([&] { return !(x.capture(strip) == before); }, kWindowsDeadline);
+    shot("libraries-under-about-wheeled");
+    EXPECT_TRUE(wheeled) << "the wheel over the Libraries text it left bare did not scroll it: "
+                         << whatHappened();
+    EXPECT_EQ(x.activeWindow(), about) << "the wheel changed the active window";
+}
+
 // A first launch: the onboarding's "Start Tutorial" leads to the first lesson, which tells a person
 // to hold the key this session has, Super.
 TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
@@ -539,11 +607,12 @@ TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
               2 * kTextWidthSlack);
     std::optional<xcb_window_t> onboarding;
     testing::RootRect place;
+    std::string unsettled = "no window";
     const bool offered = velmar->waitUntil(
         [&] {
             onboarding = x.clientTitled("Get started with Velmar");
             std::optional<testing::RootRect> settled;
-            if (!onboarding || !(settled = x.settledOnTop(*onboarding))) {
+            if (!onboarding || !(settled = x.settledOnTop(*onboarding, {}, &unsettled))) {
                 return false;
             }
             place = *settled;
@@ -556,7 +625,7 @@ TEST_F(VelmarWindowsOnX11Test, TheTutorialsFirstLessonNamesSuper) {
         },
         kWindowsDeadline);
     shot("5-onboarding");
-    ASSERT_TRUE(offered) << "no onboarding offering the tutorial: " << whatHappened();
+    ASSERT_TRUE(offered) << "no onboarding offering the tutorial (" << unsettled << "): " << whatHappened();
     EXPECT_TRUE(x.workArea().contains(x.framedPlaceOf(*onboarding)));
     click(place.x + 230 + 250 + 65, place.y + place.height - 20 - 30 - 16);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
@@ -100,42 +101,56 @@ struct X11HostileConnection {
 
 class X11HostileClientsTest : public ::testing::Test {
 protected:
-    // The server fills a window of gigabytes before it can be read.
-    static constexpr std::chrono::milliseconds deadline{90000};
+    struct Case {
+        int width, height, wantWidth, wantHeight;
+    };
+
+    // Each window is shown, its picture taken until it holds the window's colour, and checked for
+    // the picture's size; the connection must survive every one.
+    void expectScaledPictures(std::initializer_list<Case> cases, std::chrono::milliseconds deadline) {
+        X11HostileConnection test(x.display());
+        ASSERT_NE(test.screen, nullptr);
+        // Windows of any size are redirected here, so that the server's scaling of each is seen.
+        platform::x11::X11WindowImages::Limits everySize;
+        everySize.redirectPixels = 1LL << 40;
+        platform::x11::X11WindowImages images(test.connection, everySize);
+        ASSERT_TRUE(images.available());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+            const std::uint32_t window = test.showWindow(c.width, c.height, 0x3060C0);
+            std::optional<platform::Bitmap> image;
+            EXPECT_TRUE(x.waitUntil(
+                [&] {
+                    image = images.capture(window, "big");
+                    return image &&
+                           image->pixel(image->pixelsWide() / 2, image->pixelsHigh() / 2) == 0xFF3060C0u;
+                },
+                deadline))
+                << (image ? image->description() : "no picture");
+            ASSERT_EQ(xcb_connection_has_error(test.connection), 0)
+                << "the connection to the server was lost";
+            ASSERT_TRUE(image.has_value());
+            EXPECT_EQ(image->pixelsWide(), c.wantWidth);
+            EXPECT_EQ(image->pixelsHigh(), c.wantHeight);
+            xcb_destroy_window(test.connection, window);
+            xcb_flush(test.connection);
+        }
+    }
+
     testing::XvfbDesktop x{1, false};
 };
 
 TEST_F(X11HostileClientsTest, APictureOfAWindowOfAnySizeIsScaledByTheServerAndTheConnectionSurvives) {
-    X11HostileConnection test(x.display());
-    ASSERT_NE(test.screen, nullptr);
-    // Windows of any size are redirected here, so that the server's scaling of each is seen.
-    platform::x11::X11WindowImages::Limits everySize;
-    everySize.redirectPixels = 1LL << 40;
-    platform::x11::X11WindowImages images(test.connection, everySize);
-    ASSERT_TRUE(images.available());
-    struct Case {
-        int width, height, wantWidth, wantHeight;
-    };
-    // The widest a window can be, and tall enough that its whole picture (over 2 GiB) is more than
-    // xcb takes in one reply.
-    for (const Case& c : {Case{2000, 1000, 800, 400}, Case{100, 32767, 2, 800}, Case{32767, 16400, 800, 400}}) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const std::uint32_t window = test.showWindow(c.width, c.height, 0x3060C0);
-        std::optional<platform::Bitmap> image;
-        EXPECT_TRUE(x.waitUntil(
-            [&] {
-                image = images.capture(window, "big");
-                return image && image->pixel(image->pixelsWide() / 2, image->pixelsHigh() / 2) == 0xFF3060C0u;
-            },
-            deadline))
-            << (image ? image->description() : "no picture");
-        ASSERT_EQ(xcb_connection_has_error(test.connection), 0) << "the connection to the server was lost";
-        ASSERT_TRUE(image.has_value());
-        EXPECT_EQ(image->pixelsWide(), c.wantWidth);
-        EXPECT_EQ(image->pixelsHigh(), c.wantHeight);
-        xcb_destroy_window(test.connection, window);
-        xcb_flush(test.connection);
-    }
+    expectScaledPictures({Case{2000, 1000, 800, 400}, Case{100, 32767, 2, 800}}, std::chrono::seconds(60));
+}
+
+// The widest window there can be, and tall enough that its whole picture (over 2 GiB) is more than
+// xcb takes in one reply: only a picture scaled by the server can come back, so this is what shows
+// the window is never fetched whole. The server fills and scales gigabytes here, which takes half
+// a minute on a quiet machine and several beside a busy build: the test suite runs this one alone,
+// with a limit of its own (Application/CMakeLists.txt), and its deadline is sized to that limit.
+TEST_F(X11HostileClientsTest, APictureOfAWindowOfOverTwoGigabytesIsScaledByTheServer) {
+    expectScaledPictures({Case{32767, 16400, 800, 400}}, std::chrono::seconds(500));
 }
 
 class X11HostileTitlesTest : public testing::X11BackendTest {};

@@ -225,6 +225,24 @@ protected:
         return value;
     }
 
+    // Waits as a person does before acting on the kit's window: shown, on top where the window
+    // manager leaves it, drawn, and active with the keyboard when `focused` (an override-redirect
+    // window is never focused by the window manager: the kit takes the keyboard for it). Its X
+    // window then; none, with a failure that says what was not settled, when the deadline passes.
+    std::optional<std::uint32_t> settledOnTop(const ui::Window& window, bool focused) {
+        std::optional<std::uint32_t> id;
+        std::string unsettled = "the kit has no X window for it";
+        velmar::testing::Settled expected;
+        expected.focused = focused;
+        const bool settled = pumpUntil([&] {
+            id = presenter->nativeWindow(window.windowNumber());
+            return id && x.settledOnTop(*id, expected, &unsettled);
+        });
+        EXPECT_TRUE(settled) << window.description() << " is not settled on top: " << unsettled << "; "
+                             << x.diagnosis();
+        return settled ? id : std::nullopt;
+    }
+
     // ---- What a user does, through XTest
 
     void movePointer(int x, int y) {

@@ -82,7 +82,22 @@ protected:
         xcb_map_window(probe, icon);
         xcb_aux_sync();
         EXPECT_TRUE(pumpUntil([&] { return viewable(icon); }));
-        return rootGeometry(icon);
+        return settledPlace(icon).value_or(rootGeometry(icon));
+    }
+    // Waits as a person does before clicking a window of the server (the icon, the menu): shown
+    // where it stays, uncovered and drawn. Neither is ever focused by the window manager (an icon is
+    // part of the tray's window, the menu takes the keyboard itself). Its place on the root then.
+    std::optional<Rect> settledPlace(std::uint32_t window) {
+        std::optional<velmar::testing::RootRect> place;
+        std::string unsettled;
+        const bool settled = pumpUntil([&] {
+            return (place = x.settledOnTop(window, {.focused = false, .drawn = {}}, &unsettled)).has_value();
+        });
+        EXPECT_TRUE(settled) << "not settled on top: " << unsettled << "; " << x.diagnosis();
+        if (!place) {
+            return std::nullopt;
+        }
+        return Rect(place->x, place->y, place->width, place->height);
     }
     void click(Point onRoot) {
         movePointer(static_cast<int>(onRoot.x), static_cast<int>(onRoot.y));
@@ -98,6 +113,9 @@ protected:
             return item->menu()->isOpen() && menu && presenter->nativeWindow(menu->windowNumber()) &&
                    viewable(shown = native(*menu));
         }));
+        if (shown != 0 && !settledPlace(shown)) {
+            return 0;
+        }
         return shown;
     }
     // Whether another client could take the pointer now (nobody holds it).
@@ -148,7 +166,9 @@ TEST_F(X11StatusTrayTest, TheItemIsDockedWithTheTrayAndAClickOnItsIconOpensItsMe
     xcb_map_window(probe, icon);
     xcb_aux_sync();
     ASSERT_TRUE(pumpUntil([&] { return viewable(icon); }));
-    const Rect place = rootGeometry(icon);
+    const auto settledIcon = settledPlace(icon);
+    ASSERT_TRUE(settledIcon);
+    const Rect place = *settledIcon;
     movePointer(static_cast<int>(place.midX()), static_cast<int>(place.midY()));
     button(1, true);
     button(1, false);
@@ -160,7 +180,9 @@ TEST_F(X11StatusTrayTest, TheItemIsDockedWithTheTrayAndAClickOnItsIconOpensItsMe
     std::uint32_t shown = 0;
     ASSERT_TRUE(pumpUntil(
         [&] { return presenter->nativeWindow(menu->windowNumber()) && viewable(shown = native(*menu)); }));
-    const Rect onRoot = rootGeometry(shown);
+    const auto settledMenu = settledPlace(shown);
+    ASSERT_TRUE(settledMenu);
+    const Rect onRoot = *settledMenu;
     EXPECT_EQ(onRoot.minX(), place.minX());
     EXPECT_EQ(onRoot.minY(), place.maxY());
     movePointer(static_cast<int>(onRoot.midX()), static_cast<int>(onRoot.maxY() - 6));
@@ -254,7 +276,9 @@ TEST_P(X11StatusTrayOnTrayerTest, TheIconShowsAPictureAtTheTraysSizeAndItsMenuOp
     })) << "the icon is one colour at " << describe(place) << " " << x.diagnosis();
     x.saveScreenshot(VELMAR_ARTEFACTS_DIR, "tray-" + edge + "-icon");
 
-    const std::uint32_t shown = openMenu(Rect(place.x, place.y, place.width, place.height));
+    const auto settledIcon = settledPlace(icon);
+    ASSERT_TRUE(settledIcon);
+    const std::uint32_t shown = openMenu(*settledIcon);
     ASSERT_NE(shown, 0u);
     const auto menu = x.placeOf(shown);
     const auto area = x.workArea();

@@ -412,9 +412,9 @@ TEST_F(X11WindowPresenterTest, KeysClicksAndPointerMovesReachTheKitAsItsEvents) 
     app->activate(true);
     panel->makeKeyAndOrderFront();
     panel->makeFirstResponder(view);
-    std::uint32_t id = 0;
-    ASSERT_TRUE(pumpUntil(
-        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    const auto settled = settledOnTop(*panel, false);
+    ASSERT_TRUE(settled);
+    const std::uint32_t id = *settled;
     // Root top of the panel: 800 - 500 = 300. The view spans x 150..250, y 320..380 on the root.
     auto ofType = [&](events::EventType type) {
         std::vector<ui::Event> found;
@@ -503,8 +503,7 @@ TEST_F(X11WindowPresenterTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnd
     panel->contentView()->addSubview(view);
     app->activate(true);
     panel->makeKeyAndOrderFront();
-    ASSERT_TRUE(pumpUntil(
-        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(native(*panel)); }));
+    ASSERT_TRUE(settledOnTop(*panel, false));
     // On the root the panel's top is at 800 - 500 = 300: the pop-up's middle at (220, 337), the
     // view's at (400, 450), away from where the menu opens.
     std::optional<std::uint32_t> menuWindow;
@@ -539,6 +538,12 @@ TEST_F(X11WindowPresenterTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnd
         // Open once it holds the pointer and the keyboard.
         ASSERT_TRUE(
             pumpUntil([&] { return menuFrame() && !velmar::testing::grabWholeKeyboard(probe, root); }));
+        std::string unsettled = "no menu window";
+        ASSERT_TRUE(pumpUntil([&] {
+            return menuFrame() && menuWindow &&
+                   x.settledOnTop(*menuWindow, {.focused = false, .drawn = {}}, &unsettled);
+        })) << "the menu is not settled on top: "
+            << unsettled;
         const Rect menu = *menuFrame();
         if (c.keys.empty()) {
             movePointer(static_cast<int>(menu.minX()) + 40,
@@ -799,9 +804,9 @@ TEST_F(X11WindowPresenterTest, ATabViewShowsItsTabsAndAClickOrControlTabChangesT
     }
     app->activate(true);
     panel->makeKeyAndOrderFront();
-    std::uint32_t id = 0;
-    ASSERT_TRUE(pumpUntil(
-        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    const auto settled = settledOnTop(*panel, false);
+    ASSERT_TRUE(settled);
+    const std::uint32_t id = *settled;
     // The middle of a tab, in the window's pixels (rows from the top) and on the root.
     auto middleOf = [&](std::size_t index) {
         Rect tab = tabs->tabRect(index);

@@ -809,30 +809,47 @@ bool XvfbDesktop::viewable(std::uint32_t window) {
     return result;
 }
 
-std::optional<RootRect> XvfbDesktop::settledOnTop(std::uint32_t window, const Settled& expected) {
-    if (!viewable(window)) {
+std::optional<RootRect> XvfbDesktop::settledOnTop(std::uint32_t window,
+                                                  const Settled& expected,
+                                                  std::string* unsettled) {
+    const auto notYet = [&](const std::string& what) -> std::optional<RootRect> {
+        if (unsettled != nullptr) {
+            *unsettled = "window " + std::to_string(window) + " " + what;
+        }
         return std::nullopt;
+    };
+    if (!viewable(window)) {
+        return notYet("is not viewable");
     }
     const RootRect before = framedPlaceOf(window);
     if (!windowManagerCaughtUp(std::chrono::seconds(2))) {
-        return std::nullopt;
+        return notYet("waits for the window manager, which has not caught up");
     }
     const RootRect place = placeOf(window);
-    if (!viewable(window) || framedPlaceOf(window) != before || windowAbove(window)) {
-        return std::nullopt;
+    if (!viewable(window)) {
+        return notYet("is no longer viewable");
+    }
+    if (const RootRect after = framedPlaceOf(window); after != before) {
+        return notYet("moved from " + describe(before) + " to " + describe(after));
+    }
+    if (const auto above = windowAbove(window)) {
+        return notYet("is covered by window " + std::to_string(*above));
     }
     if (expected.focused) {
         auto* focus = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
-        const bool holdsTheKeys = focus != nullptr && focus->focus == window;
+        const std::uint32_t holder = focus != nullptr ? focus->focus : XCB_NONE;
         std::free(focus);
-        if (!holdsTheKeys || activeWindow() != window) {
-            return std::nullopt;
+        if (holder != window) {
+            return notYet("does not hold the keyboard focus (window " + std::to_string(holder) + " does)");
+        }
+        if (const auto active = activeWindow(); active != window) {
+            return notYet("is not the active window (window " + std::to_string(active.value_or(0)) + " is)");
         }
     }
     const platform::Bitmap picture = capture(place);
     const bool drawn = expected.drawn ? expected.drawn(picture) : showsSomething(picture);
     if (!drawn) {
-        return std::nullopt;
+        return notYet("at " + describe(place) + " does not show its picture yet");
     }
     return place;
 }

@@ -142,8 +142,11 @@ public:
     // is viewable; the window manager has done everything asked of it until now (a move or raise
     // of the window still to come would be done) and the window is where it was before that; no
     // other window covers any part of it; and it is `expected` (focused, drawn). Its place on the
-    // root when all of that holds.
-    std::optional<RootRect> settledOnTop(std::uint32_t window, const Settled& expected = {});
+    // root when all of that holds; else, in `unsettled` when given, what did not hold (for a
+    // failure message).
+    std::optional<RootRect> settledOnTop(std::uint32_t window,
+                                         const Settled& expected = {},
+                                         std::string* unsettled = nullptr);
     // Whether the window manager has handled everything the server sent it before this call (it
     // answers a request of the desktop's own within `timeout`); true without a window manager.
     bool windowManagerCaughtUp(std::chrono::milliseconds timeout);

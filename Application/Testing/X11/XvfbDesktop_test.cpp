@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +197,44 @@ TEST(XvfbDesktopDisplaysTest, TheFilesOfAKilledServerDoNotHoldItsDisplay) {
         }
         removeServerFiles(number);
     }
+}
+
+// The kit's look for "a window a person can use" waits for what a person sees: while the window
+// manager is too busy to handle a request to make another window active, the window in front is
+// not ready (its place may be about to change), nor is the one asked for; once the window manager
+// goes on, the window it made active is ready and the other, no longer holding the keyboard, is not.
+TEST(XvfbDesktopSettledTest, NoWindowIsSettledWhileTheWindowManagerHasNotHandledAnActivation) {
+    XvfbDesktop x;
+    constexpr std::chrono::seconds deadline{20};
+    const auto open = [&](const std::string& title) -> std::uint32_t {
+        x.spawn({testing::testClientPath(), title, title});
+        std::optional<std::uint32_t> window;
+        EXPECT_TRUE(x.waitUntil(
+            [&] { return (window = x.clientTitled(title)) && x.activeWindow() == window; }, deadline))
+            << title << " was not made active: " << x.diagnosis();
+        return window.value_or(0);
+    };
+    const std::uint32_t first = open("First");
+    const std::uint32_t second = open("Second");
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    // The test client paints its window one colour: being shown is enough here.
+    const testing::Settled ready{.focused = true, .drawn = [](const platform::Bitmap&) { return true; }};
+    std::string unsettled;
+    ASSERT_TRUE(x.waitUntil([&] { return x.settledOnTop(second, ready, &unsettled).has_value(); }, deadline))
+        << unsettled;
+
+    x.pauseWindowManager();
+    x.requestActive(first);
+    EXPECT_FALSE(x.settledOnTop(second, ready, &unsettled)) << "settled while a request waits";
+    EXPECT_NE(unsettled.find("window manager"), std::string::npos) << unsettled;
+    EXPECT_FALSE(x.settledOnTop(first, ready, &unsettled))
+        << "settled before the window manager made it active";
+    x.resumeWindowManager();
+
+    EXPECT_TRUE(x.waitUntil([&] { return x.settledOnTop(first, ready, &unsettled).has_value(); }, deadline))
+        << unsettled;
+    EXPECT_FALSE(x.settledOnTop(second, ready)) << "the window no longer active is settled";
 }
 
 }  // namespace
