@@ -476,6 +476,8 @@ void X11WindowPresenter::present() {
         surface.unplacedSince.reset();
         if (!surface.mapped && !surface.overrideRedirect) {
             placeOnScreen(*window);
+        } else if (!surface.mapped && !isOnAMonitor(*window)) {
+            keepOnItsMonitor(*window);
         }
         place(surface, *window);
         const bool mapsNow = !surface.mapped;
@@ -1305,6 +1307,21 @@ void X11WindowPresenter::placeOnScreen(ui::Window& window) {
     top = std::max(area.minY(), std::min(top, area.maxY() - frame.height()));
     left = std::round(left);
     top = std::round(top);
+    if (left != frame.minX() || top != frame.minY()) {
+        window.setFrameOrigin(screenRectOfRoot(Rect(left, top, frame.width(), frame.height())).origin);
+    }
+}
+
+void X11WindowPresenter::keepOnItsMonitor(ui::Window& window) {
+    // No window manager keeps a window without a frame on screen: one the program shows partly off
+    // every monitor (a window never placed) moves, as little as it takes, onto the monitor under its
+    // middle (the first, when none is).
+    const Rect frame = rootRectOfScreen(window.frame());
+    const Monitor& monitor = monitorAt(clampPixels(frame.midX()), clampPixels(frame.midY()));
+    const double left = std::round(std::max<double>(
+        monitor.x, std::min(frame.minX(), static_cast<double>(monitor.x + monitor.width) - frame.width())));
+    const double top = std::round(std::max<double>(
+        monitor.y, std::min(frame.minY(), static_cast<double>(monitor.y + monitor.height) - frame.height())));
     if (left != frame.minX() || top != frame.minY()) {
         window.setFrameOrigin(screenRectOfRoot(Rect(left, top, frame.width(), frame.height())).origin);
     }

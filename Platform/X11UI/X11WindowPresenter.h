@@ -299,6 +299,8 @@ private:
     void adoptPlace(Surface& surface, int x, int y);
     // Puts a managed window the program left off screen where a person sees it, inside the work area.
     void placeOnScreen(ui::Window& window);
+    // Moves a window without a frame that lies partly off every monitor onto one.
+    void keepOnItsMonitor(ui::Window& window);
     // Whether the window lies wholly on one of the monitors (the program placed it).
     bool isOnAMonitor(const ui::Window& window) const;
     void grab(Surface& surface);

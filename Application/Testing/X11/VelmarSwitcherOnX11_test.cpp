@@ -151,9 +151,9 @@ protected:
         startVelmar();
     }
     // Opens the one-shortcut recorder for the active window with Super+Alt+R; whether it shows on
-    // top where it stays (it takes the keyboard itself: the window manager never focuses it). What
-    // it shows is not looked at here: the tests act by keys, which it holds. Else what was not
-    // settled is in `switcherUnsettled`.
+    // top, wholly on the screen, where it stays (it takes the keyboard itself: the window manager never
+    // focuses it). What it shows is not looked at here: the tests act by keys, which it holds. Else what was
+    // not settled is in `switcherUnsettled`.
     bool openOneShortcutRecorder() {
         key(kSuperL, true);
         key(kAltL, true);
@@ -161,12 +161,22 @@ protected:
         key(kAltL, false);
         key(kSuperL, false);
         switcherUnsettled = "no recorder on screen";
-        return velmar->waitUntil(
+        std::optional<testing::RootRect> place;
+        const bool settled = velmar->waitUntil(
             [&] {
                 const testing::Settled onTop{.focused = false, .drawn = [](const auto&) { return true; }};
-                return switcherPlace() && x.settledOnTop(switcherWindow, onTop, &switcherUnsettled);
+                return switcherPlace() &&
+                       (place = x.settledOnTop(switcherWindow, onTop, &switcherUnsettled)).has_value();
             },
             kDeadline);
+        // A window a person is to type into is wholly on the screen, not a strip at its edge.
+        if (settled && !x.screenRect().contains(*place)) {
+            switcherUnsettled = "the recorder lies off the screen at " + std::to_string(place->x) + ", " +
+                                std::to_string(place->y) + " (" + std::to_string(place->width) + " x " +
+                                std::to_string(place->height) + ")";
+            return false;
+        }
+        return settled;
     }
     // Whether a client other than Velmar can grab the whole keyboard now (given back at once).
     bool anotherClientGetsTheKeyboard() { return testing::grabWholeKeyboard(probe, root); }
