@@ -220,6 +220,11 @@ private:
         std::string title;
         cairo_surface_t* target = nullptr;
         std::unique_ptr<X11Picture> picture;  // drawn into at each render, kept while the size holds
+        // A managed window's background: a pixmap of the server's holding the picture last put (0
+        // while there is none). The server paints it itself the moment the window becomes viewable
+        // (the window manager maps it when it has framed it, a while after the program asked) and
+        // wherever the window is bared, with no round trip to the program.
+        std::uint32_t background = 0;
         // The fingerprints of the rows of the picture last put on screen.
         std::vector<std::uint64_t> shownRows;
         // The request that began putting the whole picture on the mapped window: what the server
@@ -311,6 +316,11 @@ private:
     std::uint32_t gcFor(const Surface& surface);
     void setTitle(Surface& surface, const std::string& title);
     void paint(Surface& surface, ui::Window& window);
+    // Puts rows [top, bottom) of a managed window's picture into its background, and the window
+    // shows them from there.
+    void putThroughBackground(Surface& surface, int top, int bottom);
+    // The window's own background again (none, or transparent with a compositor); its pixmap goes.
+    void dropBackground(Surface& surface);
     void destroy(Surface& surface);
     // A picture for a window of the size given, from the one made ahead when that fits.
     std::unique_ptr<X11Picture> pictureOfSize(int width, int height);

@@ -1221,5 +1221,50 @@ TEST_F(X11WindowPresenterTest, ALayerOrViewGivenWhatItHasAlreadyIsNotDrawnAgain)
     EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 70, 30) == 0x0000FFu; }));
 }
 
+// The window manager maps a managed window once it has framed it, a while after the program asked,
+// which on a busy machine may be before the program runs again. The window must show its picture
+// the moment it is viewable, at its first showing and when shown again, without the program having
+// to answer the server first: here the program does not run at all between its map and the look.
+TEST_F(X11WindowPresenterTest, AManagedWindowShowsItsPictureTheMomentTheWindowManagerMapsIt) {
+    auto window = makeWindow(Rect(300, 300, 200, 120), ui::Window::defaultStyle());
+    auto colour = std::make_shared<ui::View>(Rect(0, 0, 400, 400));
+    colour->setWantsLayer(true);
+    window->contentView()->addSubview(colour);
+    struct Case {
+        const char* name;
+        Color colour;
+        std::uint32_t shown;
+    };
+    const Case cases[] = {
+        {"first showing", Color::rgb(0.0, 0.0, 0.5), 0x000080u},
+        {"shown again with another picture", Color::rgb(0.0, 0.5, 0.0), 0x008000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        colour->layer()->setBackgroundColor(c.colour);
+        const int paints = presenter->paintCount(window->windowNumber());
+        window->orderFront();
+        // Until the presenter has put the picture and asked for the map, and no further: the window
+        // manager has not mapped the window yet, and the presenter hears of nothing after.
+        ASSERT_TRUE(pumpUntil([&] { return presenter->paintCount(window->windowNumber()) > paints; }));
+        const std::uint32_t id = native(*window);
+        EXPECT_FALSE(viewable(id)) << "mapped already: the window manager answered before the presenter's put";
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (!viewable(id) && std::chrono::steady_clock::now() < deadline) {
+        }
+        ASSERT_TRUE(viewable(id)) << "the window manager did not map the window";
+        const Rect frame = rootGeometry(id);
+        const int width = static_cast<int>(frame.width());
+        const int height = static_cast<int>(frame.height());
+        const auto shown = pixels(id, width, height);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height));
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), c.shown), width * height)
+            << "shows " << std::hex << shown[static_cast<std::size_t>(height / 2 * width + width / 2)]
+            << " in its middle";
+        window->orderOut();
+        ASSERT_TRUE(pumpUntil([&] { return !viewable(id); }));
+    }
+}
+
 }  // namespace
 }  // namespace platform::x11ui
