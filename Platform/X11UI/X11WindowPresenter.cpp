@@ -1147,7 +1147,8 @@ void X11WindowPresenter::putThroughBackground(Surface& surface, int top, int bot
     if (made) {
         surface.background = xcb_generate_id(connection_);
         xcb_create_pixmap(connection_, depth, surface.background, surface.id,
-                          static_cast<std::uint16_t>(surface.width), static_cast<std::uint16_t>(surface.height));
+                          static_cast<std::uint16_t>(surface.width),
+                          static_cast<std::uint16_t>(surface.height));
         // A new pixmap holds nothing yet.
         top = 0;
         bottom = surface.height;

@@ -55,7 +55,11 @@ class Window;
 //   in 32-bit words), else through cairo's xcb surface, at the window's backing scale factor
 //   (points × scale = pixels). Screen coordinates are the X desktop's: a point is a pixel of the
 //   root window, turned over from the kit's bottom-left origin of the primary monitor to X's top
-//   left of the root window.
+//   left of the root window. A managed window's picture goes to it through its background (a
+//   pixmap of the server's, put before the map): the window manager maps the window when it has
+//   framed it, and the server paints the picture then, and wherever the window is bared, without
+//   waiting for the program. An override-redirect window (the switcher) is mapped by the server at
+//   once, with its picture put right after the map: no copy of it is kept.
 // - What a window leaves transparent: while a compositing manager runs (it owns the
 //   _NET_WM_CM_S<screen> selection) a window is made with a 32-bit visual that has alpha, and its
 //   transparent pixels show what is behind it. Without one, X cannot show them, so they are drawn

@@ -1248,7 +1248,8 @@ TEST_F(X11WindowPresenterTest, AManagedWindowShowsItsPictureTheMomentTheWindowMa
         // manager has not mapped the window yet, and the presenter hears of nothing after.
         ASSERT_TRUE(pumpUntil([&] { return presenter->paintCount(window->windowNumber()) > paints; }));
         const std::uint32_t id = native(*window);
-        EXPECT_FALSE(viewable(id)) << "mapped already: the window manager answered before the presenter's put";
+        EXPECT_FALSE(viewable(id))
+            << "mapped already: the window manager answered before the presenter's put";
         const auto deadline = std::chrono::steady_clock::now() + kDeadline;
         while (!viewable(id) && std::chrono::steady_clock::now() < deadline) {
         }
