@@ -603,6 +603,8 @@ bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
     keepOnHandOver(surface.id);
     releaseGrab(surface);
     xcb_unmap_window(connection_, surface.id);
+    // The server's copy of the picture is made again with the next showing's picture.
+    dropBackground(surface);
     surface.mapped = false;
     surface.mapOnPut = false;
     surface.viewable = false;
