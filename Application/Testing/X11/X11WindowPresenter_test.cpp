@@ -1267,5 +1267,72 @@ TEST_F(X11WindowPresenterTest, AManagedWindowShowsItsPictureTheMomentTheWindowMa
     }
 }
 
+// Bared by another window while the program is busy, a managed window shows its picture again at
+// once, not what covered it until the program answers the server's exposure; nor does the program
+// draw it again for that.
+TEST_F(X11WindowPresenterTest, AManagedWindowBaredWhileTheProgramIsBusyShowsItsPictureAtOnce) {
+    auto window = makeWindow(Rect(300, 300, 200, 120), ui::Window::defaultStyle());
+    auto dark = std::make_shared<ui::View>(Rect(0, 0, 400, 400));
+    dark->setWantsLayer(true);
+    dark->layer()->setBackgroundColor(Color::rgb(0.0, 0.0, 0.5));
+    window->contentView()->addSubview(dark);
+    window->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        return presenter->nativeWindow(window->windowNumber()) && viewable(id = native(*window)) &&
+               pixelAt(id, 1, 1, 0, 0) == 0x000080u;
+    }));
+    const Rect frame = rootGeometry(id);
+    const int width = static_cast<int>(frame.width());
+    const int height = static_cast<int>(frame.height());
+    const int renders = presenter->renderCount(window->windowNumber());
+    // What the screen shows there, as 0xRRGGBB.
+    const auto onScreen = [&] {
+        std::vector<std::uint32_t> result;
+        auto* reply = xcb_get_image_reply(
+            probe,
+            xcb_get_image(probe, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(frame.minX()),
+                          static_cast<std::int16_t>(frame.minY()), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), ~0u),
+            nullptr);
+        if (reply != nullptr) {
+            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+            for (int i = 0; i < xcb_get_image_data_length(reply) / 4 && i < width * height; ++i) {
+                result.push_back(data[i] & 0xFFFFFF);
+            }
+        }
+        std::free(reply);
+        return result;
+    };
+
+    // A white window over all of it and gone again, the program not running meanwhile.
+    const std::uint32_t cover = xcb_generate_id(probe);
+    const std::uint32_t values[] = {0xFFFFFFu, 1u};
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, cover, root, static_cast<std::int16_t>(frame.minX()),
+                      static_cast<std::int16_t>(frame.minY()), static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(probe, cover);
+    xcb_aux_sync();
+    const auto covered = onScreen();
+    ASSERT_EQ(covered.size(), static_cast<std::size_t>(width * height));
+    ASSERT_EQ(covered[static_cast<std::size_t>(height / 2 * width + width / 2)], 0xFFFFFFu)
+        << "the cover is not over it";
+    xcb_destroy_window(probe, cover);
+    xcb_aux_sync();
+    const auto shown = onScreen();
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0x000080u), width * height)
+        << "shows " << std::hex << shown[static_cast<std::size_t>(height / 2 * width + width / 2)]
+        << " in its middle";
+
+    // What the server reported of it reaches the presenter (its own round trip reads the events sent
+    // before the answer): the picture on screen is not drawn again.
+    presenter->workAreaAt(0, 0);
+    presenter->processEvents(0ms);
+    dispatch::advance(dispatch::seconds(0.1));
+    EXPECT_EQ(presenter->renderCount(window->windowNumber()), renders);
+}
+
 }  // namespace
 }  // namespace platform::x11ui
