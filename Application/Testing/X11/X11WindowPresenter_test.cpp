@@ -1127,6 +1127,15 @@ TEST_F(X11WindowPresenterTest, AnUnplacedWindowThatItsPagePlacesAppearsOnlyWhere
 // The server paints a window's background when it maps or bares it, before the program's picture
 // can come: a window of the kit has none, so what was on screen stays until its picture replaces
 // it, and no plain frame shows first. Cleared by another client, its pixels stay the picture.
+// A view of one colour over all of a window's content (as large as the tests' windows get).
+std::shared_ptr<ui::View> fillContent(ui::Window& window, Color colour) {
+    auto view = std::make_shared<ui::View>(Rect(0, 0, 400, 400));
+    view->setWantsLayer(true);
+    view->layer()->setBackgroundColor(colour);
+    window.contentView()->addSubview(view);
+    return view;
+}
+
 TEST_F(X11WindowPresenterTest, TheServerPaintsNothingOfItsOwnInAWindowBeforeOrUnderItsPicture) {
     struct Case {
         const char* name;
@@ -1143,10 +1152,7 @@ TEST_F(X11WindowPresenterTest, TheServerPaintsNothingOfItsOwnInAWindowBeforeOrUn
         if (c.overlay) {
             window->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
         }
-        auto dark = std::make_shared<ui::View>(Rect(0, 0, 400, 400));
-        dark->setWantsLayer(true);
-        dark->layer()->setBackgroundColor(Color::rgb(0.0, 0.0, 0.5));
-        window->contentView()->addSubview(dark);
+        fillContent(*window, Color::rgb(0.0, 0.0, 0.5));
         window->orderFront();
         std::uint32_t id = 0;
         ASSERT_TRUE(pumpUntil([&] {
@@ -1227,9 +1233,7 @@ TEST_F(X11WindowPresenterTest, ALayerOrViewGivenWhatItHasAlreadyIsNotDrawnAgain)
 // to answer the server first: here the program does not run at all between its map and the look.
 TEST_F(X11WindowPresenterTest, AManagedWindowShowsItsPictureTheMomentTheWindowManagerMapsIt) {
     auto window = makeWindow(Rect(300, 300, 200, 120), ui::Window::defaultStyle());
-    auto colour = std::make_shared<ui::View>(Rect(0, 0, 400, 400));
-    colour->setWantsLayer(true);
-    window->contentView()->addSubview(colour);
+    auto colour = fillContent(*window, Color::white());
     struct Case {
         const char* name;
         Color colour;
@@ -1272,10 +1276,7 @@ TEST_F(X11WindowPresenterTest, AManagedWindowShowsItsPictureTheMomentTheWindowMa
 // draw it again for that.
 TEST_F(X11WindowPresenterTest, AManagedWindowBaredWhileTheProgramIsBusyShowsItsPictureAtOnce) {
     auto window = makeWindow(Rect(300, 300, 200, 120), ui::Window::defaultStyle());
-    auto dark = std::make_shared<ui::View>(Rect(0, 0, 400, 400));
-    dark->setWantsLayer(true);
-    dark->layer()->setBackgroundColor(Color::rgb(0.0, 0.0, 0.5));
-    window->contentView()->addSubview(dark);
+    fillContent(*window, Color::rgb(0.0, 0.0, 0.5));
     window->orderFront();
     std::uint32_t id = 0;
     ASSERT_TRUE(pumpUntil([&] {
