@@ -605,6 +605,8 @@ bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
     keepOnHandOver(surface.id);
     releaseGrab(surface);
     xcb_unmap_window(connection_, surface.id);
+    // The server's copy of the picture is made again with the next showing's picture.
+    dropBackground(surface);
     surface.mapped = false;
     surface.mapOnPut = false;
     surface.viewable = false;
@@ -900,6 +902,8 @@ void X11WindowPresenter::place(Surface& surface, ui::Window& window) {
         surface.picture.reset();
         surface.shownRows.clear();
         surface.damaged = true;
+        // Tiled, the old picture would show in the parts of a larger window until the new one is put.
+        dropBackground(surface);
     }
 }
 
@@ -1100,10 +1104,20 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
             return;  // the same picture as on screen
         }
     }
-    if (surface.mapOnPut) {
+    // A managed window is mapped by the window manager once it has framed it, a while after the
+    // program asked: a picture put on the window before then is lost, and the window would show
+    // empty until the program answered the server's exposure. Put into its background first, the
+    // picture is there the moment the window is.
+    const bool throughBackground = putsPixelsDirectly_ && !surface.overrideRedirect;
+    if (surface.mapOnPut && !throughBackground) {
         mapWindow(surface);
     }
-    if (putsPixelsDirectly_) {
+    if (throughBackground) {
+        putThroughBackground(surface, first, last + 1);
+        if (surface.mapOnPut) {
+            mapWindow(surface);
+        }
+    } else if (putsPixelsDirectly_) {
         const unsigned int request = surface.picture->put(
             surface.id, gcFor(surface), surface.translucent ? 32 : rootDepth_, first, last + 1);
         if (first == 0 && last == surface.height - 1 && surface.mapped) {
@@ -1129,6 +1143,39 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     surface.shownRows = std::move(rows);
     surface.damaged = false;
     ++surface.paints;
+}
+
+void X11WindowPresenter::putThroughBackground(Surface& surface, int top, int bottom) {
+    const std::uint8_t depth = surface.translucent ? 32 : rootDepth_;
+    const bool made = surface.background == 0;
+    if (made) {
+        surface.background = xcb_generate_id(connection_);
+        xcb_create_pixmap(connection_, depth, surface.background, surface.id,
+                          static_cast<std::uint16_t>(surface.width),
+                          static_cast<std::uint16_t>(surface.height));
+        // A new pixmap holds nothing yet.
+        top = 0;
+        bottom = surface.height;
+    }
+    surface.picture->put(surface.background, gcFor(surface), depth, top, bottom);
+    if (made) {
+        xcb_change_window_attributes(connection_, surface.id, XCB_CW_BACK_PIXMAP, &surface.background);
+    }
+    // Painted from the background by the server (nothing while the window is not viewable).
+    xcb_clear_area(connection_, 0, surface.id, 0, static_cast<std::int16_t>(top),
+                   static_cast<std::uint16_t>(surface.width), static_cast<std::uint16_t>(bottom - top));
+}
+
+void X11WindowPresenter::dropBackground(Surface& surface) {
+    if (surface.background == 0) {
+        return;
+    }
+    const std::uint32_t none = surface.translucent ? 0u : std::uint32_t{XCB_BACK_PIXMAP_NONE};
+    xcb_change_window_attributes(
+        connection_, surface.id,
+        surface.translucent ? std::uint32_t{XCB_CW_BACK_PIXEL} : std::uint32_t{XCB_CW_BACK_PIXMAP}, &none);
+    xcb_free_pixmap(connection_, surface.background);
+    surface.background = 0;
 }
 
 std::unique_ptr<X11Picture> X11WindowPresenter::pictureOfSize(int width, int height) {
@@ -1424,6 +1471,9 @@ bool X11WindowPresenter::pressClosesPopup(int rootX, int rootY) {
 void X11WindowPresenter::destroy(Surface& surface) {
     keepOnHandOver(surface.id);
     surface.picture.reset();
+    if (surface.background != 0) {
+        xcb_free_pixmap(connection_, surface.background);
+    }
     if (surface.target != nullptr) {
         cairo_surface_finish(surface.target);
         cairo_surface_destroy(surface.target);
@@ -1441,6 +1491,9 @@ void X11WindowPresenter::destroyedByAnother(std::map<int, Surface>::iterator fou
         surface.focusBefore = 0;
     }
     surface.picture.reset();
+    if (surface.background != 0) {
+        xcb_free_pixmap(connection_, surface.background);  // the pixmap outlives the window
+    }
     if (surface.target != nullptr) {
         cairo_surface_finish(surface.target);
         cairo_surface_destroy(surface.target);
@@ -1569,6 +1622,10 @@ void X11WindowPresenter::handle(const void* raw) {
         case XCB_EXPOSE: {
             const auto* expose = static_cast<const xcb_expose_event_t*>(raw);
             if (Surface* surface = surfaceOfNative(expose->window)) {
+                // The server painted what was bared from the background: the picture on screen.
+                if (surface->background != 0) {
+                    break;
+                }
                 // The exposure a map causes comes after the picture put with the map: drawing
                 // the whole window again for it would put megabytes for nothing.
                 if (surface->wholePictureRequest &&

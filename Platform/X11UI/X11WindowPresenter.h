@@ -55,7 +55,11 @@ class Window;
 //   in 32-bit words), else through cairo's xcb surface, at the window's backing scale factor
 //   (points × scale = pixels). Screen coordinates are the X desktop's: a point is a pixel of the
 //   root window, turned over from the kit's bottom-left origin of the primary monitor to X's top
-//   left of the root window.
+//   left of the root window. A managed window's picture goes to it through its background (a
+//   pixmap of the server's, put before the map): the window manager maps the window when it has
+//   framed it, and the server paints the picture then, and wherever the window is bared, without
+//   waiting for the program. An override-redirect window (the switcher) is mapped by the server at
+//   once, with its picture put right after the map: no copy of it is kept.
 // - What a window leaves transparent: while a compositing manager runs (it owns the
 //   _NET_WM_CM_S<screen> selection) a window is made with a 32-bit visual that has alpha, and its
 //   transparent pixels show what is behind it. Without one, X cannot show them, so they are drawn
@@ -220,6 +224,11 @@ private:
         std::string title;
         cairo_surface_t* target = nullptr;
         std::unique_ptr<X11Picture> picture;  // drawn into at each render, kept while the size holds
+        // A managed window's background: a pixmap of the server's holding the picture last put (0
+        // while there is none). The server paints it itself the moment the window becomes viewable
+        // (the window manager maps it when it has framed it, a while after the program asked) and
+        // wherever the window is bared, with no round trip to the program.
+        std::uint32_t background = 0;
         // The fingerprints of the rows of the picture last put on screen.
         std::vector<std::uint64_t> shownRows;
         // The request that began putting the whole picture on the mapped window: what the server
@@ -313,6 +322,11 @@ private:
     std::uint32_t gcFor(const Surface& surface);
     void setTitle(Surface& surface, const std::string& title);
     void paint(Surface& surface, ui::Window& window);
+    // Puts rows [top, bottom) of a managed window's picture into its background, and the window
+    // shows them from there.
+    void putThroughBackground(Surface& surface, int top, int bottom);
+    // The window's own background again (none, or transparent with a compositor); its pixmap goes.
+    void dropBackground(Surface& surface);
     void destroy(Surface& surface);
     // A picture for a window of the size given, from the one made ahead when that fits.
     std::unique_ptr<X11Picture> pictureOfSize(int width, int height);

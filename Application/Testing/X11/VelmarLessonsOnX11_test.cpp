@@ -435,7 +435,8 @@ TEST_F(VelmarLessonsOnX11Test, AfterXkillTheTrayIconDocksAgainAndTheSwitcherSwit
 
 // A new user's onboarding window, followed from before it is mapped until it is settled: through
 // the server's reports of the screen's windows (each map and move of the window manager's frame, as
-// it happened). Once it is on screen, it is where it stays; it settles there drawn.
+// it happened) and through looks at its pixels on each of them. Once it is on screen, it is where it
+// stays, and drawn.
 TEST_F(VelmarLessonsOnX11Test, TheOnboardingFirstAppearsWhereItStays) {
     settings(true);
     xcb_connection_t* watch = xcb_connect(x.display().c_str(), nullptr);
@@ -486,7 +487,7 @@ TEST_F(VelmarLessonsOnX11Test, TheOnboardingFirstAppearsWhereItStays) {
         }
     };
 
-    bool looked = false;
+    std::vector<bool> drawnAtEachLook;
     std::optional<RootRect> settled;
     std::optional<std::uint32_t> onboarding;
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
@@ -502,8 +503,8 @@ TEST_F(VelmarLessonsOnX11Test, TheOnboardingFirstAppearsWhereItStays) {
         if (!onboarding || !x.viewable(*onboarding)) {
             continue;
         }
-        if (!looked) {
-            looked = true;
+        drawnAtEachLook.push_back(showsSomething(x.capture(x.placeOf(*onboarding))));
+        if (drawnAtEachLook.size() == 1) {
             shot("onboarding-1-first-look");
         }
         settled = x.settledOnTop(*onboarding);
@@ -533,6 +534,10 @@ TEST_F(VelmarLessonsOnX11Test, TheOnboardingFirstAppearsWhereItStays) {
     for (const auto& [atX, atY] : reported[frame].shownAt) {
         EXPECT_TRUE(atX == stays.x && atY == stays.y)
             << "on screen at " << atX << ", " << atY << " before it stays at " << describe(stays);
+    }
+    for (std::size_t look = 0; look < drawnAtEachLook.size(); ++look) {
+        EXPECT_TRUE(drawnAtEachLook[look])
+            << "look " << look << " of " << drawnAtEachLook.size() << ": the window shows nothing";
     }
 }
 

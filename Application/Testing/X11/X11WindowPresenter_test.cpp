@@ -1132,6 +1132,15 @@ TEST_F(X11WindowPresenterTest, AnUnplacedWindowThatItsPagePlacesAppearsOnlyWhere
 // The server paints a window's background when it maps or bares it, before the program's picture
 // can come: a window of the kit has none, so what was on screen stays until its picture replaces
 // it, and no plain frame shows first. Cleared by another client, its pixels stay the picture.
+// A view of one colour over all of a window's content (as large as the tests' windows get).
+std::shared_ptr<ui::View> fillContent(ui::Window& window, Color colour) {
+    auto view = std::make_shared<ui::View>(Rect(0, 0, 400, 400));
+    view->setWantsLayer(true);
+    view->layer()->setBackgroundColor(colour);
+    window.contentView()->addSubview(view);
+    return view;
+}
+
 TEST_F(X11WindowPresenterTest, TheServerPaintsNothingOfItsOwnInAWindowBeforeOrUnderItsPicture) {
     struct Case {
         const char* name;
@@ -1148,10 +1157,7 @@ TEST_F(X11WindowPresenterTest, TheServerPaintsNothingOfItsOwnInAWindowBeforeOrUn
         if (c.overlay) {
             window->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
         }
-        auto dark = std::make_shared<ui::View>(Rect(0, 0, 400, 400));
-        dark->setWantsLayer(true);
-        dark->layer()->setBackgroundColor(Color::rgb(0.0, 0.0, 0.5));
-        window->contentView()->addSubview(dark);
+        fillContent(*window, Color::rgb(0.0, 0.0, 0.5));
         window->orderFront();
         std::uint32_t id = 0;
         ASSERT_TRUE(pumpUntil([&] {
@@ -1224,6 +1230,114 @@ TEST_F(X11WindowPresenterTest, ALayerOrViewGivenWhatItHasAlreadyIsNotDrawnAgain)
     dispatch::advance(dispatch::seconds(0.1));
     EXPECT_EQ(presenter->renderCount(number), renders + 1);
     EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 70, 30) == 0x0000FFu; }));
+}
+
+// The window manager maps a managed window once it has framed it, a while after the program asked,
+// which on a busy machine may be before the program runs again. The window must show its picture
+// the moment it is viewable, at its first showing and when shown again, without the program having
+// to answer the server first: here the program does not run at all between its map and the look.
+TEST_F(X11WindowPresenterTest, AManagedWindowShowsItsPictureTheMomentTheWindowManagerMapsIt) {
+    auto window = makeWindow(Rect(300, 300, 200, 120), ui::Window::defaultStyle());
+    auto colour = fillContent(*window, Color::white());
+    struct Case {
+        const char* name;
+        Color colour;
+        std::uint32_t shown;
+    };
+    const Case cases[] = {
+        {"first showing", Color::rgb(0.0, 0.0, 0.5), 0x000080u},
+        {"shown again with another picture", Color::rgb(0.0, 0.5, 0.0), 0x008000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        colour->layer()->setBackgroundColor(c.colour);
+        const int paints = presenter->paintCount(window->windowNumber());
+        window->orderFront();
+        // Until the presenter has put the picture and asked for the map, and no further: the window
+        // manager has not mapped the window yet, and the presenter hears of nothing after.
+        ASSERT_TRUE(pumpUntil([&] { return presenter->paintCount(window->windowNumber()) > paints; }));
+        const std::uint32_t id = native(*window);
+        EXPECT_FALSE(viewable(id))
+            << "mapped already: the window manager answered before the presenter's put";
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (!viewable(id) && std::chrono::steady_clock::now() < deadline) {
+        }
+        ASSERT_TRUE(viewable(id)) << "the window manager did not map the window";
+        const Rect frame = rootGeometry(id);
+        const int width = static_cast<int>(frame.width());
+        const int height = static_cast<int>(frame.height());
+        const auto shown = pixels(id, width, height);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height));
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), c.shown), width * height)
+            << "shows " << std::hex << shown[static_cast<std::size_t>(height / 2 * width + width / 2)]
+            << " in its middle";
+        window->orderOut();
+        ASSERT_TRUE(pumpUntil([&] { return !viewable(id); }));
+    }
+}
+
+// Bared by another window while the program is busy, a managed window shows its picture again at
+// once, not what covered it until the program answers the server's exposure; nor does the program
+// draw it again for that.
+TEST_F(X11WindowPresenterTest, AManagedWindowBaredWhileTheProgramIsBusyShowsItsPictureAtOnce) {
+    auto window = makeWindow(Rect(300, 300, 200, 120), ui::Window::defaultStyle());
+    fillContent(*window, Color::rgb(0.0, 0.0, 0.5));
+    window->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        return presenter->nativeWindow(window->windowNumber()) && viewable(id = native(*window)) &&
+               pixelAt(id, 1, 1, 0, 0) == 0x000080u;
+    }));
+    const Rect frame = rootGeometry(id);
+    const int width = static_cast<int>(frame.width());
+    const int height = static_cast<int>(frame.height());
+    const int renders = presenter->renderCount(window->windowNumber());
+    // What the screen shows there, as 0xRRGGBB.
+    const auto onScreen = [&] {
+        std::vector<std::uint32_t> result;
+        auto* reply = xcb_get_image_reply(
+            probe,
+            xcb_get_image(probe, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(frame.minX()),
+                          static_cast<std::int16_t>(frame.minY()), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), ~0u),
+            nullptr);
+        if (reply != nullptr) {
+            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+            for (int i = 0; i < xcb_get_image_data_length(reply) / 4 && i < width * height; ++i) {
+                result.push_back(data[i] & 0xFFFFFF);
+            }
+        }
+        std::free(reply);
+        return result;
+    };
+
+    // A white window over all of it and gone again, the program not running meanwhile.
+    const std::uint32_t cover = xcb_generate_id(probe);
+    const std::uint32_t values[] = {0xFFFFFFu, 1u};
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, cover, root, static_cast<std::int16_t>(frame.minX()),
+                      static_cast<std::int16_t>(frame.minY()), static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(probe, cover);
+    xcb_aux_sync();
+    const auto covered = onScreen();
+    ASSERT_EQ(covered.size(), static_cast<std::size_t>(width * height));
+    ASSERT_EQ(covered[static_cast<std::size_t>(height / 2 * width + width / 2)], 0xFFFFFFu)
+        << "the cover is not over it";
+    xcb_destroy_window(probe, cover);
+    xcb_aux_sync();
+    const auto shown = onScreen();
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0x000080u), width * height)
+        << "shows " << std::hex << shown[static_cast<std::size_t>(height / 2 * width + width / 2)]
+        << " in its middle";
+
+    // What the server reported of it reaches the presenter (its own round trip reads the events sent
+    // before the answer): the picture on screen is not drawn again.
+    presenter->workAreaAt(0, 0);
+    presenter->processEvents(0ms);
+    dispatch::advance(dispatch::seconds(0.1));
+    EXPECT_EQ(presenter->renderCount(window->windowNumber()), renders);
 }
 
 }  // namespace
