@@ -46,9 +46,9 @@ protected:
     }
 
     // The managed client titled so, once the window manager has it; throws when it never comes.
-    std::uint32_t client(const std::string& title) {
+    std::uint32_t client(const std::string& title, std::chrono::milliseconds bound = deadline) {
         std::optional<std::uint32_t> window;
-        x.waitUntil([&] { return (window = x.clientTitled(title)).has_value(); }, deadline);
+        x.waitUntil([&] { return (window = x.clientTitled(title)).has_value(); }, bound);
         if (!window) {
             throw std::runtime_error("no client window titled " + title);
         }
