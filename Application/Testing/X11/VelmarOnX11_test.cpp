@@ -223,11 +223,12 @@ TEST_F(VelmarOnX11Test, TheDefaultLogNeverCostsTheSwitcher) {
             EXPECT_TRUE(velmar.waitUntil([&] { return !testing::readAll(log).empty(); }, kDeadline));
             EXPECT_EQ(velmar.errors(), "");
         } else {
-            EXPECT_EQ(
-                velmar.errors(),
+            const std::string said =
                 "Velmar: no log file, its lines go to the system log only (name one with --log FILE): " +
-                    log.string() + ": its folder " + log.parent_path().string() +
-                    " cannot be used: Not a directory\n");
+                log.string() + ": its folder " + log.parent_path().string() +
+                " cannot be used: Not a directory\n";
+            EXPECT_TRUE(velmar.waitUntil([&] { return velmar.errors() == said; }, kDeadline))
+                << velmar.errors();
         }
         velmar.signal(SIGTERM);
         EXPECT_EQ(velmar.waitForExit(kDeadline), 0) << velmar.errors();

@@ -318,13 +318,28 @@ void XvfbDesktop::startWindowManager(int desktops) {
     // Then a window of a probe client must be managed (listed) before the test's own clients come:
     // a window mapped while the window manager is still starting may never be managed.
     bool probed = false;
+    bool probeGone = true;
     for (int attempt = 0; managed && attempt < 4 && !probed; ++attempt) {
         pid_t probe = spawn({testClientPath(), "Probe", "velmar probe window"});
-        probed = waitUntil([&] { return clientTitled("velmar probe window").has_value(); }, startTimeout / 4);
+        std::optional<std::uint32_t> window;
+        probed = waitUntil([&] { return (window = clientTitled("velmar probe window")).has_value(); },
+                           startTimeout / 4);
         kill(probe);
         if (probed) {
-            waitUntil([&] { return !clientTitled("velmar probe window").has_value(); }, startTimeout);
+            // Gone from the list, not only untitled: the window of a client that ended has no title
+            // to read while openbox still lists it, and a test that looks for a window on a desktop
+            // it was just given would take that one for its own.
+            probeGone = waitUntil(
+                [&] {
+                    const auto listed = clientList();
+                    return std::find(listed.begin(), listed.end(), *window) == listed.end();
+                },
+                startTimeout);
         }
+    }
+    if (managed && probed && !probeGone) {
+        throw std::runtime_error("openbox still lists the probe window on the display " + display_ + ": " +
+                                 diagnosis());
     }
     if (!managed || !probed) {
         throw std::runtime_error("openbox did not manage windows on the display " + display_ + ": " +
