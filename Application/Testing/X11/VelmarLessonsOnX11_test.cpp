@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Testing/X11/TextWidth.h"
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XTestInput.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
@@ -44,21 +45,8 @@ constexpr std::uint32_t kShiftL = 0xffe1;
 // Two windows whose titles a lesson can name, of widths no one mistakes for each other.
 const std::string kShortTitle = "Ledger";
 const std::string kLongTitle = "Quarterly planning notes";
-// How far, in pixels, a line of text's ink may be from the width the renderer lays it out in.
-constexpr double kTextWidthSlack = 5;
-
-// The width in pixels the renderer lays a line of text out in, in a font.
-double laidOutWidth(const std::string& text, const platform::Font& font) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cairo = cairo_create(surface);
-    platform::render::TextStyle style;
-    style.font = font;
-    const double width =
-        platform::render::TextPainter(cairo, 1.0).measure(platform::AttributedString(text), style, 0).width;
-    cairo_destroy(cairo);
-    cairo_surface_destroy(surface);
-    return width;
-}
+using testing::kTextWidthSlack;
+using testing::laidOutWidth;
 
 // How wide the ink is in rows [top, bottom) of a picture, on what most of those rows show; 0 when
 // nothing is drawn there.

@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Application/Testing/X11/TextWidth.h"
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XTestInput.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
@@ -55,21 +56,8 @@ constexpr int kAboutRow = 1;
 // The preferences' tabs, in their order, and the fill of the selected one.
 const std::vector<std::string> kPreferencesTabs{"About", "Appearance", "Advanced"};
 constexpr std::uint32_t kSelectedTabFill = 0xFF2F6CBC;
-// How far, in pixels, a line of text's ink may be from the width the renderer lays it out in.
-constexpr double kTextWidthSlack = 5;
-
-// The width in pixels the renderer lays a line of text out in, in a font.
-double laidOutWidth(const std::string& text, const platform::Font& font) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cairo = cairo_create(surface);
-    platform::render::TextStyle style;
-    style.font = font;
-    const double width =
-        platform::render::TextPainter(cairo, 1.0).measure(platform::AttributedString(text), style, 0).width;
-    cairo_destroy(cairo);
-    cairo_surface_destroy(surface);
-    return width;
-}
+using testing::kTextWidthSlack;
+using testing::laidOutWidth;
 
 // The columns of a band of rows of a picture where something is drawn on what most of the band
 // shows (its background).
