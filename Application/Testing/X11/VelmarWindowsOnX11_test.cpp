@@ -161,13 +161,15 @@ protected:
     }
 
     void sync() { std::free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr)); }
-    void click(int atX, int atY) {
+    // Presses and releases `button` at that point of the root.
+    void pressButton(std::uint8_t button, int atX, int atY) {
         xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
                             static_cast<std::int16_t>(atX), static_cast<std::int16_t>(atY), 0);
-        xcb_test_fake_input(probe, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(probe, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(probe, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(probe, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         sync();
     }
+    void click(int atX, int atY) { pressButton(1, atX, atY); }
 
     bool isVelmarWindow(xcb_window_t window) {
         auto* property = xcb_get_property_reply(
@@ -299,13 +301,7 @@ protected:
     }
 
     // Turns the wheel a notch down at that point of the root.
-    void wheelDown(int atX, int atY) {
-        xcb_test_fake_input(probe, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root,
-                            static_cast<std::int16_t>(atX), static_cast<std::int16_t>(atY), 0);
-        xcb_test_fake_input(probe, XCB_BUTTON_PRESS, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(probe, XCB_BUTTON_RELEASE, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        sync();
-    }
+    void wheelDown(int atX, int atY) { pressButton(5, atX, atY); }
 
     // Chooses a row of the open status menu and waits for the window of that title, ready to use and
     // fully inside the work area with the window manager's frame; the client window.
