@@ -268,7 +268,7 @@ std::string XvfbDesktop::startServer(const std::string& xvfb,
 
     std::string number;
     bool ended = false;  // the server closed the pipe without a number: it has exited
-    const auto deadline = Clock::now() + startTimeout;
+    const auto deadline = Clock::now() + serverStartTimeout;
     while (number.empty() || number.back() != '\n') {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd descriptor{channel[0], POLLIN, 0};
@@ -297,7 +297,7 @@ std::string XvfbDesktop::startServer(const std::string& xvfb,
         }
         throw std::runtime_error(ended ? "Xvfb exited before it reported a display"
                                        : "Xvfb did not report a display within " +
-                                             std::to_string(startTimeout.count()) + " s");
+                                             std::to_string(serverStartTimeout.count()) + " s");
     }
     number.pop_back();
     server_ = server;

@@ -55,6 +55,10 @@ class XvfbDesktop {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::seconds startTimeout{20};
+    // Xvfb compiles its keymap before it reports its display. On a machine short of memory, with the
+    // pages of every program it runs reclaimed, that alone has taken over 20 s, so this one wait is
+    // longer than the others.
+    static constexpr std::chrono::seconds serverStartTimeout{60};
 
     // Without a window manager the server runs alone (as a session without EWMH would).
     // `serverOptions` are added to Xvfb's command line (-maxclients 1024...).
