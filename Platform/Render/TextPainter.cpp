@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::render {
@@ -168,8 +173,8 @@ PangoLayout* makeLayout(cairo_t* cairo,
     return layout;
 }
 
-// Texts at least this long keep their layout (see LayoutCache).
-constexpr std::size_t longText = 4096;
+// A wrapping text at least this long is laid out paragraph by paragraph (see LaidOutText).
+constexpr std::size_t paragraphByParagraphLength = 4096;
 
 // A text laid out paragraph by paragraph, each paragraph a layout of its own placed under the one
 // before. Pango lays a text of many paragraphs out in time that grows with the square of their
@@ -185,7 +190,7 @@ public:
                 double deviceWidth) {
         const std::u16string& units = text.utf16();
         std::size_t start = 0;
-        const bool split = style.wraps && text.length() >= longText;
+        const bool split = style.wraps && text.length() >= paragraphByParagraphLength;
         while (true) {
             const std::size_t newline = split ? units.find(u'\n', start) : std::u16string::npos;
             const std::size_t end = newline == std::u16string::npos ? units.size() : newline;
@@ -265,53 +270,168 @@ private:
     int width_ = 0;
 };
 
-// The layouts of the last long texts laid out on this thread. A long text (the licences of the
-// libraries window run to a quarter of a megabyte) takes pango a while to lay out, and a text view
-// that is scrolled draws the same text again and again; comparing the text is cheap beside laying
-// it out. Two entries: the text as measured for the kit and as drawn at another scale.
+// What pango's result depends on in a cairo context: the matrix without its translation (pango
+// ignores that too) and the font options of the target surface merged with the context's own.
+// A layout made under one and drawn or measured under another would be laid out again, or
+// measured as it was not drawn.
+class ContextState {
+public:
+    explicit ContextState(cairo_t* cairo) : options_(cairo_font_options_create()) {
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cairo, &matrix);
+        matrix_ = {matrix.xx, matrix.yx, matrix.xy, matrix.yy};
+        cairo_surface_get_font_options(cairo_get_target(cairo), options_.get());
+        cairo_font_options_t* own = cairo_font_options_create();
+        cairo_get_font_options(cairo, own);
+        cairo_font_options_merge(options_.get(), own);
+        cairo_font_options_destroy(own);
+    }
+
+    bool operator==(const ContextState& other) const {
+        return matrix_ == other.matrix_ && cairo_font_options_equal(options_.get(), other.options_.get());
+    }
+    std::size_t hash() const {
+        std::size_t hash = cairo_font_options_hash(options_.get());
+        for (const double value : matrix_) {
+            hash = hash * 31 + std::hash<double>{}(value);
+        }
+        return hash;
+    }
+
+private:
+    struct Destroy {
+        void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+    };
+    std::array<double, 4> matrix_{};
+    std::unique_ptr<cairo_font_options_t, Destroy> options_;
+};
+
+// The layouts laid out most recently on this thread, so that a text drawn again as it was (the
+// same title in the next picture, or measured and then drawn) is not laid out again. Each is kept
+// with everything it was made from. Pango's font map and its layouts belong to the thread that
+// made them, and each thread that draws has a cache of its own: the X11 presenter draws on the
+// main thread, the kit measures its text views there, tests draw on theirs.
 class LayoutCache {
 public:
+    // The most layouts kept, and the most of them of long texts: a long text (the licences of the
+    // libraries window run to a quarter of a megabyte) is kept for the text view that scrolls it,
+    // but a few of them would otherwise hold megabytes.
+    static constexpr std::size_t capacity = 256;
+    static constexpr std::size_t longTextCapacity = 2;
+
     std::shared_ptr<const LaidOutText> layout(cairo_t* cairo,
                                               double scale,
                                               const AttributedString& text,
                                               const TextStyle& style,
                                               double deviceWidth) {
-        if (text.length() < longText) {
-            return std::make_shared<const LaidOutText>(cairo, scale, text, style, deviceWidth);
-        }
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            Entry& entry = entries_[i];
-            if (entry.layout && entry.scale == scale && entry.deviceWidth == deviceWidth &&
-                entry.style == style && entry.text == text) {
-                std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
-                            entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        ContextState context(cairo);
+        const std::size_t hash = hashOf(text, style, scale, deviceWidth, context);
+        auto [first, last] = byHash_.equal_range(hash);
+        for (auto found = first; found != last; ++found) {
+            if (found->second->isFor(text, style, scale, deviceWidth, context)) {
+                entries_.splice(entries_.begin(), entries_, found->second);
                 return entries_.front().layout;
             }
         }
-        std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
-        entries_.front() = Entry{text, style, scale, deviceWidth,
-                                 std::make_shared<const LaidOutText>(cairo, scale, text, style, deviceWidth)};
+        entries_.push_front(Entry{text, style.font, style.alignment, style.wraps, scale, deviceWidth,
+                                  std::move(context), hash,
+                                  std::make_shared<const LaidOutText>(cairo, scale, text, style, deviceWidth)});
+        byHash_.emplace(hash, entries_.begin());
+        if (isLong(text)) {
+            evictLongBeyond(longTextCapacity);
+        }
+        while (entries_.size() > capacity) {
+            evict(std::prev(entries_.end()));
+        }
         return entries_.front().layout;
     }
 
+    void clear() {
+        byHash_.clear();
+        entries_.clear();
+    }
+
 private:
+    // Everything a layout is made from. The style's colour is not: it is the source the layout is
+    // drawn with, so a row drawn highlighted and plain shares one layout.
     struct Entry {
+        bool isFor(const AttributedString& otherText,
+                   const TextStyle& style,
+                   double otherScale,
+                   double otherDeviceWidth,
+                   const ContextState& otherContext) const {
+            return scale == otherScale && deviceWidth == otherDeviceWidth && font == style.font &&
+                   alignment == style.alignment && wraps == style.wraps && context == otherContext &&
+                   text == otherText;
+        }
+
         AttributedString text;
-        TextStyle style;
-        double scale = 0;
-        double deviceWidth = 0;
+        Font font;
+        TextAlignment alignment;
+        bool wraps;
+        double scale;
+        double deviceWidth;
+        ContextState context;
+        std::size_t hash;
         std::shared_ptr<const LaidOutText> layout;
     };
-    std::array<Entry, 2> entries_;
+    using Entries = std::list<Entry>;
+
+    static std::size_t hashOf(const AttributedString& text,
+                              const TextStyle& style,
+                              double scale,
+                              double deviceWidth,
+                              const ContextState& context) {
+        std::size_t hash = std::hash<std::u16string_view>{}(text.utf16());
+        for (const double value : {scale, deviceWidth, style.font.pointSize(), style.font.weight()}) {
+            hash = hash * 31 + std::hash<double>{}(value);
+        }
+        hash = hash * 31 + std::hash<std::string>{}(style.font.family());
+        hash = hash * 31 + static_cast<std::size_t>(style.alignment) * 2 + (style.wraps ? 1 : 0);
+        return hash * 31 + context.hash();
+    }
+
+    static bool isLong(const AttributedString& text) { return text.length() > longTextLength; }
+
+    void evictLongBeyond(std::size_t kept) {
+        std::size_t seen = 0;
+        for (auto entry = entries_.begin(); entry != entries_.end();) {
+            const auto next = std::next(entry);
+            if (isLong(entry->text) && ++seen > kept) {
+                evict(entry);
+            }
+            entry = next;
+        }
+    }
+
+    void evict(Entries::iterator entry) {
+        auto [first, last] = byHash_.equal_range(entry->hash);
+        for (auto found = first; found != last; ++found) {
+            if (found->second == entry) {
+                byHash_.erase(found);
+                break;
+            }
+        }
+        entries_.erase(entry);
+    }
+
+    // A text longer than this counts as long. Pango's layout costs some 50 bytes a character (with
+    // its context), so the others hold at most about 3 MB, and the titles of a switcher (tens of
+    // characters each) a few hundred kB.
+    static constexpr std::size_t longTextLength = 256;
+
+    Entries entries_;  // the most recently used first
+    std::unordered_multimap<std::size_t, Entries::iterator> byHash_;
 };
+
+thread_local LayoutCache layoutCache;
 
 std::shared_ptr<const LaidOutText> keptLayout(cairo_t* cairo,
                                               double scale,
                                               const AttributedString& text,
                                               const TextStyle& style,
                                               double deviceWidth) {
-    thread_local LayoutCache cache;
-    return cache.layout(cairo, scale, text, style, deviceWidth);
+    return layoutCache.layout(cairo, scale, text, style, deviceWidth);
 }
 
 // The kit's text views are sized by the layout they are drawn with: wrapped text at scale 1.
@@ -403,6 +523,10 @@ void TextPainter::prepare(double scale, std::initializer_list<double> sizes) {
     }
     cairo_destroy(cairo);
     cairo_surface_destroy(surface);
+}
+
+void TextPainter::forgetLayouts() {
+    layoutCache.clear();
 }
 
 void TextPainter::draw(const AttributedString& text,

@@ -48,8 +48,9 @@ public:
     // The size of the text in points; a width of 0 or less sets no limit.
     Size measure(const AttributedString& text, const TextStyle& style, double widthInPoints) const;
     // Draws the text with its top left at a device point, within a device width (0: no limit).
-    // Only the lines within the clip are drawn, and the layout of a long text is kept for the next
-    // time it is drawn or measured as it is, so that scrolling through a long text lays it out once.
+    // Only the lines within the clip are drawn. The layouts used most recently on the calling
+    // thread are kept (see forgetLayouts), so that a text measured and then drawn, drawn again in
+    // the next picture, or scrolled through, is laid out once.
     void draw(const AttributedString& text,
               const TextStyle& style,
               Point deviceTopLeft,
@@ -61,6 +62,10 @@ public:
     // A program that draws on that thread calls it when it starts, with the sizes its first
     // window shows, so that this window is not late by that much.
     static void prepare(double scale, std::initializer_list<double> sizes = {13});
+
+    // Drops the layouts kept on the calling thread: the next text drawn or measured there is laid
+    // out afresh.
+    static void forgetLayouts();
 
 private:
     cairo_t* cairo_;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -416,6 +417,106 @@ TEST_F(WindowRendererTest, ALongTextOfManyParagraphsIsSizedAndDrawnAsWhenLaidOut
     cairo_surface_destroy(expected);
     EXPECT_GT(inked, 1000) << "nothing drawn in the band";
     EXPECT_EQ(differing, 0);
+}
+
+// The painter keeps the layouts it made. A kept layout is used only for what it was made from:
+// each change of one thing, from the picture before, draws exactly what a painter that keeps
+// nothing would draw, and measures the same.
+TEST_F(WindowRendererTest, AKeptTextLayoutDrawsWhatANewOneWouldAndGoesWithWhatItWasMadeFrom) {
+    struct Text {
+        AttributedString title{"Mail \u2014 Inbox (3 unread)"};
+        TextStyle style;
+        double deviceWidth = 300;
+        double scale = 1;
+        cairo_hint_metrics_t hintMetrics = CAIRO_HINT_METRICS_DEFAULT;
+        cairo_antialias_t antialias = CAIRO_ANTIALIAS_DEFAULT;
+    };
+    struct Picture {
+        std::vector<std::uint32_t> pixels;
+        Size measured;
+    };
+    const int surfaceWidth = 640, surfaceHeight = 240;
+    auto draw = [&](const Text& text) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surfaceWidth, surfaceHeight);
+        cairo_t* cr = cairo_create(surface);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, text.hintMetrics);
+        cairo_font_options_set_antialias(options, text.antialias);
+        cairo_set_font_options(cr, options);
+        cairo_font_options_destroy(options);
+        // Measured, then drawn, as a view is.
+        const TextPainter painter(cr, text.scale);
+        Picture picture;
+        picture.measured = painter.measure(text.title, text.style, text.deviceWidth / text.scale);
+        painter.draw(text.title, text.style, Point(4 * text.scale, 4 * text.scale), text.deviceWidth);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < surfaceHeight; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) + y * stride);
+            picture.pixels.insert(picture.pixels.end(), row, row + surfaceWidth);
+        }
+        cairo_surface_destroy(surface);
+        return picture;
+    };
+    auto inked = [](const Picture& picture) {
+        return std::count_if(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) { return p != 0; });
+    };
+    auto attributed = [](Text& text, TextRange range, auto&& set) {
+        TextAttributes attributes;
+        set(attributes);
+        text.title.addAttributes(attributes, range);
+    };
+
+    const struct {
+        const char* change;
+        std::function<void(Text&)> apply;
+        bool changesPicture = true;
+    } changes[] = {
+        {"nothing", [](Text&) {}, false},
+        {"the title", [](Text& text) { text.title = AttributedString("Mail \u2014 Outbox (3 unread)"); }},
+        {"colour on part of it",
+         [&](Text& text) {
+             attributed(text, {7, 6}, [](TextAttributes& a) { a.foregroundColor = Color::rgb(1, 0, 0); });
+         }},
+        {"underline on part of it",
+         [&](Text& text) {
+             attributed(text, {0, 4}, [](TextAttributes& a) { a.underlineStyle = UnderlineStyle::single; });
+         }},
+        {"the underline's colour",
+         [&](Text& text) {
+             attributed(text, {0, 4}, [](TextAttributes& a) { a.underlineColor = Color::rgb(0, 0.6, 0); });
+         }},
+        {"the size", [](Text& text) { text.style.font = Font::systemFont(15); }},
+        {"the weight", [](Text& text) { text.style.font = Font::boldSystemFont(15); }},
+        {"the family", [](Text& text) { text.style.font = Font("DejaVu Serif", 15, Font::Weight::bold); }},
+        {"the alignment", [](Text& text) { text.style.alignment = TextAlignment::center; }},
+        {"the width", [](Text& text) { text.deviceWidth = 200; }},
+        {"wrapping", [](Text& text) { text.style.wraps = true; }},
+        // The same width in pixels, at another scale.
+        {"the scale", [](Text& text) { text.scale = 2; }},
+        {"the style's colour", [](Text& text) { text.style.color = Color::rgb(0, 0, 1); }},
+        {"the context's antialiasing", [](Text& text) { text.antialias = CAIRO_ANTIALIAS_NONE; }},
+        {"the context's metrics hinting", [](Text& text) { text.hintMetrics = CAIRO_HINT_METRICS_OFF; }},
+        {"nothing again", [](Text&) {}, false},
+    };
+
+    Text text;
+    TextPainter::forgetLayouts();
+    Picture before = draw(text);
+    ASSERT_GT(inked(before), 100) << "nothing drawn";
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        change.apply(text);
+        const Picture kept = draw(text);
+        TextPainter::forgetLayouts();
+        const Picture fresh = draw(text);
+        EXPECT_TRUE(kept.pixels == fresh.pixels) << "the kept layout drew another picture";
+        EXPECT_EQ(kept.measured, fresh.measured);
+        EXPECT_EQ(kept.pixels != before.pixels, change.changesPicture);
+        before = fresh;
+    }
 }
 
 // A title of a megabyte, or one character with 200,000 combining marks, goes to layout as the

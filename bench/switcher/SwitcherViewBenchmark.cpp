@@ -6,11 +6,16 @@
 //   The view model's root load runs with it; BM_RetrieveRootList measures that share alone, so the
 //   view's own cost is the difference. Counter `cells`: the cells the view configured.
 // - BM_RenderFrame: one frame of the shown switcher drawn to a PNG surface (cairo image).
+// - BM_DrawFrame: one frame drawn as the X11 presenter draws it, into the same cairo image each
+//   time with no bitmap made of it: the drawing's own cost (fills, text and images).
 //
 // Everything runs on deterministic dispatch, on this thread, as the main thread would run it.
 
 #include <benchmark/benchmark.h>
 
+#include <cairo.h>
+
+#include <cmath>
 #include <memory>
 
 #include "Application/Switcher/MixedList/View/Testing/SwitcherViewHarness.h"
@@ -70,9 +75,25 @@ void BM_RenderFrame(benchmark::State& state) {
     }
 }
 
+void BM_DrawFrame(benchmark::State& state) {
+    ShownSwitcher shown(static_cast<std::size_t>(state.range(0)));
+    platform::ui::Window& window = *shown.harness->window;
+    const platform::Size size = window.frame().size;
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
+    for (auto _ : state) {
+        cairo_t* cr = cairo_create(surface);
+        platform::render::WindowRenderer(platform::render::RenderOptions{1.0}).draw(cr, window, {0, 0}, 1.0);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+}
+
 BENCHMARK(BM_ApplyNewListToView)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RetrieveRootList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmar::bench
