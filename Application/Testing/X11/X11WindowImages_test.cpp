@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -149,10 +150,14 @@ TEST_F(X11WindowImagesTest, AClientThatDrawsOnlyAfterTheFirstPictureIsPicturedOn
         [&told](platform::WindowNumber window) { told.push_back(window); });
     WindowImageRetriever retriever;
     x.pause(painter);
-    // Whatever it shows: on a busy machine the client may not even have been told to draw yet, or
-    // the server may still show an older copy.
-    ASSERT_TRUE(retriever.captureImage(*number).has_value());
+    // Taken on a thread of its own while this one reads the server's events, as the program's
+    // pictures are taken on a queue while its event thread reads. Whatever it shows: the client has
+    // not drawn it.
+    auto first = std::async(std::launch::async, [&] { return retriever.captureImage(*number); });
+    const bool taken = pumpUntil([&] { return first.wait_for(0s) == std::future_status::ready; });
     x.resume(painter);
+    ASSERT_TRUE(taken);
+    ASSERT_TRUE(first.get().has_value());
 
     const bool newsCame = pumpUntil([&] { return std::find(told.begin(), told.end(), *number) != told.end(); });
     platform::windowserver::removeLatePictureHandler(token);
