@@ -177,8 +177,10 @@ struct LatePictureHandlers {
 };
 
 LatePictureHandlers& latePictureHandlers() {
-    static LatePictureHandlers handlers;
-    return handlers;
+    // Never destroyed: a picture stream still open as the process ends (held by a static) removes
+    // its handler during static destruction, after a static registry would have gone.
+    static auto* handlers = new LatePictureHandlers;
+    return *handlers;
 }
 
 }  // namespace
