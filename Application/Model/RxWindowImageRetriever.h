@@ -20,8 +20,10 @@ public:
         : windowImageRetriever_(std::move(windowImageRetriever)) {}
 
     // Each subscription captures at once and delivers the result (none included), then captures every
-    // `interval` on a global queue, delivering only the captures that give an image. Never ends by
-    // itself; disposing the subscription stops the timer.
+    // `interval` on a global queue, delivering only the captures that give an image; the window
+    // server's news that the window was drawn after a picture was taken (a late picture) brings a
+    // capture at once, on the same queue. Never ends by itself; disposing the subscription stops
+    // the timer and the news.
     rx::Observable<WindowImage> imageObservable(WindowID windowID,
                                                 dispatch::Duration interval = defaultInterval) const;
 

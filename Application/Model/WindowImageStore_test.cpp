@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 
 #include "Application/Model/ImagePreviewForDataItemGetter.h"
 #include "Application/Model/ImageStoreWindowRemovedObserver.h"
@@ -11,6 +13,7 @@
 #include "Application/Switcher/MixedList/WindowMixedListDataItem.h"
 #include "Application/Testing/RecordBuilders.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
+#include "Platform/WindowServer/WindowList.h"
 #include "Support/Rx/ConcurrentDispatchQueueScheduler.h"
 #include "Support/Rx/DisposeBag.h"
 #include "Support/Rx/PublishSubject.h"
@@ -21,14 +24,24 @@ namespace {
 using platform::WindowNumber;
 using platform::headless::WindowImage;
 
-// Counts the captures it makes.
+// Counts the captures it makes, in all and of each window.
 class CountingImageRetriever final : public WindowImageRetriever {
 public:
     std::optional<platform::Bitmap> captureImage(WindowID windowID) override {
         ++captures;
+        {
+            std::lock_guard lock(mutex);
+            ++capturesOf[windowID];
+        }
         return WindowImageRetriever::captureImage(windowID);
     }
+    int capturesOfWindow(WindowID windowID) {
+        std::lock_guard lock(mutex);
+        return capturesOf[windowID];
+    }
     std::atomic<int> captures{0};
+    std::mutex mutex;
+    std::map<WindowID, int> capturesOf;
 };
 
 class WindowImageStoreTest : public platform::headless::HeadlessDesktopTest {
@@ -72,6 +85,37 @@ TEST_F(WindowImageStoreTest, OneRunPerWindowSharedWithTheLatestImageForLaterSubs
     EXPECT_EQ(retriever->captures, 2);
     EXPECT_EQ(first.size(), 2u);
     EXPECT_EQ(second.size(), 2u);
+}
+
+TEST_F(WindowImageStoreTest, TheWindowServersNewsOfALateDrawingRefreshesThatWindowsRunAtOnce) {
+    const WindowNumber other = launchApp("Viewer", {"Photo"}).windows[0];
+    std::vector<WindowImage_t> images;
+    std::vector<WindowImage_t> otherImages;
+    auto subscription = collect(store->image(testing::makeWindow(app.pid, window)), images);
+    subscription.disposed(bag);
+    collect(store->image(testing::makeWindow(app.pid, other)), otherImages).disposed(bag);
+    settle();
+    ASSERT_EQ(retriever->capturesOfWindow(window), 1);
+    ASSERT_EQ(retriever->capturesOfWindow(other), 1);
+
+    // Its client drew it after its first picture: a fresh one now, not at the next refresh.
+    platform::windowserver::latePictureReady(window);
+    settle();
+    EXPECT_EQ(retriever->capturesOfWindow(window), 2);
+    EXPECT_EQ(images.size(), 2u);
+    EXPECT_EQ(retriever->capturesOfWindow(other), 1) << "another window's run is left as it was";
+    EXPECT_EQ(otherImages.size(), 1u);
+
+    // The refreshes keep their time.
+    advance(5.0);
+    EXPECT_EQ(retriever->capturesOfWindow(window), 3);
+    EXPECT_EQ(retriever->capturesOfWindow(other), 2);
+
+    // Once nobody watches the window, the news costs no capture.
+    subscription.dispose();
+    platform::windowserver::latePictureReady(window);
+    settle();
+    EXPECT_EQ(retriever->capturesOfWindow(window), 3);
 }
 
 TEST_F(WindowImageStoreTest, AOneByOneImageCountsAsNone) {

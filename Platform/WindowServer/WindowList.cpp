@@ -1,10 +1,14 @@
 #include "Platform/WindowServer/WindowList.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "Platform/Backend/DesktopBackend.h"
 #include "Platform/Headless/HeadlessDesktop.h"
 #include "Platform/WindowServer/WindowLevel.h"
+#include "Support/Dispatch/Queue.h"
 
 namespace platform::windowserver {
 namespace {
@@ -161,6 +165,64 @@ std::optional<Bitmap> createImage(const std::optional<Rect>& screenBounds,
         return Bitmap(static_cast<int>(target->frame.width() * scale),
                       static_cast<int>(target->frame.height() * scale), drawnColourFor(target->number),
                       "window " + std::to_string(target->number));
+    });
+}
+
+namespace {
+
+struct LatePictureHandlers {
+    std::mutex mutex;
+    LatePictureHandlerToken next = 1;
+    std::map<LatePictureHandlerToken, std::shared_ptr<const LatePictureHandler>> byToken;
+};
+
+LatePictureHandlers& latePictureHandlers() {
+    // Never destroyed: a picture stream still open as the process ends (held by a static) removes
+    // its handler during static destruction, after a static registry would have gone.
+    static auto* handlers = new LatePictureHandlers;
+    return *handlers;
+}
+
+}  // namespace
+
+LatePictureHandlerToken addLatePictureHandler(LatePictureHandler handler) {
+    auto& handlers = latePictureHandlers();
+    std::lock_guard lock(handlers.mutex);
+    const LatePictureHandlerToken token = handlers.next++;
+    handlers.byToken.emplace(token, std::make_shared<const LatePictureHandler>(std::move(handler)));
+    return token;
+}
+
+void removeLatePictureHandler(LatePictureHandlerToken token) {
+    auto& handlers = latePictureHandlers();
+    std::lock_guard lock(handlers.mutex);
+    handlers.byToken.erase(token);
+}
+
+void latePictureReady(WindowNumber window) {
+    dispatch::Queue::main()->async([window] {
+        auto& handlers = latePictureHandlers();
+        // Called outside the lock, so that a handler may add or remove handlers; one removed by an
+        // earlier handler of this round is not called.
+        std::vector<LatePictureHandlerToken> tokens;
+        {
+            std::lock_guard lock(handlers.mutex);
+            for (const auto& [token, handler] : handlers.byToken) {
+                tokens.push_back(token);
+            }
+        }
+        for (const LatePictureHandlerToken token : tokens) {
+            std::shared_ptr<const LatePictureHandler> handler;
+            {
+                std::lock_guard lock(handlers.mutex);
+                if (auto found = handlers.byToken.find(token); found != handlers.byToken.end()) {
+                    handler = found->second;
+                }
+            }
+            if (handler) {
+                (*handler)(window);
+            }
+        }
     });
 }
 

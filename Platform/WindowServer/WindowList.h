@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -60,6 +61,19 @@ std::optional<Bitmap> createImage(const std::optional<Rect>& screenBounds,
                                   WindowListOption listOptions,
                                   WindowNumber window,
                                   WindowImageOption imageOptions);
+
+// A window whose picture was taken before its client had drawn it (a real desktop's window just
+// copied off the screen, whose client was too busy to repaint it at once) has been drawn since:
+// a picture taken now shows it. The handlers are called on the main run loop with the window's
+// number; the headless window server draws its windows at once and never tells.
+using LatePictureHandler = std::function<void(WindowNumber window)>;
+using LatePictureHandlerToken = std::uint64_t;
+LatePictureHandlerToken addLatePictureHandler(LatePictureHandler handler);
+// The handler is not called after this returns on the main run loop; from elsewhere, at most a
+// call already under way may still end.
+void removeLatePictureHandler(LatePictureHandlerToken token);
+// For the real desktop's backend: the window's late drawing is done. Callable from any thread.
+void latePictureReady(WindowNumber window);
 
 // The dictionary form of a rectangle: "X", "Y", "Width", "Height".
 Value dictionaryFromRect(const Rect& rect);

@@ -13,6 +13,7 @@
 
 #include "Platform/Foundation/SystemLog.h"
 #include "Platform/Headless/HeadlessDesktop.h"
+#include "Platform/WindowServer/WindowList.h"
 #include "Platform/X11/X11EventPump.h"
 #include "Platform/X11/X11Titles.h"
 #include "Support/Dispatch/Queue.h"
@@ -283,6 +284,12 @@ bool X11Desktop::load(std::string& error) {
 
     keyboard_ = std::make_unique<X11Keyboard>(connection_, root_, commandKey_);
     images_ = std::make_unique<X11WindowImages>(connection_);
+    // A picture taken before its window's client had drawn is followed by a fresh one once it has.
+    images_->onLateRepaint([this](std::uint32_t window) {
+        if (std::optional<WindowNumber> number = modelWindow(window)) {
+            windowserver::latePictureReady(*number);
+        }
+    });
 
     const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);

@@ -76,7 +76,9 @@ struct xcb_connection_t;
 //   while one is held with modifiers (X11Keyboard); their events enter the model's keyboard.
 // - Pictures of windows come from the Composite extension (X11WindowImages): a client is
 //   redirected when its picture is asked for and while it keeps being asked for, so an obscured
-//   window still gives its picture and an idle desktop costs the server no copies.
+//   window still gives its picture and an idle desktop costs the server no copies. A picture
+//   taken before the window's client had drawn it is followed, once the client has, by the
+//   window server's late-picture news (windowserver::latePictureReady).
 // - A lost connection is reported once, through the handler given at connection.
 namespace platform::x11 {
 

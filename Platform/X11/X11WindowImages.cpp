@@ -54,6 +54,11 @@ void X11WindowImages::findDamage() {
     std::free(version);
 }
 
+void X11WindowImages::onLateRepaint(std::function<void(std::uint32_t window)> handler) {
+    std::lock_guard lock(mutex_);
+    lateRepaint_ = std::move(handler);
+}
+
 bool X11WindowImages::handle(const void* received) {
     const auto* event = static_cast<const xcb_generic_event_t*>(received);
     if (damageEvent_ == 0 || (event->response_type & 0x7F) != damageEvent_ + XCB_DAMAGE_NOTIFY) {
@@ -61,9 +66,25 @@ bool X11WindowImages::handle(const void* received) {
     }
     const auto* notify = static_cast<const xcb_damage_notify_event_t*>(received);
     std::lock_guard lock(mutex_);
-    if (auto found = repaints_.find(notify->damage); found != repaints_.end()) {
-        ++found->second.drawn;
-        found->second.last = Clock::now();
+    auto found = repaints_.find(notify->damage);
+    if (found == repaints_.end()) {
+        return true;
+    }
+    // The report of the damage object's creation carries the creation's sequence number (the last
+    // of our requests the server had read). The creation's damage was subtracted by the request
+    // that followed it, so any report with a later number is the client's drawing.
+    if (notify->sequence == found->second.creation) {
+        return true;
+    }
+    // Reports come once the damage turns non-empty: clearing it lets the next drawing be reported,
+    // so that a pause in the reports is a pause in the drawing.
+    xcb_damage_subtract(connection_, notify->damage, XCB_NONE, XCB_NONE);
+    xcb_flush(connection_);
+    ++found->second.drawn;
+    found->second.last = Clock::now();
+    if (found->second.late) {
+        changed_.notify_all();
+    } else {
         drawn_.notify_all();
     }
     return true;
@@ -75,25 +96,52 @@ void X11WindowImages::waitForRepaint(std::uint32_t window) {
     }
     const std::uint32_t damage = xcb_generate_id(connection_);
     const Clock::time_point deadline = Clock::now() + kRepaintWait;
-    {
-        std::unique_lock lock(mutex_);
-        repaints_[damage] = Repaint{};
-        xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_DELTA_RECTANGLES);
-        xcb_flush(connection_);
-        // Until the client has drawn and paused, or the deadline: a client that draws nothing (its
-        // background was enough, or nothing of it was covered) is not waited for any longer.
-        while (true) {
-            const Repaint& repaint = repaints_[damage];
-            const Clock::time_point now = Clock::now();
-            if (now >= deadline || (repaint.drawn > 0 && now - repaint.last >= kRepaintPause)) {
-                break;
-            }
-            drawn_.wait_until(
-                lock, repaint.drawn > 0 ? std::min(deadline, repaint.last + kRepaintPause) : deadline);
+    std::unique_lock lock(mutex_);
+    // Reported only as the damage turns non-empty (then cleared at each report): a client that
+    // draws much costs one report per look, not one per request. The server marks the whole window
+    // damaged as it makes the object; cleared at once, the client's drawing is reported from then on.
+    const xcb_void_cookie_t creation =
+        xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_damage_subtract(connection_, damage, XCB_NONE, XCB_NONE);
+    Repaint& watched = repaints_[damage];
+    watched.window = window;
+    watched.creation = static_cast<std::uint16_t>(creation.sequence);
+    xcb_flush(connection_);
+    // Until the client has drawn and paused, or the deadline: a client that draws nothing (its
+    // background was enough, or nothing of it was covered) is not waited for any longer.
+    while (true) {
+        const Repaint& repaint = repaints_[damage];
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline || (repaint.drawn > 0 && now - repaint.last >= kRepaintPause)) {
+            break;
         }
-        repaints_.erase(damage);
+        drawn_.wait_until(lock,
+                          repaint.drawn > 0 ? std::min(deadline, repaint.last + kRepaintPause) : deadline);
     }
+    Repaint& repaint = repaints_[damage];
+    if (repaint.drawn == 0 && held_.contains(window)) {
+        // Nothing drawn yet: the picture shows what the screen showed. Its drawing, when it comes,
+        // is told.
+        repaint.late = true;
+        changed_.notify_all();
+        return;
+    }
+    repaints_.erase(damage);
     xcb_damage_destroy(connection_, damage);
+    xcb_flush(connection_);
+}
+
+void X11WindowImages::stopWatchingLocked(std::uint32_t window, bool destroy) {
+    for (auto it = repaints_.begin(); it != repaints_.end();) {
+        if (it->second.window == window && it->second.late) {
+            if (destroy) {
+                xcb_damage_destroy(connection_, it->first);
+            }
+            it = repaints_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 X11WindowImages::~X11WindowImages() {
@@ -105,7 +153,10 @@ X11WindowImages::~X11WindowImages() {
     if (expiry_.joinable()) {
         expiry_.join();
     }
-    if (!held_.empty()) {
+    if (!held_.empty() || !repaints_.empty()) {
+        for (const auto& [damage, repaint] : repaints_) {
+            xcb_damage_destroy(connection_, damage);
+        }
         for (const auto& [window, lastCapture] : held_) {
             xcb_composite_unredirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
         }
@@ -197,6 +248,7 @@ bool X11WindowImages::holdRedirected(std::uint32_t window) {
 void X11WindowImages::letGo(std::uint32_t window) {
     std::lock_guard lock(mutex_);
     if (held_.erase(window) > 0) {
+        stopWatchingLocked(window, true);
         xcb_composite_unredirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
         xcb_flush(connection_);
     }
@@ -205,6 +257,8 @@ void X11WindowImages::letGo(std::uint32_t window) {
 void X11WindowImages::destroyed(std::uint32_t window) {
     std::lock_guard lock(mutex_);
     held_.erase(window);
+    // The server freed its damage objects with it.
+    stopWatchingLocked(window, false);
 }
 
 void X11WindowImages::letGoExpired() {
@@ -212,21 +266,51 @@ void X11WindowImages::letGoExpired() {
     while (!stopping_) {
         const Clock::time_point now = Clock::now();
         std::optional<Clock::time_point> next;
-        bool released = false;
+        auto wakeAt = [&next](Clock::time_point at) { next = next ? std::min(*next, at) : at; };
+        bool flush = false;
         for (auto it = held_.begin(); it != held_.end();) {
             const Clock::time_point end = it->second + limits_.hold;
             if (end <= now) {
                 // A window destroyed meanwhile makes this an error nobody waits for: harmless.
+                stopWatchingLocked(it->first, true);
                 xcb_composite_unredirect_window(connection_, it->first, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
                 it = held_.erase(it);
-                released = true;
+                flush = true;
             } else {
-                next = next ? std::min(*next, end) : end;
+                wakeAt(end);
                 ++it;
             }
         }
-        if (released) {
+        // Late repaints that have paused: the window is drawn now.
+        std::vector<std::uint32_t> drawn;
+        for (auto it = repaints_.begin(); it != repaints_.end();) {
+            const Repaint& repaint = it->second;
+            if (!repaint.late || repaint.drawn == 0) {
+                ++it;
+            } else if (now - repaint.last >= kRepaintPause) {
+                drawn.push_back(repaint.window);
+                xcb_damage_destroy(connection_, it->first);
+                it = repaints_.erase(it);
+                flush = true;
+            } else {
+                wakeAt(repaint.last + kRepaintPause);
+                ++it;
+            }
+        }
+        if (flush) {
             xcb_flush(connection_);
+        }
+        if (!drawn.empty()) {
+            // Told outside the lock: whoever is told may ask for the picture at once.
+            const auto tell = lateRepaint_;
+            lock.unlock();
+            if (tell) {
+                for (const std::uint32_t window : drawn) {
+                    tell(window);
+                }
+            }
+            lock.lock();
+            continue;
         }
         if (next) {
             changed_.wait_until(lock, *next);

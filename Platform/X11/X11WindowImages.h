@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,10 @@ namespace platform::x11 {
 // window is the window in front; its own client repaints it when told (Expose). Its first picture
 // waits, briefly, until the client has drawn (Damage tells), so that it shows the window itself.
 // That news comes among the connection's events: whoever reads them passes each to `handle`.
+// A client too busy to draw within that wait (a loaded machine, a stopped process) leaves the
+// first picture showing what the screen showed; the window stays watched while it is held, and
+// once its client has drawn it (and paused) `onLateRepaint` is told, so that it can be pictured
+// anew at once.
 //
 // Pictures are made at most `maxSide` pixels on their longer side (scaled down, proportions kept):
 // the previews show them far smaller than a window, and a full-size copy of every window would cost
@@ -64,6 +69,9 @@ public:
     // The window is gone: its copy went with it, and a window given the same number later is
     // another, not redirected, which must not be taken for a window held.
     void destroyed(std::uint32_t window);
+    // Called, on a thread of the pictures' own, when a window whose first picture was taken before
+    // its client had drawn it has been drawn since. Set before the first capture.
+    void onLateRepaint(std::function<void(std::uint32_t window)> handler);
 
 private:
     // The most pixels read whole from the server when it cannot scale a picture itself.
@@ -87,7 +95,10 @@ private:
     bool holdRedirected(std::uint32_t window);
     void waitForRepaint(std::uint32_t window);
     void letGo(std::uint32_t window);
-    // The thread that lets go of windows whose hold has run out.
+    // Stops watching the window for a late repaint; under the lock. `destroy`: its damage object
+    // is still the server's to free.
+    void stopWatchingLocked(std::uint32_t window, bool destroy);
+    // The thread that lets go of windows whose hold has run out, and tells of late repaints.
     void letGoExpired();
     std::optional<Bitmap> pictureOf(std::uint32_t pixmap, int width, int height, int depth,
                                     const std::string& name);
@@ -111,12 +122,19 @@ private:
     // Damage's first event; 0 when the server has no Damage.
     std::uint8_t damageEvent_ = 0;
     struct Repaint {
+        std::uint32_t window = 0;
+        // The (wire) sequence number of the request that made the damage object: the server reports
+        // the whole window damaged at once, which is no drawing of the client's.
+        std::uint16_t creation = 0;
         int drawn = 0;
         Clock::time_point last;
+        // Its first picture was taken before the client drew: watched until it has.
+        bool late = false;
     };
     // By damage object: the drawing seen in the windows whose repaint is awaited.
     std::map<std::uint32_t, Repaint> repaints_;
     std::condition_variable drawn_;
+    std::function<void(std::uint32_t window)> lateRepaint_;
 };
 
 // Scales ARGB pixels down (area average) so that neither side exceeds `maxSide`; smaller pictures

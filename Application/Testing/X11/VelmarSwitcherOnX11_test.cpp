@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "Application/Model/RxWindowImageRetriever.h"
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XTestInput.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
@@ -48,6 +49,7 @@ constexpr std::uint32_t kSuperL = 0xffeb;
 constexpr std::uint32_t kTab = 0xff09;
 constexpr std::uint32_t kAltL = 0xffe9;
 constexpr std::uint32_t kReturn = 0xff0d;
+constexpr std::uint32_t kEscape = 0xff1b;
 
 // A rectangle of the root window's pixels (0xRRGGBB), row by row.
 struct Shot {
@@ -686,7 +688,6 @@ TEST_F(VelmarSwitcherOnX11Test, AWindowTheStartingWindowManagerMakesActiveIsTheO
 // An application that changes its icon while Velmar runs: the switcher shows the old icon, and the
 // new one the next time it opens.
 TEST_F(VelmarSwitcherOnX11Test, TheSwitcherShowsTheIconAnApplicationSetsWhileItRuns) {
-    constexpr std::uint32_t kEscape = 0xff1b;
     constexpr std::uint32_t kBefore = 0xD02090u;
     constexpr std::uint32_t kAfter = 0x20B0B0u;
     startVelmar();
@@ -727,6 +728,80 @@ TEST_F(VelmarSwitcherOnX11Test, TheSwitcherShowsTheIconAnApplicationSetsWhileItR
     auto after = look(kAfter, "switcher-icon-after");
     ASSERT_TRUE(after) << "the switcher never showed the new icon: " << velmar->errors();
     EXPECT_FALSE(showsColour(kBefore)(*after)) << "the old icon is still shown";
+}
+
+// A window whose client is too busy to draw it when the switcher first pictures it (stopped here,
+// as a loaded machine holds a client up) shows in the preview once its client has drawn it, not
+// only at the preview's next refresh.
+TEST_F(VelmarSwitcherOnX11Test, ThePreviewOfAWindowItsClientDrawsLateShowsTheWindowOnceDrawn) {
+    constexpr std::uint32_t kRed = 0xD02010u;
+    constexpr std::uint32_t kGreen = 0x10C040u;
+    startVelmar();
+    // The red window draws itself, as most applications do: covered, its copy holds only what the
+    // screen showed until its client has drawn it.
+    const pid_t painter = x.spawn({testing::testClientPath(), "--paint", "--colour", "d02010", "Painted", "Painted"});
+    std::optional<std::uint32_t> found;
+    ASSERT_TRUE(x.waitUntil([&] { return (found = x.clientTitled("Painted")).has_value(); }, kDeadline))
+        << x.diagnosis();
+    const std::uint32_t painted = *found;
+    titlesOpened[painted] = "Painted";
+    x.run({"xdotool", "windowmove", std::to_string(painted), "200", "200"});
+    const std::uint32_t other = open("Other");
+    x.spawn({testing::testClientPath(), "--colour", "10c040", "--size", "1200x740", "Cover", "Cover"});
+    ASSERT_TRUE(x.waitUntil([&] { return (found = x.clientTitled("Cover")).has_value(); }, kDeadline))
+        << x.diagnosis();
+    const std::uint32_t cover = *found;
+    titlesOpened[cover] = "Cover";
+    x.run({"xdotool", "windowmove", std::to_string(cover), "0", "0"});
+    ASSERT_TRUE(velmar->waitUntil(
+        [&] { return tracks("Painted") && tracks("Other") && tracks("Cover"); }, kDeadline))
+        << testing::readAll(log);
+    // In the order of use Cover, Other, Painted: the switcher's first tap marks Other, the second
+    // Painted, whose picture is first asked for then.
+    activate(painted, "Painted");
+    activate(other, "Other");
+    activate(cover, "Cover");
+    ASSERT_TRUE(x.waitUntil(
+        [&] {
+            const testing::RootRect place = x.placeOf(painted);
+            return x.placeOf(cover).contains(place) && x.capture(place).pixel(160, 100) == (0xFF000000u | kGreen);
+        },
+        kDeadline))
+        << testing::describe(x.placeOf(painted)) << " is not covered by " << testing::describe(x.placeOf(cover));
+
+    key(kSuperL, true);
+    tap(kTab);
+    ASSERT_TRUE(settledSwitcher(std::nullopt, marksRow(1)))
+        << switcherUnsettled << ": no switcher with the second row highlighted: " << velmar->errors();
+    x.pause(painter);
+    const auto marked = std::chrono::steady_clock::now();
+    tap(kTab);
+    // Velmar copies the window (the server counts the copy with the window's client) to picture it.
+    const std::uint64_t windowBytes = 320 * 200 * 4;
+    const bool copied =
+        x.waitUntil([&] { return x.pixmapBytesOf(painter).value_or(0) >= windowBytes; }, kDeadline);
+    auto before = settledSwitcher(std::nullopt, marksRow(2));
+    keep(screen(), "switcher-late-window-before");
+    x.resume(painter);
+    ASSERT_TRUE(copied) << "Velmar never pictured the window: " << velmar->errors();
+    ASSERT_TRUE(before) << switcherUnsettled << ": the highlight did not move to the third row";
+
+    auto reds = [&](const Shot& shot) { return std::count(shot.pixels.begin(), shot.pixels.end(), kRed); };
+    // Before the preview's next refresh, which a picture taken at the tap would wait for.
+    const auto refresh = marked + RxWindowImageRetriever::defaultInterval;
+    std::optional<Shot> after;
+    const bool shown = velmar->waitUntil(
+        [&] {
+            auto place = switcherPlace();
+            after = place ? std::optional<Shot>(shoot(*place)) : std::nullopt;
+            return after && reds(*after) >= 2000;
+        },
+        std::max(0ms, std::chrono::duration_cast<std::chrono::milliseconds>(refresh - std::chrono::steady_clock::now())));
+    keep(screen(), "switcher-late-window-after");
+    tap(kEscape);
+    key(kSuperL, false);
+    EXPECT_TRUE(shown) << "the preview shows " << (after ? reds(*after) : 0)
+                       << " red pixels; the window's client drew it at once: " << velmar->errors();
 }
 
 // The one-shortcut recorder takes the keys typed while it shows, whichever window has the focus:

@@ -6,9 +6,11 @@
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +19,7 @@
 
 #include "Application/Model/WindowImageRetriever.h"
 #include "Application/Testing/X11/X11BackendTest.h"
+#include "Platform/WindowServer/WindowList.h"
 #include "Platform/X11/X11WindowImages.h"
 
 namespace velmar {
@@ -120,6 +123,51 @@ TEST_F(X11WindowImagesTest, ACoveredWindowItsClientPaintsShowsItselfInItsFirstPi
     EXPECT_EQ(centreOf(*image), 0xFFD02010u) << "the first picture shows what covers the window";
     EXPECT_EQ(image->pixel(0, 0), 0xFFD02010u);
     EXPECT_EQ(image->pixel(319, 199), 0xFFD02010u);
+}
+
+TEST_F(X11WindowImagesTest, AClientThatDrawsOnlyAfterTheFirstPictureIsPicturedOnceItHasDrawn) {
+    // A client that draws its window itself, covered, and too busy to repaint it when its picture
+    // is first asked for (stopped here): its first picture cannot show it, but once it has drawn,
+    // the window server says so and the next picture does.
+    const pid_t painter =
+        x.spawn({testing::testClientPath(), "--paint", "--colour", "d02010", "Painted", "Painted Window"});
+    const std::uint32_t painted = client("Painted Window");
+    x.run({"xdotool", "windowmove", std::to_string(painted), "200", "200"});
+    x.spawn({testing::testClientPath(), "--colour", "10c040", "--size", "1200x740", "Cover", "Cover Window"});
+    const std::uint32_t cover = client("Cover Window");
+    x.requestActive(cover);
+    std::optional<WindowID> number;
+    ASSERT_TRUE(pumpUntil([&] {
+        number = backend::realDesktop()->modelWindow(painted);
+        const testing::RootRect place = x.placeOf(painted);
+        return number && x.activeWindow() == cover && x.placeOf(cover).contains(place) &&
+               x.capture(place).pixel(160, 100) == 0xFF10C040u;
+    })) << testing::describe(x.placeOf(painted))
+        << " is not covered by " << testing::describe(x.placeOf(cover));
+
+    std::vector<platform::WindowNumber> told;
+    const auto token = platform::windowserver::addLatePictureHandler(
+        [&told](platform::WindowNumber window) { told.push_back(window); });
+    WindowImageRetriever retriever;
+    x.pause(painter);
+    // Taken on a thread of its own while this one reads the server's events, as the program's
+    // pictures are taken on a queue while its event thread reads. Whatever it shows: the client has
+    // not drawn it.
+    auto first = std::async(std::launch::async, [&] { return retriever.captureImage(*number); });
+    const bool taken = pumpUntil([&] { return first.wait_for(0s) == std::future_status::ready; });
+    x.resume(painter);
+    ASSERT_TRUE(taken);
+    ASSERT_TRUE(first.get().has_value());
+
+    const bool newsCame = pumpUntil([&] { return std::find(told.begin(), told.end(), *number) != told.end(); });
+    platform::windowserver::removeLatePictureHandler(token);
+    ASSERT_TRUE(newsCame) << "no news of the window drawn after its picture";
+    const auto image = retriever.captureImage(*number);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(centreOf(*image), 0xFFD02010u) << "the picture after the news shows the window drawn";
+    EXPECT_EQ(image->pixel(0, 0), 0xFFD02010u);
+    EXPECT_EQ(image->pixel(319, 199), 0xFFD02010u);
+    EXPECT_EQ(std::count(told.begin(), told.end(), *number), 1) << "told more than once of one drawing";
 }
 
 // A connection of the test's own to a server without a window manager, with windows made directly.

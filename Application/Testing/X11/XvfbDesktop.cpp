@@ -435,6 +435,22 @@ void XvfbDesktop::kill(pid_t child) {
     }
 }
 
+void XvfbDesktop::pause(pid_t child) {
+    // Only a child still ours: a process ended and reaped may have passed its number on.
+    if (std::find(children_.begin(), children_.end(), child) == children_.end()) {
+        return;
+    }
+    ::kill(-child, SIGSTOP);
+    int status = 0;
+    ::waitpid(child, &status, WUNTRACED);  // stopped now, not only signalled
+}
+
+void XvfbDesktop::resume(pid_t child) {
+    if (std::find(children_.begin(), children_.end(), child) != children_.end()) {
+        ::kill(-child, SIGCONT);
+    }
+}
+
 void XvfbDesktop::pauseWindowManager() {
     // Only a child still ours: a process ended and reaped may have passed its number on.
     if (std::find(children_.begin(), children_.end(), windowManager_) == children_.end()) {

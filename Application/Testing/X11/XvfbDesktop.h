@@ -80,6 +80,10 @@ public:
     int run(const std::vector<std::string>& arguments);
     // Ends a child's process group and reaps it.
     void kill(pid_t child);
+    // As a machine too busy to run a client for a while: the child's process group stops (returns
+    // once it has), and goes on again. The server keeps what it sends the child meanwhile.
+    void pause(pid_t child);
+    void resume(pid_t child);
     // Ends every child, the server last.
     void killAll();
     // Starts openbox on a desktop made without a window manager, as a session starts it alongside
