@@ -370,9 +370,12 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     // looked at it.
     {
         // From a known active window (the last close left the keyboard where the window manager
-        // put it): once the panel holds the keyboard the window manager may name none.
+        // put it): once the panel holds the keyboard the window manager may name none. The panel is
+        // shown once the program has seen that window made active (its application no longer the
+        // active one), as in the steps before: seen only after the panel is shown, that news would
+        // take the key status from the panel just shown, as another application's activation does.
         x.requestActive(*second);
-        ASSERT_TRUE(pumpUntil([&] { return x.activeWindow() == second; })) << x.diagnosis();
+        ASSERT_TRUE(pumpUntil([&] { return x.activeWindow() == second && !app->isActive(); })) << x.diagnosis();
         const std::uint32_t busyChoice = *first;
         const std::uint32_t busyId = showPanel();
         ASSERT_EQ(busyId, id);
