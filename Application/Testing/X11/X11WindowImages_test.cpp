@@ -28,7 +28,26 @@ namespace {
 namespace backend = platform::backend;
 using namespace std::chrono_literals;
 
-class X11WindowImagesTest : public testing::X11BackendTest {};
+class X11WindowImagesTest : public testing::X11BackendTest {
+protected:
+    // A red 320 x 200 window its client draws itself ("Painted Window"), wholly covered by a green
+    // one that is active: its model number and its client's process.
+    void coveredPaintedWindow(std::optional<WindowID>& number, pid_t& painter) {
+        painter = x.spawn({testing::testClientPath(), "--paint", "--colour", "d02010", "Painted", "Painted Window"});
+        const std::uint32_t painted = client("Painted Window");
+        x.run({"xdotool", "windowmove", std::to_string(painted), "200", "200"});
+        x.spawn({testing::testClientPath(), "--colour", "10c040", "--size", "1200x740", "Cover", "Cover Window"});
+        const std::uint32_t cover = client("Cover Window");
+        x.requestActive(cover);
+        ASSERT_TRUE(pumpUntil([&] {
+            number = backend::realDesktop()->modelWindow(painted);
+            const testing::RootRect place = x.placeOf(painted);
+            return number && x.activeWindow() == cover && x.placeOf(cover).contains(place) &&
+                   x.capture(place).pixel(160, 100) == 0xFF10C040u;
+        })) << testing::describe(x.placeOf(painted))
+            << " is not covered by " << testing::describe(x.placeOf(cover));
+    }
+};
 
 std::uint32_t centreOf(const platform::Bitmap& image) {
     return image.pixel(image.pixelsWide() / 2, image.pixelsHigh() / 2);
@@ -103,20 +122,9 @@ TEST_F(X11WindowImagesTest, AnIdleDesktopCostsTheServerNoCopiesOfWindowsAndACove
 TEST_F(X11WindowImagesTest, ACoveredWindowItsClientPaintsShowsItselfInItsFirstPicture) {
     // As most applications do, the client draws its window when told (no background of the
     // server's); a copy begun while the window is covered holds the cover until it has.
-    x.spawn({testing::testClientPath(), "--paint", "--colour", "d02010", "Painted", "Painted Window"});
-    const std::uint32_t painted = client("Painted Window");
-    x.run({"xdotool", "windowmove", std::to_string(painted), "200", "200"});
-    x.spawn({testing::testClientPath(), "--colour", "10c040", "--size", "1200x740", "Cover", "Cover Window"});
-    const std::uint32_t cover = client("Cover Window");
-    x.requestActive(cover);
     std::optional<WindowID> number;
-    ASSERT_TRUE(pumpUntil([&] {
-        number = backend::realDesktop()->modelWindow(painted);
-        const testing::RootRect place = x.placeOf(painted);
-        return number && x.activeWindow() == cover && x.placeOf(cover).contains(place) &&
-               x.capture(place).pixel(160, 100) == 0xFF10C040u;
-    })) << testing::describe(x.placeOf(painted))
-        << " is not covered by " << testing::describe(x.placeOf(cover));
+    pid_t painter = 0;
+    ASSERT_NO_FATAL_FAILURE(coveredPaintedWindow(number, painter));
 
     const auto image = WindowImageRetriever().captureImage(*number);
     ASSERT_TRUE(image.has_value());
@@ -129,21 +137,9 @@ TEST_F(X11WindowImagesTest, AClientThatDrawsOnlyAfterTheFirstPictureIsPicturedOn
     // A client that draws its window itself, covered, and too busy to repaint it when its picture
     // is first asked for (stopped here): its first picture cannot show it, but once it has drawn,
     // the window server says so and the next picture does.
-    const pid_t painter =
-        x.spawn({testing::testClientPath(), "--paint", "--colour", "d02010", "Painted", "Painted Window"});
-    const std::uint32_t painted = client("Painted Window");
-    x.run({"xdotool", "windowmove", std::to_string(painted), "200", "200"});
-    x.spawn({testing::testClientPath(), "--colour", "10c040", "--size", "1200x740", "Cover", "Cover Window"});
-    const std::uint32_t cover = client("Cover Window");
-    x.requestActive(cover);
     std::optional<WindowID> number;
-    ASSERT_TRUE(pumpUntil([&] {
-        number = backend::realDesktop()->modelWindow(painted);
-        const testing::RootRect place = x.placeOf(painted);
-        return number && x.activeWindow() == cover && x.placeOf(cover).contains(place) &&
-               x.capture(place).pixel(160, 100) == 0xFF10C040u;
-    })) << testing::describe(x.placeOf(painted))
-        << " is not covered by " << testing::describe(x.placeOf(cover));
+    pid_t painter = 0;
+    ASSERT_NO_FATAL_FAILURE(coveredPaintedWindow(number, painter));
 
     std::vector<platform::WindowNumber> told;
     const auto token = platform::windowserver::addLatePictureHandler(
