@@ -144,6 +144,10 @@ TEST_F(X11WindowImagesTest, AClientThatDrawsOnlyAfterTheFirstPictureIsPicturedOn
     std::vector<platform::WindowNumber> told;
     const auto token = platform::windowserver::addLatePictureHandler(
         [&told](platform::WindowNumber window) { told.push_back(window); });
+    // Taken away whatever happens, so that no later news reaches this test's list once it is gone.
+    const std::shared_ptr<void> unregister(nullptr, [token](void*) {
+        platform::windowserver::removeLatePictureHandler(token);
+    });
     WindowImageRetriever retriever;
     x.pause(painter);
     // Taken on a thread of its own while this one reads the server's events, as the program's
@@ -156,7 +160,6 @@ TEST_F(X11WindowImagesTest, AClientThatDrawsOnlyAfterTheFirstPictureIsPicturedOn
     ASSERT_TRUE(first.get().has_value());
 
     const bool newsCame = pumpUntil([&] { return std::find(told.begin(), told.end(), *number) != told.end(); });
-    platform::windowserver::removeLatePictureHandler(token);
     ASSERT_TRUE(newsCame) << "no news of the window drawn after its picture";
     const auto image = retriever.captureImage(*number);
     ASSERT_TRUE(image.has_value());
