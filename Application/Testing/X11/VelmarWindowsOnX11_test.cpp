@@ -786,18 +786,31 @@ protected:
         const testing::RootRect button = sizePopUp(window);
         click(button.x + button.width / 2, button.y + button.height / 2);
         std::optional<testing::RootRect> menu;
+        // What was seen last, so that a failure says which of the three never came.
+        bool drawn = false;
+        xcb_window_t focus = XCB_NONE;
+        bool grabbed = false;
+        xcb_window_t menuWindow = XCB_NONE;
         const bool open = velmar->waitUntil(
             [&] {
                 auto shown = statusMenu();
                 menu = shown ? std::optional(x.placeOf(*shown)) : std::nullopt;
+                if (!menu) {
+                    return false;
+                }
                 // Shown, and holding the keyboard, as a menu does once it is open.
-                return menu && showsSomething(x.capture(*menu)) && inputFocus() == *shown &&
-                       !testing::grabWholeKeyboard(probe, root);
+                menuWindow = *shown;
+                drawn = showsSomething(x.capture(*menu));
+                focus = inputFocus();
+                grabbed = !testing::grabWholeKeyboard(probe, root);
+                return drawn && focus == *shown && grabbed;
             },
             kWindowsDeadline);
         shot(name);
         EXPECT_TRUE(menu) << "no menu opens: " << whatHappened();
-        EXPECT_TRUE(open) << "the menu is not drawn holding the keyboard: " << whatHappened();
+        EXPECT_TRUE(open) << "the menu is not drawn holding the keyboard (menu " << menuWindow
+                          << (drawn ? " drawn" : " not drawn") << ", input focus " << focus
+                          << (grabbed ? ", keyboard grabbed" : ", keyboard not grabbed") << "): " << whatHappened();
         if (!open) {
             return std::nullopt;
         }
