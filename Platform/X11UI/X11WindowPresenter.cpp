@@ -1720,6 +1720,17 @@ void X11WindowPresenter::handle(const void* raw) {
             const auto* focus = static_cast<const xcb_focus_out_event_t*>(raw);
             Surface* surface = surfaceOfNative(focus->event);
             auto window = surface != nullptr ? surface->window.lock() : nullptr;
+            if (window && window->isKeyWindow() && surface->focused && surface->viewable &&
+                dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr && focus->mode != XCB_NOTIFY_MODE_GRAB &&
+                focus->mode != XCB_NOTIFY_MODE_UNGRAB && focus->detail != XCB_NOTIFY_DETAIL_INFERIOR &&
+                focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+                // An open menu's focus moved by another client: the window manager finishing an
+                // activation it began before the menu opened (under load, a while later). The
+                // keys are the menu's until it closes, so it takes the focus back.
+                xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, surface->id, XCB_CURRENT_TIME);
+                xcb_flush(connection_);
+                break;
+            }
             if (window && window->isKeyWindow() && focus->mode != XCB_NOTIFY_MODE_GRAB &&
                 focus->mode != XCB_NOTIFY_MODE_UNGRAB && focus->detail != XCB_NOTIFY_DETAIL_INFERIOR &&
                 focus->detail != XCB_NOTIFY_DETAIL_POINTER && !focusIsOurs()) {

@@ -488,29 +488,29 @@ public:
     }
 };
 
-// A person picks an item of a pop-up's menu and at once clicks a view beside the pop-up: the click
-// reaches the server before the presenter has read the pick, and so comes while the menu still
-// holds the pointer. It is the person's click on the view all the same, not one that closes a menu.
-TEST_F(X11WindowPresenterTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnderIt) {
-    auto panel = makeWindow<KeyablePanel>(Rect(100, 300, 400, 200), ui::style::borderless);
-    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
-    auto popUp = std::make_shared<ui::PopUpButton>(Rect(20, 150, 200, 26));
-    auto target = std::make_shared<PopUpChoicesTarget>();
-    for (const char* title : {"Full screen", "Relative"}) {
-        auto item = popUp->addItem(title);
-        item->setAction("sizeAction:");
-        item->setTarget(target);
+// A key panel settled on top, holding a pop-up of two sizes whose middle is at (220, 337) on the
+// root (the panel's top is at 800 - 500 = 300), and a recording view whose middle is at (400, 450),
+// away from where the menu opens.
+class X11PopUpMenuTest : public X11PresenterTest {
+protected:
+    void SetUp() override {
+        panel = makeWindow<KeyablePanel>(Rect(100, 300, 400, 200), ui::style::borderless);
+        panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+        popUp = std::make_shared<ui::PopUpButton>(Rect(20, 150, 200, 26));
+        for (const char* title : {"Full screen", "Relative"}) {
+            auto item = popUp->addItem(title);
+            item->setAction("sizeAction:");
+            item->setTarget(target);
+        }
+        panel->contentView()->addSubview(popUp);
+        panel->contentView()->addSubview(view);
+        app->activate(true);
+        panel->makeKeyAndOrderFront();
+        ASSERT_TRUE(settledOnTop(*panel, false));
     }
-    auto view = std::make_shared<RecordingView>(Rect(250, 20, 100, 60));
-    panel->contentView()->addSubview(popUp);
-    panel->contentView()->addSubview(view);
-    app->activate(true);
-    panel->makeKeyAndOrderFront();
-    ASSERT_TRUE(settledOnTop(*panel, false));
-    // On the root the panel's top is at 800 - 500 = 300: the pop-up's middle at (220, 337), the
-    // view's at (400, 450), away from where the menu opens.
-    std::optional<std::uint32_t> menuWindow;
-    const auto menuFrame = [&]() -> std::optional<Rect> {
+
+    // The open menu's frame (its X window in `menuWindow`).
+    std::optional<Rect> menuFrame() {
         for (const auto& window : app->windows()) {
             if (dynamic_cast<StatusMenuWindow*>(window.get()) != nullptr && window->isVisible()) {
                 menuWindow = presenter->nativeWindow(window->windowNumber());
@@ -518,7 +518,34 @@ TEST_F(X11WindowPresenterTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnd
             }
         }
         return std::nullopt;
-    };
+    }
+    // Clicks the pop-up and waits until its menu is open as a person sees it: holding the pointer and
+    // the keyboard, settled on top.
+    void openMenu() {
+        movePointer(220, 337);
+        button(1, true);
+        button(1, false);
+        ASSERT_TRUE(
+            pumpUntil([&] { return menuFrame() && !velmar::testing::grabWholeKeyboard(probe, root); }));
+        std::string unsettled = "no menu window";
+        ASSERT_TRUE(pumpUntil([&] {
+            return menuFrame() && menuWindow &&
+                   x.settledOnTop(*menuWindow, {.focused = false, .drawn = {}}, &unsettled);
+        })) << "the menu is not settled on top: "
+            << unsettled;
+    }
+
+    std::shared_ptr<KeyablePanel> panel;
+    std::shared_ptr<ui::PopUpButton> popUp;
+    std::shared_ptr<PopUpChoicesTarget> target = std::make_shared<PopUpChoicesTarget>();
+    std::shared_ptr<RecordingView> view = std::make_shared<RecordingView>(Rect(250, 20, 100, 60));
+    std::optional<std::uint32_t> menuWindow;
+};
+
+// A person picks an item of a pop-up's menu and at once clicks a view beside the pop-up: the click
+// reaches the server before the presenter has read the pick, and so comes while the menu still
+// holds the pointer. It is the person's click on the view all the same, not one that closes a menu.
+TEST_F(X11PopUpMenuTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnderIt) {
     const auto ofType = [&](events::EventType type) {
         return std::count_if(view->events.begin(), view->events.end(),
                              [&](const ui::Event& event) { return event.type() == type; });
@@ -535,18 +562,7 @@ TEST_F(X11WindowPresenterTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view->events.clear();
-        movePointer(220, 337);
-        button(1, true);
-        button(1, false);
-        // Open once it holds the pointer and the keyboard.
-        ASSERT_TRUE(
-            pumpUntil([&] { return menuFrame() && !velmar::testing::grabWholeKeyboard(probe, root); }));
-        std::string unsettled = "no menu window";
-        ASSERT_TRUE(pumpUntil([&] {
-            return menuFrame() && menuWindow &&
-                   x.settledOnTop(*menuWindow, {.focused = false, .drawn = {}}, &unsettled);
-        })) << "the menu is not settled on top: "
-            << unsettled;
+        openMenu();
         const Rect menu = *menuFrame();
         if (c.keys.empty()) {
             movePointer(static_cast<int>(menu.minX()) + 40,
@@ -574,6 +590,25 @@ TEST_F(X11WindowPresenterTest, AClickRightAfterAPopUpMenuChoiceReachesTheViewUnd
             return !viewable(*menuWindow) && velmar::testing::pointerIsFree(probe, root);
         })) << "the closed menu stays on screen";
     }
+}
+
+// The window manager may finish an activation of the pop-up's window that it began before the menu
+// opened (under load, a while later): the keyboard's focus goes back to that window while the menu
+// is open. The keys are the menu's until it closes: it takes the focus back.
+TEST_F(X11PopUpMenuTest, AnOpenMenuWhoseFocusAnotherClientMovedTakesItBackAndAnswersTheKeys) {
+    openMenu();
+    ASSERT_TRUE(menuWindow);
+    ASSERT_TRUE(pumpUntil([&] { return inputFocus() == *menuWindow; })) << "the open menu has no focus";
+    xcb_set_input_focus(probe, XCB_INPUT_FOCUS_PARENT, native(*panel), XCB_CURRENT_TIME);
+    xcb_aux_sync();
+    EXPECT_TRUE(pumpUntil([&] { return inputFocus() == *menuWindow; }))
+        << "the focus stays on " << inputFocus() << ", not the open menu " << *menuWindow;
+    key(0xff54, true);  // Down
+    key(0xff54, false);
+    key(0xff0d, true);  // Return
+    key(0xff0d, false);
+    EXPECT_TRUE(pumpUntil([&] { return !popUp->menu()->isOpen(); })) << "the menu did not take Return";
+    EXPECT_EQ(popUp->titleOfSelectedItem(), "Relative");
 }
 
 TEST_F(X11WindowPresenterTest, AManagedWindowOpensFullyInsideTheWorkAreaCentredUnderThePointerWhenNotPlaced) {
