@@ -369,11 +369,12 @@ void X11WindowPresenter::reconnect() {
     lost_ = false;
     watchingActiveWindow_ = false;
     {
+        // The requests asked on the old connection have no answers to read or drop.
         const std::lock_guard lock(handOverMutex_);
-        handOverWindow_ = XCB_NONE;
+        const std::uint64_t watch = handOver_.watch + 1;
+        handOver_ = HandOver{};
+        handOver_.watch = watch;
     }
-    activeBeforeRequest_.reset();
-    handedOver_ = false;
     swallowedButton_ = 0;
     setUpConnection();
     log("The connection to the X server that shows the windows was ended by another client; the windows are "
@@ -590,11 +591,9 @@ bool X11WindowPresenter::hide(Surface& surface, const ui::Window& window) {
             if (!watchingActiveWindow_) {
                 watchForHandOver();
             }
-            // The window manager may have made the chosen window active already.
-            surface.hideBy = handedOver_ ? now : now + options_.focusHandOverWait;
-            if (!handedOver_) {
-                unmapOnHandOver(surface.id);
-            }
+            // The window manager may have made the chosen window active already (the thread that
+            // reads the events has seen it): then it goes now.
+            surface.hideBy = unmapOnHandOver(surface.id) ? now + options_.focusHandOverWait : now;
         }
         if (now < *surface.hideBy) {
             return false;
@@ -621,22 +620,31 @@ void X11WindowPresenter::watchActiveWindow(bool watch) {
     watchingActiveWindow_ = watch;
     const std::uint32_t mask = watch ? std::uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE} : 0u;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-    if (!watch && activeBeforeRequest_) {
-        xcb_discard_reply(connection_, *activeBeforeRequest_);
-        activeBeforeRequest_.reset();
+    if (!watch) {
+        const std::lock_guard lock(handOverMutex_);
+        if (handOver_.beforeRequest) {
+            xcb_discard_reply(connection_, *handOver_.beforeRequest);
+            handOver_.beforeRequest.reset();
+        }
+        ++handOver_.watch;
+        handOver_.watching = false;
     }
 }
 
 void X11WindowPresenter::watchForHandOver() {
     watchActiveWindow(true);
-    if (activeBeforeRequest_) {
-        xcb_discard_reply(connection_, *activeBeforeRequest_);
+    const std::lock_guard lock(handOverMutex_);
+    if (handOver_.beforeRequest) {
+        xcb_discard_reply(connection_, *handOver_.beforeRequest);
     }
-    // Asked now and read with the first change: no wait for the answer while showing or closing.
-    activeBeforeRequest_ =
+    ++handOver_.watch;
+    handOver_.watching = true;
+    // Asked now, after the root's changes reach the connection, and read with the first change:
+    // no wait for the answer while showing or closing.
+    handOver_.beforeRequest =
         xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1).sequence;
-    activeBefore_ = XCB_NONE;
-    handedOver_ = false;
+    handOver_.activeBefore.reset();
+    handOver_.handedOver = false;
 }
 
 std::uint32_t X11WindowPresenter::activeWindowOf(unsigned int request) {
@@ -649,39 +657,26 @@ std::uint32_t X11WindowPresenter::activeWindowOf(unsigned int request) {
     return window;
 }
 
-bool X11WindowPresenter::anotherWindowIsActive() {
-    if (activeBeforeRequest_) {
-        activeBefore_ = activeWindowOf(*activeBeforeRequest_);
-        activeBeforeRequest_.reset();
-    }
-    // A window manager may name no window active on the way from one window to the next, or while
-    // a window it does not manage holds the keyboard: whatever it names after that was made active
-    // since, the window that was active before too.
-    const std::uint32_t now = activeWindowOf(
-        xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1).sequence);
-    if (now == XCB_NONE) {
-        activeBefore_ = XCB_NONE;
-        return false;
-    }
-    return now != activeBefore_;
+bool X11WindowPresenter::handedOver() {
+    const std::lock_guard lock(handOverMutex_);
+    return handOver_.handedOver;
 }
 
-void X11WindowPresenter::unmapOnHandOver(std::uint32_t id) {
-    if (activeBeforeRequest_) {
-        activeBefore_ = activeWindowOf(*activeBeforeRequest_);
-        activeBeforeRequest_.reset();
-    }
+bool X11WindowPresenter::unmapOnHandOver(std::uint32_t id) {
     const std::lock_guard lock(handOverMutex_);
-    handOverWindow_ = id;
-    handOverActiveBefore_ = activeBefore_;
+    if (handOver_.handedOver) {
+        return false;
+    }
+    handOver_.window = id;
+    return true;
 }
 
 bool X11WindowPresenter::keepOnHandOver(std::uint32_t id) {
     const std::lock_guard lock(handOverMutex_);
-    if (handOverWindow_ != id) {
+    if (handOver_.window != id) {
         return false;
     }
-    handOverWindow_ = XCB_NONE;
+    handOver_.window = XCB_NONE;
     return true;
 }
 
@@ -694,25 +689,45 @@ void X11WindowPresenter::readHandOver(const void* raw) {
     if (property->window != root_ || property->atom != atoms_->netActiveWindow) {
         return;
     }
+    std::uint64_t watch = 0;
+    std::optional<unsigned int> before;
+    unsigned int request = 0;
+    {
+        const std::lock_guard lock(handOverMutex_);
+        if (!handOver_.watching) {
+            return;
+        }
+        watch = handOver_.watch;
+        before = std::exchange(handOver_.beforeRequest, std::nullopt);
+        request =
+            xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1).sequence;
+    }
+    // The answers come once the server has done what it had before them (the repainting an
+    // activation sets off); read outside the lock, the main thread waits for neither.
+    std::optional<std::uint32_t> activeBefore;
+    if (before) {
+        activeBefore = activeWindowOf(*before);
+    }
+    const std::uint32_t active = activeWindowOf(request);
+    const std::lock_guard lock(handOverMutex_);
+    if (handOver_.watch != watch) {
+        return;
+    }
+    if (activeBefore) {
+        handOver_.activeBefore = activeBefore;
+    }
+    if (!handOver_.activeBefore || active == XCB_NONE || active == *handOver_.activeBefore) {
+        return;
+    }
+    handOver_.handedOver = true;
     // The window a person chose is in front: the switcher goes now, whatever the program's main
     // thread is busy with (the events it reads wait for its next turn, and the look after them for
-    // a frame). Read as in anotherWindowIsActive.
-    const std::lock_guard lock(handOverMutex_);
-    if (handOverWindow_ == XCB_NONE) {
-        return;
+    // a frame).
+    if (handOver_.window != XCB_NONE) {
+        xcb_unmap_window(connection_, handOver_.window);
+        xcb_flush(connection_);
+        handOver_.window = XCB_NONE;
     }
-    const std::uint32_t now = activeWindowOf(
-        xcb_get_property(connection_, 0, root_, atoms_->netActiveWindow, XCB_ATOM_WINDOW, 0, 1).sequence);
-    if (now == XCB_NONE) {
-        handOverActiveBefore_ = XCB_NONE;
-        return;
-    }
-    if (now == handOverActiveBefore_) {
-        return;
-    }
-    xcb_unmap_window(connection_, handOverWindow_);
-    xcb_flush(connection_);
-    handOverWindow_ = XCB_NONE;
 }
 
 void X11WindowPresenter::lookAgainOnChange(std::uint64_t generation) {
@@ -1698,10 +1713,9 @@ void X11WindowPresenter::handle(const void* raw) {
         case XCB_PROPERTY_NOTIFY: {
             const auto* property = static_cast<const xcb_property_notify_event_t*>(raw);
             if (property->window == root_ && property->atom == atoms_->netActiveWindow &&
-                watchingActiveWindow_ && anotherWindowIsActive()) {
-                // The window manager made a window active: a window waiting for that goes now, and
-                // one that closes later goes at once.
-                handedOver_ = true;
+                watchingActiveWindow_ && handedOver()) {
+                // The window manager made a window active (read where the events are read, before
+                // this): a window waiting for that goes now; one that closes later goes at once.
                 for (auto& [number, surface] : surfaces_) {
                     if (surface.hideBy) {
                         surface.hideBy = dispatch::now();

@@ -40,8 +40,10 @@ class Window;
 //   choice) is unmapped once the window manager reports another window active, at most
 //   focusHandOverWait after the kit hid it: the window chosen comes forward under it, and the
 //   windows below are bared once, with that window already in front. What the window manager
-//   makes active is followed from when the window takes the keyboard, so an activation it made
-//   before the kit's hiding was looked at counts as well.
+//   makes active is followed from when the window is shown, where the events are read, so an
+//   activation it made before the kit's hiding was looked at counts as well: the window goes at
+//   the look at its close. Another window means one other than the window active at the showing,
+//   and not none.
 // - A borderless window above the normal level (the switcher, the shortcut recorder) is an
 //   override-redirect window: the window manager leaves it alone, so it is above every client and
 //   on every desktop, where the kit put it. It takes the keyboard focus while it is the kit's key
@@ -266,18 +268,20 @@ private:
     // Unmaps a window the kit no longer shows; false while it waits for another window to be
     // made active.
     bool hide(Surface& surface, const ui::Window& window);
-    // After the root's active window changed: whether the window manager now names a window
-    // active other than the one active when the wait began.
-    bool anotherWindowIsActive();
+    // Whether the window manager has made a window active since the watch began, other than the
+    // one active then (and not none), as far as the events read so far tell. No round trip.
+    bool handedOver();
     // The window named in the answer to a request for the root's _NET_ACTIVE_WINDOW; none when it
     // names none.
     std::uint32_t activeWindowOf(unsigned int request);
     // The X window `id` (a window kept on screen until the hand-over) is unmapped where the events
-    // are read, as soon as the window manager makes another window active.
-    void unmapOnHandOver(std::uint32_t id);
+    // are read, as soon as the window manager makes another window active; false when that
+    // happened already (nothing waits: the caller unmaps it now). No round trip.
+    bool unmapOnHandOver(std::uint32_t id);
     // Whether `id` was still waiting for the hand-over (it is no longer): false when it is gone.
     bool keepOnHandOver(std::uint32_t id);
-    // On the thread that reads the events (or the pump's), before the event is handled.
+    // On the thread that reads the events (or the pump's), before the event is handled: follows
+    // each change of the root's active window while a watch lasts.
     void readHandOver(const void* event);
     // Whether the root's changes of the active window reach this connection.
     void watchActiveWindow(bool watch);
@@ -373,16 +377,28 @@ private:
     EventFilter filter_;
     std::function<void()> reconnected_;
     bool watchingActiveWindow_ = false;
-    // The request for the window active when the wait began, until its answer is read.
-    std::optional<unsigned int> activeBeforeRequest_;
-    std::uint32_t activeBefore_ = 0;
-    // The window manager made another window active since the watch began.
-    bool handedOver_ = false;
-    // The X window waiting to be unmapped at the hand-over, and the window active when it began
-    // to wait: shared with the thread that reads the events.
+    // What the window manager made active since a window that takes the keyboard was shown, kept
+    // by the thread that reads the events: it asks for the root's _NET_ACTIVE_WINDOW at each
+    // change itself, so that neither the main thread nor a window waiting to go waits for an
+    // answer the server gives only after repainting what the activation bared.
+    struct HandOver {
+        // Counts the watches: an answer to a request made in an earlier one is old news.
+        std::uint64_t watch = 0;
+        bool watching = false;
+        // The request for the window active when the watch began, until the first change reads
+        // its answer (the answers come in the order asked).
+        std::optional<unsigned int> beforeRequest;
+        std::optional<std::uint32_t> activeBefore;
+        // A window other than that one, and not none, was made active since. A window manager
+        // names none while a window it does not manage holds the keyboard (the switcher), and may
+        // name the window active before on its way to the chosen one: neither is the hand-over.
+        bool handedOver = false;
+        // The X window to unmap at the hand-over (none while no window waits).
+        std::uint32_t window = 0;
+    };
+    // Shared with the thread that reads the events; held for no round trip.
     std::mutex handOverMutex_;
-    std::uint32_t handOverWindow_ = 0;
-    std::uint32_t handOverActiveBefore_ = 0;
+    HandOver handOver_;
     // The time of the last key or button event the server reported: activations made for the
     // person's input carry it.
     std::uint32_t lastInputTime_ = 0;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Testing/X11/XvfbDesktop.h"
@@ -23,6 +24,7 @@
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/X11UI/X11WindowPresenter.h"
 #include "Support/Dispatch/Deterministic.h"
+#include "Support/Dispatch/WorkDue.h"
 
 namespace platform::x11ui {
 
@@ -96,9 +98,20 @@ protected:
             if (std::chrono::steady_clock::now() >= deadline) {
                 return false;
             }
-            presenter->processEvents(20ms);
+            if (eventsOnThread) {
+                // What the presenter's reader hands over is work due on the main queue.
+                x.waitUntil([] { return dispatch::otherWorkDue(); }, 20ms);
+            } else {
+                presenter->processEvents(20ms);
+            }
             xcb_aux_sync();
         }
+    }
+    // From now on the presenter reads what the server reports on a thread of its own and hands it
+    // to the main queue, as in the program: pumpUntil runs the program's work and waits.
+    void readEventsOnThread() {
+        presenter->startEventThread();
+        eventsOnThread = true;
     }
     // Waits for the server to have handled everything the probe sent.
     void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr)); }
@@ -243,6 +256,36 @@ protected:
         return settled ? id : std::nullopt;
     }
 
+    // Two windows of another client, the second one the window manager's active window; none,
+    // with a failure that says why, when the deadline passes.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> twoOtherWindows() {
+        x.spawn({velmar::testing::testClientPath(), "Other", "First other window", "Second other window"});
+        std::optional<std::uint32_t> first;
+        std::optional<std::uint32_t> second;
+        const bool managed = pumpUntil([&] {
+            return (first = x.clientTitled("First other window")).has_value() &&
+                   (second = x.clientTitled("Second other window")).has_value();
+        });
+        // The window manager makes the last window it mapped active.
+        const bool active = managed && pumpUntil([&] { return x.activeWindow() == second; });
+        EXPECT_TRUE(active) << "the other client's windows are not " << (managed ? "active" : "managed") << ": "
+                            << x.diagnosis();
+        return active ? std::optional(std::pair(*first, *second)) : std::nullopt;
+    }
+    // Shows a key panel as the switcher opens (its application comes forward with it) and waits
+    // until it holds the keyboard: its X window then, else 0.
+    std::uint32_t showKeyPanel(ui::Window& panel) {
+        panel.setAlphaValue(1);
+        panel.makeKeyAndOrderFront();
+        app->activate(true);
+        std::uint32_t shown = 0;
+        const bool focused = pumpUntil([&] {
+            return presenter->nativeWindow(panel.windowNumber()) && viewable(shown = native(panel)) &&
+                   inputFocus() == shown;
+        });
+        return focused ? shown : 0u;
+    }
+
     // ---- What a user does, through XTest
 
     void movePointer(int x, int y) {
@@ -285,6 +328,7 @@ protected:
     xcb_connection_t* probe = nullptr;
     std::uint32_t root = 0;
     std::shared_ptr<ui::View> square;
+    bool eventsOnThread = false;
 };
 
 }  // namespace platform::x11ui

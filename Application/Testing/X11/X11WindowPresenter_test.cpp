@@ -284,35 +284,14 @@ TEST_F(X11WindowPresenterTest, AWindowIsDrawnOnceForItsMapAndAgainWhenAnotherWin
 }
 
 TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManagerActivatesAnotherWindow) {
-    x.spawn({velmar::testing::testClientPath(), "Other", "First other window", "Second other window"});
-    std::optional<std::uint32_t> first;
-    std::optional<std::uint32_t> second;
-    ASSERT_TRUE(pumpUntil([&] {
-        return (first = x.clientTitled("First other window")).has_value() &&
-               (second = x.clientTitled("Second other window")).has_value();
-    })) << x.diagnosis();
-    // The window manager has made the last window it mapped active: nothing is activated while the
-    // panel is up but what the test asks for.
-    ASSERT_TRUE(pumpUntil([&] { return x.activeWindow() == second; })) << x.diagnosis();
+    // The second one active: nothing is activated while the panel is up but what the test asks for.
+    const auto windows = twoOtherWindows();
+    ASSERT_TRUE(windows);
+    const std::uint32_t first = windows->first;
+    const std::uint32_t second = windows->second;
     auto panel = makeWindow<KeyablePanel>(Rect(0, 0, 1280, 800), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
-    const auto showPanel = [&] {
-        panel->setAlphaValue(1);
-        panel->makeKeyAndOrderFront();
-        // As the switcher opens: the application comes forward with it.
-        app->activate(true);
-        std::uint32_t shown = 0;
-        const bool focused = pumpUntil([&] {
-            if (!presenter->nativeWindow(panel->windowNumber()) || !viewable(shown = native(*panel))) {
-                return false;
-            }
-            auto* focus = xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr);
-            const bool holds = focus != nullptr && focus->focus == shown;
-            std::free(focus);
-            return holds;
-        });
-        return focused ? shown : 0u;
-    };
+    const auto showPanel = [&] { return showKeyPanel(*panel); };
     // Lets the presenter look at the kit's windows without moving its clock (the wait runs on the
     // program's time), then makes a round trip on its connection: the server has handled whatever
     // the look sent, an unmap too.
@@ -328,7 +307,7 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     panel->setAlphaValue(0);
     lookOnce();
     EXPECT_TRUE(viewable(id));
-    const std::uint32_t chosen = x.activeWindow() == first ? *second : *first;
+    const std::uint32_t chosen = x.activeWindow() == first ? second : first;
     x.requestActive(chosen);
     EXPECT_TRUE(pumpUntil([&] { return !viewable(id); }));
     // On its way to the chosen window the window manager may name the one active before the panel
@@ -340,7 +319,7 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     // The window manager made the chosen window active before the close was looked at (it answered
     // the program's request sooner than the program's next turn): it goes at once all the same.
     ASSERT_EQ(showPanel(), id);
-    const std::uint32_t chosenFirst = chosen == *first ? *second : *first;
+    const std::uint32_t chosenFirst = chosen == first ? second : first;
     x.requestActive(chosenFirst);
     ASSERT_TRUE(pumpUntil([&] { return x.activeWindow() == chosenFirst; }));
     panel->setAlphaValue(0);
@@ -348,7 +327,7 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
 
     // Closed on a choice the window manager carried out before the panel even took the keyboard
     // (keys pressed and let go at once): it goes at once too.
-    const std::uint32_t chosenQuickly = chosenFirst == *first ? *second : *first;
+    const std::uint32_t chosenQuickly = chosenFirst == first ? second : first;
     panel->setAlphaValue(1);
     panel->makeKeyAndOrderFront();
     lookOnce();  // mapped; the keyboard waits for the server's word that it is viewable
@@ -374,9 +353,9 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
         // shown once the program has seen that window made active (its application no longer the
         // active one), as in the steps before: seen only after the panel is shown, that news would
         // take the key status from the panel just shown, as another application's activation does.
-        x.requestActive(*second);
+        x.requestActive(second);
         ASSERT_TRUE(pumpUntil([&] { return x.activeWindow() == second && !app->isActive(); })) << x.diagnosis();
-        const std::uint32_t busyChoice = *first;
+        const std::uint32_t busyChoice = first;
         const std::uint32_t busyId = showPanel();
         ASSERT_EQ(busyId, id);
         panel->setAlphaValue(0);
@@ -403,6 +382,48 @@ TEST_F(X11WindowPresenterTest, AKeyPanelHiddenStaysOnScreenUntilTheWindowManager
     }));
     plain->setAlphaValue(0);
     EXPECT_TRUE(pumpUntil([&] { return !viewable(plainId); }));
+}
+
+// The window chosen in a key panel (the switcher) may be made active before the program's main
+// thread gets to the window manager's word: busy, or the word came in the same turn as the close.
+// The thread that reads the server has seen it by then: the panel goes at the look at its close,
+// not a focusHandOverWait later.
+TEST_F(X11WindowPresenterTest, AKeyPanelGoesAtTheLookAtItsCloseWhenTheChosenWindowWasMadeActiveBefore) {
+    const auto windows = twoOtherWindows();
+    ASSERT_TRUE(windows);
+    readEventsOnThread();
+    auto panel = makeWindow<KeyablePanel>(Rect(0, 0, 1280, 800), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    const std::uint32_t id = showKeyPanel(*panel);
+    ASSERT_NE(id, 0u) << x.diagnosis();
+
+    // From the activation on, what the reader hands to the main thread stays unhandled there, as
+    // while the main thread is busy. A change of a root property of the test's own, made once the
+    // chosen window is active, tells that the reader has read everything before it.
+    auto* interned = xcb_intern_atom_reply(probe, xcb_intern_atom(probe, 0, 16, "VELMAR_TEST_MARK"), nullptr);
+    ASSERT_NE(interned, nullptr);
+    const xcb_atom_t mark = interned->atom;
+    std::free(interned);
+    auto marked = std::make_shared<bool>(false);
+    presenter->setEventFilter([mark, marked](const void* raw) {
+        const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+        if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
+            static_cast<const xcb_property_notify_event_t*>(raw)->atom == mark) {
+            *marked = true;
+        }
+        return true;
+    });
+    x.requestActive(windows->first);
+    ASSERT_TRUE(x.waitUntil([&] { return x.activeWindow() == windows->first; }, kDeadline)) << x.diagnosis();
+    const std::uint32_t one = 1;
+    xcb_change_property(probe, XCB_PROP_MODE_REPLACE, root, mark, XCB_ATOM_CARDINAL, 32, 1, &one);
+    ASSERT_TRUE(pumpUntil([&] { return *marked; }));
+
+    panel->setAlphaValue(0);
+    dispatch::runUntilIdle();     // the look at the close; the program's clock stands
+    presenter->compositorRuns();  // a round trip: the server has done what the look sent
+    EXPECT_FALSE(viewable(id)) << "the panel waited for the window manager's word, read before its close";
+    presenter->setEventFilter(nullptr);
 }
 
 TEST_F(X11WindowPresenterTest, KeysClicksAndPointerMovesReachTheKitAsItsEvents) {
