@@ -46,6 +46,7 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
@@ -53,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -207,23 +209,78 @@ public:
         const auto start = Clock::now();
         key(kSuperL, false, false);
         xcb_flush(probe_);
+        // Each event is timed as it is read. The active window each change names is asked for as
+        // the change is read and its answer taken once it is there: no round trip in the loop, so
+        // nothing read waits behind the probe's own request (the server answers only after the
+        // repainting that the activation set off).
+        struct Change {
+            std::uint32_t sequence;  // the last request of the probe's the server had done
+            Clock::time_point read;
+        };
+        std::vector<Change> changes;
+        std::deque<unsigned int> asked;
         std::optional<Clock::time_point> active;
         std::optional<Clock::time_point> unmapped;
-        const bool seen = waitForEvent([&](const xcb_generic_event_t* event) {
+        const auto take = [&](xcb_generic_event_t* event) {
+            const auto read = Clock::now();
             const auto type = event->response_type & ~0x80;
-            if (type == XCB_UNMAP_NOTIFY &&
+            if (type == XCB_UNMAP_NOTIFY && !unmapped &&
                 reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == switcherWindow_) {
-                unmapped = Clock::now();
-            } else if (!active && type == XCB_PROPERTY_NOTIFY &&
+                unmapped = read;
+            } else if (type == XCB_PROPERTY_NOTIFY &&
                        reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == activeAtom_) {
-                const auto now = x_.activeWindow();
-                if (now.has_value() && now != before && *now != XCB_NONE) {
-                    active = Clock::now();
+                changes.push_back({event->full_sequence, read});
+                asked.push_back(xcb_get_property(probe_, 0, root_, activeAtom_, XCB_ATOM_WINDOW, 0, 1).sequence);
+                xcb_flush(probe_);
+            }
+            std::free(event);
+        };
+        const auto answer = [&] {
+            void* reply = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (asked.empty() || xcb_poll_for_reply(probe_, asked.front(), &reply, &error) == 0) {
+                return false;
+            }
+            // What came before the answer is read first: the change that named its window is among it.
+            while (xcb_generic_event_t* event = xcb_poll_for_queued_event(probe_)) {
+                take(event);
+            }
+            const unsigned int request = asked.front();
+            asked.pop_front();
+            auto* property = static_cast<xcb_get_property_reply_t*>(reply);
+            const std::uint32_t named = property != nullptr && xcb_get_property_value_length(property) >= 4
+                                            ? *static_cast<const std::uint32_t*>(xcb_get_property_value(property))
+                                            : std::uint32_t{XCB_NONE};
+            if (!active && named != XCB_NONE && named != before) {
+                // Named by the last change the server made before it answered.
+                for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+                    if (static_cast<std::int32_t>(change->sequence - request) < 0) {
+                        active = change->read;
+                        break;
+                    }
                 }
             }
-            return active && unmapped;
-        });
-        if (!seen) {
+            std::free(reply);
+            std::free(error);
+            return true;
+        };
+        const auto deadline = Clock::now() + 30s;
+        while (!(active && unmapped) && Clock::now() < deadline && xcb_connection_has_error(probe_) == 0) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(probe_)) {
+                take(event);
+            } else if (answer()) {
+                continue;
+            } else if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(probe_)) {
+                take(queued);
+            } else {
+                pollfd ready{xcb_get_file_descriptor(probe_), POLLIN, 0};
+                ::poll(&ready, 1, 10);
+            }
+        }
+        for (const unsigned int request : asked) {
+            xcb_discard_reply(probe_, request);
+        }
+        if (!active || !unmapped) {
             return std::nullopt;
         }
         const Release result{std::chrono::duration<double>(*active - start).count(),
