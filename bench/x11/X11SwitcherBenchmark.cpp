@@ -34,9 +34,9 @@
 //                         idle after Velmar's start and just after a switch (counters idle_bytes
 //                         and after_switch_bytes)
 //
-// Each round switches between the two most recent windows. Before the first round Velmar has taken
-// its hotkey and gone quiet (no CPU time for half a second), so that what is timed is the switch and
-// not the start. The switcher should be gone no later than the window chosen is active: rounds
+// Each round switches between the two most recent windows. Before the first round openbox is done
+// with the windows and Velmar has taken its hotkey, and both have gone quiet (no CPU time for half a
+// second), so that what is timed is the switch and not the start. The switcher should be gone no later than the window chosen is active: rounds
 // where its window was unmapped more than a frame (16 ms) after are counted (counter
 // stayed_up_rounds, and stayed_up_max_ms the longest it stayed after the activation).
 // VELMAR_BENCH_ROUNDS sets the rounds of SwitcherPictureVisible and ChosenWindowActive (10);
@@ -116,6 +116,10 @@ public:
         if (!x_.waitUntil([&] { return x_.clientTitled(lastTitle_).has_value(); }, 300s)) {
             throw std::runtime_error("the benchmark's clients were not managed");
         }
+        // openbox goes on placing the windows and giving each the focus in turn after it lists the
+        // last (for tens of seconds at 3,000 windows): a round before it is done would take one of
+        // its own activations for the chosen window's.
+        waitUntilQuiet(x_.windowManagerPid());
         probe_ = xcb_connect(x_.display().c_str(), nullptr);
         if (xcb_connection_has_error(probe_) != 0) {
             throw std::runtime_error("cannot connect to " + x_.display());
@@ -459,13 +463,14 @@ private:
         return taken;
     }
     // Until Velmar has used no CPU time for half a second (at most two minutes).
-    void waitUntilQuiet() {
+    void waitUntilQuiet() { waitUntilQuiet(velmar_->pid()); }
+    void waitUntilQuiet(pid_t pid) {
         const auto deadline = Clock::now() + 120s;
-        auto last = cpuTicksOf(velmar_->pid());
+        auto last = cpuTicksOf(pid);
         auto quietSince = Clock::now();
         while (Clock::now() < deadline && Clock::now() - quietSince < 500ms) {
-            velmar_->waitUntil([] { return false; }, 50ms);
-            const auto now = cpuTicksOf(velmar_->pid());
+            x_.waitUntil([] { return false; }, 50ms);
+            const auto now = cpuTicksOf(pid);
             if (now != last) {
                 last = now;
                 quietSince = Clock::now();
