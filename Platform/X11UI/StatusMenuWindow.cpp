@@ -131,7 +131,10 @@ std::shared_ptr<StatusMenuWindow> StatusMenuWindow::make(const std::shared_ptr<u
     window->items_ = items;
     window->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
     window->setBackgroundColor(Color::grey(0.96));
-    window->setAppearance(ui::Appearance::aqua());
+    // Copied from a named value: GCC 12 misreads the inlined move of the temporary's name into the
+    // optional as an overrun in some builds (-Warray-bounds with the thread sanitizer).
+    const ui::Appearance aqua = ui::Appearance::aqua();
+    window->setAppearance(aqua);
     window->setAcceptsMouseMovedEvents(true);
     window->setTitle(menu->title());
     auto rows = std::make_shared<StatusMenuRowsView>(Rect(0, 0, width, height), window);

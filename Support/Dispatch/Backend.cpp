@@ -441,9 +441,13 @@ bool otherWorkDue() {
     if (detail::Agenda::shared().active()) {
         return detail::Agenda::shared().hasDue();
     }
+    // Work moves from a due timer to a queue's worker and from a worker to the main run loop, each
+    // still counted where it was until it is counted where it goes. Looked at in that order, work
+    // that moves on while this looks is seen where it arrives; in the other order a worker could
+    // post to the main loop and end between the two looks, and be seen in neither.
     const TimePoint realNow(std::chrono::steady_clock::now().time_since_epoch());
-    return detail::MainLoop::shared().hasWaiting() || detail::WorkerPool::shared().busy() ||
-           detail::DelayedWork::shared().hasDue(realNow);
+    return detail::DelayedWork::shared().hasDue(realNow) || detail::WorkerPool::shared().busy() ||
+           detail::MainLoop::shared().hasWaiting();
 }
 
 }  // namespace dispatch

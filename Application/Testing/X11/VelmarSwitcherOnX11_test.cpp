@@ -26,7 +26,6 @@
 #include <variant>
 #include <vector>
 
-#include "Application/Model/RxWindowImageRetriever.h"
 #include "Application/Testing/X11/VelmarProcess.h"
 #include "Application/Testing/X11/XTestInput.h"
 #include "Application/Testing/X11/XvfbDesktop.h"
@@ -709,7 +708,6 @@ TEST_F(VelmarSwitcherOnX11Test, TheSwitcherShowsTheIconAnApplicationSetsWhileItR
         key(kSuperL, true);
         tap(kTab);
         auto shown = settledSwitcher(std::nullopt, showsColour(rgb));
-        std::cerr << "DEBUG " << switcherUnsettled << std::endl;
         keep(screen(), name);
         tap(kEscape);
         key(kSuperL, false);
@@ -774,7 +772,6 @@ TEST_F(VelmarSwitcherOnX11Test, ThePreviewOfAWindowItsClientDrawsLateShowsTheWin
     ASSERT_TRUE(settledSwitcher(std::nullopt, marksRow(1)))
         << switcherUnsettled << ": no switcher with the second row highlighted: " << velmar->errors();
     x.pause(painter);
-    const auto marked = std::chrono::steady_clock::now();
     tap(kTab);
     // Velmar copies the window (the server counts the copy with the window's client) to picture it.
     const std::uint64_t windowBytes = 320 * 200 * 4;
@@ -787,8 +784,8 @@ TEST_F(VelmarSwitcherOnX11Test, ThePreviewOfAWindowItsClientDrawsLateShowsTheWin
     ASSERT_TRUE(before) << switcherUnsettled << ": the highlight did not move to the third row";
 
     auto reds = [&](const Shot& shot) { return std::count(shot.pixels.begin(), shot.pixels.end(), kRed); };
-    // Before the preview's next refresh, which a picture taken at the tap would wait for.
-    const auto refresh = marked + RxWindowImageRetriever::defaultInterval;
+    // That it comes before the preview's next refresh is the image store's and the window server's
+    // own tests', in virtual time; a clock here would fail on a machine busy for seconds.
     std::optional<Shot> after;
     const bool shown = velmar->waitUntil(
         [&] {
@@ -796,7 +793,7 @@ TEST_F(VelmarSwitcherOnX11Test, ThePreviewOfAWindowItsClientDrawsLateShowsTheWin
             after = place ? std::optional<Shot>(shoot(*place)) : std::nullopt;
             return after && reds(*after) >= 2000;
         },
-        std::max(0ms, std::chrono::duration_cast<std::chrono::milliseconds>(refresh - std::chrono::steady_clock::now())));
+        kDeadline);
     keep(screen(), "switcher-late-window-after");
     tap(kEscape);
     key(kSuperL, false);

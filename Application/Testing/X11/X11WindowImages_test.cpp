@@ -66,9 +66,9 @@ TEST_F(X11WindowImagesTest, AnIdleDesktopCostsTheServerNoCopiesOfWindowsAndACove
     const pid_t smallClient = x.spawn(smalls);
     const pid_t largeClient = x.spawn(
         {testing::testClientPath(), "--colour", "3060c0", "--size", "6000x6000", "Large", "Large Window"});
-    const std::uint32_t large = client("Large Window");
-    // openbox takes a hundred new windows in one at a time, placing and focusing each: on a busy
-    // machine that outlasts the bound for one window.
+    // openbox takes a hundred new windows in one at a time, placing and focusing each, and the
+    // large one after them: on a busy machine that outlasts the bound for one window.
+    const std::uint32_t large = client("Large Window", std::chrono::seconds{60});
     const std::uint32_t lastSmall = client("Small 99", std::chrono::seconds{60});
     std::optional<WindowID> redNumber;
     std::optional<WindowID> largeNumber;

@@ -1311,13 +1311,18 @@ TEST_F(X11WindowPresenterTest, AManagedWindowShowsItsPictureTheMomentTheWindowMa
         SCOPED_TRACE(c.name);
         colour->layer()->setBackgroundColor(c.colour);
         const int paints = presenter->paintCount(window->windowNumber());
+        // The window manager is held until the presenter has put the picture and asked for the map:
+        // on a busy machine it could otherwise map the window before this test looks.
+        x.pauseWindowManager();
         window->orderFront();
         // Until the presenter has put the picture and asked for the map, and no further: the window
         // manager has not mapped the window yet, and the presenter hears of nothing after.
-        ASSERT_TRUE(pumpUntil([&] { return presenter->paintCount(window->windowNumber()) > paints; }));
-        const std::uint32_t id = native(*window);
-        EXPECT_FALSE(viewable(id))
-            << "mapped already: the window manager answered before the presenter's put";
+        const bool painted = pumpUntil([&] { return presenter->paintCount(window->windowNumber()) > paints; });
+        const std::uint32_t id = painted ? native(*window) : 0;
+        const bool mappedAlready = painted && viewable(id);
+        x.resumeWindowManager();
+        ASSERT_TRUE(painted);
+        EXPECT_FALSE(mappedAlready) << "mapped already: the window manager answered before the presenter's put";
         const auto deadline = std::chrono::steady_clock::now() + kDeadline;
         while (!viewable(id) && std::chrono::steady_clock::now() < deadline) {
         }
