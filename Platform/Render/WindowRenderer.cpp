@@ -293,9 +293,9 @@ void drawLeavingOut(cairo_t* cr, const Covers* covers, std::size_t first, Rect a
 class Painter {
 public:
     // `covers`, when given, are what opaque views of the drawn tree cover: what lies under them is
-    // left out.
-    Painter(cairo_t* cr, double scale, bool darkAppearance, const Covers* covers = nullptr)
-        : cr_(cr), scale_(scale), text_(cr, scale), dark_(darkAppearance), covers_(covers) {}
+    // left out. `clear`: nothing is in the picture yet but transparent pixels, set in one go.
+    Painter(cairo_t* cr, double scale, bool darkAppearance, const Covers* covers = nullptr, bool clear = false)
+        : cr_(cr), scale_(scale), text_(cr, scale), dark_(darkAppearance), covers_(covers), clear_(clear) {}
 
     void drawView(View& view, const Mapping& mapping) {
         if (view.isHidden()) {
@@ -321,26 +321,32 @@ public:
         bool group = alpha < 1;
         if (group) {
             cairo_push_group(cr_);
+            clear_ = false;
         }
         // A view far outside what is drawn (a row scrolled out of sight, a window larger than its
         // picture) draws nothing of its own; its subviews are looked at each for themselves.
         const bool ownShows = mayShow(view, mapping);
         if (ownShows) {
             const std::vector<ui::DrawingCommand> drawing = view.recordDrawing();
+            const std::function<void()> ownContent = ownContentOf(view, mapping);
+            const bool draws = ownContent || !drawing.empty() || (layer && layerDraws(*layer));
             // In a group, what covers it later is left out as the group is laid down. A picture
             // scaled into place is drawn whole: pixman steps through its pixels from where the
             // drawing starts, so a part drawn alone may differ in the last bit.
-            const bool leavesOut = !group && marks && !drawsPictures(view, drawing);
+            const bool leavesOut = !group && marks && !drawsPictures(view, drawing) && !(clear_ && draws);
             drawLeavingOut(cr_, leavesOut ? covers_ : nullptr, marks ? marks->afterOwn : 0, device, [&] {
                 if (layer) {
                     drawLayerBody(*layer, bounds, mapping, true);
                 }
-                drawOwnContent(view, mapping);
+                if (ownContent) {
+                    ownContent();
+                }
                 replay(drawing, mapping);
                 if (layer) {
                     drawSublayers(*layer, bounds, mapping);
                 }
             });
+            clear_ = clear_ && !draws;
         }
         bool clips = dynamic_cast<ui::ClipView*>(&view) != nullptr || (layer && layer->masksToBounds());
         if (clips) {
@@ -363,6 +369,9 @@ public:
             }
             drawFocusRing(view, mapping);
         });
+        if (layer && ownShows && layer->borderWidth() > 0 && layer->borderColor()) {
+            clear_ = false;
+        }
         if (group) {
             cairo_pop_group_to_source(cr_);
             drawLeavingOut(cr_, marks ? covers_ : nullptr, marks ? marks->afterSubviews : 0, device,
@@ -375,6 +384,12 @@ public:
 private:
     // Whether a view draws a picture of its own: its layer's contents or a sublayer's, an image
     // view's or a button's image, or one it draws itself.
+    // Whether a layer draws anything of its own but its border.
+    static bool layerDraws(const ui::Layer& layer) {
+        return (layer.backgroundColor() && layer.backgroundColor()->alphaComponent() > 0) || layer.contents() ||
+               (layer.shadowOpacity() > 0 && layer.shadowColor()) || !layer.sublayers().empty();
+    }
+
     static bool drawsPictures(View& view, const std::vector<ui::DrawingCommand>& drawing) {
         if (auto layer = view.layer(); layer && (layer->contents() || !layer->sublayers().empty())) {
             return true;
@@ -468,7 +483,8 @@ private:
         // The middle of a shadow, where every step covers whole pixels, takes one fill of what the
         // steps add up to there (n fills of alpha a over a pixel are one of 1 - (1 - a)^n), not
         // one per step: a large layer's shadow would otherwise cover it six times over. Its edges
-        // are pixel edges, so each step's ring around it is drawn exactly as the whole step was.
+        // are pixel edges, so the steps are drawn band by band around it, each pixel of a band
+        // exactly as the whole step draws it, and nothing of them is composited in the middle.
         Rect middle;
         if (!alongPath) {
             const double grow = blur / steps;  // the smallest step
@@ -483,28 +499,26 @@ private:
             }
         }
         const double stepAlpha = layer.shadowColor()->alphaComponent() * layer.shadowOpacity() / steps;
-        for (int i = steps; i >= 1; --i) {
-            double grow = blur * i / steps;
-            cairo_save(cr_);
-            if (alongPath) {
-                tracePath(cr_, layer.shadowPath()->elements(), shifted);
-                cairo_set_line_width(cr_, grow * 2);
-                setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
-                cairo_stroke_preserve(cr_);
-                cairo_fill(cr_);
-            } else {
-                Rect grown(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
-                           device.height() + 2 * grow);
-                roundedRect(cr_, grown, layer.cornerRadius() * scale_ + grow);
-                if (!middle.isEmpty()) {
-                    cairo_rectangle(cr_, middle.minX(), middle.minY(), middle.width(), middle.height());
-                    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_save(cr_);
+        drawAround(cr_, middle, [&] {
+            for (int i = steps; i >= 1; --i) {
+                const double grow = blur * i / steps;
+                if (alongPath) {
+                    tracePath(cr_, layer.shadowPath()->elements(), shifted);
+                    cairo_set_line_width(cr_, grow * 2);
+                    setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
+                    cairo_stroke_preserve(cr_);
+                    cairo_fill(cr_);
+                } else {
+                    Rect grown(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
+                               device.height() + 2 * grow);
+                    roundedRect(cr_, grown, layer.cornerRadius() * scale_ + grow);
+                    setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
+                    cairo_fill(cr_);
                 }
-                setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
-                cairo_fill(cr_);
             }
-            cairo_restore(cr_);
-        }
+        });
+        cairo_restore(cr_);
         if (!middle.isEmpty() && stepAlpha > 0) {
             const double total = 1 - std::pow(1 - std::clamp(stepAlpha, 0.0, 1.0), steps);
             const Color& color = *layer.shadowColor();
@@ -593,38 +607,52 @@ private:
         }
     }
 
-    // The kit's own controls and views.
-    void drawOwnContent(View& view, const Mapping& mapping) {
-        Rect device = mapping.rect(view.bounds());
+    // What the kit draws of its own controls and views, or nothing for a view it draws nothing of.
+    std::function<void()> ownContentOf(View& view, const Mapping& mapping) {
+        const Rect device = mapping.rect(view.bounds());
         if (auto* scroll = dynamic_cast<ui::ScrollView*>(&view)) {
-            if (scroll->drawsBackground()) {
-                fill(device, scroll->backgroundColor());
+            if (!scroll->drawsBackground()) {
+                return nullptr;
             }
-        } else if (auto* collection = dynamic_cast<ui::CollectionView*>(&view)) {
-            fill(device, collection->backgroundColor());
-        } else if (auto* effect = dynamic_cast<ui::VisualEffectView*>(&view)) {
-            drawEffect(*effect, device);
-        } else if (auto* box = dynamic_cast<ui::Box*>(&view)) {
-            drawBox(*box, device);
-        } else if (auto* tabs = dynamic_cast<ui::TabView*>(&view)) {
-            drawTabView(*tabs, mapping);
-        } else if (auto* popUp = dynamic_cast<ui::PopUpButton*>(&view)) {
-            drawPopUp(*popUp, device);
-        } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
-            drawButton(*button, device);
-        } else if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
-            drawTextField(*field, device);
-        } else if (auto* textView = dynamic_cast<ui::TextView*>(&view)) {
-            drawTextView(*textView, device);
-        } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
-            if (auto image = imageView->image()) {
-                if (auto bitmap = image->bitmap()) {
-                    drawBitmap(cr_, *bitmap, mapping.rect(imageView->imageRect()));
-                }
-            }
-        } else if (auto* slider = dynamic_cast<ui::Slider*>(&view)) {
-            drawSlider(*slider, device);
+            return [this, scroll, device] { fill(device, scroll->backgroundColor()); };
         }
+        if (auto* collection = dynamic_cast<ui::CollectionView*>(&view)) {
+            return [this, collection, device] { fill(device, collection->backgroundColor()); };
+        }
+        if (auto* effect = dynamic_cast<ui::VisualEffectView*>(&view)) {
+            return [this, effect, device] { drawEffect(*effect, device); };
+        }
+        if (auto* box = dynamic_cast<ui::Box*>(&view)) {
+            return [this, box, device] { drawBox(*box, device); };
+        }
+        if (auto* tabs = dynamic_cast<ui::TabView*>(&view)) {
+            return [this, tabs, &mapping] { drawTabView(*tabs, mapping); };
+        }
+        if (auto* popUp = dynamic_cast<ui::PopUpButton*>(&view)) {
+            return [this, popUp, device] { drawPopUp(*popUp, device); };
+        }
+        if (auto* button = dynamic_cast<ui::Button*>(&view)) {
+            return [this, button, device] { drawButton(*button, device); };
+        }
+        if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
+            return [this, field, device] { drawTextField(*field, device); };
+        }
+        if (auto* textView = dynamic_cast<ui::TextView*>(&view)) {
+            return [this, textView, device] { drawTextView(*textView, device); };
+        }
+        if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
+            return [this, imageView, &mapping] {
+                if (auto image = imageView->image()) {
+                    if (auto bitmap = image->bitmap()) {
+                        drawBitmap(cr_, *bitmap, mapping.rect(imageView->imageRect()));
+                    }
+                }
+            };
+        }
+        if (auto* slider = dynamic_cast<ui::Slider*>(&view)) {
+            return [this, slider, device] { drawSlider(*slider, device); };
+        }
+        return nullptr;
     }
 
     void fill(Rect device, const Color& color, double radius = 0) {
@@ -933,9 +961,14 @@ private:
     TextPainter text_;
     bool dark_;
     const Covers* covers_;
+    // While the picture holds nothing but what a clear set, cairo copies a fill of whole pixels
+    // into it rather than blend it (the colour over nothing is the colour): the first view that
+    // draws is drawn whole, for a band of it left out would be blended.
+    bool clear_;
 };
 
-void drawWindow(cairo_t* cr, ui::Window& window, Point origin, double scale, const Covers* covers) {
+// `clear`: the picture holds nothing yet but what a clear of all of it set.
+void drawWindow(cairo_t* cr, ui::Window& window, Point origin, double scale, const Covers* covers, bool clear) {
     Rect frame = window.frame();
     double width = frame.width() * scale, height = frame.height() * scale;
     bool dark = window.appearance() && window.appearance()->isDark();
@@ -953,8 +986,10 @@ void drawWindow(cairo_t* cr, ui::Window& window, Point origin, double scale, con
     if (window.isOpaque() && background.alphaComponent() < 1) {
         background = background.withAlphaComponent(1);
     }
-    // The window's own background and title bar lie under every cover.
-    drawLeavingOut(cr, covers, 0, Rect(origin.x, origin.y, width, height), [&] {
+    // The window's own background and title bar lie under every cover (unless they are the first
+    // thing drawn into a clear picture, see Painter::clear_).
+    const bool draws = background.alphaComponent() > 0 || (window.styleMask() & ui::style::titled);
+    drawLeavingOut(cr, clear && draws ? nullptr : covers, 0, Rect(origin.x, origin.y, width, height), [&] {
         if (background.alphaComponent() > 0) {
             setColor(cr, background);
             cairo_rectangle(cr, origin.x, origin.y, width, height);
@@ -990,7 +1025,7 @@ void drawWindow(cairo_t* cr, ui::Window& window, Point origin, double scale, con
     });
     if (auto contentView = window.contentView()) {
         Mapping windowMapping{origin.x, origin.y + height, scale, false};
-        Painter painter(cr, scale, dark, covers);
+        Painter painter(cr, scale, dark, covers, clear && !draws && !group);
         painter.drawView(*contentView, windowMapping.child(*contentView));
     }
     if (group) {
@@ -1043,7 +1078,7 @@ void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double 
     if (options_.leavesOutCoveredPixels) {
         covers = findCovers(cr, window, origin, scale);
     }
-    drawWindow(cr, window, origin, scale, covers ? &*covers : nullptr);
+    drawWindow(cr, window, origin, scale, covers ? &*covers : nullptr, false);
 }
 
 void WindowRenderer::drawReplacing(cairo_t* cr,
@@ -1056,31 +1091,39 @@ void WindowRenderer::drawReplacing(cairo_t* cr,
         covers = findCovers(cr, window, origin, scale);
     }
     cairo_save(cr);
-    cairo_set_source_rgba(cr, underneath.redComponent(), underneath.greenComponent(), underneath.blueComponent(),
-                          underneath.alphaComponent());
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (covers && !covers->rects().empty()) {
-        // What opaque views cover is set by them; only the rest takes the colour first.
-        cairo_region_t* covered = cairo_region_create();
-        for (const Rect& rect : covers->rects()) {
-            const cairo_rectangle_int_t r = pixelRect(rect);
-            cairo_region_union_rectangle(covered, &r);
-        }
-        cairo_region_t* outside = outsideOf(cr, covered);
-        cairo_new_path(cr);
-        for (int i = 0, count = cairo_region_num_rectangles(outside); i < count; ++i) {
-            cairo_rectangle_int_t r;
-            cairo_region_get_rectangle(outside, i, &r);
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        }
-        cairo_fill(cr);
-        cairo_region_destroy(outside);
-        cairo_region_destroy(covered);
-    } else {
+    const bool clear = underneath.alphaComponent() <= 0;
+    if (clear) {
+        // A picture cleared whole is known to cairo as clear: it copies what is drawn first into
+        // it rather than blend it, which costs less than leaving the covered pixels as they were.
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
+    } else {
+        cairo_set_source_rgba(cr, underneath.redComponent(), underneath.greenComponent(),
+                              underneath.blueComponent(), underneath.alphaComponent());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        if (covers && !covers->rects().empty()) {
+            // What opaque views cover is set by them; only the rest takes the colour first.
+            cairo_region_t* covered = cairo_region_create();
+            for (const Rect& rect : covers->rects()) {
+                const cairo_rectangle_int_t r = pixelRect(rect);
+                cairo_region_union_rectangle(covered, &r);
+            }
+            cairo_region_t* outside = outsideOf(cr, covered);
+            cairo_new_path(cr);
+            for (int i = 0, count = cairo_region_num_rectangles(outside); i < count; ++i) {
+                cairo_rectangle_int_t r;
+                cairo_region_get_rectangle(outside, i, &r);
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            }
+            cairo_fill(cr);
+            cairo_region_destroy(outside);
+            cairo_region_destroy(covered);
+        } else {
+            cairo_paint(cr);
+        }
     }
     cairo_restore(cr);
-    drawWindow(cr, window, origin, scale, covers ? &*covers : nullptr);
+    drawWindow(cr, window, origin, scale, covers ? &*covers : nullptr, clear);
 }
 
 std::vector<Rect> WindowRenderer::coveredPixels(cairo_t* cr, ui::Window& window, Point origin, double scale) const {

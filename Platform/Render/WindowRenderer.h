@@ -44,8 +44,9 @@ public:
     std::optional<Bitmap> render(ui::Window& window, std::string* error = nullptr) const;
     // Draws the window with the top left of its frame at a device point, at a scale.
     void draw(cairo_t* cairo, ui::Window& window, Point deviceTopLeft, double scale) const;
-    // The same, over what the picture had before: as if every pixel of it (within the clip) were
-    // first set to `underneath`, which pixels that opaque views cover never are.
+    // The same, replacing what the picture had before: as if every pixel of it (within the clip)
+    // were first set to `underneath`. Pixels that opaque views cover are not set first to a colour;
+    // a transparent picture is cleared whole, which lets cairo copy what is drawn first into it.
     void drawReplacing(cairo_t* cairo,
                        ui::Window& window,
                        Point deviceTopLeft,
