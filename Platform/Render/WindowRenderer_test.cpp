@@ -291,13 +291,14 @@ TEST_F(WindowRendererTest, AShadowUnderAnOpaqueBackgroundShowsAsIfDrawnWhole) {
 }
 
 // What an opaque view covers is left out of everything under it, and the picture stays the same to
-// the byte. The backdrop shows any pixel wrongly left out: a picture whose pixels all differ, under
-// a translucent veil and a label, on a translucent window. Views that look opaque but let what is under them
+// the byte. The backdrop shows any pixel wrongly left out: a translucent picture whose pixels all
+// differ, under a translucent veil and a label, on a translucent window. Views that look opaque but let what is under them
 // show (rounded corners, a translucent background, a faded view, a view cut by a clip, a view whose
 // parent's border is drawn over it) must cover only what they certainly cover.
 TEST_F(WindowRendererTest, WhatOpaqueViewsCoverIsLeftOutAndThePictureIsTheSame) {
     const double width = 240, height = 160;
     auto window = std::make_shared<ui::Window>(Rect(0, 0, width, height), ui::style::borderless);
+    window->setOpaque(false);
     window->setBackgroundColor(Color::rgb(0.2, 0.4, 0.6, 0.5));
     auto content = window->contentView();
     const auto add = [](const std::shared_ptr<ui::View>& parent, Rect frame,
@@ -311,7 +312,7 @@ TEST_F(WindowRendererTest, WhatOpaqueViewsCoverIsLeftOutAndThePictureIsTheSame) 
     std::vector<std::uint32_t> gradient;
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 24; ++x) {
-            gradient.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 10) << 16 |
+            gradient.push_back(0xA0000000u | static_cast<std::uint32_t>(x * 10) << 16 |
                                static_cast<std::uint32_t>(y * 15) << 8 | 0x40u);
         }
     }
@@ -323,13 +324,16 @@ TEST_F(WindowRendererTest, WhatOpaqueViewsCoverIsLeftOutAndThePictureIsTheSame) 
     content->addSubview(label);
     const Color paper = Color::rgb(0.95, 0.93, 0.9);
     // Top row, from the left: opaque with a shadow (between pixels), partly under a later opaque
-    // one; rounded; translucent.
+    // one; rounded, with an opaque child that its corners cut; translucent.
     auto opaque = add(content, Rect(20.5, 90.25, 60.3, 40.6), paper);
     opaque->layer()->setShadowOpacity(0.5);
     opaque->layer()->setShadowRadius(6);
     opaque->layer()->setShadowOffset(Size{0, -3});
     add(content, Rect(60, 100, 30, 50), Color::rgb(0.3, 0.6, 0.3));
-    add(content, Rect(110, 90, 50, 40), paper)->layer()->setCornerRadius(10);
+    auto rounded = add(content, Rect(110, 90, 50, 40), paper);
+    rounded->layer()->setCornerRadius(10);
+    rounded->layer()->setMasksToBounds(true);
+    add(rounded, Rect(0, 0, 50, 40), Color::rgb(0.2, 0.3, 0.8));
     add(content, Rect(180, 90, 50, 40), paper.withAlphaComponent(0.5));
     // Bottom row: a faded view with an opaque child; an opaque child cut by its parent's clip; an
     // opaque child under its parent's border.
@@ -347,6 +351,11 @@ TEST_F(WindowRendererTest, WhatOpaqueViewsCoverIsLeftOutAndThePictureIsTheSame) 
     for (double scale : {1.0, 1.5, 2.0}) {
         SCOPED_TRACE(scale);
         EXPECT_TRUE(testing::drawsAsWhenNothingIsLeftOut(*window, scale));
+        // And it is left out: the veil alone, drawn over all of the window, would reach every
+        // covered pixel.
+        const long covered = testing::coveredPixelCount(*window, scale);
+        EXPECT_GE(testing::compositedPixels(*window, scale, false) - testing::compositedPixels(*window, scale, true),
+                  covered);
     }
 
     testing::Picture picture(*window, 1);
@@ -370,6 +379,7 @@ TEST_F(WindowRendererTest, WhatOpaqueViewsCoverIsLeftOutAndThePictureIsTheSame) 
         {"the one over it", {75, 110}, true},
         {"the rounded view's middle", {135, 110}, true},
         {"a pixel in its corner", {111, 129}, false},
+        {"a pixel of its child in its corner", {159, 91}, false},
         {"the translucent view", {205, 110}, false},
         {"the faded view", {50, 40}, false},
         {"the faded view's opaque child", {40, 40}, false},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,6 +125,36 @@ inline ::testing::AssertionResult drawsAsWhenNothingIsLeftOut(ui::Window& window
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// How many pixels cairo composites in all (a pixel counted once for each fill, paint, stroke, mask
+// or text that reaches it, as cairo's observer counts them) when the window is drawn at a scale.
+inline long compositedPixels(ui::Window& window, double scale, bool leavingOutCoveredPixels) {
+    RenderOptions options;
+    options.scale = scale;
+    options.leavesOutCoveredPixels = leavingOutCoveredPixels;
+    Picture picture(window, scale);
+    cairo_surface_t* observer =
+        cairo_surface_create_observer(picture.surface(), CAIRO_SURFACE_OBSERVER_RECORD_OPERATIONS);
+    cairo_t* cr = cairo_create(observer);
+    WindowRenderer(options).draw(cr, window, {0, 0}, scale);
+    cairo_destroy(cr);
+    std::string report;
+    cairo_surface_observer_print(
+        observer,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &report);
+    cairo_surface_destroy(observer);
+    // Each kind of operation reports "extents: total N, ...".
+    long total = 0;
+    const std::string mark = "extents: total ";
+    for (auto at = report.find(mark); at != std::string::npos; at = report.find(mark, at + 1)) {
+        total += std::strtol(report.c_str() + at + mark.size(), nullptr, 10);
+    }
+    return total;
 }
 
 // How many pixels of the window's picture opaque views cover (each counted once), which drawing it

@@ -77,10 +77,13 @@ TEST_F(SwitcherFrameTest, EveryLayoutIsDrawnAsWhenNothingIsLeftOut) {
         ASSERT_TRUE(harness.window->isVisible());
 
         EXPECT_TRUE(platform::render::testing::drawsAsWhenNothingIsLeftOut(*harness.window, layout.scale));
-        // The list's pane at least is left out under its rows.
+        // The list's pane at least covers what is under it, and that is left out of the backdrop.
         const auto pane = harness.viewController->itemsScrollView->frame();
-        EXPECT_GT(platform::render::testing::coveredPixelCount(*harness.window, layout.scale),
-                  pane.width() * pane.height() / 2 * layout.scale * layout.scale);
+        const long covered = platform::render::testing::coveredPixelCount(*harness.window, layout.scale);
+        EXPECT_GT(covered, pane.width() * pane.height() / 2 * layout.scale * layout.scale);
+        EXPECT_GE(platform::render::testing::compositedPixels(*harness.window, layout.scale, false) -
+                      platform::render::testing::compositedPixels(*harness.window, layout.scale, true),
+                  covered);
     }
 }
 
