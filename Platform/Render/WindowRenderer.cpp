@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "Platform/Render/CairoImage.h"
+#include "Platform/Render/DrawAround.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/Render/TextPainter.h"
 #include "Platform/UI/CollectionViews/CollectionView.h"
@@ -115,10 +119,183 @@ void drawBitmap(cairo_t* cr, const Bitmap& image, Rect device) {
 const Color standardWindowBackground = Color::grey(0.93);
 const Color darkWindowBackground = Color::grey(0.17);
 
+// The whole pixels inside a rectangle with rounded corners: a fill of it covers each of them
+// entirely, so an opaque fill leaves nothing of what was there before.
+Rect wholePixelsInside(Rect device, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(device.width(), device.height()) / 2);
+    const double left = std::ceil(device.minX() + radius);
+    const double top = std::ceil(device.minY() + radius);
+    const double right = std::floor(device.maxX() - radius);
+    const double bottom = std::floor(device.maxY() - radius);
+    if (!(right > left && bottom > top) || !std::isfinite(right - left) || !std::isfinite(bottom - top)) {
+        return Rect();
+    }
+    return Rect(left, top, right - left, bottom - top);
+}
+
+Rect overlap(Rect a, Rect b) {
+    const double left = std::max(a.minX(), b.minX());
+    const double top = std::max(a.minY(), b.minY());
+    const double right = std::min(a.maxX(), b.maxX());
+    const double bottom = std::min(a.maxY(), b.maxY());
+    if (!(right > left && bottom > top)) {
+        return Rect();
+    }
+    return Rect(left, top, right - left, bottom - top);
+}
+
+// The pixels a rectangle touches, whole.
+Rect outerPixels(Rect r) {
+    const double left = std::floor(r.minX()), top = std::floor(r.minY());
+    return Rect(left, top, std::ceil(r.maxX()) - left, std::ceil(r.maxY()) - top);
+}
+
+// What opaque views cover when a window is drawn: the whole device pixels each of them fills with
+// one opaque colour (a layer's background, a scroll or collection view's own), in the order they are
+// drawn, and for each view which of them come after what it draws itself and after its subviews.
+// Only what certainly ends up under such a fill counts: a view drawn at less than full opacity
+// (itself or an ancestor, as a group composited later) covers nothing, rounded corners leave the
+// pixels near them, and what a clip cuts off is not covered. The covered pixels are each filled by
+// the last cover over them, so whatever is drawn before that fill may leave them out.
+class Covers {
+public:
+    struct Marks {
+        std::size_t afterOwn = 0;       // the first cover drawn after the view's own drawing
+        std::size_t afterSubviews = 0;  // the first one drawn after its subviews too
+    };
+
+    // `drawable`: the whole pixels the drawing reaches (the window's, within the clip).
+    Covers(View& content, const Mapping& mapping, Rect drawable, double scale) : scale_(scale) {
+        visit(content, mapping, drawable);
+    }
+
+    const std::vector<Rect>& rects() const { return rects_; }
+    const Marks* marksOf(const View& view) const {
+        auto found = marks_.find(&view);
+        return found == marks_.end() ? nullptr : &found->second;
+    }
+
+private:
+    // Follows Painter::drawView: the same views are left out, the same clips cut.
+    void visit(View& view, const Mapping& mapping, Rect clip) {
+        if (view.isHidden()) {
+            return;
+        }
+        auto layer = view.layer();
+        if (layer && layer->isHidden()) {
+            return;
+        }
+        const double alpha = view.alphaValue() * (layer ? layer->opacity() : 1.0);
+        if (alpha <= 0) {
+            return;
+        }
+        // Nodes of the map stay where they are as it grows: the reference holds over the subviews.
+        Marks& marks = marks_[&view];
+        if (alpha < 1) {
+            // Drawn as a group and laid over what is below at its alpha: what is inside covers
+            // nothing below it.
+            marks.afterOwn = marks.afterSubviews = rects_.size();
+            return;
+        }
+        const Rect bounds = view.bounds();
+        const Rect device = mapping.rect(bounds);
+        if (layer && layer->backgroundColor() && layer->backgroundColor()->alphaComponent() >= 1) {
+            add(overlap(wholePixelsInside(device, layer->cornerRadius() * scale_), clip));
+        }
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(&view)) {
+            if (scroll->drawsBackground() && scroll->backgroundColor().alphaComponent() >= 1) {
+                add(overlap(wholePixelsInside(device, 0), clip));
+            }
+        } else if (auto* collection = dynamic_cast<ui::CollectionView*>(&view)) {
+            if (collection->backgroundColor().alphaComponent() >= 1) {
+                add(overlap(wholePixelsInside(device, 0), clip));
+            }
+        }
+        const std::size_t afterOwn = rects_.size();
+        const bool clips = dynamic_cast<ui::ClipView*>(&view) != nullptr || (layer && layer->masksToBounds());
+        if (clips) {
+            clip = overlap(clip, wholePixelsInside(device, layer && layer->masksToBounds()
+                                                               ? layer->cornerRadius() * scale_
+                                                               : 0));
+        }
+        for (const auto& child : view.subviews()) {
+            visit(*child, mapping.child(*child), clip);
+        }
+        marks.afterOwn = afterOwn;
+        marks.afterSubviews = rects_.size();
+    }
+
+    void add(Rect covered) {
+        if (!covered.isEmpty()) {
+            rects_.push_back(covered);
+        }
+    }
+
+    double scale_;
+    std::vector<Rect> rects_;
+    std::unordered_map<const View*, Marks> marks_;
+};
+
+cairo_rectangle_int_t pixelRect(Rect r) {
+    return {static_cast<int>(r.minX()), static_cast<int>(r.minY()), static_cast<int>(r.width()),
+            static_cast<int>(r.height())};
+}
+
+// The pixels the clip reaches outside a region of whole pixels, as rectangles of whole pixels.
+cairo_region_t* outsideOf(cairo_t* cr, const cairo_region_t* region) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const cairo_rectangle_int_t reached = pixelRect(outerPixels(Rect(x1, y1, x2 - x1, y2 - y1)));
+    cairo_region_t* outside = cairo_region_create_rectangle(&reached);
+    cairo_region_subtract(outside, region);
+    return outside;
+}
+
+// Draws what `draw` draws, leaving out the pixels of the covers from the `first` on that meet
+// `area`, which they cover anyway once drawn. It is drawn once for each rectangle of whole pixels
+// outside them, clipped to it: cairo draws every pixel within one such rectangle as it draws it with
+// no clip, which a clip of many rectangles does not promise for the edges of shapes between
+// pixels. The area only chooses which covers are worth it: whatever lies under any may be left out.
+void drawLeavingOut(cairo_t* cr, const Covers* covers, std::size_t first, Rect area, const std::function<void()>& draw) {
+    cairo_region_t* covered = nullptr;
+    if (covers != nullptr) {
+        const auto& rects = covers->rects();
+        for (std::size_t i = first; i < rects.size(); ++i) {
+            if (!rects[i].intersects(area)) {
+                continue;
+            }
+            if (covered == nullptr) {
+                covered = cairo_region_create();
+            }
+            const cairo_rectangle_int_t r = pixelRect(rects[i]);
+            cairo_region_union_rectangle(covered, &r);
+        }
+    }
+    if (covered == nullptr) {
+        draw();
+        return;
+    }
+    cairo_region_t* outside = outsideOf(cr, covered);
+    for (int i = 0, count = cairo_region_num_rectangles(outside); i < count; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(outside, i, &r);
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+        draw();
+        cairo_restore(cr);
+    }
+    cairo_region_destroy(outside);
+    cairo_region_destroy(covered);
+}
+
 class Painter {
 public:
-    Painter(cairo_t* cr, double scale, bool darkAppearance)
-        : cr_(cr), scale_(scale), text_(cr, scale), dark_(darkAppearance) {}
+    // `covers`, when given, are what opaque views of the drawn tree cover: what lies under them is
+    // left out. `clear`: nothing is in the picture yet but transparent pixels, set in one go.
+    Painter(cairo_t* cr, double scale, bool darkAppearance, const Covers* covers = nullptr, bool clear = false)
+        : cr_(cr), scale_(scale), text_(cr, scale), dark_(darkAppearance), covers_(covers), clear_(clear) {}
 
     void drawView(View& view, const Mapping& mapping) {
         if (view.isHidden()) {
@@ -137,30 +314,44 @@ public:
         if (view.appearance()) {
             dark_ = view.appearance()->isDark();
         }
+        const Covers::Marks* marks = covers_ ? covers_->marksOf(view) : nullptr;
+        Rect bounds = view.bounds();
+        const Rect device = mapping.rect(bounds);
         cairo_save(cr_);
         bool group = alpha < 1;
         if (group) {
             cairo_push_group(cr_);
+            clear_ = false;
         }
-        Rect bounds = view.bounds();
         // A view far outside what is drawn (a row scrolled out of sight, a window larger than its
         // picture) draws nothing of its own; its subviews are looked at each for themselves.
         const bool ownShows = mayShow(view, mapping);
         if (ownShows) {
-            if (layer) {
-                drawLayerBody(*layer, bounds, mapping, true);
-            }
-            drawOwnContent(view, mapping);
-            replay(view, mapping);
-            if (layer) {
-                drawSublayers(*layer, bounds, mapping);
-            }
+            const std::vector<ui::DrawingCommand> drawing = view.recordDrawing();
+            const std::function<void()> ownContent = ownContentOf(view, mapping);
+            const bool draws = ownContent || !drawing.empty() || (layer && layerDraws(*layer));
+            // In a group, what covers it later is left out as the group is laid down. A picture
+            // scaled into place is drawn whole: pixman steps through its pixels from where the
+            // drawing starts, so a part drawn alone may differ in the last bit.
+            const bool leavesOut = !group && marks && !drawsPictures(view, drawing) && !(clear_ && draws);
+            drawLeavingOut(cr_, leavesOut ? covers_ : nullptr, marks ? marks->afterOwn : 0, device, [&] {
+                if (layer) {
+                    drawLayerBody(*layer, bounds, mapping, true);
+                }
+                if (ownContent) {
+                    ownContent();
+                }
+                replay(drawing, mapping);
+                if (layer) {
+                    drawSublayers(*layer, bounds, mapping);
+                }
+            });
+            clear_ = clear_ && !draws;
         }
         bool clips = dynamic_cast<ui::ClipView*>(&view) != nullptr || (layer && layer->masksToBounds());
         if (clips) {
             cairo_save(cr_);
-            roundedRect(cr_, mapping.rect(bounds),
-                        layer && layer->masksToBounds() ? layer->cornerRadius() * scale_ : 0);
+            roundedRect(cr_, device, layer && layer->masksToBounds() ? layer->cornerRadius() * scale_ : 0);
             cairo_clip(cr_);
         }
         // Subviews of a clipping view show only within it: none when it is out of sight.
@@ -172,19 +363,48 @@ public:
         if (clips) {
             cairo_restore(cr_);
         }
-        if (layer && ownShows) {
-            drawBorder(*layer, mapping.rect(bounds));
+        drawLeavingOut(cr_, group || !marks ? nullptr : covers_, marks ? marks->afterSubviews : 0, device, [&] {
+            if (layer && ownShows) {
+                drawBorder(*layer, device);
+            }
+            drawFocusRing(view, mapping);
+        });
+        if (layer && ownShows && layer->borderWidth() > 0 && layer->borderColor()) {
+            clear_ = false;
         }
-        drawFocusRing(view, mapping);
         if (group) {
             cairo_pop_group_to_source(cr_);
-            cairo_paint_with_alpha(cr_, alpha);
+            drawLeavingOut(cr_, marks ? covers_ : nullptr, marks ? marks->afterSubviews : 0, device,
+                           [&] { cairo_paint_with_alpha(cr_, alpha); });
         }
         cairo_restore(cr_);
         dark_ = outerDark;
     }
 
 private:
+    // Whether a view draws a picture of its own: its layer's contents or a sublayer's, an image
+    // view's or a button's image, or one it draws itself.
+    // Whether a layer draws anything of its own but its border.
+    static bool layerDraws(const ui::Layer& layer) {
+        return (layer.backgroundColor() && layer.backgroundColor()->alphaComponent() > 0) || layer.contents() ||
+               (layer.shadowOpacity() > 0 && layer.shadowColor()) || !layer.sublayers().empty();
+    }
+
+    static bool drawsPictures(View& view, const std::vector<ui::DrawingCommand>& drawing) {
+        if (auto layer = view.layer(); layer && (layer->contents() || !layer->sublayers().empty())) {
+            return true;
+        }
+        if (dynamic_cast<ui::ImageView*>(&view) != nullptr) {
+            return true;
+        }
+        if (auto* button = dynamic_cast<ui::Button*>(&view); button && button->image()) {
+            return true;
+        }
+        return std::any_of(drawing.begin(), drawing.end(), [](const ui::DrawingCommand& command) {
+            return command.kind == ui::DrawingCommand::Kind::image;
+        });
+    }
+
     bool clipIsEmpty() const {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
@@ -223,7 +443,7 @@ private:
         if (layer.shadowOpacity() > 0 && layer.shadowColor()) {
             const bool opaqueBackground =
                 layer.backgroundColor() && layer.backgroundColor()->alphaComponent() >= 1;
-            drawShadow(layer, rect, mapping, opaqueBackground ? coveredPixels(device, radius) : Rect());
+            drawShadow(layer, rect, mapping, opaqueBackground ? wholePixelsInside(device, radius) : Rect());
         }
         if (layer.backgroundColor() && layer.backgroundColor()->alphaComponent() > 0) {
             setColor(cr_, *layer.backgroundColor());
@@ -245,41 +465,11 @@ private:
         }
     }
 
-    // The whole pixels inside a rectangle with rounded corners: a fill of it covers each of them
-    // entirely, so an opaque fill leaves nothing of what was there before.
-    static Rect coveredPixels(Rect device, double radius) {
-        radius = std::clamp(radius, 0.0, std::min(device.width(), device.height()) / 2);
-        const double left = std::ceil(device.minX() + radius);
-        const double top = std::ceil(device.minY() + radius);
-        const double right = std::floor(device.maxX() - radius);
-        const double bottom = std::floor(device.maxY() - radius);
-        if (!(right > left && bottom > top) || !std::isfinite(right - left) || !std::isfinite(bottom - top)) {
-            return Rect();
-        }
-        return Rect(left, top, right - left, bottom - top);
-    }
-
     // The shadow is drawn around `covered` (pixels that the layer's opaque background covers right
-    // after, which nothing of the shadow would show through): a large layer's shadow is then a ring,
-    // not six fills over the whole layer.
+    // after, which nothing of the shadow would show through), band by band: a large layer's shadow
+    // is then a ring, not six fills over the whole layer.
     void drawShadow(const ui::Layer& layer, Rect rect, const Mapping& mapping, Rect covered) {
-        cairo_save(cr_);
-        if (!covered.isEmpty()) {
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
-            x1 = std::floor(std::min(x1, covered.minX()));
-            y1 = std::floor(std::min(y1, covered.minY()));
-            x2 = std::ceil(std::max(x2, covered.maxX()));
-            y2 = std::ceil(std::max(y2, covered.maxY()));
-            cairo_new_path(cr_);
-            cairo_rectangle(cr_, x1, y1, x2 - x1, y2 - y1);
-            cairo_rectangle(cr_, covered.minX(), covered.minY(), covered.width(), covered.height());
-            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-            cairo_clip(cr_);
-            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-        }
-        drawShadowSteps(layer, rect, mapping);
-        cairo_restore(cr_);
+        drawAround(cr_, covered, [&] { drawShadowSteps(layer, rect, mapping); });
     }
 
     void drawShadowSteps(const ui::Layer& layer, Rect rect, const Mapping& mapping) {
@@ -293,7 +483,8 @@ private:
         // The middle of a shadow, where every step covers whole pixels, takes one fill of what the
         // steps add up to there (n fills of alpha a over a pixel are one of 1 - (1 - a)^n), not
         // one per step: a large layer's shadow would otherwise cover it six times over. Its edges
-        // are pixel edges, so each step's ring around it is drawn exactly as the whole step was.
+        // are pixel edges, so the steps are drawn band by band around it, each pixel of a band
+        // exactly as the whole step draws it, and nothing of them is composited in the middle.
         Rect middle;
         if (!alongPath) {
             const double grow = blur / steps;  // the smallest step
@@ -308,28 +499,26 @@ private:
             }
         }
         const double stepAlpha = layer.shadowColor()->alphaComponent() * layer.shadowOpacity() / steps;
-        for (int i = steps; i >= 1; --i) {
-            double grow = blur * i / steps;
-            cairo_save(cr_);
-            if (alongPath) {
-                tracePath(cr_, layer.shadowPath()->elements(), shifted);
-                cairo_set_line_width(cr_, grow * 2);
-                setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
-                cairo_stroke_preserve(cr_);
-                cairo_fill(cr_);
-            } else {
-                Rect grown(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
-                           device.height() + 2 * grow);
-                roundedRect(cr_, grown, layer.cornerRadius() * scale_ + grow);
-                if (!middle.isEmpty()) {
-                    cairo_rectangle(cr_, middle.minX(), middle.minY(), middle.width(), middle.height());
-                    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_save(cr_);
+        drawAround(cr_, middle, [&] {
+            for (int i = steps; i >= 1; --i) {
+                const double grow = blur * i / steps;
+                if (alongPath) {
+                    tracePath(cr_, layer.shadowPath()->elements(), shifted);
+                    cairo_set_line_width(cr_, grow * 2);
+                    setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
+                    cairo_stroke_preserve(cr_);
+                    cairo_fill(cr_);
+                } else {
+                    Rect grown(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
+                               device.height() + 2 * grow);
+                    roundedRect(cr_, grown, layer.cornerRadius() * scale_ + grow);
+                    setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
+                    cairo_fill(cr_);
                 }
-                setColor(cr_, *layer.shadowColor(), layer.shadowOpacity() / steps);
-                cairo_fill(cr_);
             }
-            cairo_restore(cr_);
-        }
+        });
+        cairo_restore(cr_);
         if (!middle.isEmpty() && stepAlpha > 0) {
             const double total = 1 - std::pow(1 - std::clamp(stepAlpha, 0.0, 1.0), steps);
             const Color& color = *layer.shadowColor();
@@ -378,8 +567,8 @@ private:
     }
 
     // What a view records in draw(rect), replayed in its coordinates.
-    void replay(View& view, const Mapping& mapping) {
-        for (const auto& command : view.recordDrawing()) {
+    void replay(const std::vector<ui::DrawingCommand>& drawing, const Mapping& mapping) {
+        for (const auto& command : drawing) {
             switch (command.kind) {
                 case ui::DrawingCommand::Kind::fillRect:
                     setColor(cr_, command.color);
@@ -418,38 +607,52 @@ private:
         }
     }
 
-    // The kit's own controls and views.
-    void drawOwnContent(View& view, const Mapping& mapping) {
-        Rect device = mapping.rect(view.bounds());
+    // What the kit draws of its own controls and views, or nothing for a view it draws nothing of.
+    std::function<void()> ownContentOf(View& view, const Mapping& mapping) {
+        const Rect device = mapping.rect(view.bounds());
         if (auto* scroll = dynamic_cast<ui::ScrollView*>(&view)) {
-            if (scroll->drawsBackground()) {
-                fill(device, scroll->backgroundColor());
+            if (!scroll->drawsBackground()) {
+                return nullptr;
             }
-        } else if (auto* collection = dynamic_cast<ui::CollectionView*>(&view)) {
-            fill(device, collection->backgroundColor());
-        } else if (auto* effect = dynamic_cast<ui::VisualEffectView*>(&view)) {
-            drawEffect(*effect, device);
-        } else if (auto* box = dynamic_cast<ui::Box*>(&view)) {
-            drawBox(*box, device);
-        } else if (auto* tabs = dynamic_cast<ui::TabView*>(&view)) {
-            drawTabView(*tabs, mapping);
-        } else if (auto* popUp = dynamic_cast<ui::PopUpButton*>(&view)) {
-            drawPopUp(*popUp, device);
-        } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
-            drawButton(*button, device);
-        } else if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
-            drawTextField(*field, device);
-        } else if (auto* textView = dynamic_cast<ui::TextView*>(&view)) {
-            drawTextView(*textView, device);
-        } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
-            if (auto image = imageView->image()) {
-                if (auto bitmap = image->bitmap()) {
-                    drawBitmap(cr_, *bitmap, mapping.rect(imageView->imageRect()));
-                }
-            }
-        } else if (auto* slider = dynamic_cast<ui::Slider*>(&view)) {
-            drawSlider(*slider, device);
+            return [this, scroll, device] { fill(device, scroll->backgroundColor()); };
         }
+        if (auto* collection = dynamic_cast<ui::CollectionView*>(&view)) {
+            return [this, collection, device] { fill(device, collection->backgroundColor()); };
+        }
+        if (auto* effect = dynamic_cast<ui::VisualEffectView*>(&view)) {
+            return [this, effect, device] { drawEffect(*effect, device); };
+        }
+        if (auto* box = dynamic_cast<ui::Box*>(&view)) {
+            return [this, box, device] { drawBox(*box, device); };
+        }
+        if (auto* tabs = dynamic_cast<ui::TabView*>(&view)) {
+            return [this, tabs, &mapping] { drawTabView(*tabs, mapping); };
+        }
+        if (auto* popUp = dynamic_cast<ui::PopUpButton*>(&view)) {
+            return [this, popUp, device] { drawPopUp(*popUp, device); };
+        }
+        if (auto* button = dynamic_cast<ui::Button*>(&view)) {
+            return [this, button, device] { drawButton(*button, device); };
+        }
+        if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
+            return [this, field, device] { drawTextField(*field, device); };
+        }
+        if (auto* textView = dynamic_cast<ui::TextView*>(&view)) {
+            return [this, textView, device] { drawTextView(*textView, device); };
+        }
+        if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
+            return [this, imageView, &mapping] {
+                if (auto image = imageView->image()) {
+                    if (auto bitmap = image->bitmap()) {
+                        drawBitmap(cr_, *bitmap, mapping.rect(imageView->imageRect()));
+                    }
+                }
+            };
+        }
+        if (auto* slider = dynamic_cast<ui::Slider*>(&view)) {
+            return [this, slider, device] { drawSlider(*slider, device); };
+        }
+        return nullptr;
     }
 
     void fill(Rect device, const Color& color, double radius = 0) {
@@ -757,11 +960,15 @@ private:
     double scale_;
     TextPainter text_;
     bool dark_;
+    const Covers* covers_;
+    // While the picture holds nothing but what a clear set, cairo copies a fill of whole pixels
+    // into it rather than blend it (the colour over nothing is the colour): the first view that
+    // draws is drawn whole, for a band of it left out would be blended.
+    bool clear_;
 };
 
-}  // namespace
-
-void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double scale) const {
+// `clear`: the picture holds nothing yet but what a clear of all of it set.
+void drawWindow(cairo_t* cr, ui::Window& window, Point origin, double scale, const Covers* covers, bool clear) {
     Rect frame = window.frame();
     double width = frame.width() * scale, height = frame.height() * scale;
     bool dark = window.appearance() && window.appearance()->isDark();
@@ -779,41 +986,46 @@ void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double 
     if (window.isOpaque() && background.alphaComponent() < 1) {
         background = background.withAlphaComponent(1);
     }
-    if (background.alphaComponent() > 0) {
-        setColor(cr, background);
-        cairo_rectangle(cr, origin.x, origin.y, width, height);
-        cairo_fill(cr);
-    }
-    Rect content = ui::Window::contentRect(Rect(0, 0, frame.width(), frame.height()), window.styleMask());
-    if (window.styleMask() & ui::style::titled) {
-        double bar = (frame.height() - content.height()) * scale;
-        cairo_rectangle(cr, origin.x, origin.y, width, bar);
-        setColor(cr, dark ? Color::grey(0.2) : Color::grey(0.91));
-        cairo_fill(cr);
-        cairo_rectangle(cr, origin.x, origin.y + bar - scale, width, scale);
-        setColor(cr, Color::grey(0.0, 0.15));
-        cairo_fill(cr);
-        const Color buttons[] = {Color::rgb(1.0, 0.37, 0.34), Color::rgb(1.0, 0.74, 0.18),
-                                 Color::rgb(0.16, 0.79, 0.25)};
-        const ui::StyleMask needed[] = {ui::style::closable, ui::style::miniaturizable, ui::style::resizable};
-        for (int i = 0; i < 3; ++i) {
-            double cx = origin.x + (14 + 20 * i) * scale, cy = origin.y + bar / 2;
-            cairo_arc(cr, cx, cy, 6 * scale, 0, 2 * M_PI);
-            setColor(cr, (window.styleMask() & needed[i]) ? buttons[i] : Color::grey(0.8));
+    // The window's own background and title bar lie under every cover (unless they are the first
+    // thing drawn into a clear picture, see Painter::clear_).
+    const bool draws = background.alphaComponent() > 0 || (window.styleMask() & ui::style::titled);
+    drawLeavingOut(cr, clear && draws ? nullptr : covers, 0, Rect(origin.x, origin.y, width, height), [&] {
+        if (background.alphaComponent() > 0) {
+            setColor(cr, background);
+            cairo_rectangle(cr, origin.x, origin.y, width, height);
             cairo_fill(cr);
         }
-        TextPainter painter(cr, scale);
-        TextStyle style;
-        style.font = Font::systemFont(13, 0.23);
-        style.color = dark ? Color::white() : Color::grey(0.2);
-        style.alignment = TextAlignment::center;
-        Size size = painter.measure(AttributedString(window.title()), style, 0);
-        painter.draw(AttributedString(window.title()), style,
-                     {origin.x, origin.y + (bar - size.height * scale) / 2}, width);
-    }
+        Rect content = ui::Window::contentRect(Rect(0, 0, frame.width(), frame.height()), window.styleMask());
+        if (window.styleMask() & ui::style::titled) {
+            double bar = (frame.height() - content.height()) * scale;
+            cairo_rectangle(cr, origin.x, origin.y, width, bar);
+            setColor(cr, dark ? Color::grey(0.2) : Color::grey(0.91));
+            cairo_fill(cr);
+            cairo_rectangle(cr, origin.x, origin.y + bar - scale, width, scale);
+            setColor(cr, Color::grey(0.0, 0.15));
+            cairo_fill(cr);
+            const Color buttons[] = {Color::rgb(1.0, 0.37, 0.34), Color::rgb(1.0, 0.74, 0.18),
+                                     Color::rgb(0.16, 0.79, 0.25)};
+            const ui::StyleMask needed[] = {ui::style::closable, ui::style::miniaturizable, ui::style::resizable};
+            for (int i = 0; i < 3; ++i) {
+                double cx = origin.x + (14 + 20 * i) * scale, cy = origin.y + bar / 2;
+                cairo_arc(cr, cx, cy, 6 * scale, 0, 2 * M_PI);
+                setColor(cr, (window.styleMask() & needed[i]) ? buttons[i] : Color::grey(0.8));
+                cairo_fill(cr);
+            }
+            TextPainter painter(cr, scale);
+            TextStyle style;
+            style.font = Font::systemFont(13, 0.23);
+            style.color = dark ? Color::white() : Color::grey(0.2);
+            style.alignment = TextAlignment::center;
+            Size size = painter.measure(AttributedString(window.title()), style, 0);
+            painter.draw(AttributedString(window.title()), style,
+                         {origin.x, origin.y + (bar - size.height * scale) / 2}, width);
+        }
+    });
     if (auto contentView = window.contentView()) {
         Mapping windowMapping{origin.x, origin.y + height, scale, false};
-        Painter painter(cr, scale, dark);
+        Painter painter(cr, scale, dark, covers, clear && !draws && !group);
         painter.drawView(*contentView, windowMapping.child(*contentView));
     }
     if (group) {
@@ -821,6 +1033,105 @@ void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double 
         cairo_paint_with_alpha(cr, window.alphaValue());
     }
     cairo_restore(cr);
+}
+
+
+// What opaque views of the window cover when it is drawn so, or nothing when what they cover cannot
+// be told in whole pixels: a window drawn at less than full opacity (laid over what is below as a
+// whole), a transformed cairo context, or a clip that is not one rectangle of whole pixels.
+std::optional<Covers> findCovers(cairo_t* cr, ui::Window& window, Point origin, double scale) {
+    auto contentView = window.contentView();
+    if (!contentView || window.alphaValue() < 1) {
+        return std::nullopt;
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0 ||
+        matrix.x0 != std::round(matrix.x0) || matrix.y0 != std::round(matrix.y0)) {
+        return std::nullopt;
+    }
+    const Rect frame = window.frame();
+    const double width = frame.width() * scale, height = frame.height() * scale;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, origin.x, origin.y, width, height);
+    cairo_clip(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    std::optional<Rect> drawable;
+    if (clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1) {
+        const cairo_rectangle_t& r = clip->rectangles[0];
+        drawable = wholePixelsInside(Rect(r.x, r.y, r.width, r.height), 0);
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (!drawable) {
+        return std::nullopt;
+    }
+    Mapping windowMapping{origin.x, origin.y + height, scale, false};
+    return Covers(*contentView, windowMapping.child(*contentView), *drawable, scale);
+}
+
+}  // namespace
+
+void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double scale) const {
+    std::optional<Covers> covers;
+    if (options_.leavesOutCoveredPixels) {
+        covers = findCovers(cr, window, origin, scale);
+    }
+    drawWindow(cr, window, origin, scale, covers ? &*covers : nullptr, false);
+}
+
+void WindowRenderer::drawReplacing(cairo_t* cr,
+                                   ui::Window& window,
+                                   Point origin,
+                                   double scale,
+                                   const Color& underneath) const {
+    std::optional<Covers> covers;
+    if (options_.leavesOutCoveredPixels) {
+        covers = findCovers(cr, window, origin, scale);
+    }
+    cairo_save(cr);
+    const bool clear = underneath.alphaComponent() <= 0;
+    if (clear) {
+        // A picture cleared whole is known to cairo as clear: it copies what is drawn first into
+        // it rather than blend it, which costs less than leaving the covered pixels as they were.
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+    } else {
+        cairo_set_source_rgba(cr, underneath.redComponent(), underneath.greenComponent(),
+                              underneath.blueComponent(), underneath.alphaComponent());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        if (covers && !covers->rects().empty()) {
+            // What opaque views cover is set by them; only the rest takes the colour first.
+            cairo_region_t* covered = cairo_region_create();
+            for (const Rect& rect : covers->rects()) {
+                const cairo_rectangle_int_t r = pixelRect(rect);
+                cairo_region_union_rectangle(covered, &r);
+            }
+            cairo_region_t* outside = outsideOf(cr, covered);
+            cairo_new_path(cr);
+            for (int i = 0, count = cairo_region_num_rectangles(outside); i < count; ++i) {
+                cairo_rectangle_int_t r;
+                cairo_region_get_rectangle(outside, i, &r);
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            }
+            cairo_fill(cr);
+            cairo_region_destroy(outside);
+            cairo_region_destroy(covered);
+        } else {
+            cairo_paint(cr);
+        }
+    }
+    cairo_restore(cr);
+    drawWindow(cr, window, origin, scale, covers ? &*covers : nullptr, clear);
+}
+
+std::vector<Rect> WindowRenderer::coveredPixels(cairo_t* cr, ui::Window& window, Point origin, double scale) const {
+    if (!options_.leavesOutCoveredPixels) {
+        return {};
+    }
+    auto covers = findCovers(cr, window, origin, scale);
+    return covers ? covers->rects() : std::vector<Rect>();
 }
 
 std::optional<Bitmap> WindowRenderer::render(ui::Window& window, std::string* error) const {

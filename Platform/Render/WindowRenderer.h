@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Platform/Foundation/Color.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
 
@@ -27,6 +29,10 @@ namespace platform::render {
 struct RenderOptions {
     // Device pixels per point; the window's backing scale factor unless set.
     std::optional<double> scale;
+    // What an opaque view covers (a background of one opaque colour, drawn at full opacity) is
+    // left out of everything drawn before it: the window's background, the views below, their
+    // shadows. The picture is the same, with less filled. Off, everything is drawn whole.
+    bool leavesOutCoveredPixels = true;
 };
 
 class WindowRenderer {
@@ -38,6 +44,17 @@ public:
     std::optional<Bitmap> render(ui::Window& window, std::string* error = nullptr) const;
     // Draws the window with the top left of its frame at a device point, at a scale.
     void draw(cairo_t* cairo, ui::Window& window, Point deviceTopLeft, double scale) const;
+    // The same, replacing what the picture had before: as if every pixel of it (within the clip)
+    // were first set to `underneath`. Pixels that opaque views cover are not set first to a colour;
+    // a transparent picture is cleared whole, which lets cairo copy what is drawn first into it.
+    void drawReplacing(cairo_t* cairo,
+                       ui::Window& window,
+                       Point deviceTopLeft,
+                       double scale,
+                       const Color& underneath) const;
+    // The whole device pixels that opaque views cover when the window is drawn so, which whatever
+    // lies under them leaves out; none when nothing is left out.
+    std::vector<Rect> coveredPixels(cairo_t* cairo, ui::Window& window, Point deviceTopLeft, double scale) const;
 
 private:
     RenderOptions options_;

@@ -21,8 +21,10 @@
 
 #include "Platform/Foundation/Graphemes.h"
 #include "Platform/Render/CairoImage.h"
+#include "Platform/Render/DrawAround.h"
 #include "Platform/Render/PNG.h"
 #include "Platform/Render/TextPainter.h"
+#include "Platform/Render/Testing/LeftOutPixelsCheck.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Images/Image.h"
@@ -285,6 +287,203 @@ TEST_F(WindowRendererTest, AShadowUnderAnOpaqueBackgroundShowsAsIfDrawnWhole) {
         const int belowX = static_cast<int>((c.frame.midX()) * c.scale);
         const int belowY = static_cast<int>((150 - c.frame.minY() + 1) * c.scale);
         EXPECT_NE(ringOnly->pixel(belowX, belowY), whole->pixel(2, 2)) << "no shadow drawn";
+    }
+}
+
+// What an opaque view covers is left out of everything under it, and the picture stays the same to
+// the byte. The backdrop shows any pixel wrongly left out: a translucent picture whose pixels all
+// differ, under a translucent veil and a label, on a translucent window. Views that look opaque but let what is under them
+// show (rounded corners, a translucent background, a faded view, a view cut by a clip, a view whose
+// parent's border is drawn over it) must cover only what they certainly cover.
+TEST_F(WindowRendererTest, WhatOpaqueViewsCoverIsLeftOutAndThePictureIsTheSame) {
+    const double width = 240, height = 160;
+    auto window = std::make_shared<ui::Window>(Rect(0, 0, width, height), ui::style::borderless);
+    window->setOpaque(false);
+    window->setBackgroundColor(Color::rgb(0.2, 0.4, 0.6, 0.5));
+    auto content = window->contentView();
+    const auto add = [](const std::shared_ptr<ui::View>& parent, Rect frame,
+                        std::optional<Color> background) {
+        auto view = std::make_shared<ui::View>(frame);
+        view->setWantsLayer(true);
+        view->layer()->setBackgroundColor(background);
+        parent->addSubview(view);
+        return view;
+    };
+    std::vector<std::uint32_t> gradient;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            gradient.push_back(0xA0000000u | static_cast<std::uint32_t>(x * 10) << 16 |
+                               static_cast<std::uint32_t>(y * 15) << 8 | 0x40u);
+        }
+    }
+    add(content, Rect(0, 0, width, height), std::nullopt)->layer()->setContents(Bitmap::fromPixels(24, 16, gradient));
+    add(content, Rect(0, 0, width, height), Color::grey(0.1, 0.88));
+    // A label partly under the top row.
+    auto label = ui::TextField::label("Under the opaque views, a label", Rect(4, 100, 230, 24));
+    label->setTextColor(Color::white());
+    content->addSubview(label);
+    const Color paper = Color::rgb(0.95, 0.93, 0.9);
+    // Top row, from the left: opaque with a shadow (between pixels), partly under a later opaque
+    // one; rounded, with an opaque child that its corners cut; translucent.
+    auto opaque = add(content, Rect(20.5, 90.25, 60.3, 40.6), paper);
+    opaque->layer()->setShadowOpacity(0.5);
+    opaque->layer()->setShadowRadius(6);
+    opaque->layer()->setShadowOffset(Size{0, -3});
+    add(content, Rect(60, 100, 30, 50), Color::rgb(0.3, 0.6, 0.3));
+    auto rounded = add(content, Rect(110, 90, 50, 40), paper);
+    rounded->layer()->setCornerRadius(10);
+    rounded->layer()->setMasksToBounds(true);
+    add(rounded, Rect(0, 0, 50, 40), Color::rgb(0.2, 0.3, 0.8));
+    add(content, Rect(180, 90, 50, 40), paper.withAlphaComponent(0.5));
+    // Bottom row: a faded view with an opaque child; an opaque child cut by its parent's clip; an
+    // opaque child under its parent's border.
+    auto faded = add(content, Rect(20, 20, 60, 40), paper);
+    faded->setAlphaValue(0.5);
+    add(faded, Rect(10, 10, 20, 20), Color::white());
+    auto clipping = add(content, Rect(110, 20, 50, 40), std::nullopt);
+    clipping->layer()->setMasksToBounds(true);
+    add(clipping, Rect(-20, 10, 60, 60), paper);
+    auto bordered = add(content, Rect(180, 20, 50, 40), std::nullopt);
+    bordered->layer()->setBorderWidth(3);
+    bordered->layer()->setBorderColor(Color::rgb(0.8, 0.1, 0.1, 0.7));
+    add(bordered, Rect(0, 0, 50, 40), paper);
+
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        EXPECT_TRUE(testing::drawsAsWhenNothingIsLeftOut(*window, scale));
+        // And it is left out: the veil alone, drawn over all of the window, would reach every
+        // covered pixel.
+        const long covered = testing::coveredPixelCount(*window, scale);
+        EXPECT_GE(testing::compositedPixels(*window, scale, false) - testing::compositedPixels(*window, scale, true),
+                  covered);
+    }
+
+    testing::Picture picture(*window, 1);
+    std::vector<Rect> covers;
+    picture.draw([&](cairo_t* cr) { covers = WindowRenderer(RenderOptions{1.0}).coveredPixels(cr, *window, {0, 0}, 1); });
+    // Whether the pixel at a point of the window (y up) is left out under something, at points
+    // where it must be and where it must not.
+    const auto covered = [&](double x, double y) {
+        const Point pixel{std::floor(x) + 0.5, std::floor(height - y) + 0.5};
+        return std::any_of(covers.begin(), covers.end(), [&](const Rect& r) { return r.contains(pixel); });
+    };
+    const struct {
+        const char* what;
+        Point at;
+        bool left;
+    } points[] = {
+        {"the opaque view", {40, 110}, true},
+        {"its first whole pixels", {21, 129.5}, true},
+        {"the row above them, covered in part", {21, 130.5}, false},
+        {"a pixel it covers only in part", {20.6, 110}, false},
+        {"the one over it", {75, 110}, true},
+        {"the rounded view's middle", {135, 110}, true},
+        {"a pixel in its corner", {111, 129}, false},
+        {"a pixel of its child in its corner", {159, 91}, false},
+        {"the translucent view", {205, 110}, false},
+        {"the faded view", {50, 40}, false},
+        {"the faded view's opaque child", {40, 40}, false},
+        {"the clipped child, within the clip", {115, 45}, true},
+        {"the clipped child, beyond the clip", {100, 45}, false},
+        {"the child under the border", {205, 40}, true},
+    };
+    for (const auto& point : points) {
+        EXPECT_EQ(covered(point.at.x, point.at.y), point.left) << point.what;
+    }
+    picture.draw([&](cairo_t* cr) {
+        EXPECT_TRUE(WindowRenderer(RenderOptions{1.0, false}).coveredPixels(cr, *window, {0, 0}, 1).empty())
+            << "nothing is left out when leaving out is off";
+    });
+}
+
+// A shadow under an opaque background is drawn band by band around the pixels the background
+// covers. Each of its steps (a filled outline a little larger than the last, or a path stroked and
+// filled) is drawn here alone, whole and band by band, over a picture whose pixels all differ: the
+// bands give every pixel around the middle what the whole step gives it, and the middle is left as
+// it was. Middles at the edge of the clip, beyond it, and none at all are drawn too.
+TEST_F(WindowRendererTest, AShadowDrawnBandByBandIsEachStepDrawnWholeAroundItsMiddle) {
+    const int size = 120;
+    const auto backdrop = [&](cairo_t* cr) {
+        for (int y = 0; y < size; y += 4) {
+            cairo_set_source_rgba(cr, y / double(size), 0.5, 1 - y / double(size), 0.4 + 0.5 * y / size);
+            cairo_rectangle(cr, 0, y, size, 4);
+            cairo_fill(cr);
+        }
+    };
+    const auto roundedStep = [](double x, double y, double w, double h, double radius) {
+        return [=](cairo_t* cr) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+            cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+            cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+            cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+            cairo_close_path(cr);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.24 / 6);
+            cairo_fill(cr);
+        };
+    };
+    const auto pathStep = [](double grow) {
+        return [=](cairo_t* cr) {
+            cairo_rectangle(cr, 20.5, 30.25, 70, 50.5);
+            cairo_set_line_width(cr, grow * 2);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.24 / 6);
+            cairo_stroke_preserve(cr);
+            cairo_fill(cr);
+        };
+    };
+    struct Case {
+        std::string name;
+        std::function<void(cairo_t*)> step;
+        Rect middle;
+        std::optional<Rect> clip;
+    };
+    std::vector<Case> cases;
+    for (int i = 1; i <= 6; ++i) {
+        const double grow = 8.0 * i / 6;
+        cases.push_back({"step " + std::to_string(i) + " of a rounded outline",
+                         roundedStep(20.3 - grow, 30.7 - grow, 70 + 2 * grow, 50 + 2 * grow, 4 + grow),
+                         Rect(25, 35, 61, 41), std::nullopt});
+        cases.push_back({"step " + std::to_string(i) + " along a path", pathStep(grow), Rect(21, 31, 69, 49),
+                         std::nullopt});
+    }
+    cases.push_back({"a middle across the clip's edge", roundedStep(10.5, 10.5, 90, 90, 6), Rect(40, 40, 60, 60),
+                     Rect(0, 0, 70.5, 80)});
+    cases.push_back({"a middle beyond the clip", roundedStep(10.5, 10.5, 90, 90, 6), Rect(80, 80, 20, 20),
+                     Rect(0, 0, 60, 60)});
+    cases.push_back({"no middle", roundedStep(10.5, 10.5, 90, 90, 6), Rect(), std::nullopt});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = [&](bool bandByBand) {
+            auto result = std::make_unique<testing::Picture>(size, size);
+            result->draw([&](cairo_t* cr) {
+                backdrop(cr);
+                if (c.clip) {
+                    cairo_rectangle(cr, c.clip->minX(), c.clip->minY(), c.clip->width(), c.clip->height());
+                    cairo_clip(cr);
+                }
+                if (bandByBand) {
+                    drawAround(cr, c.middle, [&] { c.step(cr); });
+                } else {
+                    c.step(cr);
+                }
+            });
+            return result;
+        };
+        const auto whole = picture(false);
+        const auto banded = picture(true);
+        testing::Picture before(size, size);
+        before.draw(backdrop);
+        int wrong = 0, changed = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const bool inMiddle = c.middle.contains(Point{x + 0.5, y + 0.5});
+                const std::uint32_t want = inMiddle ? before.pixel(x, y) : whole->pixel(x, y);
+                wrong += banded->pixel(x, y) != want ? 1 : 0;
+                changed += whole->pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(changed, 0) << "the step draws something";
     }
 }
 

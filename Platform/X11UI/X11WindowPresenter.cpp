@@ -1070,22 +1070,14 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     surface.picture->waitUntilRead();
     cairo_surface_t* picture = surface.picture->surface();
     cairo_t* cr = cairo_create(picture);
-    if (!surface.translucent) {
-        // The X window has no alpha of its own: what the kit leaves transparent is drawn over the
-        // window's background.
-        const Color background = opaqueBackgroundOf(window);
-        cairo_set_source_rgb(cr, background.redComponent(), background.greenComponent(),
-                             background.blueComponent());
-    } else {
-        cairo_set_source_rgba(cr, 0, 0, 0, 0);
-    }
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // An X window with no alpha of its own shows what the kit leaves transparent over the window's
+    // background.
+    const Color underneath = surface.translucent ? Color::clear() : opaqueBackgroundOf(window);
     const Rect frame = window.frame();
     const Point topLeft(-surface.shown.minX() * surface.scale,
                         -(frame.height() - surface.shown.maxY()) * surface.scale);
-    render::WindowRenderer(render::RenderOptions{surface.scale}).draw(cr, window, topLeft, surface.scale);
+    render::WindowRenderer(render::RenderOptions{surface.scale})
+        .drawReplacing(cr, window, topLeft, surface.scale, underneath);
     cairo_destroy(cr);
     cairo_surface_flush(picture);
     ++surface.renders;

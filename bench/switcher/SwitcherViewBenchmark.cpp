@@ -6,8 +6,9 @@
 //   The view model's root load runs with it; BM_RetrieveRootList measures that share alone, so the
 //   view's own cost is the difference. Counter `cells`: the cells the view configured.
 // - BM_RenderFrame: one frame of the shown switcher drawn to a PNG surface (cairo image).
-// - BM_DrawFrame: one frame drawn as the X11 presenter draws it, into the same cairo image each
-//   time with no bitmap made of it: the drawing's own cost (fills, text and images).
+// - BM_DrawFrame: one frame drawn as the X11 presenter draws it, replacing the last one in the
+//   same cairo image (transparent underneath, as on a desktop with a compositor) with no bitmap made
+//   of it: the drawing's own cost (fills, text and images).
 //
 // Everything runs on deterministic dispatch, on this thread, as the main thread would run it.
 
@@ -83,7 +84,8 @@ void BM_DrawFrame(benchmark::State& state) {
         CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
     for (auto _ : state) {
         cairo_t* cr = cairo_create(surface);
-        platform::render::WindowRenderer(platform::render::RenderOptions{1.0}).draw(cr, window, {0, 0}, 1.0);
+        platform::render::WindowRenderer(platform::render::RenderOptions{1.0})
+            .drawReplacing(cr, window, {0, 0}, 1.0, platform::Color::clear());
         cairo_destroy(cr);
         cairo_surface_flush(surface);
     }
