@@ -178,6 +178,11 @@ std::shared_ptr<ExtraneousWindowReporterViewController> makeReporter(
         UserReportedExtraneousWindowErrorEventFactory{api}, std::move(tracker), std::make_shared<LightTheme>());
 }
 
+bool releasedYet(ReportRound& round) {
+    std::lock_guard lock(round.mutex);
+    return round.trackerReleasedOn.has_value();
+}
+
 std::size_t thankYouAlerts() {
     return static_cast<std::size_t>(
         std::count_if(Alert::presented().begin(), Alert::presented().end(),
@@ -230,6 +235,12 @@ TEST(ExtraneousWindowReporterThreads, ClosedWhileTheReportIsBuiltTheControllerIs
         dispatch::RunLoop::main().runUntil(dispatch::now() + kIdleBound);
         mainThreadFirst.restore();
         shared->mainThreadFirst = nullptr;
+        // A worker held at idle priority on a busy machine may not have handed the thanks over yet:
+        // back at its usual priority it does, and the main thread must still be running its loop
+        // to take them (and the controller) in.
+        if (!releasedYet(*shared)) {
+            dispatch::RunLoop::main().runUntil(dispatch::now() + kBound);
+        }
         {
             // On a fault the release may still be on its way on the worker.
             std::unique_lock lock(shared->mutex);
