@@ -95,7 +95,7 @@ void X11WindowImages::waitForRepaint(std::uint32_t window) {
         return;
     }
     const std::uint32_t damage = xcb_generate_id(connection_);
-    const Clock::time_point deadline = Clock::now() + kRepaintWait;
+    const Clock::time_point deadline = Clock::now() + limits_.repaintWait;
     std::unique_lock lock(mutex_);
     // Reported only as the damage turns non-empty (then cleared at each report): a client that
     // draws much costs one report per look, not one per request. The server marks the whole window
@@ -213,16 +213,17 @@ bool X11WindowImages::nameWindowPixmap(std::uint32_t window, std::uint32_t pixma
     return named;
 }
 
-bool X11WindowImages::redirectable(std::uint32_t window) {
+X11WindowImages::Redirectable X11WindowImages::redirectable(std::uint32_t window) {
     const auto attributesCookie = xcb_get_window_attributes(connection_, window);
     const auto geometryCookie = xcb_get_geometry(connection_, window);
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection_, attributesCookie, nullptr);
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, geometryCookie, nullptr);
-    bool result = false;
+    Redirectable result;
     if (attributes != nullptr && geometry != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
         const long long border = 2LL * geometry->border_width;
-        result = (geometry->width + border) * (geometry->height + border) <= limits_.redirectPixels;
+        result.allowed = (geometry->width + border) * (geometry->height + border) <= limits_.redirectPixels;
+        result.repaintedByClient = (attributes->all_event_masks & XCB_EVENT_MASK_EXPOSURE) != 0;
     }
     std::free(attributes);
     std::free(geometry);
@@ -341,10 +342,12 @@ std::optional<Bitmap> X11WindowImages::capture(std::uint32_t window, const std::
             letGo(window);
             return std::nullopt;
         }
-        if (!redirectable(window)) {
+        const Redirectable redirect = redirectable(window);
+        if (!redirect.allowed) {
             return std::nullopt;
         }
-        if (holdRedirected(window)) {
+        // Nobody to wait for when no client is told to draw what the redirection uncovers.
+        if (holdRedirected(window) && redirect.repaintedByClient) {
             waitForRepaint(window);
         }
         if (!nameWindowPixmap(window, pixmap)) {

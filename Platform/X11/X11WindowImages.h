@@ -30,6 +30,8 @@ namespace platform::x11 {
 // A window just redirected has in its new pixmap what the screen showed there, which for a covered
 // window is the window in front; its own client repaints it when told (Expose). Its first picture
 // waits, briefly, until the client has drawn (Damage tells), so that it shows the window itself.
+// A window no client listens to Expose on is never repainted by its client (the server fills what
+// was covered with the window's background): its first picture is taken at once.
 // That news comes among the connection's events: whoever reads them passes each to `handle`.
 // A client too busy to draw within that wait (a loaded machine, a stopped process) leaves the
 // first picture showing what the screen showed; the window stays watched while it is held, and
@@ -49,6 +51,8 @@ public:
         // The most pixels (border included) of a window redirected for its picture; 0: the larger of
         // 4096 × 4096 and the largest screen.
         long long redirectPixels = 0;
+        // The longest a first picture waits for the client to repaint.
+        std::chrono::milliseconds repaintWait{200};
     };
 
     explicit X11WindowImages(xcb_connection_t* connection) : X11WindowImages(connection, Limits{}) {}
@@ -80,17 +84,21 @@ private:
     static constexpr int kScaleTile = 4096;
 
     using Clock = std::chrono::steady_clock;
-    // The longest a first picture waits for the client to repaint, and the pause in its drawing
-    // taken as the end of the repaint.
-    static constexpr std::chrono::milliseconds kRepaintWait{200};
+    // The pause in a client's drawing taken as the end of its repaint.
     static constexpr std::chrono::milliseconds kRepaintPause{20};
 
     void findScalingFormats();
     void findDamage();
     // Whether the window's pixmap could be named as `pixmap` (the window is redirected and shown).
     bool nameWindowPixmap(std::uint32_t window, std::uint32_t pixmap);
-    // Whether the window is shown and small enough to be redirected.
-    bool redirectable(std::uint32_t window);
+    struct Redirectable {
+        // Shown and small enough to be redirected.
+        bool allowed = false;
+        // Some client listens to Expose on it: what the redirection uncovers is drawn by a client,
+        // not filled by the server.
+        bool repaintedByClient = false;
+    };
+    Redirectable redirectable(std::uint32_t window);
     // Whether the window was redirected now (rather than held already).
     bool holdRedirected(std::uint32_t window);
     void waitForRepaint(std::uint32_t window);

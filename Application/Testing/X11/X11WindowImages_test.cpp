@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Model/WindowImageRetriever.h"
@@ -255,6 +256,26 @@ TEST_F(X11WindowCopiesTest, AWindowAnotherClientRedirectsIsPicturedWithoutACopyO
     EXPECT_EQ(centreOf(*image), 0xFF10C040u);
     EXPECT_EQ(images.redirectedCount(), 0u);
     xcb_disconnect(compositor);
+}
+
+TEST_F(X11WindowCopiesTest, ACoveredWindowNoClientRepaintsIsPicturedAtOnceInItsBackground) {
+    // No client listens to Expose on the window: what its redirection uncovers is filled by the
+    // server with its background, and nobody will draw more. Its first picture waits for nothing
+    // (here the longest wait is far beyond the bound below).
+    platform::x11::X11WindowImages::Limits limits;
+    limits.repaintWait = std::chrono::minutes{2};
+    platform::x11::X11WindowImages images(connection, limits);
+    const std::uint32_t window = makeWindow(320, 200, 0xD02010);
+    makeWindow(640, 480, 0x10C040);  // over the whole of it
+
+    auto capture = std::async(std::launch::async, [&] { return images.capture(window, "window"); });
+    ASSERT_EQ(capture.wait_for(std::chrono::seconds{60}), std::future_status::ready)
+        << "the picture waited for a repaint that no client is told to make";
+    const auto image = capture.get();
+    ASSERT_TRUE(image.has_value());
+    for (const auto& [px, py] : {std::pair{0, 0}, std::pair{160, 100}, std::pair{319, 199}}) {
+        EXPECT_EQ(image->pixel(px, py), 0xFFD02010u) << "at " << px << "," << py;
+    }
 }
 
 TEST_F(X11WindowImagesTest, AWindowCoveredByAnotherStillGivesItsOwnPicture) {
