@@ -6,11 +6,13 @@
 #include <sys/socket.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::x11ui {
@@ -74,6 +76,9 @@ X11Picture::~X11Picture() {
     if (surface_ != nullptr) {
         cairo_surface_destroy(surface_);
     }
+    if (readMark_) {
+        xcb_discard_reply(connection_, *readMark_);
+    }
     if (segment_ != 0) {
         // The server lets go of it once it has done the requests before the detach.
         xcb_shm_detach(connection_, segment_);
@@ -95,14 +100,21 @@ unsigned int X11Picture::put(std::uint32_t drawable,
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
     if (segment_ != 0) {
-        unread_ = true;
         // One request for the whole band, whatever its size: the server reads it from the segment.
-        return xcb_shm_put_image(connection_, drawable, gc, static_cast<std::uint16_t>(stride / 4),
-                                 static_cast<std::uint16_t>(height_), 0, static_cast<std::uint16_t>(top),
-                                 static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(bottom - top),
-                                 0, static_cast<std::int16_t>(top), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                                 segment_, 0)
-            .sequence;
+        const unsigned int request =
+            xcb_shm_put_image(connection_, drawable, gc, static_cast<std::uint16_t>(stride / 4),
+                              static_cast<std::uint16_t>(height_), 0, static_cast<std::uint16_t>(top),
+                              static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(bottom - top), 0,
+                              static_cast<std::int16_t>(top), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0)
+                .sequence;
+        // The server handles a connection's requests in order: its answer to this one comes once
+        // it has read the pixels. Asked now, it is there by the next drawing unless that comes at
+        // once.
+        if (readMark_) {
+            xcb_discard_reply(connection_, *readMark_);
+        }
+        readMark_ = xcb_get_input_focus(connection_).sequence;
+        return request;
     }
     std::optional<unsigned int> firstRequest;
     // In bands of rows that fit one request.
@@ -136,13 +148,18 @@ unsigned int X11Picture::put(std::uint32_t drawable,
 }
 
 void X11Picture::waitUntilRead() {
-    if (!unread_) {
+    if (!readMark_) {
         return;
     }
-    unread_ = false;
-    // The server handles a connection's requests in order: its answer to this one comes after it
-    // has done every put before.
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    const unsigned int mark = *std::exchange(readMark_, std::nullopt);
+    // Mostly answered long ago (the last showing's picture): then nothing is waited for.
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(connection_, mark, &reply, &error) == 0) {
+        reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{mark}, &error);
+    }
+    std::free(reply);
+    std::free(error);
 }
 
 void X11Picture::touch() {

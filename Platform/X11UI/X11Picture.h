@@ -52,7 +52,8 @@ private:
     int height_ = 0;
     unsigned char* data_ = nullptr;  // shared memory, when the server shares it
     std::uint32_t segment_ = 0;
-    bool unread_ = false;
+    // The request after the last put of shared pixels, until its answer is read.
+    std::optional<unsigned int> readMark_;
 };
 
 }  // namespace platform::x11ui

@@ -250,6 +250,12 @@ void X11WindowPresenter::setUpConnection() {
     }
     monitorsChangedEvent_ = 0;  // asked for again on this connection
     readMonitors();
+    // The root's changes are taken in for as long as the connection lasts, and heeded only while a
+    // window waits for the hand-over: selecting them anew on each showing would make the server
+    // go through every window on the desktop each time (tens of milliseconds with thousands),
+    // and the showing would wait behind that.
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
 
     leader_ = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, leader_, root_, -1, -1, 1, 1, 0,
@@ -618,8 +624,6 @@ void X11WindowPresenter::watchActiveWindow(bool watch) {
         return;
     }
     watchingActiveWindow_ = watch;
-    const std::uint32_t mask = watch ? std::uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE} : 0u;
-    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     if (!watch) {
         const std::lock_guard lock(handOverMutex_);
         if (handOver_.beforeRequest) {
