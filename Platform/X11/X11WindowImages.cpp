@@ -216,17 +216,23 @@ bool X11WindowImages::nameWindowPixmap(std::uint32_t window, std::uint32_t pixma
 X11WindowImages::Redirectable X11WindowImages::redirectable(std::uint32_t window) {
     const auto attributesCookie = xcb_get_window_attributes(connection_, window);
     const auto geometryCookie = xcb_get_geometry(connection_, window);
+    const auto treeCookie = xcb_query_tree(connection_, window);
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection_, attributesCookie, nullptr);
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, geometryCookie, nullptr);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, treeCookie, nullptr);
     Redirectable result;
     if (attributes != nullptr && geometry != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
         const long long border = 2LL * geometry->border_width;
         result.allowed = (geometry->width + border) * (geometry->height + border) <= limits_.redirectPixels;
-        result.repaintedByClient = (attributes->all_event_masks & XCB_EVENT_MASK_EXPOSURE) != 0;
+        // Toolkits draw in windows inside the top-level one, which alone hear of their exposures:
+        // a window with any inside it is taken as drawn by its client.
+        result.repaintedByClient = (attributes->all_event_masks & XCB_EVENT_MASK_EXPOSURE) != 0 ||
+                                   tree == nullptr || tree->children_len > 0;
     }
     std::free(attributes);
     std::free(geometry);
+    std::free(tree);
     return result;
 }
 

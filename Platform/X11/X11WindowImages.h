@@ -30,8 +30,9 @@ namespace platform::x11 {
 // A window just redirected has in its new pixmap what the screen showed there, which for a covered
 // window is the window in front; its own client repaints it when told (Expose). Its first picture
 // waits, briefly, until the client has drawn (Damage tells), so that it shows the window itself.
-// A window no client listens to Expose on is never repainted by its client (the server fills what
-// was covered with the window's background): its first picture is taken at once.
+// A window no client listens to Expose on, with no windows inside it, is never repainted by its
+// client (the server fills what was covered with the window's background): its first picture is
+// taken at once.
 // That news comes among the connection's events: whoever reads them passes each to `handle`.
 // A client too busy to draw within that wait (a loaded machine, a stopped process) leaves the
 // first picture showing what the screen showed; the window stays watched while it is held, and
@@ -94,8 +95,8 @@ private:
     struct Redirectable {
         // Shown and small enough to be redirected.
         bool allowed = false;
-        // Some client listens to Expose on it: what the redirection uncovers is drawn by a client,
-        // not filled by the server.
+        // Some client listens to Expose on it, or it has windows inside: what the redirection
+        // uncovers is drawn by a client, not filled by the server.
         bool repaintedByClient = false;
     };
     Redirectable redirectable(std::uint32_t window);

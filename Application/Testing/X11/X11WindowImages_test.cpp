@@ -32,9 +32,10 @@ using namespace std::chrono_literals;
 class X11WindowImagesTest : public testing::X11BackendTest {
 protected:
     // A red 320 x 200 window its client draws itself ("Painted Window"), wholly covered by a green
-    // one that is active: its model number and its client's process.
-    void coveredPaintedWindow(std::optional<WindowID>& number, pid_t& painter) {
-        painter = x.spawn({testing::testClientPath(), "--paint", "--colour", "d02010", "Painted", "Painted Window"});
+    // one that is active: its model number and its client's process. `how`: the client draws in
+    // the window itself ("--paint") or in a window inside it ("--paint-inside").
+    void coveredPaintedWindow(std::optional<WindowID>& number, pid_t& painter, const char* how = "--paint") {
+        painter = x.spawn({testing::testClientPath(), how, "--colour", "d02010", "Painted", "Painted Window"});
         const std::uint32_t painted = client("Painted Window");
         x.run({"xdotool", "windowmove", std::to_string(painted), "200", "200"});
         x.spawn({testing::testClientPath(), "--colour", "10c040", "--size", "1200x740", "Cover", "Cover Window"});
@@ -120,12 +121,24 @@ TEST_F(X11WindowImagesTest, AnIdleDesktopCostsTheServerNoCopiesOfWindowsAndACove
     EXPECT_LT(*held(), 2 * oneWindow + (1u << 20)) << "copies of windows whose pictures nobody asked for";
 }
 
-TEST_F(X11WindowImagesTest, ACoveredWindowItsClientPaintsShowsItselfInItsFirstPicture) {
+// The client draws in the window itself ("--paint") or in a window inside it ("--paint-inside").
+class X11ClientDrawnWindowImagesTest : public X11WindowImagesTest,
+                                       public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(DrawnBy,
+                         X11ClientDrawnWindowImagesTest,
+                         ::testing::Values("--paint", "--paint-inside"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "--paint" ? "itself" : "aWindowInside";
+                         });
+
+TEST_P(X11ClientDrawnWindowImagesTest, ACoveredWindowItsClientPaintsShowsItselfInItsFirstPicture) {
     // As most applications do, the client draws its window when told (no background of the
-    // server's); a copy begun while the window is covered holds the cover until it has.
+    // server's), in the window itself or, as toolkits do, in windows inside it that alone hear of
+    // their exposures; a copy begun while the window is covered holds the cover until it has.
     std::optional<WindowID> number;
     pid_t painter = 0;
-    ASSERT_NO_FATAL_FAILURE(coveredPaintedWindow(number, painter));
+    ASSERT_NO_FATAL_FAILURE(coveredPaintedWindow(number, painter, GetParam()));
 
     const auto image = WindowImageRetriever().captureImage(*number);
     ASSERT_TRUE(image.has_value());
@@ -134,13 +147,13 @@ TEST_F(X11WindowImagesTest, ACoveredWindowItsClientPaintsShowsItselfInItsFirstPi
     EXPECT_EQ(image->pixel(319, 199), 0xFFD02010u);
 }
 
-TEST_F(X11WindowImagesTest, AClientThatDrawsOnlyAfterTheFirstPictureIsPicturedOnceItHasDrawn) {
+TEST_P(X11ClientDrawnWindowImagesTest, AClientThatDrawsOnlyAfterTheFirstPictureIsPicturedOnceItHasDrawn) {
     // A client that draws its window itself, covered, and too busy to repaint it when its picture
     // is first asked for (stopped here): its first picture cannot show it, but once it has drawn,
     // the window server says so and the next picture does.
     std::optional<WindowID> number;
     pid_t painter = 0;
-    ASSERT_NO_FATAL_FAILURE(coveredPaintedWindow(number, painter));
+    ASSERT_NO_FATAL_FAILURE(coveredPaintedWindow(number, painter, GetParam()));
 
     std::vector<platform::WindowNumber> told;
     const auto token = platform::windowserver::addLatePictureHandler(

@@ -3,13 +3,15 @@
 // (WM_NAME, _NET_WM_NAME, WM_CLASS, _NET_WM_PID), and stays until the X server closes the
 // connection or it is killed.
 //
-//     velmar-x11-client [--colour RRGGBB] [--size WIDTHxHEIGHT] [--paint] [--type TYPE]
+//     velmar-x11-client [--colour RRGGBB] [--size WIDTHxHEIGHT] [--paint | --paint-inside] [--type TYPE]
 //                       [--state STATE]... [--icon SIZE:RRGGBB]... [--transient] CLASS TITLE...
 //
 // The windows are painted in the colour (hexadecimal red, green, blue), white by default, and are
 // 320 × 200 unless --size says otherwise. The server paints them as their background, or with
 // --paint the client itself, as most applications do: the windows have no background and the
-// client fills what the server says needs drawing (Expose).
+// client fills what the server says needs drawing (Expose). With --paint-inside the client draws
+// in a window of its own inside each (as toolkits do): the top-level window is black and nobody
+// listens to its exposures, those of the window inside are the client's.
 // --type sets _NET_WM_WINDOW_TYPE_<TYPE> (DOCK, DIALOG...), --state adds _NET_WM_STATE_<STATE>
 // (SKIP_TASKBAR...) before the window is mapped, --icon adds a square image of that size and
 // colour to _NET_WM_ICON, and --transient makes every window after the first transient for it.
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint32_t> icon;
     bool transient = false;
     bool paint = false;
+    bool paintInside = false;
     std::uint16_t width = 320;
     std::uint16_t height = 200;
     bool sized = false;
@@ -53,8 +56,8 @@ int main(int argc, char** argv) {
     };
     while (argc >= 2 && std::strncmp(argv[1], "--", 2) == 0) {
         const std::string option = argv[1];
-        if (option == "--transient" || option == "--paint") {
-            bool& flag = option == "--paint" ? paint : transient;
+        if (option == "--transient" || option == "--paint" || option == "--paint-inside") {
+            bool& flag = option == "--paint" ? paint : option == "--paint-inside" ? paintInside : transient;
             flag = true;
             argv += 1;
             argc -= 1;
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(
             stderr,
-            "usage: velmar-x11-client [--colour RRGGBB] [--size WIDTHxHEIGHT] [--paint] [--type TYPE] "
+            "usage: velmar-x11-client [--colour RRGGBB] [--size WIDTHxHEIGHT] [--paint | --paint-inside] [--type TYPE] "
             "[--state STATE]... [--icon SIZE:RRGGBB]... [--transient] CLASS TITLE...\n");
         return 2;
     }
@@ -142,7 +145,9 @@ int main(int argc, char** argv) {
         xcb_window_t window = xcb_generate_id(connection);
         // On the TrueColor visuals of the servers it runs on, a pixel is 0xRRGGBB.
         const std::uint32_t values[] = {
-            paint ? static_cast<std::uint32_t>(XCB_BACK_PIXMAP_NONE) : colour.value_or(screen->white_pixel),
+            paint         ? static_cast<std::uint32_t>(XCB_BACK_PIXMAP_NONE)
+            : paintInside ? screen->black_pixel
+                          : colour.value_or(screen->white_pixel),
             XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                 (paint ? static_cast<std::uint32_t>(XCB_EVENT_MASK_EXPOSURE) : 0u)};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 20 * index, 20 * index,
@@ -184,6 +189,14 @@ int main(int argc, char** argv) {
         }
         if (first == XCB_NONE) {
             first = window;
+        }
+        if (paintInside) {
+            const xcb_window_t inside = xcb_generate_id(connection);
+            const std::uint32_t insideValues[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE};
+            xcb_create_window(connection, XCB_COPY_FROM_PARENT, inside, window, 0, 0, width, height, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                              XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, insideValues);
+            xcb_map_window(connection, inside);
         }
         xcb_map_window(connection, window);
     }
