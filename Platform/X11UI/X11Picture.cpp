@@ -162,7 +162,19 @@ void X11Picture::waitUntilRead() {
     std::free(error);
 }
 
-void X11Picture::touch() {
+void X11Picture::touch(std::uint32_t drawable) {
+    if (segment_ != 0 && drawable != 0) {
+        // The server maps the segment's pages only as it first reads them, and a first picture of
+        // several megabytes cost it a page fault per page at the first showing. Having it copy
+        // the drawable's pixels into the segment now maps them all; waited for, so that its
+        // writing is over before the picture is cleared and drawn into.
+        auto* reply = xcb_shm_get_image_reply(
+            connection_,
+            xcb_shm_get_image(connection_, drawable, 0, 0, static_cast<std::uint16_t>(width_),
+                              static_cast<std::uint16_t>(height_), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+            nullptr);
+        std::free(reply);
+    }
     cairo_surface_flush(surface_);
     std::memset(cairo_image_surface_get_data(surface_), 0,
                 static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *

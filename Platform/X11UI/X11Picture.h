@@ -36,8 +36,9 @@ public:
     // shared pixels may still be unread).
     void waitUntilRead();
     // Writes every page now, so that the first drawing does not take the page faults of fresh
-    // memory.
-    void touch();
+    // memory; a shared picture's pages are also written by the server, from `drawable` (at least
+    // as large as the picture), so that the first put does not take them in the server either.
+    void touch(std::uint32_t drawable = 0);
 
     // Whether the server of a connection may take shared memory: it offers MIT-SHM and is reached
     // through a local socket (attaching a segment tells for sure).

@@ -1053,15 +1053,6 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     if (!surface.damaged && surface.renders > 0 && surface.drawnGeneration == ui::displayGeneration()) {
         return;  // nothing the picture is drawn from changed since it was drawn
     }
-    if (surface.target == nullptr) {
-        xcb_visualtype_t* visual =
-            visualOf(screenOf(connection_, screen_), surface.translucent ? argbVisual_ : rootVisual_);
-        if (visual == nullptr) {
-            return;
-        }
-        surface.target =
-            cairo_xcb_surface_create(connection_, surface.id, visual, surface.width, surface.height);
-    }
     // The picture is drawn into the same pixels each time (a window's picture is as large as the
     // window: megabytes for a full-screen one, not to be allocated and cleared anew every frame).
     if (surface.picture == nullptr) {
@@ -1276,7 +1267,7 @@ void X11WindowPresenter::preparePicture() {
     }
     // Fresh large memory is mapped lazily: writing it now takes the page faults here, not at the
     // first drawing.
-    picture->touch();
+    picture->touch(root_);
     preparedPicture_ = std::move(picture);
 }
 

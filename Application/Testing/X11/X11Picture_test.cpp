@@ -108,5 +108,44 @@ TEST_F(X11PictureTest, APictureIsDrawnIntoAgainOnlyOnceTheServerHasReadTheLastPu
     }
 }
 
+// A picture made ahead has the server write its shared pages once (so that the first put does not
+// fault them in one by one) and is clear afterwards: what the server wrote, the screen's pixels,
+// is not left under the first drawing.
+TEST_F(X11PictureTest, APictureMadeAheadIsClearAfterTheServerWroteIt) {
+    constexpr int width = 64;
+    constexpr int height = 48;
+    // Something on screen for the server to copy: a window of one colour over the picture's place.
+    const std::uint32_t window = xcb_generate_id(connection);
+    const std::uint32_t values[] = {0xD02010u, 1u};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(connection, window);
+    ASSERT_EQ(centreOf(screen->root, width, height), 0xD02010u);
+
+    for (const bool share : {true, false}) {
+        SCOPED_TRACE(share ? "shared" : "not shared");
+        auto picture = X11Picture::make(width, height, connection, share);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->shared(), share);
+        fill(*picture, 0x3060C0u);
+        picture->touch(screen->root);
+        // Anything the server wrote late would show here.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        cairo_surface_t* surface = picture->surface();
+        cairo_surface_flush(surface);
+        const auto* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        int unclear = 0;
+        for (int row = 0; row < height; ++row) {
+            const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(row) * stride);
+            for (int column = 0; column < width; ++column) {
+                unclear += pixels[column] != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(unclear, 0);
+    }
+}
+
 }  // namespace
 }  // namespace platform::x11ui
