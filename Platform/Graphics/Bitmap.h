@@ -32,6 +32,9 @@ public:
     bool hasPixelBuffer() const { return pixels_ != nullptr; }
     // The pixels row by row (pixelsWide a row, straight ARGB), when the image has a pixel buffer.
     const std::uint32_t* pixelData() const { return pixels_ ? pixels_->data() : nullptr; }
+    // The pixel buffer this image shares with its copies (empty for a flat image): copies of one
+    // image, and only they, have the same owner, and its pixels never change.
+    std::weak_ptr<const std::vector<std::uint32_t>> pixelBuffer() const { return pixels_; }
 
     // Same size and same pixels; names do not count.
     bool operator==(const Bitmap& other) const;

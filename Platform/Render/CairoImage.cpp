@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -182,9 +184,149 @@ std::optional<Bitmap> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::
     return image;
 }
 
+namespace {
+
+// Pictures painted at one size again and again (an application's icon in the switcher's rows, the
+// preview as the highlight moves) are kept as scaled: scaling with a good filter costs far more
+// than copying what it made. A picture is known by its pixel buffer, which never changes and which
+// only its copies share; a kept scaling goes once nothing holds the buffer any more.
+class ScaledPictures {
+public:
+    static ScaledPictures& shared() {
+        // Never destroyed: pictures may be painted while other statics are destroyed.
+        static auto* pictures = new ScaledPictures();
+        return *pictures;
+    }
+
+    // `image` scaled to `width` × `height` pixels with `filter`, as paintBitmap draws it at a
+    // whole-pixel place; null when it is not kept and cannot be made. The caller destroys it.
+    cairo_surface_t* scaled(const Bitmap& image, int width, int height, cairo_filter_t filter) {
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        if (bytes > kLargestKept) {
+            return nullptr;
+        }
+        const auto buffer = image.pixelBuffer();
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& kept : kept_) {
+            if (kept.width == width && kept.height == height && kept.filter == filter &&
+                kept.imageWidth == image.pixelsWide() && kept.imageHigh == image.pixelsHigh() &&
+                sameImage(kept, image, buffer)) {
+                kept.lastUse = ++uses_;
+                return cairo_surface_reference(kept.surface);
+            }
+        }
+        cairo_surface_t* source = surfaceFromBitmap(image);
+        if (source == nullptr) {
+            return nullptr;
+        }
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, static_cast<double>(width) / image.pixelsWide(),
+                    static_cast<double>(height) / image.pixelsHigh());
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), filter);
+        cairo_paint(cr);
+        const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        cairo_surface_destroy(source);
+        if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        cairo_surface_flush(surface);
+        keep(Kept{buffer, image.hasPixelBuffer(), image.fillColor(), image.pixelsWide(), image.pixelsHigh(), width,
+                  height, filter, cairo_surface_reference(surface), bytes, ++uses_});
+        return surface;
+    }
+
+private:
+    struct Kept {
+        std::weak_ptr<const std::vector<std::uint32_t>> buffer;
+        bool hasBuffer = false;
+        std::uint32_t fill = 0;
+        int imageWidth = 0;
+        int imageHigh = 0;
+        int width = 0;
+        int height = 0;
+        cairo_filter_t filter = CAIRO_FILTER_GOOD;
+        cairo_surface_t* surface = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastUse = 0;
+    };
+    // An icon or a preview is well within; a full-screen picture is not worth keeping.
+    static constexpr std::size_t kLargestKept = std::size_t{2} << 20;
+    static constexpr std::size_t kMostKept = std::size_t{16} << 20;
+
+    static bool sameImage(const Kept& kept,
+                          const Bitmap& image,
+                          const std::weak_ptr<const std::vector<std::uint32_t>>& buffer) {
+        if (!kept.hasBuffer || !image.hasPixelBuffer()) {
+            // A flat image is all its colour.
+            return !kept.hasBuffer && !image.hasPixelBuffer() && kept.fill == image.fillColor();
+        }
+        // Kept weakly, the buffer's owner is not reused while the entry lasts: the same owner is
+        // the same, unchanged pixels.
+        return !kept.buffer.expired() && !kept.buffer.owner_before(buffer) && !buffer.owner_before(kept.buffer);
+    }
+
+    void keep(Kept kept) {
+        // Scalings of pictures nothing holds any more go first, then the least recently used.
+        std::size_t total = kept.bytes;
+        std::vector<Kept> still;
+        still.reserve(kept_.size() + 1);
+        for (auto& old : kept_) {
+            if (old.hasBuffer && old.buffer.expired()) {
+                cairo_surface_destroy(old.surface);
+            } else {
+                total += old.bytes;
+                still.push_back(std::move(old));
+            }
+        }
+        std::sort(still.begin(), still.end(), [](const Kept& a, const Kept& b) { return a.lastUse > b.lastUse; });
+        while (total > kMostKept && !still.empty()) {
+            total -= still.back().bytes;
+            cairo_surface_destroy(still.back().surface);
+            still.pop_back();
+        }
+        still.push_back(std::move(kept));
+        kept_ = std::move(still);
+    }
+
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+    std::uint64_t uses_ = 0;
+};
+
+// Whether `device` lies on whole device pixels under what `cr` maps to the target (a translation
+// by whole pixels): there a kept scaling copies to the very pixels a fresh one would paint.
+bool onWholePixels(cairo_t* cr, Rect device) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const auto whole = [](double value) { return std::isfinite(value) && value == std::round(value); };
+    return matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 && whole(matrix.x0) &&
+           whole(matrix.y0) && whole(device.minX()) && whole(device.minY()) && whole(device.width()) &&
+           whole(device.height());
+}
+
+}  // namespace
+
 bool paintBitmap(cairo_t* cr, const Bitmap& image, Rect device, cairo_filter_t filter) {
     if (image.pixelsWide() <= 0 || image.pixelsHigh() <= 0 || device.isEmpty()) {
         return true;
+    }
+    if (onWholePixels(cr, device)) {
+        if (cairo_surface_t* scaled = ScaledPictures::shared().scaled(
+                image, static_cast<int>(device.width()), static_cast<int>(device.height()), filter)) {
+            cairo_save(cr);
+            cairo_rectangle(cr, device.minX(), device.minY(), device.width(), device.height());
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, scaled, device.minX(), device.minY());
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(scaled);
+            return true;
+        }
     }
     cairo_save(cr);
     cairo_rectangle(cr, device.minX(), device.minY(), device.width(), device.height());

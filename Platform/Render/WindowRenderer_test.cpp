@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -224,6 +225,148 @@ TEST(CairoImageTest, APictureIsPremultipliedPixelByPixelWhateverItsRows) {
         }
         cairo_surface_destroy(surface);
     }
+}
+
+namespace {
+
+// A picture of `width` × `height` pixels with a pattern in every channel and alpha, so that any
+// scaling or mix-up shows.
+Bitmap patterned(int width, int height, std::uint32_t seed, bool translucent) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::mt19937 random(seed);
+    for (auto& pixel : pixels) {
+        pixel = static_cast<std::uint32_t>(random());
+        if (!translucent) {
+            pixel |= 0xFF000000;
+        }
+    }
+    return Bitmap::fromPixels(width, height, std::move(pixels));
+}
+
+// The pixels of a 64 × 48 target with a background of its own after `paint` drew into it.
+std::vector<std::uint32_t> paintedOnBackground(const std::function<void(cairo_t*)>& paint) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 48);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 0.2, 0.4, 0.6, 0.8);
+    cairo_paint(cr);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<std::uint32_t> pixels(64 * 48);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < 48; ++y) {
+        std::memcpy(pixels.data() + y * 64, data + y * cairo_image_surface_get_stride(surface), 64 * 4);
+    }
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+// Whether two paintings are the same but for the rounding of a scaling's sampling (pixman places the
+// samples in fixed point: the same picture placed elsewhere can differ by a step in a channel).
+bool sameButForRounding(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > 2) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// What paintBitmap draws, scaled afresh each time.
+void paintScaledAfresh(cairo_t* cr, const Bitmap& image, Rect device, cairo_filter_t filter) {
+    cairo_surface_t* source = surfaceFromBitmap(image);
+    cairo_save(cr);
+    cairo_rectangle(cr, device.minX(), device.minY(), device.width(), device.height());
+    cairo_clip(cr);
+    cairo_translate(cr, device.minX(), device.minY());
+    cairo_scale(cr, device.width() / image.pixelsWide(), device.height() / image.pixelsHigh());
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(source);
+}
+
+}  // namespace
+
+// A picture painted again at the same size is copied from its scaling the first time: the first and
+// every later painting give the pixels of a scaling made afresh (but for rounding), down or up,
+// opaque or not, flat, at a place of whole pixels or not, with the context moved or scaled.
+TEST(CairoImageTest, APicturePaintedAgainGivesThePixelsOfAFreshScaling) {
+    struct Case {
+        const char* name;
+        Bitmap image;
+        Rect device;
+        cairo_filter_t filter;
+        double moveX;
+        double scale;
+    };
+    const Case cases[] = {
+        {"down, opaque", patterned(128, 96, 1, false), Rect(3, 5, 32, 24), CAIRO_FILTER_GOOD, 0, 1},
+        {"down, translucent", patterned(100, 100, 2, true), Rect(10, 2, 40, 40), CAIRO_FILTER_GOOD, 0, 1},
+        {"up", patterned(8, 6, 3, true), Rect(0, 0, 64, 48), CAIRO_FILTER_GOOD, 0, 1},
+        {"flat", Bitmap(300, 200, 0x80FF8040), Rect(4, 4, 30, 20), CAIRO_FILTER_GOOD, 0, 1},
+        {"at half pixels", patterned(64, 64, 4, false), Rect(2.5, 3.5, 32, 32), CAIRO_FILTER_GOOD, 0, 1},
+        {"context moved by whole pixels", patterned(64, 64, 5, true), Rect(1, 1, 20, 20), CAIRO_FILTER_GOOD, 7, 1},
+        {"context scaled", patterned(64, 64, 6, false), Rect(1, 1, 20, 20), CAIRO_FILTER_GOOD, 0, 2},
+        {"nearest filter", patterned(50, 30, 7, true), Rect(6, 6, 37, 23), CAIRO_FILTER_NEAREST, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto placed = [&c](cairo_t* cr) {
+            cairo_translate(cr, c.moveX, 0);
+            cairo_scale(cr, c.scale, c.scale);
+        };
+        const auto fresh = paintedOnBackground([&](cairo_t* cr) {
+            placed(cr);
+            paintScaledAfresh(cr, c.image, c.device, c.filter);
+        });
+        for (int painting = 1; painting <= 2; ++painting) {
+            SCOPED_TRACE("painting " + std::to_string(painting));
+            const auto painted = paintedOnBackground([&](cairo_t* cr) {
+                placed(cr);
+                EXPECT_TRUE(paintBitmap(cr, c.image, c.device, c.filter));
+            });
+            EXPECT_TRUE(sameButForRounding(painted, fresh));
+        }
+    }
+}
+
+// Another picture of the same size at the same place shows its own pixels, also once the first one is
+// gone; a copy of a picture shows the same.
+TEST(CairoImageTest, AnotherPictureAtTheSamePlaceShowsItsOwnPixels) {
+    const Rect device(0, 0, 32, 32);
+    const auto paintedOf = [&device](const Bitmap& image) {
+        return paintedOnBackground([&](cairo_t* cr) { paintBitmap(cr, image, device); });
+    };
+    const auto freshOf = [&device](const Bitmap& image) {
+        return paintedOnBackground([&](cairo_t* cr) { paintScaledAfresh(cr, image, device, CAIRO_FILTER_GOOD); });
+    };
+    std::vector<std::uint32_t> firstPainted;
+    {
+        const Bitmap first = patterned(64, 64, 10, false);
+        firstPainted = paintedOf(first);
+        const Bitmap copy = first;
+        EXPECT_TRUE(sameButForRounding(paintedOf(copy), firstPainted));
+        const Bitmap samePixels = Bitmap::fromPixels(64, 64, std::vector<std::uint32_t>(
+                                                                 first.pixelData(), first.pixelData() + 64 * 64));
+        EXPECT_TRUE(sameButForRounding(paintedOf(samePixels), firstPainted));
+        const Bitmap other = patterned(64, 64, 11, false);
+        EXPECT_TRUE(sameButForRounding(paintedOf(other), freshOf(other)));
+        EXPECT_FALSE(sameButForRounding(paintedOf(other), firstPainted));
+    }
+    // Gone, its buffer's memory can hold the next picture's pixels.
+    for (std::uint32_t seed = 20; seed < 30; ++seed) {
+        const Bitmap next = patterned(64, 64, seed, false);
+        EXPECT_TRUE(sameButForRounding(paintedOf(next), freshOf(next))) << seed;
+    }
+    EXPECT_TRUE(sameButForRounding(paintedOf(Bitmap(64, 64, red)), freshOf(Bitmap(64, 64, red))));
+    EXPECT_TRUE(sameButForRounding(paintedOf(Bitmap(64, 64, blue)), freshOf(Bitmap(64, 64, blue))));
 }
 
 // A layer's opaque background covers its own shadow wherever it lies over it: the shadow drawn only
