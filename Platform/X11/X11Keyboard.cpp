@@ -262,6 +262,7 @@ bool X11Keyboard::handle(const void* received) {
     const bool down = type == XCB_KEY_PRESS;
     std::optional<events::KeyCode> code;
     events::EventFlags held = 0;
+    bool take = false;
     {
         std::lock_guard lock(mutex_);
         const xcb_keysym_t keysym =
@@ -271,7 +272,7 @@ bool X11Keyboard::handle(const void* received) {
         if (down && !holdsKeyboard_ && held != 0 && code &&
             std::find(claimed_.begin(), claimed_.end(), events::KeyCombination{held, *code}) !=
                 claimed_.end()) {
-            takeKeyboard();
+            take = true;
         } else if (!down && holdsKeyboard_ && !taken_) {
             const events::EventFlags after = held & ~(code ? events::modifierFlagOfKey(*code) : 0);
             if (after == 0) {
@@ -280,6 +281,16 @@ bool X11Keyboard::handle(const void* received) {
         }
     }
     feed(held, code, down);
+    if (take) {
+        // Taken once the key is passed on: taking it waits for two answers of the server, which
+        // the switcher's showing need not wait behind. The key's own grab holds the keyboard
+        // meanwhile, until the key is released; modifiers released before the grab are seen by
+        // the look at them after it.
+        std::lock_guard lock(mutex_);
+        if (!holdsKeyboard_) {
+            takeKeyboard();
+        }
+    }
     return true;
 }
 
