@@ -186,8 +186,8 @@ std::optional<Bitmap> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::
 
 namespace {
 
-// Pictures painted at one size again and again (an application's icon in the switcher's rows, the
-// preview as the highlight moves) are kept as scaled: scaling with a good filter costs far more
+// Small pictures painted at one size again and again (an application's icon in the switcher's
+// rows, at every showing) are kept as scaled: scaling with a good filter costs far more
 // than copying what it made. A picture is known by its pixel buffer, which never changes and which
 // only its copies share; a kept scaling goes once nothing holds the buffer any more.
 class ScaledPictures {
@@ -253,9 +253,10 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastUse = 0;
     };
-    // An icon or a preview is well within; a full-screen picture is not worth keeping.
-    static constexpr std::size_t kLargestKept = std::size_t{2} << 20;
-    static constexpr std::size_t kMostKept = std::size_t{16} << 20;
+    // Icons are painted the same again and again; a window's picture is mostly new each time it
+    // is painted, and not worth the memory.
+    static constexpr std::size_t kLargestKept = std::size_t{256} << 10;
+    static constexpr std::size_t kMostKept = std::size_t{4} << 20;
 
     static bool sameImage(const Kept& kept,
                           const Bitmap& image,
