@@ -186,6 +186,16 @@ std::optional<Bitmap> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::
 
 namespace {
 
+// Paints `source`, the surface of `image`, scaled to `width` × `height` from where `cr` stands: the
+// same for a picture painted afresh and for one kept scaled.
+void paintScaled(cairo_t* cr, cairo_surface_t* source, const Bitmap& image, double width, double height,
+                 cairo_filter_t filter) {
+    cairo_scale(cr, width / image.pixelsWide(), height / image.pixelsHigh());
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_paint(cr);
+}
+
 // Small pictures painted at one size again and again (an application's icon in the switcher's
 // rows, at every showing) are kept as scaled: scaling with a good filter costs far more
 // than copying what it made. A picture is known by its pixel buffer, which never changes and which
@@ -201,8 +211,7 @@ public:
     // `image` scaled to `width` × `height` pixels with `filter`, as paintBitmap draws it at a
     // whole-pixel place; null when it is not kept and cannot be made. The caller destroys it.
     cairo_surface_t* scaled(const Bitmap& image, int width, int height, cairo_filter_t filter) {
-        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-        if (bytes > kLargestKept) {
+        if (bytesOf(width, height) > kLargestKept) {
             return nullptr;
         }
         const auto buffer = image.pixelBuffer();
@@ -221,11 +230,7 @@ public:
         }
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, static_cast<double>(width) / image.pixelsWide(),
-                    static_cast<double>(height) / image.pixelsHigh());
-        cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), filter);
-        cairo_paint(cr);
+        paintScaled(cr, source, image, width, height, filter);
         const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(cr);
         cairo_surface_destroy(source);
@@ -235,7 +240,7 @@ public:
         }
         cairo_surface_flush(surface);
         keep(Kept{buffer, image.hasPixelBuffer(), image.fillColor(), image.pixelsWide(), image.pixelsHigh(), width,
-                  height, filter, cairo_surface_reference(surface), bytes, ++uses_});
+                  height, filter, cairo_surface_reference(surface), ++uses_});
         return surface;
     }
 
@@ -250,9 +255,11 @@ private:
         int height = 0;
         cairo_filter_t filter = CAIRO_FILTER_GOOD;
         cairo_surface_t* surface = nullptr;
-        std::size_t bytes = 0;
         std::uint64_t lastUse = 0;
     };
+    static std::size_t bytesOf(int width, int height) {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
     // Icons are painted the same again and again; a window's picture is mostly new each time it
     // is painted, and not worth the memory.
     static constexpr std::size_t kLargestKept = std::size_t{256} << 10;
@@ -272,20 +279,20 @@ private:
 
     void keep(Kept kept) {
         // Scalings of pictures nothing holds any more go first, then the least recently used.
-        std::size_t total = kept.bytes;
+        std::size_t total = bytesOf(kept.width, kept.height);
         std::vector<Kept> still;
         still.reserve(kept_.size() + 1);
         for (auto& old : kept_) {
             if (old.hasBuffer && old.buffer.expired()) {
                 cairo_surface_destroy(old.surface);
             } else {
-                total += old.bytes;
+                total += bytesOf(old.width, old.height);
                 still.push_back(std::move(old));
             }
         }
         std::sort(still.begin(), still.end(), [](const Kept& a, const Kept& b) { return a.lastUse > b.lastUse; });
         while (total > kMostKept && !still.empty()) {
-            total -= still.back().bytes;
+            total -= bytesOf(still.back().width, still.back().height);
             cairo_surface_destroy(still.back().surface);
             still.pop_back();
         }
@@ -335,10 +342,7 @@ bool paintBitmap(cairo_t* cr, const Bitmap& image, Rect device, cairo_filter_t f
     bool painted = true;
     if (cairo_surface_t* surface = surfaceFromBitmap(image)) {
         cairo_translate(cr, device.minX(), device.minY());
-        cairo_scale(cr, device.width() / image.pixelsWide(), device.height() / image.pixelsHigh());
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), filter);
-        cairo_paint(cr);
+        paintScaled(cr, surface, image, device.width(), device.height(), filter);
         cairo_surface_destroy(surface);
     } else if (!image.hasPixelBuffer()) {
         std::uint32_t argb = image.fillColor();

@@ -22,9 +22,8 @@ SystemLogListener::SystemLogListener(std::string socketPath,
 bool SystemLogListener::listens() {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto now = clock_();
-    if (!looked_ || now >= nextLook_) {
+    if (now >= nextLook_) {
         listens_ = lookNow();
-        looked_ = true;
         nextLook_ = now + interval_;
     }
     return listens_;

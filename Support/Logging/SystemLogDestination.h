@@ -35,8 +35,8 @@ private:
     std::chrono::steady_clock::duration interval_;
     Clock clock_;
     std::mutex mutex_;
+    // The clock's start: the first line looks.
     std::chrono::steady_clock::time_point nextLook_{};
-    bool looked_ = false;
     bool listens_ = false;
 };
 
