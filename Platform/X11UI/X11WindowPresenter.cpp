@@ -489,11 +489,19 @@ void X11WindowPresenter::present() {
         place(surface, *window);
         const bool mapsNow = !surface.mapped;
         if (mapsNow) {
-            // Mapped with its first picture, once that is drawn: mapped before, it would show its
-            // plain background for as long as the drawing takes.
             surface.mapped = true;
-            surface.mapOnPut = true;
             surface.damaged = true;
+            if (surface.overrideRedirect) {
+                // Mapped before its picture is drawn, so that the server's map (milliseconds over a
+                // full desktop) goes on while the picture is drawn. The window has no background of
+                // its own: the server paints nothing, and what was on screen stays until the picture
+                // is put.
+                mapWindow(surface);
+                xcb_flush(connection_);
+            } else {
+                // A managed window is mapped with its first picture in its background (see paint).
+                surface.mapOnPut = true;
+            }
         }
         const bool handsOver = surface.overrideRedirect && (surface.focused || window->isKeyWindow()) &&
                                dynamic_cast<StatusMenuWindow*>(window.get()) == nullptr;

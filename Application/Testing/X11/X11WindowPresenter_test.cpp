@@ -101,34 +101,79 @@ public:
     }
 };
 
-// A window is mapped with its first picture, once that is drawn: mapped before, it would show its
-// plain background for as long as the drawing takes (tens of milliseconds for the switcher), and
-// the switcher's first showing would be that much later in taking a release of its keys.
-TEST_F(X11WindowPresenterTest, AWindowIsMappedWithItsFirstPictureNotBeforeItIsDrawn) {
+// A panel is mapped while its first picture is drawn, so that the server's map costs the showing
+// nothing; until the picture is put, the place it covers shows what was there before, never a plain
+// frame of the window's own.
+TEST_F(X11WindowPresenterTest, APanelMappedWhileItsPictureIsDrawnShowsWhatWasUnderItUntilThen) {
+    // Another client's green window where the panel will be (800 pixels high: y = 800 - (500 + 80)).
+    const std::uint32_t green = xcb_generate_id(probe);
+    const std::uint32_t values[] = {0x00FF00u, 1u};
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, green, root, 100, 220, 120, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(probe, green);
+    xcb_aux_sync();
+    auto screenUnder = [&] {
+        std::vector<std::uint32_t> result;
+        auto* reply = xcb_get_image_reply(
+            probe, xcb_get_image(probe, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 100, 220, 120, 80, ~0u), nullptr);
+        if (reply != nullptr) {
+            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+            for (int i = 0; i < xcb_get_image_data_length(reply) / 4; ++i) {
+                result.push_back(data[i] & 0xFFFFFF);
+            }
+        }
+        std::free(reply);
+        return result;
+    };
+    auto allGreen = [](const std::vector<std::uint32_t>& shown) {
+        return shown.size() == 120u * 80u &&
+               std::all_of(shown.begin(), shown.end(), [](std::uint32_t pixel) { return pixel == 0x00FF00u; });
+    };
+    ASSERT_TRUE(pumpUntil([&] { return allGreen(screenUnder()); }));
+
     auto panel = makeWindow(Rect(100, 500, 120, 80), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
     auto view = std::make_shared<WatchedView>(Rect(0, 0, 120, 80));
     panel->contentView()->addSubview(view);
-    std::vector<bool> viewableWhileDrawn;
+    struct WhileDrawn {
+        bool viewable = false;
+        bool showsWhatWasUnder = false;
+    };
+    std::vector<WhileDrawn> whileDrawn;
     view->onDraw = [&] {
         if (auto id = presenter->nativeWindow(panel->windowNumber())) {
-            viewableWhileDrawn.push_back(viewable(*id));
+            WhileDrawn seen;
+            const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+            // Each look is a round trip: the server answers once it has gone through the map.
+            while (!(seen.viewable = viewable(*id)) && std::chrono::steady_clock::now() < deadline) {
+            }
+            seen.showsWhatWasUnder = allGreen(screenUnder());
+            whileDrawn.push_back(seen);
         }
     };
     panel->orderFront();
     std::uint32_t id = 0;
     ASSERT_TRUE(pumpUntil(
         [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 120, 80, 20, 65) == 0xFF0000u; })) << "no picture";
     // Shown again after it was let go, as the switcher is at each press.
     panel->setAlphaValue(0);
-    ASSERT_TRUE(pumpUntil([&] { return !viewable(id); }));
-    const std::size_t drawnBefore = viewableWhileDrawn.size();
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(id) && allGreen(screenUnder()); }));
+    const std::size_t drawnBefore = whileDrawn.size();
     panel->setAlphaValue(1);
     ASSERT_TRUE(pumpUntil([&] { return viewable(id); }));
+    EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 120, 80, 20, 65) == 0xFF0000u; })) << "no picture again";
 
-    ASSERT_GE(viewableWhileDrawn.size(), drawnBefore + 1) << "not drawn again when shown again";
-    EXPECT_FALSE(viewableWhileDrawn.front()) << "mapped before its first picture was drawn";
-    EXPECT_FALSE(viewableWhileDrawn[drawnBefore]) << "mapped again before its picture was drawn";
+    ASSERT_FALSE(whileDrawn.empty()) << "never drawn";
+    ASSERT_GE(whileDrawn.size(), drawnBefore + 1) << "not drawn again when shown again";
+    for (const std::size_t showing : {std::size_t{0}, drawnBefore}) {
+        SCOPED_TRACE(showing == 0 ? "first showing" : "shown again");
+        EXPECT_TRUE(whileDrawn[showing].viewable) << "not mapped while its picture was drawn";
+        EXPECT_TRUE(whileDrawn[showing].showsWhatWasUnder) << "showed something of its own before its picture";
+    }
+    xcb_destroy_window(probe, green);
+    xcb_aux_sync();
 }
 
 TEST_F(X11WindowPresenterTest, ADialogIsAManagedWindowWithItsTitleAndClassThatTheCloseButtonCloses) {
