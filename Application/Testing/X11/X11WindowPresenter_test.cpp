@@ -101,10 +101,20 @@ public:
     }
 };
 
-// A panel is mapped while its first picture is drawn, so that the server's map costs the showing
-// nothing; until the picture is put, the place it covers shows what was there before, never a plain
-// frame of the window's own.
-TEST_F(X11WindowPresenterTest, APanelMappedWhileItsPictureIsDrawnShowsWhatWasUnderItUntilThen) {
+// When a compositing manager runs, if at all: none; from before the panel's X window is made (it
+// is then made with an alpha channel); or only from after its first showing (it then has no
+// background of its own under a compositor).
+enum class Compositor { none, fromTheStart, fromItsSecondShowing };
+
+class X11PanelFirstPictureTest : public X11PresenterTest, public ::testing::WithParamInterface<Compositor> {};
+
+// A panel is mapped while its picture is drawn, so that the server's map costs the showing nothing;
+// until the picture is put, the window holds what was under it (or nothing, see-through), never a
+// plain frame of its own that the screen or a compositor would show.
+TEST_P(X11PanelFirstPictureTest, APanelMappedWhileItsPictureIsDrawnHoldsWhatWasUnderItUntilThen) {
+    if (GetParam() == Compositor::fromTheStart) {
+        x.startCompositor();
+    }
     // Another client's green window where the panel will be (800 pixels high: y = 800 - (500 + 80)).
     const std::uint32_t green = xcb_generate_id(probe);
     const std::uint32_t values[] = {0x00FF00u, 1u};
@@ -113,24 +123,29 @@ TEST_F(X11WindowPresenterTest, APanelMappedWhileItsPictureIsDrawnShowsWhatWasUnd
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(probe, green);
     xcb_aux_sync();
-    auto screenUnder = [&] {
+    // The window's own pixels (0xAARRGGBB with an alpha channel): what a compositor shows of it, and
+    // without one what the screen shows there.
+    auto own = [&](std::uint32_t id, std::uint8_t& depth) {
         std::vector<std::uint32_t> result;
         auto* reply = xcb_get_image_reply(
-            probe, xcb_get_image(probe, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 100, 220, 120, 80, ~0u), nullptr);
+            probe, xcb_get_image(probe, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, 120, 80, ~0u), nullptr);
         if (reply != nullptr) {
+            depth = reply->depth;
             const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
-            for (int i = 0; i < xcb_get_image_data_length(reply) / 4; ++i) {
-                result.push_back(data[i] & 0xFFFFFF);
-            }
+            result.assign(data, data + xcb_get_image_data_length(reply) / 4);
         }
         std::free(reply);
         return result;
     };
-    auto allGreen = [](const std::vector<std::uint32_t>& shown) {
-        return shown.size() == 120u * 80u &&
-               std::all_of(shown.begin(), shown.end(), [](std::uint32_t pixel) { return pixel == 0x00FF00u; });
+    // Green where it is opaque, nothing where it has an alpha channel.
+    auto showsWhatWasUnder = [&](std::uint32_t id) {
+        std::uint8_t depth = 0;
+        const auto shown = own(id, depth);
+        return shown.size() == 120u * 80u && std::all_of(shown.begin(), shown.end(), [&](std::uint32_t pixel) {
+                   return depth == 32 ? (pixel >> 24) == 0 : (pixel & 0xFFFFFF) == 0x00FF00u;
+               });
     };
-    ASSERT_TRUE(pumpUntil([&] { return allGreen(screenUnder()); }));
+    ASSERT_TRUE(pumpUntil([&] { return showsWhatWasUnder(green); }));
 
     auto panel = makeWindow(Rect(100, 500, 120, 80), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
@@ -148,33 +163,57 @@ TEST_F(X11WindowPresenterTest, APanelMappedWhileItsPictureIsDrawnShowsWhatWasUnd
             // Each look is a round trip: the server answers once it has gone through the map.
             while (!(seen.viewable = viewable(*id)) && std::chrono::steady_clock::now() < deadline) {
             }
-            seen.showsWhatWasUnder = allGreen(screenUnder());
+            seen.showsWhatWasUnder = showsWhatWasUnder(*id);
             whileDrawn.push_back(seen);
         }
+    };
+    auto red = [&](std::uint32_t id) {
+        std::uint8_t depth = 0;
+        const auto shown = own(id, depth);
+        return shown.size() == 120u * 80u && (shown[65 * 120 + 20] & 0xFFFFFF) == 0xFF0000u;
     };
     panel->orderFront();
     std::uint32_t id = 0;
     ASSERT_TRUE(pumpUntil(
         [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
-    EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 120, 80, 20, 65) == 0xFF0000u; })) << "no picture";
+    EXPECT_TRUE(pumpUntil([&] { return red(id); })) << "no picture";
     // Shown again after it was let go, as the switcher is at each press.
     panel->setAlphaValue(0);
-    ASSERT_TRUE(pumpUntil([&] { return !viewable(id) && allGreen(screenUnder()); }));
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(id); }));
+    if (GetParam() == Compositor::fromItsSecondShowing) {
+        x.startCompositor();
+    }
     const std::size_t drawnBefore = whileDrawn.size();
     panel->setAlphaValue(1);
     ASSERT_TRUE(pumpUntil([&] { return viewable(id); }));
-    EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 120, 80, 20, 65) == 0xFF0000u; })) << "no picture again";
+    EXPECT_TRUE(pumpUntil([&] { return red(id); })) << "no picture again";
 
     ASSERT_FALSE(whileDrawn.empty()) << "never drawn";
     ASSERT_GE(whileDrawn.size(), drawnBefore + 1) << "not drawn again when shown again";
     for (const std::size_t showing : {std::size_t{0}, drawnBefore}) {
         SCOPED_TRACE(showing == 0 ? "first showing" : "shown again");
         EXPECT_TRUE(whileDrawn[showing].viewable) << "not mapped while its picture was drawn";
-        EXPECT_TRUE(whileDrawn[showing].showsWhatWasUnder) << "showed something of its own before its picture";
+        EXPECT_TRUE(whileDrawn[showing].showsWhatWasUnder) << "held something of its own before its picture";
     }
     xcb_destroy_window(probe, green);
     xcb_aux_sync();
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositor,
+                         X11PanelFirstPictureTest,
+                         ::testing::Values(Compositor::none, Compositor::fromTheStart,
+                                           Compositor::fromItsSecondShowing),
+                         [](const ::testing::TestParamInfo<Compositor>& info) {
+                             switch (info.param) {
+                                 case Compositor::none:
+                                     return std::string("none");
+                                 case Compositor::fromTheStart:
+                                     return std::string("fromTheStart");
+                                 case Compositor::fromItsSecondShowing:
+                                     break;
+                             }
+                             return std::string("fromItsSecondShowing");
+                         });
 
 TEST_F(X11WindowPresenterTest, ADialogIsAManagedWindowWithItsTitleAndClassThatTheCloseButtonCloses) {
     auto dialog = makeWindow(Rect(300, 300, 200, 128), ui::Window::defaultStyle());

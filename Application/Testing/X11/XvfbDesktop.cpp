@@ -983,6 +983,23 @@ void XvfbDesktop::startTray(const std::string& edge) {
     }
 }
 
+void XvfbDesktop::startCompositor() {
+    const std::string compositor = requireProgram("xcompmgr");
+    spawn({compositor});
+    const bool up = waitUntil(
+        [&] {
+            auto* reply = xcb_get_selection_owner_reply(
+                connection_, xcb_get_selection_owner(connection_, atom("_NET_WM_CM_S0")), nullptr);
+            const bool owned = reply != nullptr && reply->owner != XCB_NONE;
+            std::free(reply);
+            return owned;
+        },
+        startTimeout);
+    if (!up) {
+        throw std::runtime_error("xcompmgr did not come up as the compositing manager: " + diagnosis());
+    }
+}
+
 std::optional<RootRect> XvfbDesktop::trayPlace() {
     // The panel is the dock among the window manager's clients.
     xcb_get_property_reply_t* list = xcb_get_property_reply(

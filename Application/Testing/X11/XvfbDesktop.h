@@ -133,6 +133,10 @@ public:
     // Returns once it owns the selection and the window manager's work area leaves its strip out.
     // Throws std::runtime_error when trayer is missing or does not come up.
     void startTray(const std::string& edge = "bottom");
+    // A compositing manager as a desktop may run one: `xcompmgr`, which redirects every window and
+    // composes the screen from their off-screen copies. Returns once it owns _NET_WM_CM_S0.
+    // Throws std::runtime_error when xcompmgr is missing or does not come up.
+    void startCompositor();
     // The trayer panel's place on the root window, while it is mapped.
     std::optional<RootRect> trayPlace();
 
