@@ -1093,15 +1093,19 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     const std::size_t rowBytes = static_cast<std::size_t>(stride);
     const std::size_t rowCount = static_cast<std::size_t>(surface.height);
     std::vector<std::uint64_t> rows(rowCount);
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        rows[row] = rowFingerprint(data + row * rowBytes, rowBytes);
-    }
+    const auto fingerprint = [&] {
+        for (std::size_t row = 0; row < rowCount; ++row) {
+            rows[row] = rowFingerprint(data + row * rowBytes, rowBytes);
+        }
+    };
     // Only the rows between the first and the last that differ from what the server shows go to
     // it (a moved selection changes a band of the picture, not all of it); all of them when the
     // server lost its pixels or never had them.
+    const bool whole = surface.damaged || surface.shownRows.size() != rowCount;
     int first = 0;
     int last = surface.height - 1;
-    if (!surface.damaged && surface.shownRows.size() == rowCount) {
+    if (!whole) {
+        fingerprint();
         while (first <= last &&
                surface.shownRows[static_cast<std::size_t>(first)] == rows[static_cast<std::size_t>(first)]) {
             ++first;
@@ -1149,6 +1153,12 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         cairo_paint(screen);
         cairo_destroy(screen);
         cairo_surface_flush(surface.target);
+    }
+    if (whole) {
+        // All of it goes anyway: the rows are read for the next drawing's comparison while the
+        // server takes the picture up, not before it is sent (megabytes for a full-screen window).
+        xcb_flush(connection_);
+        fingerprint();
     }
     surface.shownRows = std::move(rows);
     surface.damaged = false;
