@@ -241,7 +241,9 @@ public:
             if (paragraphTop > clipBottom) {
                 break;
             }
-            pango_cairo_update_layout(cairo, paragraphs_[index]);
+            // Not brought up to date with the context (pango_cairo_update_layout): a kept layout is
+            // only ever drawn under the state it was made under (see ContextState), and pango takes
+            // any update, even to the same state, as a change that lays the text out anew.
             PangoLayoutIter* line = pango_layout_get_iter(paragraphs_[index]);
             do {
                 PangoRectangle logical;
