@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +82,125 @@ void roundedRect(cairo_t* cr, Rect r, double radius) {
     cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
 }
+
+// The steps of a plain (rounded-rectangle) shadow, drawn once as the coverage they add up to and
+// kept: a panel's shadow is the same at every showing, and its six antialiased fills cost more
+// than the rest of the panel. Painted through the kept coverage, a pixel gets the shadow's colour
+// by 1 - (1 - a·c1)…(1 - a·c6), as the fills one over another give it.
+class ShadowMasks {
+public:
+    static constexpr int steps = 6;
+
+    static ShadowMasks& shared() {
+        static ShadowMasks* masks = new ShadowMasks;  // outlives every drawing thread
+        return *masks;
+    }
+
+    // Paints the shadow of a rectangle `device` (device pixels) with rounded corners of `radius`,
+    // grown by `blur` in its steps, each of `stepAlpha` of `color`. False, painting nothing, when
+    // the context does not map to whole device pixels or the shadow is too large to keep: the
+    // caller draws the steps.
+    bool paint(cairo_t* cr, Rect device, double radius, double blur, const Color& color, double stepAlpha) {
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        const auto whole = [](double value) { return std::isfinite(value) && value == std::round(value); };
+        if (!(matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 && whole(matrix.x0) &&
+              whole(matrix.y0)) ||
+            !std::isfinite(device.minX()) || !std::isfinite(device.minY()) || !std::isfinite(blur)) {
+            return false;
+        }
+        const double left = std::floor(device.minX());
+        const double top = std::floor(device.minY());
+        const Key key{device.width(), device.height(), device.minX() - left, device.minY() - top,
+                      radius, blur, stepAlpha};
+        const double pad = std::ceil(blur) + 1;
+        cairo_surface_t* mask = coverage(key, pad);
+        if (mask == nullptr) {
+            return false;
+        }
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, color.redComponent(), color.greenComponent(), color.blueComponent());
+        cairo_mask_surface(cr, mask, left - pad, top - pad);
+        cairo_restore(cr);
+        cairo_surface_destroy(mask);
+        return true;
+    }
+
+private:
+    struct Key {
+        double width, height, offsetX, offsetY, radius, blur, stepAlpha;
+        bool operator==(const Key& other) const {
+            return width == other.width && height == other.height && offsetX == other.offsetX &&
+                   offsetY == other.offsetY && radius == other.radius && blur == other.blur &&
+                   stepAlpha == other.stepAlpha;
+        }
+    };
+    struct Kept {
+        Key key;
+        cairo_surface_t* surface = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastUse = 0;
+    };
+    // A full-screen panel's coverage is a megabyte (one byte a pixel); a larger one is drawn by
+    // its steps each time rather than held.
+    static constexpr double kLargestKept = double{std::size_t{2} << 20};
+    static constexpr std::size_t kMostKept = std::size_t{4} << 20;
+
+    // The kept coverage for `key` (a new reference), made when missing; its pixel (0, 0) lies `pad`
+    // pixels left of and above the whole pixel the shadow's rectangle starts in.
+    cairo_surface_t* coverage(const Key& key, double pad) {
+        const double width = std::ceil(key.offsetX + key.width + 2 * key.blur) + 2 * pad;
+        const double height = std::ceil(key.offsetY + key.height + 2 * key.blur) + 2 * pad;
+        if (!(width > 0 && height > 0 && width * height <= kLargestKept)) {
+            return nullptr;
+        }
+        std::lock_guard lock(mutex_);
+        for (auto& kept : kept_) {
+            if (kept.key == key) {
+                kept.lastUse = ++uses_;
+                return cairo_surface_reference(kept.surface);
+            }
+        }
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width), static_cast<int>(height));
+        cairo_t* cr = cairo_create(surface);
+        const Rect device(pad + key.offsetX, pad + key.offsetY, key.width, key.height);
+        for (int i = steps; i >= 1; --i) {
+            const double grow = key.blur * i / steps;
+            roundedRect(cr, Rect(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
+                                 device.height() + 2 * grow),
+                        key.radius + grow);
+            cairo_set_source_rgba(cr, 0, 0, 0, key.stepAlpha);
+            cairo_fill(cr);
+        }
+        const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        cairo_surface_flush(surface);
+        const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+                                  static_cast<std::size_t>(height);
+        // The least recently used go first.
+        std::size_t total = bytes;
+        for (const auto& kept : kept_) {
+            total += kept.bytes;
+        }
+        std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.lastUse > b.lastUse; });
+        while (total > kMostKept && !kept_.empty()) {
+            total -= kept_.back().bytes;
+            cairo_surface_destroy(kept_.back().surface);
+            kept_.pop_back();
+        }
+        kept_.push_back(Kept{key, cairo_surface_reference(surface), bytes, ++uses_});
+        return surface;
+    }
+
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+    std::uint64_t uses_ = 0;
+};
 
 void tracePath(cairo_t* cr, const std::vector<ui::PathElement>& elements, const Mapping& mapping) {
     cairo_new_path(cr);
@@ -477,9 +598,14 @@ private:
         shifted.tx += layer.shadowOffset().width * scale_;
         shifted.ty += (mapping.yDown ? layer.shadowOffset().height : -layer.shadowOffset().height) * scale_;
         double blur = std::max(0.5, layer.shadowRadius() * scale_);
-        const int steps = 6;
+        const int steps = ShadowMasks::steps;
         const bool alongPath = layer.shadowPath() && !layer.shadowPath()->isEmpty();
         const Rect device = shifted.rect(rect);
+        if (!alongPath && ShadowMasks::shared().paint(
+                              cr_, device, layer.cornerRadius() * scale_, blur, *layer.shadowColor(),
+                              layer.shadowColor()->alphaComponent() * layer.shadowOpacity() / steps)) {
+            return;
+        }
         // The middle of a shadow, where every step covers whole pixels, takes one fill of what the
         // steps add up to there (n fills of alpha a over a pixel are one of 1 - (1 - a)^n), not
         // one per step: a large layer's shadow would otherwise cover it six times over. Its edges

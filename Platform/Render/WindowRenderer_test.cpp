@@ -132,62 +132,101 @@ TEST_F(WindowRendererTest, LayerContentsAreDrawnByTheirGravity) {
 
 // A layer's shadow is six steps, each a little larger and fainter than the one inside it, that add up
 // towards the layer: drawn on white, every pixel has the grey of those steps laid one over another,
-// give or take cairo's rounding, inside the layer (which draws nothing of its own) as around it.
-TEST_F(WindowRendererTest, AShadowIsItsStepsLaidOverOneAnother) {
-    auto big = std::make_shared<ui::View>(Rect(20.5, 30.25, 120, 80));
-    big->setWantsLayer(true);
-    big->layer()->setShadowColor(Color::black());
-    big->layer()->setShadowOpacity(0.5);
-    big->layer()->setShadowRadius(10);
-    big->layer()->setShadowOffset(Size{2, -3});
-    auto window = std::make_shared<ui::Window>(Rect(0, 0, 200, 150), ui::style::borderless);
-    window->setBackgroundColor(Color::white());
-    window->contentView()->addSubview(big);
-    auto rendered = renderWindow(*window, RenderOptions{1.0});
-    ASSERT_TRUE(rendered);
+// give or take cairo's rounding, inside the layer (which draws nothing of its own) as around it. A
+// shadow drawn once is kept: drawn again, and any other shadow after it (another colour, opacity,
+// size, place within a pixel, corners or radius), each still shows its own steps.
+TEST_F(WindowRendererTest, AShadowIsItsStepsLaidOverOneAnotherDrawnFirstOrAgain) {
+    struct Shadow {
+        const char* name;
+        Rect frame;
+        Color color;
+        double opacity;
+        double radius;
+        double cornerRadius;
+    };
+    const Shadow base{"first", Rect(20.5, 30.25, 120, 80), Color::black(), 0.5, 10, 0};
+    auto with = [&](const char* name, auto change) {
+        Shadow shadow = base;
+        shadow.name = name;
+        change(shadow);
+        return shadow;
+    };
+    const Shadow shadows[] = {
+        base,
+        with("again", [](Shadow&) {}),
+        with("another colour", [](Shadow& s) { s.color = Color::rgb(0.8, 0.1, 0.1); }),
+        with("another opacity", [](Shadow& s) { s.opacity = 0.9; }),
+        with("another size", [](Shadow& s) { s.frame = Rect(20.5, 30.25, 121, 79); }),
+        with("moved within a pixel", [](Shadow& s) { s.frame = Rect(20.75, 30.5, 120, 80); }),
+        with("moved by whole pixels", [](Shadow& s) { s.frame = Rect(31.5, 20.25, 120, 80); }),
+        with("rounded corners", [](Shadow& s) { s.cornerRadius = 12; }),
+        with("another radius", [](Shadow& s) { s.radius = 4; }),
+        with("the first again", [](Shadow&) {}),
+    };
+    for (const Shadow& shadow : shadows) {
+        SCOPED_TRACE(shadow.name);
+        auto big = std::make_shared<ui::View>(shadow.frame);
+        big->setWantsLayer(true);
+        big->layer()->setShadowColor(shadow.color);
+        big->layer()->setShadowOpacity(shadow.opacity);
+        big->layer()->setShadowRadius(shadow.radius);
+        big->layer()->setShadowOffset(Size{2, -3});
+        big->layer()->setCornerRadius(shadow.cornerRadius);
+        auto window = std::make_shared<ui::Window>(Rect(0, 0, 200, 150), ui::style::borderless);
+        window->setBackgroundColor(Color::white());
+        window->contentView()->addSubview(big);
+        auto rendered = renderWindow(*window, RenderOptions{1.0});
+        ASSERT_TRUE(rendered);
 
-    // The steps, as cairo draws them one by one: the layer's frame in device pixels (y down from the
-    // top, moved by the offset), grown by a sixth of the radius more at each step.
-    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 150);
-    cairo_t* cr = cairo_create(expected);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    const double left = 20.5 + 2, top = 150 - (30.25 + 80) + 3;
-    for (int i = 6; i >= 1; --i) {
-        const double grow = 10.0 * i / 6;
-        const double x0 = left - grow, y0 = top - grow, x1 = left + 120 + grow, y1 = top + 80 + grow;
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, x1 - grow, y0 + grow, grow, -M_PI / 2, 0);
-        cairo_arc(cr, x1 - grow, y1 - grow, grow, 0, M_PI / 2);
-        cairo_arc(cr, x0 + grow, y1 - grow, grow, M_PI / 2, M_PI);
-        cairo_arc(cr, x0 + grow, y0 + grow, grow, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.5 / 6);
-        cairo_fill(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(expected);
-    const unsigned char* data = cairo_image_surface_get_data(expected);
-    const int stride = cairo_image_surface_get_stride(expected);
-    int differing = 0;
-    int darkest = 255;
-    for (int y = 0; y < 150; ++y) {
-        for (int x = 0; x < 200; ++x) {
-            const std::uint32_t want = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
-            const std::uint32_t got = rendered->pixel(x, y);
-            darkest = std::min(darkest, static_cast<int>(got & 0xFF));
-            for (int shift = 0; shift < 24; shift += 8) {
-                if (std::abs(static_cast<int>((want >> shift) & 0xFF) -
-                             static_cast<int>((got >> shift) & 0xFF)) > 2) {
-                    ++differing;
-                    break;
+        // The steps, as cairo draws them one by one: the layer's frame in device pixels (y down
+        // from the top, moved by the offset), grown by a sixth of the radius more at each step.
+        cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 150);
+        cairo_t* cr = cairo_create(expected);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        const Rect frame = shadow.frame;
+        const double left = frame.minX() + 2, top = 150 - frame.maxY() + 3;
+        for (int i = 6; i >= 1; --i) {
+            const double grow = shadow.radius * i / 6;
+            const double corner = shadow.cornerRadius + grow;
+            const double x0 = left - grow, y0 = top - grow, x1 = left + frame.width() + grow,
+                         y1 = top + frame.height() + grow;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x1 - corner, y0 + corner, corner, -M_PI / 2, 0);
+            cairo_arc(cr, x1 - corner, y1 - corner, corner, 0, M_PI / 2);
+            cairo_arc(cr, x0 + corner, y1 - corner, corner, M_PI / 2, M_PI);
+            cairo_arc(cr, x0 + corner, y0 + corner, corner, M_PI, 3 * M_PI / 2);
+            cairo_close_path(cr);
+            cairo_set_source_rgba(cr, shadow.color.redComponent(), shadow.color.greenComponent(),
+                                  shadow.color.blueComponent(), shadow.opacity / 6);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(expected);
+        const unsigned char* data = cairo_image_surface_get_data(expected);
+        const int stride = cairo_image_surface_get_stride(expected);
+        int differing = 0;
+        int deepest = 0;  // the most a channel of a pixel lies below white
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const std::uint32_t want = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+                const std::uint32_t got = rendered->pixel(x, y);
+                for (int shift = 0; shift < 24; shift += 8) {
+                    deepest = std::max(deepest, 255 - static_cast<int>((got >> shift) & 0xFF));
+                }
+                for (int shift = 0; shift < 24; shift += 8) {
+                    if (std::abs(static_cast<int>((want >> shift) & 0xFF) -
+                                 static_cast<int>((got >> shift) & 0xFF)) > 2) {
+                        ++differing;
+                        break;
+                    }
                 }
             }
         }
+        cairo_surface_destroy(expected);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(deepest, 60) << "no shadow drawn";
     }
-    cairo_surface_destroy(expected);
-    EXPECT_EQ(differing, 0);
-    EXPECT_LT(darkest, 160) << "no shadow drawn";
 }
 
 // A picture goes to cairo premultiplied, opaque rows as they are: every kind of row and a flat picture

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,20 @@ public:
 // is then made with an alpha channel); or only from after its first showing (it then has no
 // background of its own under a compositor).
 enum class Compositor { none, fromTheStart, fromItsSecondShowing };
+
+std::string nameOf(Compositor compositor) {
+    switch (compositor) {
+        case Compositor::none:
+            return "none";
+        case Compositor::fromTheStart:
+            return "fromTheStart";
+        case Compositor::fromItsSecondShowing:
+            break;
+    }
+    return "fromItsSecondShowing";
+}
+
+void PrintTo(Compositor compositor, std::ostream* out) { *out << nameOf(compositor); }
 
 class X11PanelFirstPictureTest : public X11PresenterTest, public ::testing::WithParamInterface<Compositor> {};
 
@@ -203,17 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Compositor,
                          X11PanelFirstPictureTest,
                          ::testing::Values(Compositor::none, Compositor::fromTheStart,
                                            Compositor::fromItsSecondShowing),
-                         [](const ::testing::TestParamInfo<Compositor>& info) {
-                             switch (info.param) {
-                                 case Compositor::none:
-                                     return std::string("none");
-                                 case Compositor::fromTheStart:
-                                     return std::string("fromTheStart");
-                                 case Compositor::fromItsSecondShowing:
-                                     break;
-                             }
-                             return std::string("fromItsSecondShowing");
-                         });
+                         [](const ::testing::TestParamInfo<Compositor>& info) { return nameOf(info.param); });
 
 TEST_F(X11WindowPresenterTest, ADialogIsAManagedWindowWithItsTitleAndClassThatTheCloseButtonCloses) {
     auto dialog = makeWindow(Rect(300, 300, 200, 128), ui::Window::defaultStyle());
