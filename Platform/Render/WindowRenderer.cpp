@@ -96,34 +96,28 @@ public:
         return *masks;
     }
 
-    // Paints the shadow of a rectangle `device` (device pixels) with rounded corners of `radius`,
-    // grown by `blur` in its steps, each of `stepAlpha` of `color`. False, painting nothing, when
-    // the context does not map to whole device pixels or the shadow is too large to keep: the
-    // caller draws the steps.
-    bool paint(cairo_t* cr, Rect device, double radius, double blur, const Color& color, double stepAlpha) {
+    // The coverage of the steps of the shadow of a rectangle `device` (device pixels) with rounded
+    // corners of `radius`, grown by `blur` in its steps, each of `stepAlpha`: an A8 surface (a new
+    // reference) whose pixel (0, 0) goes at `origin` in the context's space. None when the context
+    // does not map to whole device pixels or the shadow is too large to keep: the caller draws the
+    // steps.
+    cairo_surface_t* coverage(cairo_t* cr, Rect device, double radius, double blur, double stepAlpha,
+                              Point& origin) {
         cairo_matrix_t matrix;
         cairo_get_matrix(cr, &matrix);
         const auto whole = [](double value) { return std::isfinite(value) && value == std::round(value); };
         if (!(matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 && whole(matrix.x0) &&
               whole(matrix.y0)) ||
             !std::isfinite(device.minX()) || !std::isfinite(device.minY()) || !std::isfinite(blur)) {
-            return false;
+            return nullptr;
         }
         const double left = std::floor(device.minX());
         const double top = std::floor(device.minY());
-        const Key key{device.width(), device.height(), device.minX() - left, device.minY() - top,
-                      radius, blur, stepAlpha};
         const double pad = std::ceil(blur) + 1;
-        cairo_surface_t* mask = coverage(key, pad);
-        if (mask == nullptr) {
-            return false;
-        }
-        cairo_save(cr);
-        cairo_set_source_rgb(cr, color.redComponent(), color.greenComponent(), color.blueComponent());
-        cairo_mask_surface(cr, mask, left - pad, top - pad);
-        cairo_restore(cr);
-        cairo_surface_destroy(mask);
-        return true;
+        origin = Point(left - pad, top - pad);
+        return coverage(Key{device.width(), device.height(), device.minX() - left, device.minY() - top, radius,
+                            blur, stepAlpha},
+                        pad);
     }
 
 private:
@@ -601,11 +595,6 @@ private:
         const int steps = ShadowMasks::steps;
         const bool alongPath = layer.shadowPath() && !layer.shadowPath()->isEmpty();
         const Rect device = shifted.rect(rect);
-        if (!alongPath && ShadowMasks::shared().paint(
-                              cr_, device, layer.cornerRadius() * scale_, blur, *layer.shadowColor(),
-                              layer.shadowColor()->alphaComponent() * layer.shadowOpacity() / steps)) {
-            return;
-        }
         // The middle of a shadow, where every step covers whole pixels, takes one fill of what the
         // steps add up to there (n fills of alpha a over a pixel are one of 1 - (1 - a)^n), not
         // one per step: a large layer's shadow would otherwise cover it six times over. Its edges
@@ -625,8 +614,20 @@ private:
             }
         }
         const double stepAlpha = layer.shadowColor()->alphaComponent() * layer.shadowOpacity() / steps;
+        // Around the middle, the steps as drawn once and kept, where the context allows.
+        Point maskOrigin;
+        cairo_surface_t* mask =
+            alongPath ? nullptr
+                      : ShadowMasks::shared().coverage(cr_, device, layer.cornerRadius() * scale_, blur,
+                                                       stepAlpha, maskOrigin);
         cairo_save(cr_);
         drawAround(cr_, middle, [&] {
+            if (mask != nullptr) {
+                const Color& color = *layer.shadowColor();
+                cairo_set_source_rgb(cr_, color.redComponent(), color.greenComponent(), color.blueComponent());
+                cairo_mask_surface(cr_, mask, maskOrigin.x, maskOrigin.y);
+                return;
+            }
             for (int i = steps; i >= 1; --i) {
                 const double grow = blur * i / steps;
                 if (alongPath) {
@@ -645,6 +646,9 @@ private:
             }
         });
         cairo_restore(cr_);
+        if (mask != nullptr) {
+            cairo_surface_destroy(mask);
+        }
         if (!middle.isEmpty() && stepAlpha > 0) {
             const double total = 1 - std::pow(1 - std::clamp(stepAlpha, 0.0, 1.0), steps);
             const Color& color = *layer.shadowColor();
