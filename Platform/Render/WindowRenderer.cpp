@@ -83,6 +83,23 @@ void roundedRect(cairo_t* cr, Rect r, double radius) {
     cairo_close_path(cr);
 }
 
+// The middle of a plain shadow of a rectangle `device` (device pixels) with rounded corners of
+// `cornerRadius` grown by `blur` in `steps`: the whole pixels every step covers entirely. Empty
+// when there are none.
+Rect shadowMiddle(Rect device, double cornerRadius, double blur, int steps) {
+    const double grow = blur / steps;  // the smallest step
+    const double radius =
+        std::clamp(cornerRadius + grow, 0.0, std::min(device.width(), device.height()) / 2 + grow);
+    const double left = std::ceil(device.minX() - grow + radius);
+    const double top = std::ceil(device.minY() - grow + radius);
+    const double right = std::floor(device.maxX() + grow - radius);
+    const double bottom = std::floor(device.maxY() + grow - radius);
+    if (right > left && bottom > top && std::isfinite(right - left) && std::isfinite(bottom - top)) {
+        return Rect(left, top, right - left, bottom - top);
+    }
+    return Rect();
+}
+
 // The steps of a plain (rounded-rectangle) shadow, drawn once as the coverage they add up to and
 // kept: a panel's shadow is the same at every showing, and its six antialiased fills cost more
 // than the rest of the panel. Painted through the kept coverage, a pixel gets the shadow's colour
@@ -97,8 +114,9 @@ public:
     }
 
     // The coverage of the steps of the shadow of a rectangle `device` (device pixels) with rounded
-    // corners of `radius`, grown by `blur` in its steps, each of `stepAlpha`: an A8 surface (a new
-    // reference) whose pixel (0, 0) goes at `origin` in the context's space. None when the context
+    // corners of `radius`, grown by `blur` in its steps, each of `stepAlpha`, around the shadow's
+    // middle (see shadowMiddle; nothing in it): an A8 surface (a new reference) whose pixel (0, 0)
+    // goes at `origin` in the context's space. None when the context
     // does not map to whole device pixels or the shadow is too large to keep: the caller draws the
     // steps.
     cairo_surface_t* coverage(cairo_t* cr, Rect device, double radius, double blur, double stepAlpha,
@@ -159,14 +177,18 @@ private:
             cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width), static_cast<int>(height));
         cairo_t* cr = cairo_create(surface);
         const Rect device(pad + key.offsetX, pad + key.offsetY, key.width, key.height);
-        for (int i = steps; i >= 1; --i) {
-            const double grow = key.blur * i / steps;
-            roundedRect(cr, Rect(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
-                                 device.height() + 2 * grow),
-                        key.radius + grow);
-            cairo_set_source_rgba(cr, 0, 0, 0, key.stepAlpha);
-            cairo_fill(cr);
-        }
+        // Only around the middle, which is never painted from the coverage (it is one plain fill):
+        // made at a panel's first showing, the coverage costs no more than drawing the steps there.
+        drawAround(cr, shadowMiddle(device, key.radius, key.blur, steps), [&] {
+            for (int i = steps; i >= 1; --i) {
+                const double grow = key.blur * i / steps;
+                roundedRect(cr, Rect(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
+                                     device.height() + 2 * grow),
+                            key.radius + grow);
+                cairo_set_source_rgba(cr, 0, 0, 0, key.stepAlpha);
+                cairo_fill(cr);
+            }
+        });
         const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(cr);
         if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -600,19 +622,7 @@ private:
         // one per step: a large layer's shadow would otherwise cover it six times over. Its edges
         // are pixel edges, so the steps are drawn band by band around it, each pixel of a band
         // exactly as the whole step draws it, and nothing of them is composited in the middle.
-        Rect middle;
-        if (!alongPath) {
-            const double grow = blur / steps;  // the smallest step
-            const double radius = std::clamp(layer.cornerRadius() * scale_ + grow, 0.0,
-                                             std::min(device.width(), device.height()) / 2 + grow);
-            const double left = std::ceil(device.minX() - grow + radius);
-            const double top = std::ceil(device.minY() - grow + radius);
-            const double right = std::floor(device.maxX() + grow - radius);
-            const double bottom = std::floor(device.maxY() + grow - radius);
-            if (right > left && bottom > top && std::isfinite(right - left) && std::isfinite(bottom - top)) {
-                middle = Rect(left, top, right - left, bottom - top);
-            }
-        }
+        const Rect middle = alongPath ? Rect() : shadowMiddle(device, layer.cornerRadius() * scale_, blur, steps);
         const double stepAlpha = layer.shadowColor()->alphaComponent() * layer.shadowOpacity() / steps;
         // Around the middle, the steps as drawn once and kept, where the context allows.
         Point maskOrigin;
