@@ -116,10 +116,13 @@ public:
     // The coverage of the steps of the shadow of a rectangle `device` (device pixels) with rounded
     // corners of `radius`, grown by `blur` in its steps, each of `stepAlpha`, around the shadow's
     // middle (see shadowMiddle; nothing in it): an A8 surface (a new reference) whose pixel (0, 0)
-    // goes at `origin` in the context's space. None when the context
-    // does not map to whole device pixels or the shadow is too large to keep: the caller draws the
-    // steps.
-    cairo_surface_t* coverage(cairo_t* cr, Rect device, double radius, double blur, double stepAlpha,
+    // goes at `origin` in the context's space. None when the context does not map to whole device
+    // pixels or the shadow is too large to keep: the caller draws the steps.
+    cairo_surface_t* coverage(cairo_t* cr,
+                              Rect device,
+                              double radius,
+                              double blur,
+                              double stepAlpha,
                               Point& origin) {
         cairo_matrix_t matrix;
         cairo_get_matrix(cr, &matrix);
@@ -133,8 +136,8 @@ public:
         const double top = std::floor(device.minY());
         const double pad = std::ceil(blur) + 1;
         origin = Point(left - pad, top - pad);
-        return coverage(Key{device.width(), device.height(), device.minX() - left, device.minY() - top, radius,
-                            blur, stepAlpha},
+        return coverage(Key{device.width(), device.height(), device.minX() - left, device.minY() - top,
+                            radius, blur, stepAlpha},
                         pad);
     }
 
@@ -182,8 +185,9 @@ private:
         drawAround(cr, shadowMiddle(device, key.radius, key.blur, steps), [&] {
             for (int i = steps; i >= 1; --i) {
                 const double grow = key.blur * i / steps;
-                roundedRect(cr, Rect(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
-                                     device.height() + 2 * grow),
+                roundedRect(cr,
+                            Rect(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
+                                 device.height() + 2 * grow),
                             key.radius + grow);
                 cairo_set_source_rgba(cr, 0, 0, 0, key.stepAlpha);
                 cairo_fill(cr);
@@ -203,7 +207,8 @@ private:
         for (const auto& kept : kept_) {
             total += kept.bytes;
         }
-        std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.lastUse > b.lastUse; });
+        std::sort(kept_.begin(), kept_.end(),
+                  [](const Kept& a, const Kept& b) { return a.lastUse > b.lastUse; });
         while (total > kMostKept && !kept_.empty()) {
             total -= kept_.back().bytes;
             cairo_surface_destroy(kept_.back().surface);
@@ -622,7 +627,8 @@ private:
         // one per step: a large layer's shadow would otherwise cover it six times over. Its edges
         // are pixel edges, so the steps are drawn band by band around it, each pixel of a band
         // exactly as the whole step draws it, and nothing of them is composited in the middle.
-        const Rect middle = alongPath ? Rect() : shadowMiddle(device, layer.cornerRadius() * scale_, blur, steps);
+        const Rect middle =
+            alongPath ? Rect() : shadowMiddle(device, layer.cornerRadius() * scale_, blur, steps);
         const double stepAlpha = layer.shadowColor()->alphaComponent() * layer.shadowOpacity() / steps;
         // Around the middle, the steps as drawn once and kept, where the context allows.
         Point maskOrigin;
@@ -634,7 +640,8 @@ private:
         drawAround(cr_, middle, [&] {
             if (mask != nullptr) {
                 const Color& color = *layer.shadowColor();
-                cairo_set_source_rgb(cr_, color.redComponent(), color.greenComponent(), color.blueComponent());
+                cairo_set_source_rgb(cr_, color.redComponent(), color.greenComponent(),
+                                     color.blueComponent());
                 cairo_mask_surface(cr_, mask, maskOrigin.x, maskOrigin.y);
                 return;
             }

@@ -113,6 +113,19 @@ protected:
         presenter->startEventThread();
         eventsOnThread = true;
     }
+    // Another client's window of one colour (0xRRGGBB), mapped over the others where the window
+    // manager leaves it alone (override-redirect), once the server has done so.
+    std::uint32_t mapPlainWindow(int x, int y, int width, int height, std::uint32_t rgb) {
+        const std::uint32_t window = xcb_generate_id(probe);
+        const std::uint32_t values[] = {rgb, 1u};
+        xcb_create_window(probe, XCB_COPY_FROM_PARENT, window, root, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(probe, window);
+        xcb_aux_sync();
+        return window;
+    }
     // Waits for the server to have handled everything the probe sent.
     void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr)); }
 

@@ -119,7 +119,9 @@ std::string nameOf(Compositor compositor) {
     return "fromItsSecondShowing";
 }
 
-void PrintTo(Compositor compositor, std::ostream* out) { *out << nameOf(compositor); }
+void PrintTo(Compositor compositor, std::ostream* out) {
+    *out << nameOf(compositor);
+}
 
 class X11PanelFirstPictureTest : public X11PresenterTest, public ::testing::WithParamInterface<Compositor> {};
 
@@ -131,13 +133,7 @@ TEST_P(X11PanelFirstPictureTest, APanelMappedWhileItsPictureIsDrawnHoldsWhatWasU
         x.startCompositor();
     }
     // Another client's green window where the panel will be (800 pixels high: y = 800 - (500 + 80)).
-    const std::uint32_t green = xcb_generate_id(probe);
-    const std::uint32_t values[] = {0x00FF00u, 1u};
-    xcb_create_window(probe, XCB_COPY_FROM_PARENT, green, root, 100, 220, 120, 80, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(probe, green);
-    xcb_aux_sync();
+    const std::uint32_t green = mapPlainWindow(100, 220, 120, 80, 0x00FF00u);
     // The window's own pixels (0xAARRGGBB with an alpha channel): what a compositor shows of it, and
     // without one what the screen shows there.
     auto own = [&](std::uint32_t id, std::uint8_t& depth) {
@@ -156,7 +152,8 @@ TEST_P(X11PanelFirstPictureTest, APanelMappedWhileItsPictureIsDrawnHoldsWhatWasU
     auto showsWhatWasUnder = [&](std::uint32_t id) {
         std::uint8_t depth = 0;
         const auto shown = own(id, depth);
-        return shown.size() == 120u * 80u && std::all_of(shown.begin(), shown.end(), [&](std::uint32_t pixel) {
+        return shown.size() == 120u * 80u &&
+               std::all_of(shown.begin(), shown.end(), [&](std::uint32_t pixel) {
                    return depth == 32 ? (pixel >> 24) == 0 : (pixel & 0xFFFFFF) == 0x00FF00u;
                });
     };
@@ -216,7 +213,8 @@ TEST_P(X11PanelFirstPictureTest, APanelMappedWhileItsPictureIsDrawnHoldsWhatWasU
 
 INSTANTIATE_TEST_SUITE_P(Compositor,
                          X11PanelFirstPictureTest,
-                         ::testing::Values(Compositor::none, Compositor::fromTheStart,
+                         ::testing::Values(Compositor::none,
+                                           Compositor::fromTheStart,
                                            Compositor::fromItsSecondShowing),
                          [](const ::testing::TestParamInfo<Compositor>& info) { return nameOf(info.param); });
 
@@ -357,13 +355,7 @@ TEST_F(X11WindowPresenterTest, AWindowIsDrawnOnceForItsMapAndAgainWhenAnotherWin
     EXPECT_EQ(presenter->renderCount(number), 1);
 
     // Another window over it and gone again: the server lost those pixels, which are drawn again.
-    const std::uint32_t cover = xcb_generate_id(probe);
-    const std::uint32_t values[] = {0x000000u, 1u};
-    xcb_create_window(probe, XCB_COPY_FROM_PARENT, cover, root, 0, 700, 100, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(probe, cover);
-    xcb_aux_sync();
+    const std::uint32_t cover = mapPlainWindow(0, 700, 100, 100, 0x000000u);
     xcb_destroy_window(probe, cover);
     xcb_aux_sync();
     EXPECT_TRUE(pumpUntil([&] {
@@ -1465,14 +1457,8 @@ TEST_F(X11WindowPresenterTest, AManagedWindowBaredWhileTheProgramIsBusyShowsItsP
     };
 
     // A white window over all of it and gone again, the program not running meanwhile.
-    const std::uint32_t cover = xcb_generate_id(probe);
-    const std::uint32_t values[] = {0xFFFFFFu, 1u};
-    xcb_create_window(probe, XCB_COPY_FROM_PARENT, cover, root, static_cast<std::int16_t>(frame.minX()),
-                      static_cast<std::int16_t>(frame.minY()), static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(probe, cover);
-    xcb_aux_sync();
+    const std::uint32_t cover = mapPlainWindow(static_cast<int>(frame.minX()), static_cast<int>(frame.minY()),
+                                               width, height, 0xFFFFFFu);
     const auto covered = onScreen();
     ASSERT_EQ(covered.size(), static_cast<std::size_t>(width * height));
     ASSERT_EQ(covered[static_cast<std::size_t>(height / 2 * width + width / 2)], 0xFFFFFFu)
