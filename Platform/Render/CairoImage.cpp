@@ -305,18 +305,25 @@ private:
     std::uint64_t uses_ = 0;
 };
 
+bool isWhole(double value) {
+    return std::isfinite(value) && value == std::round(value);
+}
+
 // Whether `device` lies on whole device pixels under what `cr` maps to the target (a translation
 // by whole pixels): there a kept scaling copies to the very pixels a fresh one would paint.
 bool onWholePixels(cairo_t* cr, Rect device) {
-    cairo_matrix_t matrix;
-    cairo_get_matrix(cr, &matrix);
-    const auto whole = [](double value) { return std::isfinite(value) && value == std::round(value); };
-    return matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 && whole(matrix.x0) &&
-           whole(matrix.y0) && whole(device.minX()) && whole(device.minY()) && whole(device.width()) &&
-           whole(device.height());
+    return mapsToWholePixels(cr) && isWhole(device.minX()) && isWhole(device.minY()) &&
+           isWhole(device.width()) && isWhole(device.height());
 }
 
 }  // namespace
+
+bool mapsToWholePixels(cairo_t* cr) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    return matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 && isWhole(matrix.x0) &&
+           isWhole(matrix.y0);
+}
 
 bool paintBitmap(cairo_t* cr, const Bitmap& image, Rect device, cairo_filter_t filter) {
     if (image.pixelsWide() <= 0 || image.pixelsHigh() <= 0 || device.isEmpty()) {

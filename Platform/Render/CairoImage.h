@@ -42,6 +42,11 @@ Bitmap bitmapFromSurface(cairo_surface_t* surface);
 // when cairo failed along the way. Destroys both.
 std::optional<Bitmap> finishDrawing(cairo_surface_t* surface, cairo_t* cr, std::string* error = nullptr);
 
+// Whether `cr` maps its space to the target's pixels by a translation of whole pixels: there a
+// picture made ahead of the drawing and painted at a whole pixel lands on the very pixels a fresh
+// drawing would touch.
+bool mapsToWholePixels(cairo_t* cr);
+
 // Paints a picture scaled into a device rectangle. A flat picture too large for a surface is
 // painted as its colour, which is all it shows; other pictures that cannot be made into a
 // surface are left out and false is returned.

@@ -124,12 +124,8 @@ public:
                               double blur,
                               double stepAlpha,
                               Point& origin) {
-        cairo_matrix_t matrix;
-        cairo_get_matrix(cr, &matrix);
-        const auto whole = [](double value) { return std::isfinite(value) && value == std::round(value); };
-        if (!(matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 && whole(matrix.x0) &&
-              whole(matrix.y0)) ||
-            !std::isfinite(device.minX()) || !std::isfinite(device.minY()) || !std::isfinite(blur)) {
+        if (!mapsToWholePixels(cr) || !std::isfinite(device.minX()) || !std::isfinite(device.minY()) ||
+            !std::isfinite(blur)) {
             return nullptr;
         }
         const double left = std::floor(device.minX());
