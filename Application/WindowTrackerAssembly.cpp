@@ -69,6 +69,7 @@
 #include "Application/Util/WindowTrackerStarter.h"
 #include "Frameworks/Analytics/AnalyticsEventTracker.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Platform/UI/Windows/WindowPresenter.h"
 #include "Support/DI/Container.h"
 #include "Support/DI/Resolver.h"
 #include "Support/Rx/ConcurrentDispatchQueueScheduler.h"
@@ -414,13 +415,15 @@ void WindowTrackerAssembly::dropImagesOfRemovedWindows(di::Resolver& resolver, r
 }
 
 void WindowTrackerAssembly::loaded(di::Resolver& resolver) {
-    // A switcher window laid out ahead of the first press; the action and its controller are let go.
+    // A switcher window laid out ahead of the first press, and drawn once unseen where windows are
+    // drawn into pictures; the action and its controller are let go.
     {
         auto action = resolver.resolve<ShowMixedListSwitcherAction>();
         auto controller =
             action->immersivePreloadedAssembler().resolver().resolve<MixedListWindowController>();
         if (auto window = controller->window()) {
             window->updateConstraintsIfNeeded();
+            platform::ui::prepareDrawing(window);
         }
     }
     dropImagesOfRemovedWindows(resolver, disposeBag_);

@@ -1271,22 +1271,54 @@ bool X11WindowPresenter::compositorRuns() {
 }
 
 void X11WindowPresenter::preparePicture() {
-    if (preparedPicture_ != nullptr || monitors_.empty()) {
+    pictureAsked_ = true;
+    if (preparedPicture_ == nullptr && !monitors_.empty()) {
+        const Monitor* holder = &monitors_.front();
+        if (auto* pointer =
+                xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr)) {
+            holder = &monitorAt(pointer->root_x, pointer->root_y);
+            std::free(pointer);
+        }
+        if (auto picture = X11Picture::make(holder->width, holder->height, connection_, sharesPictures_)) {
+            // Fresh large memory is mapped lazily: writing it now takes the page faults here, not at
+            // the first drawing.
+            picture->touch(root_);
+            preparedPicture_ = std::move(picture);
+            preparedFor_ = Rect(holder->x, holder->y, holder->width, holder->height);
+        }
+    }
+    drawAhead();
+}
+
+void X11WindowPresenter::prepareDrawing(const std::shared_ptr<ui::Window>& window) {
+    drawAhead_ = window;
+    if (pictureAsked_) {
+        drawAhead();
+    }
+}
+
+void X11WindowPresenter::drawAhead() {
+    auto window = std::exchange(drawAhead_, nullptr);
+    // A window shown already has its own picture; one of another size would not be drawn as shown.
+    if (!window || window->isVisible() || preparedPicture_ == nullptr || !preparedFor_) {
         return;
     }
-    const Monitor* holder = &monitors_.front();
-    if (auto* pointer = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr)) {
-        holder = &monitorAt(pointer->root_x, pointer->root_y);
-        std::free(pointer);
-    }
-    auto picture = X11Picture::make(holder->width, holder->height, connection_, sharesPictures_);
-    if (picture == nullptr) {
+    const double scale =
+        render::isDrawableScale(window->backingScaleFactor()) ? window->backingScaleFactor() : 1.0;
+    if (clampPixels(preparedFor_->width() * scale) != preparedPicture_->width() ||
+        clampPixels(preparedFor_->height() * scale) != preparedPicture_->height()) {
         return;
     }
-    // Fresh large memory is mapped lazily: writing it now takes the page faults here, not at the
-    // first drawing.
-    picture->touch(root_);
-    preparedPicture_ = std::move(picture);
+    // Where it will show: it covers the monitor under the pointer, as the picture does. What the
+    // drawing keeps (laid-out text, glyphs, shadows) serves the first showing; its pixels are drawn
+    // over then.
+    window->setFrame(screenRectOfRoot(*preparedFor_), false);
+    cairo_surface_t* picture = preparedPicture_->surface();
+    cairo_t* cr = cairo_create(picture);
+    render::WindowRenderer(render::RenderOptions{scale})
+        .drawReplacing(cr, *window, Point(0, 0), scale, opaqueBackgroundOf(*window));
+    cairo_destroy(cr);
+    cairo_surface_flush(picture);
 }
 
 const X11WindowPresenter::Monitor& X11WindowPresenter::monitorAt(int rootX, int rootY) const {

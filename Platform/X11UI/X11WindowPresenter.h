@@ -145,6 +145,9 @@ public:
     void windowsDidChange() override;
     // Shows the menu as a popup menu (StatusMenuWindow) with the selected item over the button.
     void popUpMenuOpened(const std::shared_ptr<ui::PopUpButton>& popUp) override;
+    // Draws the window once into the picture made ahead (preparePicture), at the size of the monitor
+    // it was made for, and shows nothing: when the picture is made, or at once if it is already.
+    void prepareDrawing(const std::shared_ptr<ui::Window>& window) override;
 
     // Brings the X windows in line with the kit's windows and puts changed pictures on screen.
     void present();
@@ -157,6 +160,7 @@ public:
     // Makes, ahead of its first showing, the picture of a window as large as the monitor under the
     // pointer (the switcher's), with its pages touched: the first window of that size drawn takes
     // it instead of making and clearing megabytes then. Called once the program is idle after start.
+    // A window given to prepareDrawing before is drawn into it then.
     void preparePicture();
 
     // The X window showing a kit window (by its window number), while there is one.
@@ -374,6 +378,14 @@ private:
     std::map<int, Surface> surfaces_;  // by kit window number
     // A picture made ahead (preparePicture) until a window of its size takes it.
     std::unique_ptr<X11Picture> preparedPicture_;
+    // The monitor it was made for, in root pixels, once it was made.
+    std::optional<Rect> preparedFor_;
+    // Whether it was asked for (made then, if it could be).
+    bool pictureAsked_ = false;
+    // A window to draw into it once it is made (prepareDrawing): held until then, as whoever made it
+    // may let it go meanwhile (what is kept of a drawing outlives the window drawn).
+    std::shared_ptr<ui::Window> drawAhead_;
+    void drawAhead();
     EventFilter filter_;
     std::function<void()> reconnected_;
     bool watchingActiveWindow_ = false;

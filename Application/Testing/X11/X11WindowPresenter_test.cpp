@@ -309,6 +309,69 @@ TEST_F(X11WindowPresenterTest, AWindowIsDrawnAgainOnlyAfterTheKitChangedSomethin
     EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 100, 100, 20, 85) == 0xFFFFFFu; }));
 }
 
+// The switcher's window is drawn once ahead of its first showing, unseen, so that what only a first
+// drawing makes (laid-out text, glyphs, kept shadows) is there when the key comes.
+TEST_F(X11WindowPresenterTest, AWindowDrawnAheadIsDrawnOnceUnseenAtTheMonitorsSizeAndShowsItselfWhenShown) {
+    struct Watched {
+        std::shared_ptr<ui::Window> window;
+        std::shared_ptr<ui::View> square;
+        int draws = 0;
+    };
+    const auto watched = [&] {
+        auto result = std::make_shared<Watched>();
+        auto panel = makeWindow<KeyablePanel>(Rect(0, 0, 100, 100), ui::style::borderless);
+        panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+        auto view = std::make_shared<WatchedView>(Rect(50, 50, 10, 10));
+        view->onDraw = [raw = result.get()] { ++raw->draws; };
+        panel->contentView()->addSubview(view);
+        result->window = panel;
+        result->square = square;
+        return result;
+    };
+    const Rect monitor(0, 0, 1280, 800);
+
+    // Given before the picture is made: drawn when it is, and held until then.
+    auto first = watched();
+    std::weak_ptr<ui::Window> held = first->window;
+    presenter->prepareDrawing(first->window);
+    first->window.reset();
+    dispatch::runUntilIdle();
+    EXPECT_EQ(first->draws, 0);
+    EXPECT_FALSE(held.expired()) << "let go before it was drawn";
+    presenter->preparePicture();
+    EXPECT_EQ(first->draws, 1);
+    if (auto window = held.lock()) {
+        EXPECT_EQ(window->frame(), monitor);
+        EXPECT_FALSE(presenter->nativeWindow(window->windowNumber())) << "an X window was made for it";
+    }
+
+    // Given after: drawn at once, at the monitor's size, and nothing of it on the server.
+    auto second = watched();
+    presenter->prepareDrawing(second->window);
+    EXPECT_EQ(second->draws, 1);
+    EXPECT_EQ(second->window->frame(), monitor);
+    dispatch::runUntilIdle();
+    EXPECT_FALSE(presenter->nativeWindow(second->window->windowNumber()));
+
+    // Shown, it shows what it is then, not what was drawn ahead: the square turned blue since.
+    second->square->layer()->setBackgroundColor(Color::rgb(0, 0, 1));
+    second->window->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        return presenter->nativeWindow(second->window->windowNumber()) && viewable(id = native(*second->window));
+    }));
+    EXPECT_EQ(rootGeometry(id), Rect(0, 0, 1280, 800));
+    // The square is 10 points in from the bottom left: 800 - (10 + 20) from the top.
+    EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 1280, 800, 20, 780) == 0x0000FFu; }))
+        << std::hex << pixelAt(id, 1280, 800, 20, 780).value_or(0xDEAD);
+    EXPECT_GE(second->draws, 2);
+
+    // A window shown already is not drawn ahead.
+    const int draws = second->draws;
+    presenter->prepareDrawing(second->window);
+    EXPECT_EQ(second->draws, draws);
+}
+
 TEST_F(X11WindowPresenterTest, AShownWindowThatNothingChangesLeavesNothingToWakeFor) {
     auto panel = makeWindow(Rect(0, 0, 100, 100), ui::style::borderless);
     panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));

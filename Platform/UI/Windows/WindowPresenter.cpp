@@ -30,4 +30,10 @@ void windowsDidChange() {
     }
 }
 
+void prepareDrawing(const std::shared_ptr<Window>& window) {
+    if (auto presenter = windowPresenter()) {
+        presenter->prepareDrawing(window);
+    }
+}
+
 }  // namespace platform::ui

@@ -11,6 +11,7 @@
 namespace platform::ui {
 
 class PopUpButton;
+class Window;
 
 class WindowPresenter {
 public:
@@ -22,6 +23,10 @@ public:
     // menus of its own shows it as a window, and the item chosen there is the user's pick
     // (PopUpButton::userSelectItem). Without a presenter the menu is only open in the model.
     virtual void popUpMenuOpened(const std::shared_ptr<PopUpButton>& popUp) { (void)popUp; }
+    // A window that is not shown yet but will be, at once, on a key (the switcher): a display that
+    // draws windows into pictures may draw it once ahead, unseen, so that its first showing does not
+    // wait on what only a first drawing makes (glyphs, kept shadows, code run for the first time).
+    virtual void prepareDrawing(const std::shared_ptr<Window>& window) { (void)window; }
 };
 
 // The presenter of the process, or null; installing null removes it.
@@ -29,5 +34,6 @@ void setWindowPresenter(std::shared_ptr<WindowPresenter> presenter);
 std::shared_ptr<WindowPresenter> windowPresenter();
 // Tells the presenter, if there is one.
 void windowsDidChange();
+void prepareDrawing(const std::shared_ptr<Window>& window);
 
 }  // namespace platform::ui
