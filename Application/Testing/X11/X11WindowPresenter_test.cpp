@@ -194,6 +194,20 @@ TEST_P(X11PanelFirstPictureTest, APanelMappedWhileItsPictureIsDrawnHoldsWhatWasU
     ASSERT_TRUE(pumpUntil([&] { return !viewable(id); }));
     if (GetParam() == Compositor::fromItsSecondShowing) {
         x.startCompositor();
+        // From its redirecting the windows until it composes the screen, the server shows the
+        // root's own background there, which a window mapped meanwhile takes for what is under it:
+        // shown again once the screen shows the green window again, as a person would see it.
+        ASSERT_TRUE(pumpUntil([&] {
+            const platform::Bitmap shown = x.capture(velmar::testing::RootRect{100, 220, 120, 80});
+            for (int row = 0; row < shown.pixelsHigh(); ++row) {
+                for (int column = 0; column < shown.pixelsWide(); ++column) {
+                    if ((shown.pixel(column, row) & 0xFFFFFFu) != 0x00FF00u) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        })) << "the compositor never showed the screen";
     }
     const std::size_t drawnBefore = whileDrawn.size();
     panel->setAlphaValue(1);

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/composite.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -998,6 +999,42 @@ void XvfbDesktop::startCompositor() {
     if (!up) {
         throw std::runtime_error("xcompmgr did not come up as the compositing manager: " + diagnosis());
     }
+    // It owns the selection before it redirects the windows: until then a window mapped is not
+    // composited at all.
+    std::free(xcb_composite_query_version_reply(
+        connection_, xcb_composite_query_version(connection_, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION),
+        nullptr));
+    const bool redirecting = waitUntil(
+        [&] {
+            auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+            if (tree == nullptr) {
+                return false;
+            }
+            const auto* children = xcb_query_tree_children(tree);
+            const int count = xcb_query_tree_children_length(tree);
+            bool all = true;
+            for (int index = 0; index < count && all; ++index) {
+                all = !viewable(children[index]) || redirected(children[index]);
+            }
+            std::free(tree);
+            return all;
+        },
+        startTimeout);
+    if (!redirecting) {
+        throw std::runtime_error("xcompmgr did not redirect the windows on the screen: " + diagnosis());
+    }
+}
+
+bool XvfbDesktop::redirected(std::uint32_t window) {
+    // Only a redirected window that is viewable has a pixmap of its own to name.
+    const std::uint32_t pixmap = xcb_generate_id(connection_);
+    if (xcb_generic_error_t* error =
+            xcb_request_check(connection_, xcb_composite_name_window_pixmap_checked(connection_, window, pixmap))) {
+        std::free(error);
+        return false;
+    }
+    xcb_free_pixmap(connection_, pixmap);
+    return true;
 }
 
 std::optional<RootRect> XvfbDesktop::trayPlace() {

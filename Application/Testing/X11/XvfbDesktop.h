@@ -134,9 +134,15 @@ public:
     // Throws std::runtime_error when trayer is missing or does not come up.
     void startTray(const std::string& edge = "bottom");
     // A compositing manager as a desktop may run one: `xcompmgr`, which redirects every window and
-    // composes the screen from their off-screen copies. Returns once it owns _NET_WM_CM_S0.
+    // composes the screen from their off-screen copies. Returns once it owns _NET_WM_CM_S0 and has
+    // redirected every viewable window. The screen shows them again a moment later, when it has
+    // composed it: from their redirection until then the server shows the root's background
+    // there, and a test that needs what the screen shows waits for the pixels it expects.
     // Throws std::runtime_error when xcompmgr is missing or does not come up.
     void startCompositor();
+    // Whether a compositing manager keeps the viewable window's contents off the screen, in a
+    // pixmap of its own.
+    bool redirected(std::uint32_t window);
     // The trayer panel's place on the root window, while it is mapped.
     std::optional<RootRect> trayPlace();
 
