@@ -54,6 +54,20 @@ TEST_F(ScreenChoiceTest, TheScreenUnderThePointerWinsWhicheverIsMain) {
     }
 }
 
+TEST_F(ScreenChoiceTest, AnOnlyScreenIsChosenWhereverThePointerIs) {
+    desktop.removeAllDisplays();
+    DisplaySpec only;
+    only.identifier = "only";
+    only.frame = Rect(0, 0, 1280, 800);
+    desktop.addDisplay(only);
+    for (Point mouse : {Point{640, 400}, Point{1280, 800}, Point{-50, -50}}) {
+        SCOPED_TRACE(platform::describe(mouse));
+        EXPECT_EQ(chosenAt(mouse), std::optional<std::string>("only"));
+    }
+    desktop.setMainScreenAbsent(true);
+    EXPECT_EQ(chosenAt({-50, -50}), std::optional<std::string>("only"));
+}
+
 TEST_F(ScreenChoiceTest, WithoutAMainScreenTheFirstScreenServesAndWithoutAnyScreenThereIsNone) {
     twoScreens();
     desktop.setMainScreenAbsent(true);
