@@ -121,6 +121,12 @@ public:
                 shared_.reset();
             }
         }
+        // The frames a showing keeps, made and touched now: a watch that made its 4 MB frames as it
+        // polled would fault in fresh pages on the CPU the program watched may want, at the first
+        // showing above all.
+        for (int spare = 0; spare < kSpareFrames; ++spare) {
+            spare_.emplace_back(static_cast<std::size_t>(width_) * height_, 0u);
+        }
     }
     ~ScreenWatch() {
         shared_.reset();
@@ -131,10 +137,14 @@ public:
 
     bool polledThroughSharedMemory() const { return shared_ != nullptr; }
 
-    // The root window's pixels now.
+    // The root window's pixels now, in a frame's pixels given back before when there is one.
     Frame grab() {
         Frame frame;
         const std::size_t count = static_cast<std::size_t>(width_) * height_;
+        if (!spare_.empty()) {
+            frame.pixels = std::move(spare_.back());
+            spare_.pop_back();
+        }
         frame.pixels.resize(count);
         if (shared_) {
             auto* reply = xcb_shm_get_image_reply(
@@ -191,10 +201,22 @@ public:
                 last = frame.fingerprint;
                 lastChange = now;
                 seen.push_back(Seen{std::chrono::duration<double>(now - start).count(), std::move(frame)});
-            } else if (!seen.empty() && now - lastChange >= settle) {
+                continue;
+            }
+            giveBack(std::move(frame));
+            if (!seen.empty() && now - lastChange >= settle) {
                 break;
             }
         }
+        struct GiveBack {
+            ScreenWatch& watch;
+            std::vector<Seen>& seen;
+            ~GiveBack() {
+                for (Seen& frame : seen) {
+                    watch.giveBack(std::move(frame.frame));
+                }
+            }
+        } giveBackSeen{*this, seen};
         if (seen.empty()) {
             return std::nullopt;
         }
@@ -246,11 +268,21 @@ public:
     bool waitFor(const Frame& frame, std::chrono::milliseconds timeout) {
         const auto deadline = Clock::now() + timeout;
         while (Clock::now() < deadline) {
-            if (grab().fingerprint == frame.fingerprint) {
+            Frame now = grab();
+            const bool same = now.fingerprint == frame.fingerprint;
+            giveBack(std::move(now));
+            if (same) {
                 return true;
             }
         }
         return false;
+    }
+
+    // Keeps a frame's pixels for a later grab.
+    void giveBack(Frame&& frame) {
+        if (frame.pixels.size() == static_cast<std::size_t>(width_) * height_) {
+            spare_.push_back(std::move(frame.pixels));
+        }
     }
 
     int width() const { return width_; }
@@ -285,6 +317,9 @@ private:
     int height_ = 0;
     std::unique_ptr<SharedPixels> shared_;
     int showingsWritten_ = 0;
+    // A showing keeps a few frames; the polling one and the one before the press come on top.
+    static constexpr int kSpareFrames = 12;
+    std::vector<std::vector<std::uint32_t>> spare_;
 };
 
 // The floor: a client that holds a key and, while it is down, shows a window as large as the screen

@@ -166,11 +166,12 @@ public:
     std::optional<Showing> press() {
         drain();
         key(kSuperL, true);
-        const Frame before = watch_->grab();
+        Frame before = watch_->grab();
         const auto start = Clock::now();
         key(kTab, true, false);
         xcb_flush(probe_);
         const auto showing = watch_->watch(before, start, kSettle, kShowingTimeout);
+        watch_->giveBack(std::move(before));
         const bool mapped = waitForEvent([&](const xcb_generic_event_t* event) {
             if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY) {
                 return false;
@@ -190,13 +191,14 @@ public:
     std::optional<Showing> showFloor(FloorPut put) {
         const std::uint32_t keysym = put == FloorPut::plain ? kF9 : kF10;
         drain();
-        const Frame before = watch_->grab();
+        Frame before = watch_->grab();
         const auto start = Clock::now();
         key(keysym, true, false);
         xcb_flush(probe_);
         const auto showing = watch_->watch(before, start, kSettle, kShowingTimeout);
         key(keysym, false);
         watch_->waitFor(before, 2s);
+        watch_->giveBack(std::move(before));
         drain();
         return showing;
     }
