@@ -1,5 +1,7 @@
 #include "Application/WindowTrackerAssembly.h"
 
+#include <algorithm>
+
 #include "Application/DesktopBackground/DesktopWindowForScreenController.h"
 #include "Application/DesktopBackground/GetsDesktopBackgroundForScreenImpl.h"
 #include "Application/Diagnostics/ExtraneousWindow/DIDisplaysExtraneousWindowReporter.h"
@@ -55,6 +57,7 @@
 #include "Application/Switcher/MixedList/View/Image/CGImageLoader.h"
 #include "Application/Switcher/MixedList/View/Image/FixedSizeLocalImageStore.h"
 #include "Application/Switcher/MixedList/View/Image/FixedSizeNSImageStore.h"
+#include "Application/Switcher/MixedList/View/Immersive/ImmersiveViewController.h"
 #include "Application/Switcher/MixedList/View/MixedListWindowController.h"
 #include "Application/Theme/GetsSizeMode.h"
 #include "Application/Tutorial/CampaignInstallSourceTutorialDecider.h"
@@ -415,15 +418,13 @@ void WindowTrackerAssembly::dropImagesOfRemovedWindows(di::Resolver& resolver, r
 }
 
 void WindowTrackerAssembly::loaded(di::Resolver& resolver) {
-    // A switcher window laid out ahead of the first press, and drawn once unseen where windows are
-    // drawn into pictures; the action and its controller are let go.
+    // A switcher window laid out ahead of the first press; the action and its controller are let go.
     {
         auto action = resolver.resolve<ShowMixedListSwitcherAction>();
         auto controller =
             action->immersivePreloadedAssembler().resolver().resolve<MixedListWindowController>();
         if (auto window = controller->window()) {
             window->updateConstraintsIfNeeded();
-            platform::ui::prepareDrawing(window);
         }
     }
     dropImagesOfRemovedWindows(resolver, disposeBag_);
@@ -432,6 +433,38 @@ void WindowTrackerAssembly::loaded(di::Resolver& resolver) {
         resolver.resolve<DisplaysExtraneousWindowReporter>();
 
     resolver.resolve<DesktopWindowForScreenController>()->update();
+}
+
+void WindowTrackerAssembly::prepareSwitchers(di::Resolver& resolver) {
+    const std::shared_ptr<ShowWindowSwitcherAction> actions[] = {
+        resolver.resolve<CycleHotkeyActionFactory>()->showWindowSwitcherAction,
+        resolver.resolve<ShowSwitcherHotkeyActionFactory>()->showWindowSwitcherAction};
+    for (const auto& shared : actions) {
+        auto action = std::dynamic_pointer_cast<ShowMixedListSwitcherAction>(shared);
+        if (!action || std::any_of(preparedActions_.begin(), preparedActions_.end(),
+                                   [&](const auto& prepared) { return prepared.lock() == action; })) {
+            continue;
+        }
+        preparedActions_.push_back(action);
+        auto& preloaded = action->immersivePreloadedAssembler().resolver();
+        auto window = preloaded.resolve<MixedListWindowController>()->window();
+        if (!window) {
+            continue;
+        }
+        window->updateConstraintsIfNeeded();
+        // Drawn where windows are drawn into pictures: the text laid out, the glyphs and the
+        // shadows are then kept for the first showing.
+        platform::ui::prepareDrawing(window);
+        const double scale = window->backingScaleFactor();
+        auto preparer = std::make_unique<RunningApplicationIconPreparer>(
+            preloaded.resolve<ImmersiveViewController>()
+                ->immersiveCollectionViewDataSourceFactory()
+                .nsImageStore,
+            std::vector<double>{ImmersiveCollectionViewDataSource::windowAvatarPoints * scale,
+                                ImmersiveCollectionViewDataSource::otherAvatarPoints * scale});
+        preparer->start();
+        iconPreparers_.push_back(std::move(preparer));
+    }
 }
 
 }  // namespace velmar

@@ -49,6 +49,7 @@ void DIWindowTrackerStarter::start() {
     resolver.resolve<hotkey::EventTapInstaller>()->install();
 
     HotkeyConfigurator configurator = *resolver.resolve<HotkeyConfigurator>();
+    windowSwitcherAssembly_->prepareSwitchers(resolver);
     auto log = resolver.resolve<logging::Logger>();
     // The previous configuration's subscription ends with its bag.
     startDisposeBag_.reset();

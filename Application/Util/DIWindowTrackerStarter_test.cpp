@@ -12,6 +12,12 @@
 
 #include "Application/Model/WindowDataStoreController.h"
 #include "Application/PostOnboarding/DIPostOnboardingOpener.h"
+#include "Application/Switcher/Hotkey/Cycle/CycleHotkeyActionFactory.h"
+#include "Application/Switcher/Hotkey/ShowSwitcher/ShowSwitcherHotkeyActionFactory.h"
+#include "Application/Switcher/MixedList/DI/ShowMixedListSwitcherAction.h"
+#include "Application/Switcher/MixedList/View/Image/FixedSizeNSImageStore.h"
+#include "Application/Switcher/MixedList/View/Immersive/ImmersiveViewController.h"
+#include "Application/Switcher/MixedList/View/MixedListWindowController.h"
 #include "Application/Testing/ShellTest.h"
 #include "Application/Tutorial/DITutorialStarter.h"
 #include "Application/Tutorial/DecidesTutorial.h"
@@ -19,7 +25,9 @@
 #include "Application/Util/WindowTrackerStarterPostAction.h"
 #include "Frameworks/Hotkey/Registry/HotkeyActionRegistry.h"
 #include "Frameworks/Hotkey/Store/RegisterHotkeysFromStore.h"
+#include "Platform/Events/Event.h"
 #include "Platform/Workspace/NotificationCenter.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 #include "Support/DI/Container.h"
 #include "Support/Rx/Error.h"
@@ -75,6 +83,63 @@ TEST_F(DIWindowTrackerStarterTest, ALossAndReturnOfThePermissionLeavesOneOfEvery
 
     EXPECT_EQ(starter->assembler().container(), tracker) << "a restart builds no second container";
     EXPECT_EQ(counts(), afterFirstStart);
+}
+
+TEST_F(DIWindowTrackerStarterTest,
+       TheHotkeysSwitcherIsMadeAsTrackingStartsWithTheRunningApplicationsIconsRendered) {
+    platform::headless::ApplicationSpec mail;
+    mail.name = "Mail";
+    mail.icon = platform::Bitmap(48, 48, 0xFF3366CCu);
+    const Pid mailPid = desktop.launch(mail);
+    composeLaterLaunch();
+    launch();
+    auto tracker = starter->assembler().container();
+    auto action = std::dynamic_pointer_cast<ShowMixedListSwitcherAction>(
+        tracker->resolve<CycleHotkeyActionFactory>()->showWindowSwitcherAction);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(tracker->resolve<ShowSwitcherHotkeyActionFactory>()->showWindowSwitcherAction, action)
+        << "the panel and the cycle share one switcher";
+    EXPECT_EQ(action->immersiveSwitcherAssembler(), nullptr) << "nothing was pressed";
+
+    auto& preloaded = action->immersivePreloadedAssembler().resolver();
+    auto window = preloaded.resolve<MixedListWindowController>()->window();
+    ASSERT_NE(window, nullptr);
+    auto icons =
+        std::dynamic_pointer_cast<FixedSizeNSImageStore>(preloaded.resolve<ImmersiveViewController>()
+                                                             ->immersiveCollectionViewDataSourceFactory()
+                                                             .nsImageStore);
+    ASSERT_NE(icons, nullptr);
+    const double scale = window->backingScaleFactor();
+    // Whether the store answers at once, with what it keeps, without running the render's queue.
+    auto kept = [&](const platform::Bitmap& icon, double points) {
+        bool delivered = false;
+        icons->image(icon, points * scale, points * scale)
+            .subscribe([&](const std::optional<platform::Bitmap>& image) { delivered = image.has_value(); });
+        const bool atOnce = delivered;
+        settle();
+        return atOnce;
+    };
+    const auto running = platform::workspace::runningApplication(mailPid);
+    ASSERT_TRUE(running && running->icon());
+    EXPECT_TRUE(kept(*running->icon(), ImmersiveCollectionViewDataSource::windowAvatarPoints))
+        << "a window row's icon is rendered before the first press";
+    EXPECT_TRUE(kept(*running->icon(), ImmersiveCollectionViewDataSource::otherAvatarPoints));
+
+    platform::headless::ApplicationSpec notes;
+    notes.name = "Notes";
+    notes.icon = platform::Bitmap(48, 48, 0xFFCC6633u);
+    const Pid notesPid = desktop.launch(notes);
+    settle();
+    EXPECT_TRUE(kept(*platform::workspace::runningApplication(notesPid)->icon(),
+                     ImmersiveCollectionViewDataSource::windowAvatarPoints))
+        << "and an application's launched later";
+
+    desktop.pressModifiers(platform::events::maskCommand);
+    desktop.tapKey(48);
+    settle();
+    EXPECT_NE(action->immersiveSwitcherAssembler(), nullptr) << "Command-Tab opened the prepared switcher";
+    desktop.releaseModifiers(platform::events::maskCommand);
+    settleFully();
 }
 
 TEST_F(DIWindowTrackerStarterTest, AFailedHotkeyConfigurationIsLogged) {

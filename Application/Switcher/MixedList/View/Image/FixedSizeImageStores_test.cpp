@@ -7,6 +7,7 @@
 
 #include "Application/Switcher/MixedList/View/Image/FixedSizeLocalImageStore.h"
 #include "Application/Switcher/MixedList/View/Image/FixedSizeNSImageStore.h"
+#include "Application/Switcher/MixedList/View/Image/RunningApplicationIconPreparer.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
@@ -172,6 +173,53 @@ TEST_F(ImageStoreApplicationsTest, TheIconsOfAnApplicationThatQuitAreDropped) {
     desktop.quit(notes);
     settle();
     EXPECT_EQ(icons.cachedCount(), 0u);
+}
+
+TEST_F(ImageStoreApplicationsTest,
+       RunningApplicationsIconsAreRenderedAheadAtTheRowsSizesAndFollowedAsTheyChange) {
+    auto icons = std::make_shared<FixedSizeNSImageStore>(loader, scheduler);
+    // Whether the store answers at once, with what it keeps, without running the render's scheduler.
+    auto kept = [&](const platform::Bitmap& icon, double pixels) {
+        bool delivered = false;
+        icons->image(icon, pixels, pixels).subscribe([&](const Result& image) {
+            delivered = image.has_value() && image->pixelsWide() == static_cast<int>(pixels);
+        });
+        const bool atOnce = delivered;
+        settle();
+        return atOnce;
+    };
+    auto iconOf = [](Pid pid) {
+        auto application = platform::workspace::runningApplication(pid);
+        return application ? application->icon() : std::nullopt;
+    };
+    auto launch = [&](const std::string& name, int number) {
+        platform::headless::ApplicationSpec spec;
+        spec.name = name;
+        spec.icon = distinctIcon(number);
+        return desktop.launch(spec);
+    };
+    const Pid mail = launch("Mail", 1);
+    settle();
+    ASSERT_TRUE(iconOf(mail).has_value());
+    auto preparer = std::make_unique<RunningApplicationIconPreparer>(icons, std::vector<double>{32, 80});
+    preparer->start();
+    settle();
+    EXPECT_TRUE(kept(*iconOf(mail), 32)) << "an application running at start, at the first size";
+    EXPECT_TRUE(kept(*iconOf(mail), 80)) << "and at the second";
+    EXPECT_FALSE(kept(*iconOf(mail), 48)) << "no other size is rendered";
+
+    const Pid notes = launch("Notes", 2);
+    settle();
+    EXPECT_TRUE(kept(*iconOf(notes), 32)) << "an application launched later";
+    desktop.setApplicationIcon(notes, distinctIcon(3));
+    settle();
+    EXPECT_TRUE(kept(*iconOf(notes), 32)) << "an application's new icon";
+    EXPECT_TRUE(kept(*iconOf(notes), 80));
+
+    preparer.reset();
+    const Pid maps = launch("Maps", 4);
+    settle();
+    EXPECT_FALSE(kept(*iconOf(maps), 32)) << "nothing is rendered once the preparer is gone";
 }
 
 }  // namespace

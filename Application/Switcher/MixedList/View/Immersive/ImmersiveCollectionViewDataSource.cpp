@@ -12,13 +12,6 @@ namespace velmar {
 using platform::ui::CollectionView;
 using platform::ui::IndexPath;
 
-namespace {
-
-constexpr double windowAvatarPoints = 32;
-constexpr double otherAvatarPoints = 40;
-
-}  // namespace
-
 ImmersiveCollectionViewDataSource::ImmersiveCollectionViewDataSource(
     MixedListData mixedListData,
     TwoLinesWithAvatarIconCollectionViewItem::Factory itemFactory,

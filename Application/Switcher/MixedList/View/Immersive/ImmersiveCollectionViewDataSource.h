@@ -22,6 +22,10 @@ class ImmersiveCollectionViewDataSource final
 public:
     using Callback = std::function<void(const platform::ui::Event&, const platform::ui::IndexPath&)>;
 
+    // The icon's side in points: a window's row, and an installed application's or a tab's.
+    static constexpr double windowAvatarPoints = 32;
+    static constexpr double otherAvatarPoints = 40;
+
     struct Factory {
         TwoLinesWithAvatarIconCollectionViewItem::Factory twoLinesWithAvatarIconCollectionViewItemFactory;
         std::shared_ptr<NSImageStore> nsImageStore;

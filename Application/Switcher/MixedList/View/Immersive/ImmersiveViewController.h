@@ -114,6 +114,10 @@ public:
     // ---- Read by tests and the pictures
 
     const std::shared_ptr<ImmersiveCollectionViewDataSource>& dataSource() const { return dataSource_; }
+    // What every opening's data source is made with (its icon store is the one the rows ask).
+    const ImmersiveCollectionViewDataSource::Factory& immersiveCollectionViewDataSourceFactory() const {
+        return immersiveCollectionViewDataSourceFactory_;
+    }
     const std::optional<SizeMode>& displayedSizeMode() const { return displayedSizeMode_; }
     const std::vector<std::shared_ptr<platform::ui::LayoutConstraint>>& sizeModeConstraints() const {
         return sizeModeConstraints_;
