@@ -458,6 +458,7 @@ void X11WindowPresenter::present() {
         }
         anyShown = true;
         Surface& surface = surfaceFor(window);
+        surface.madeAhead = false;
         if (surface.hideBy) {
             // Shown again before it went: it takes the focus again. Gone already where the events
             // are read, it is mapped again with its next picture.
@@ -552,7 +553,8 @@ void X11WindowPresenter::present() {
         }
     }
     for (auto it = surfaces_.begin(); it != surfaces_.end();) {
-        if (alive.count(it->first) == 0 || it->second.window.expired()) {
+        // A window made ahead is not among the program's windows until it is first shown.
+        if ((alive.count(it->first) == 0 && !it->second.madeAhead) || it->second.window.expired()) {
             releaseGrab(it->second);
             destroy(it->second);
             it = surfaces_.erase(it);
@@ -1319,6 +1321,13 @@ void X11WindowPresenter::drawAhead() {
         .drawReplacing(cr, *window, Point(0, 0), scale, opaqueBackgroundOf(*window));
     cairo_destroy(cr);
     cairo_surface_flush(picture);
+    // Its X window made now too, unmapped, at the place and size it will show at: the first showing
+    // then asks the server nothing (whether a compositor runs) behind whatever else the server is
+    // doing, and maps a window that has its size already.
+    Surface& surface = surfaceFor(window);
+    surface.madeAhead = true;
+    place(surface, *window);
+    xcb_flush(connection_);
 }
 
 const X11WindowPresenter::Monitor& X11WindowPresenter::monitorAt(int rootX, int rootY) const {

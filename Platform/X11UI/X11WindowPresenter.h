@@ -210,6 +210,9 @@ private:
         std::weak_ptr<ui::Window> window;
         std::uint32_t id = 0;
         bool overrideRedirect = false;
+        // Made for a window drawn ahead (prepareDrawing), which has not been shown since: kept
+        // while the window lives, though the program does not count it among its windows yet.
+        bool madeAhead = false;
         bool mapped = false;
         bool viewable = false;  // the server reported it mapped
         bool inFrame = false;   // the server reported it taken into a window manager's frame

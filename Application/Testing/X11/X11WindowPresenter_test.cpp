@@ -324,7 +324,8 @@ TEST_F(X11WindowPresenterTest, AWindowIsDrawnAgainOnlyAfterTheKitChangedSomethin
 }
 
 // The switcher's window is drawn once ahead of its first showing, unseen, so that what only a first
-// drawing makes (laid-out text, glyphs, kept shadows) is there when the key comes.
+// drawing makes (laid-out text, glyphs, kept shadows) is there when the key comes; its X window is
+// made then too, unmapped, so that the first showing asks the server nothing.
 TEST_F(X11WindowPresenterTest, AWindowDrawnAheadIsDrawnOnceUnseenAtTheMonitorsSizeAndShowsItselfWhenShown) {
     struct Watched {
         std::shared_ptr<ui::Window> window;
@@ -356,16 +357,24 @@ TEST_F(X11WindowPresenterTest, AWindowDrawnAheadIsDrawnOnceUnseenAtTheMonitorsSi
     EXPECT_EQ(first->draws, 1);
     if (auto window = held.lock()) {
         EXPECT_EQ(window->frame(), monitor);
-        EXPECT_FALSE(presenter->nativeWindow(window->windowNumber())) << "an X window was made for it";
     }
 
-    // Given after: drawn at once, at the monitor's size, and nothing of it on the server.
+    // Given after: drawn at once, at the monitor's size; its X window made, unmapped, where it will
+    // show, with nothing put on it.
     auto second = watched();
     presenter->prepareDrawing(second->window);
     EXPECT_EQ(second->draws, 1);
     EXPECT_EQ(second->window->frame(), monitor);
     dispatch::runUntilIdle();
-    EXPECT_FALSE(presenter->nativeWindow(second->window->windowNumber()));
+    const auto madeAhead = presenter->nativeWindow(second->window->windowNumber());
+    ASSERT_TRUE(madeAhead) << "no X window was made ahead";
+    EXPECT_FALSE(viewable(*madeAhead));
+    EXPECT_EQ(rootGeometry(*madeAhead), Rect(0, 0, 1280, 800));
+    EXPECT_EQ(presenter->paintCount(second->window->windowNumber()), 0) << "something was put on it";
+    // A look at the windows before it is shown keeps it: the program counts only windows shown once.
+    presenter->windowsDidChange();
+    dispatch::advance(dispatch::seconds(0.1));
+    EXPECT_EQ(presenter->nativeWindow(second->window->windowNumber()), madeAhead);
 
     // Shown, it shows what it is then, not what was drawn ahead: the square turned blue since.
     second->square->layer()->setBackgroundColor(Color::rgb(0, 0, 1));
@@ -375,6 +384,7 @@ TEST_F(X11WindowPresenterTest, AWindowDrawnAheadIsDrawnOnceUnseenAtTheMonitorsSi
         return presenter->nativeWindow(second->window->windowNumber()) && viewable(id = native(*second->window));
     }));
     EXPECT_EQ(rootGeometry(id), Rect(0, 0, 1280, 800));
+    EXPECT_EQ(id, *madeAhead) << "the window made ahead is the one shown";
     // The square is 10 points in from the bottom left: 800 - (10 + 20) from the top.
     EXPECT_TRUE(pumpUntil([&] { return pixelAt(id, 1280, 800, 20, 780) == 0x0000FFu; }))
         << std::hex << pixelAt(id, 1280, 800, 20, 780).value_or(0xDEAD);
