@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Platform/Render/CairoImage.h"
@@ -303,11 +306,13 @@ public:
     };
 
     // `drawable`: the whole pixels the drawing reaches (the window's, within the clip).
-    Covers(View& content, const Mapping& mapping, Rect drawable, double scale) : scale_(scale) {
+    Covers(View& content, const Mapping& mapping, Rect drawable, double scale)
+        : scale_(scale), drawable_(drawable) {
         visit(content, mapping, drawable);
     }
 
     const std::vector<Rect>& rects() const { return rects_; }
+    const Rect& drawable() const { return drawable_; }
     const Marks* marksOf(const View& view) const {
         auto found = marks_.find(&view);
         return found == marks_.end() ? nullptr : &found->second;
@@ -370,6 +375,7 @@ private:
     }
 
     double scale_;
+    Rect drawable_;
     std::vector<Rect> rects_;
     std::unordered_map<const View*, Marks> marks_;
 };
@@ -428,12 +434,109 @@ void drawLeavingOut(cairo_t* cr, const Covers* covers, std::size_t first, Rect a
     cairo_region_destroy(covered);
 }
 
+// Sets every pixel the clip reaches outside the covers to an opaque colour (all of them when there
+// are no covers), as one fill.
+void fillOutsideCovers(cairo_t* cr, const Color& color, const Covers* covers) {
+    cairo_save(cr);
+    setColor(cr, color);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (covers != nullptr && !covers->rects().empty()) {
+        cairo_region_t* covered = cairo_region_create();
+        for (const Rect& rect : covers->rects()) {
+            const cairo_rectangle_int_t r = pixelRect(rect);
+            cairo_region_union_rectangle(covered, &r);
+        }
+        cairo_region_t* outside = outsideOf(cr, covered);
+        cairo_new_path(cr);
+        for (int i = 0, count = cairo_region_num_rectangles(outside); i < count; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(outside, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_fill(cr);
+        cairo_region_destroy(outside);
+        cairo_region_destroy(covered);
+    } else {
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+}
+
+// The opaque colour a picture of `format` holds where `over` was filled across `under`, to the bit:
+// drawn so into one pixel of that format. Nothing for a format that keeps no three 8-bit channels.
+std::optional<Color> filledOver(cairo_format_t format, const Color& under, const Color& over) {
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
+        return std::nullopt;
+    }
+    cairo_surface_t* pixel = cairo_image_surface_create(format, 1, 1);
+    cairo_t* cr = cairo_create(pixel);
+    setColor(cr, under);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    setColor(cr, over);
+    cairo_rectangle(cr, 0, 0, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(pixel);
+    std::optional<Color> result;
+    if (cairo_surface_status(pixel) == CAIRO_STATUS_SUCCESS) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, cairo_image_surface_get_data(pixel), sizeof value);
+        if (format == CAIRO_FORMAT_RGB24 || (value >> 24) == 0xFF) {
+            result = Color::rgb(((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0,
+                                (value & 0xFF) / 255.0);
+        }
+    }
+    cairo_surface_destroy(pixel);
+    return result;
+}
+
+// An opaque colour that every pixel of `area` (whole device pixels, all the clip reaches) outside
+// the covers takes before anything is drawn, not set yet: the first view that draws sets it, unless
+// it is a flat translucent fill of all of it, which is folded into it: the two are one opaque colour,
+// set in one fill rather than two over the whole window.
+struct Underneath {
+    Color color;
+    Rect area;  // in the user space of `matrix`
+    cairo_format_t format;
+    cairo_matrix_t matrix;
+};
+
+// Sets the colour owed underneath (see Underneath) within the area it was owed for, whatever the
+// clip and the matrix are now.
+void setOwed(cairo_t* cr, const Underneath& owed, const Covers* covers) {
+    cairo_save(cr);
+    cairo_set_matrix(cr, &owed.matrix);
+    cairo_reset_clip(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, owed.area.minX(), owed.area.minY(), owed.area.width(), owed.area.height());
+    cairo_clip(cr);
+    fillOutsideCovers(cr, owed.color, covers);
+    cairo_restore(cr);
+}
+
 class Painter {
 public:
     // `covers`, when given, are what opaque views of the drawn tree cover: what lies under them is
     // left out. `clear`: nothing is in the picture yet but transparent pixels, set in one go.
-    Painter(cairo_t* cr, double scale, bool darkAppearance, const Covers* covers = nullptr, bool clear = false)
-        : cr_(cr), scale_(scale), text_(cr, scale), dark_(darkAppearance), covers_(covers), clear_(clear) {}
+    // `underneath`, when given, is set by the first view that draws (see Underneath); finish()
+    // sets it when none did.
+    Painter(cairo_t* cr,
+            double scale,
+            bool darkAppearance,
+            const Covers* covers = nullptr,
+            bool clear = false,
+            std::optional<Underneath> underneath = std::nullopt)
+        : cr_(cr),
+          scale_(scale),
+          text_(cr, scale),
+          dark_(darkAppearance),
+          covers_(covers),
+          clear_(clear),
+          underneath_(underneath) {}
+
+    void finish() { setUnderneath(); }
 
     void drawView(View& view, const Mapping& mapping) {
         if (view.isHidden()) {
@@ -455,8 +558,11 @@ public:
         const Covers::Marks* marks = covers_ ? covers_->marksOf(view) : nullptr;
         Rect bounds = view.bounds();
         const Rect device = mapping.rect(bounds);
-        cairo_save(cr_);
         bool group = alpha < 1;
+        if (group) {
+            setUnderneath();  // owed to what lies under the group, not drawn into it
+        }
+        cairo_save(cr_);
         if (group) {
             cairo_push_group(cr_);
             clear_ = false;
@@ -466,8 +572,15 @@ public:
         const bool ownShows = mayShow(view, mapping);
         if (ownShows) {
             const std::vector<ui::DrawingCommand> drawing = view.recordDrawing();
-            const std::function<void()> ownContent = ownContentOf(view, mapping);
+            std::function<void()> ownContent = ownContentOf(view, mapping);
             const bool draws = ownContent || !drawing.empty() || (layer && layerDraws(*layer));
+            if (underneath_ && draws) {
+                if (drawing.empty() && !(layer && layerDraws(*layer)) && foldIntoUnderneath(view, device)) {
+                    ownContent = nullptr;
+                } else {
+                    setUnderneath();
+                }
+            }
             // In a group, what covers it later is left out as the group is laid down. A picture
             // scaled into place is drawn whole: pixman steps through its pixels from where the
             // drawing starts, so a part drawn alone may differ in the last bit.
@@ -501,6 +614,11 @@ public:
         if (clips) {
             cairo_restore(cr_);
         }
+        if (underneath_ && ((layer && ownShows && layer->borderWidth() > 0 && layer->borderColor()) ||
+                            dynamic_cast<ui::TabView*>(&view) || dynamic_cast<ui::Button*>(&view) ||
+                            dynamic_cast<ui::Slider*>(&view))) {
+            setUnderneath();  // a border or a focus ring comes next
+        }
         drawLeavingOut(cr_, group || !marks ? nullptr : covers_, marks ? marks->afterSubviews : 0, device, [&] {
             if (layer && ownShows) {
                 drawBorder(*layer, device);
@@ -520,6 +638,47 @@ public:
     }
 
 private:
+    // Sets the colour still owed to the pixels under everything (see Underneath), as it was asked
+    // for: within the area it was asked for, whatever the clip is now.
+    void setUnderneath() {
+        if (!underneath_) {
+            return;
+        }
+        setOwed(cr_, *std::exchange(underneath_, std::nullopt), covers_);
+    }
+
+    // A backdrop that fills all of what is owed underneath with one flat colour, the first thing
+    // drawn, takes no fill of its own: what it leaves there is folded into the colour owed.
+    bool foldIntoUnderneath(View& view, Rect device) {
+        auto* effect = dynamic_cast<ui::VisualEffectView*>(&view);
+        if (effect == nullptr || view.alphaValue() * (view.layer() ? view.layer()->opacity() : 1.0) < 1) {
+            return false;
+        }
+        const Rect& area = underneath_->area;
+        if (!(device.minX() <= area.minX() && device.minY() <= area.minY() && device.maxX() >= area.maxX() &&
+              device.maxY() >= area.maxY())) {
+            return false;
+        }
+        // Filled where the clip lets it: it must let it reach all of the area, as one rectangle.
+        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr_);
+        bool whole = false;
+        if (clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1) {
+            const cairo_rectangle_t& r = clip->rectangles[0];
+            whole = r.x <= area.minX() && r.y <= area.minY() && r.x + r.width >= area.maxX() &&
+                    r.y + r.height >= area.maxY();
+        }
+        cairo_rectangle_list_destroy(clip);
+        if (!whole) {
+            return false;
+        }
+        auto folded = filledOver(underneath_->format, underneath_->color, effectColor(*effect));
+        if (!folded) {
+            return false;
+        }
+        underneath_->color = *folded;
+        return true;
+    }
+
     // Whether a view draws a picture of its own: its layer's contents or a sublayer's, an image
     // view's or a button's image, or one it draws itself.
     // Whether a layer draws anything of its own but its border.
@@ -1091,13 +1250,15 @@ private:
         stroke(ring, accentColor().withAlphaComponent(0.6), 2.5, 5 * scale_);
     }
 
-    void drawEffect(ui::VisualEffectView& effect, Rect device) {
+    Color effectColor(const ui::VisualEffectView& effect) const {
         using ui::VisualEffectMaterial;
         bool dark = effect.material() == VisualEffectMaterial::dark ||
                     effect.material() == VisualEffectMaterial::ultraDark ||
                     (effect.material() == VisualEffectMaterial::appearanceBased && dark_);
-        fill(device, dark ? Color::grey(0.12, 0.88) : Color::grey(0.96, 0.88));
+        return dark ? Color::grey(0.12, 0.88) : Color::grey(0.96, 0.88);
     }
+
+    void drawEffect(ui::VisualEffectView& effect, Rect device) { fill(device, effectColor(effect)); }
 
     cairo_t* cr_;
     double scale_;
@@ -1108,10 +1269,17 @@ private:
     // into it rather than blend it (the colour over nothing is the colour): the first view that
     // draws is drawn whole, for a band of it left out would be blended.
     bool clear_;
+    std::optional<Underneath> underneath_;
 };
 
 // `clear`: the picture holds nothing yet but what a clear of all of it set.
-void drawWindow(cairo_t* cr, ui::Window& window, Point origin, double scale, const Covers* covers, bool clear) {
+void drawWindow(cairo_t* cr,
+                ui::Window& window,
+                Point origin,
+                double scale,
+                const Covers* covers,
+                bool clear,
+                std::optional<Underneath> owed = std::nullopt) {
     Rect frame = window.frame();
     double width = frame.width() * scale, height = frame.height() * scale;
     bool dark = window.appearance() && window.appearance()->isDark();
@@ -1132,6 +1300,9 @@ void drawWindow(cairo_t* cr, ui::Window& window, Point origin, double scale, con
     // The window's own background and title bar lie under every cover (unless they are the first
     // thing drawn into a clear picture, see Painter::clear_).
     const bool draws = background.alphaComponent() > 0 || (window.styleMask() & ui::style::titled);
+    if (owed && (draws || group)) {
+        setOwed(cr, *std::exchange(owed, std::nullopt), covers);
+    }
     drawLeavingOut(cr, clear && draws ? nullptr : covers, 0, Rect(origin.x, origin.y, width, height), [&] {
         if (background.alphaComponent() > 0) {
             setColor(cr, background);
@@ -1168,8 +1339,13 @@ void drawWindow(cairo_t* cr, ui::Window& window, Point origin, double scale, con
     });
     if (auto contentView = window.contentView()) {
         Mapping windowMapping{origin.x, origin.y + height, scale, false};
-        Painter painter(cr, scale, dark, covers, clear && !draws && !group);
+        Painter painter(cr, scale, dark, covers, clear && !draws && !group,
+                        std::exchange(owed, std::nullopt));
         painter.drawView(*contentView, windowMapping.child(*contentView));
+        painter.finish();
+    }
+    if (owed) {
+        setOwed(cr, *owed, covers);
     }
     if (group) {
         cairo_pop_group_to_source(cr);
@@ -1177,7 +1353,6 @@ void drawWindow(cairo_t* cr, ui::Window& window, Point origin, double scale, con
     }
     cairo_restore(cr);
 }
-
 
 // What opaque views of the window cover when it is drawn so, or nothing when what they cover cannot
 // be told in whole pixels: a window drawn at less than full opacity (laid over what is below as a
@@ -1214,6 +1389,37 @@ std::optional<Covers> findCovers(cairo_t* cr, ui::Window& window, Point origin, 
     return Covers(*contentView, windowMapping.child(*contentView), *drawable, scale);
 }
 
+// The opaque colour owed underneath a window drawn into an image of 8-bit channels, when the window
+// is all the clip reaches (one rectangle of whole pixels, which the covers know as what is drawn).
+std::optional<Underneath> owedUnderneath(cairo_t* cr, const Color& color, const Covers* covers) {
+    if (covers == nullptr || color.alphaComponent() < 1) {
+        return std::nullopt;
+    }
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+        return std::nullopt;
+    }
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
+        return std::nullopt;
+    }
+    const Rect& drawable = covers->drawable();
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool windowIsAll = false;
+    if (clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1) {
+        const cairo_rectangle_t& r = clip->rectangles[0];
+        windowIsAll = r.x == drawable.minX() && r.y == drawable.minY() && r.width == drawable.width() &&
+                      r.height == drawable.height();
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (!windowIsAll) {
+        return std::nullopt;
+    }
+    Underneath owed{color, drawable, format, {}};
+    cairo_get_matrix(cr, &owed.matrix);
+    return owed;
+}
+
 }  // namespace
 
 void WindowRenderer::draw(cairo_t* cr, ui::Window& window, Point origin, double scale) const {
@@ -1235,38 +1441,22 @@ void WindowRenderer::drawReplacing(cairo_t* cr,
     }
     cairo_save(cr);
     const bool clear = underneath.alphaComponent() <= 0;
+    std::optional<Underneath> owed;
     if (clear) {
         // A picture cleared whole is known to cairo as clear: it copies what is drawn first into
         // it rather than blend it, which costs less than leaving the covered pixels as they were.
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
     } else {
-        cairo_set_source_rgba(cr, underneath.redComponent(), underneath.greenComponent(),
-                              underneath.blueComponent(), underneath.alphaComponent());
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        if (covers && !covers->rects().empty()) {
-            // What opaque views cover is set by them; only the rest takes the colour first.
-            cairo_region_t* covered = cairo_region_create();
-            for (const Rect& rect : covers->rects()) {
-                const cairo_rectangle_int_t r = pixelRect(rect);
-                cairo_region_union_rectangle(covered, &r);
-            }
-            cairo_region_t* outside = outsideOf(cr, covered);
-            cairo_new_path(cr);
-            for (int i = 0, count = cairo_region_num_rectangles(outside); i < count; ++i) {
-                cairo_rectangle_int_t r;
-                cairo_region_get_rectangle(outside, i, &r);
-                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-            }
-            cairo_fill(cr);
-            cairo_region_destroy(outside);
-            cairo_region_destroy(covered);
-        } else {
-            cairo_paint(cr);
+        // What opaque views cover is set by them; only the rest takes the colour first. When the
+        // window is all the clip reaches, that waits for the first thing drawn (see Underneath).
+        owed = owedUnderneath(cr, underneath, covers ? &*covers : nullptr);
+        if (!owed) {
+            fillOutsideCovers(cr, underneath, covers ? &*covers : nullptr);
         }
     }
     cairo_restore(cr);
-    drawWindow(cr, window, origin, scale, covers ? &*covers : nullptr, clear);
+    drawWindow(cr, window, origin, scale, covers ? &*covers : nullptr, clear, owed);
 }
 
 std::vector<Rect> WindowRenderer::coveredPixels(cairo_t* cr, ui::Window& window, Point origin, double scale) const {

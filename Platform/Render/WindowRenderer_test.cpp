@@ -24,8 +24,8 @@
 #include "Platform/Render/CairoImage.h"
 #include "Platform/Render/DrawAround.h"
 #include "Platform/Render/PNG.h"
-#include "Platform/Render/TextPainter.h"
 #include "Platform/Render/Testing/LeftOutPixelsCheck.h"
+#include "Platform/Render/TextPainter.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Images/Image.h"
@@ -34,6 +34,7 @@
 #include "Platform/UI/Views/TabView.h"
 #include "Platform/UI/Views/TabViewItem.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Views/VisualEffectView.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Support/Base/Testing/TemporaryFolder.h"
 
@@ -469,6 +470,53 @@ TEST_F(WindowRendererTest, AShadowUnderAnOpaqueBackgroundShowsAsIfDrawnWhole) {
         const int belowX = static_cast<int>((c.frame.midX()) * c.scale);
         const int belowY = static_cast<int>((150 - c.frame.minY() + 1) * c.scale);
         EXPECT_NE(ringOnly->pixel(belowX, belowY), whole->pixel(2, 2)) << "no shadow drawn";
+    }
+}
+
+// A backdrop laid over all of a window as the first thing drawn is folded into the colour the
+// picture takes under everything: one fill instead of two over the whole window, the same picture
+// to the byte. Where the backdrop does not reach all of it (a clip, something drawn before it, a
+// faded backdrop), nothing is folded and the picture is the same too.
+TEST_F(WindowRendererTest, ABackdropOverAllOfAWindowIsFoldedIntoWhatLiesUnderItAndThePictureIsTheSame) {
+    const double width = 240, height = 160;
+    enum class Case { whole, clipped, somethingBefore, faded, light };
+    for (Case c : {Case::whole, Case::clipped, Case::somethingBefore, Case::faded, Case::light}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        auto window = std::make_shared<ui::Window>(Rect(0, 0, width, height), ui::style::borderless);
+        window->setOpaque(false);
+        window->setBackgroundColor(Color::clear());
+        auto content = window->contentView();
+        auto holder = std::make_shared<ui::View>(Rect(0, 0, width, height));
+        holder->setWantsLayer(true);
+        content->addSubview(holder);
+        if (c == Case::clipped) {
+            holder->setFrame(Rect(10, 10, width - 20, height - 20));
+            holder->layer()->setMasksToBounds(true);
+        }
+        if (c == Case::somethingBefore) {
+            auto under = std::make_shared<ui::View>(Rect(30, 30, 40, 40));
+            under->setWantsLayer(true);
+            under->layer()->setBackgroundColor(Color::rgb(0.9, 0.2, 0.1, 0.6));
+            holder->addSubview(under);
+        }
+        auto backdrop = std::make_shared<ui::VisualEffectView>(Rect(-5, -5, width + 10, height + 10));
+        backdrop->setMaterial(c == Case::light ? ui::VisualEffectMaterial::light
+                                               : ui::VisualEffectMaterial::ultraDark);
+        if (c == Case::faded) {
+            backdrop->setAlphaValue(0.5);
+        }
+        holder->addSubview(backdrop);
+        auto paper = std::make_shared<ui::View>(Rect(20.5, 90.25, 80, 50));
+        paper->setWantsLayer(true);
+        paper->layer()->setBackgroundColor(Color::rgb(0.95, 0.93, 0.9));
+        holder->addSubview(paper);
+        auto label = ui::TextField::label("Over the backdrop", Rect(110, 40, 120, 24));
+        label->setTextColor(Color::white());
+        holder->addSubview(label);
+        for (double scale : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(scale);
+            EXPECT_TRUE(testing::drawsAsWhenNothingIsLeftOut(*window, scale));
+        }
     }
 }
 
