@@ -8,7 +8,8 @@
 // - BM_RenderFrame: one frame of the shown switcher drawn to a PNG surface (cairo image).
 // - BM_DrawFrame: one frame drawn as the X11 presenter draws it, replacing the last one in the
 //   same cairo image (transparent underneath, as on a desktop with a compositor) with no bitmap made
-//   of it: the drawing's own cost (fills, text and images).
+//   of it: the drawing's own cost (fills, text and images). BM_DrawFrameOverOpaque: the same over
+//   the opaque colour the presenter puts under a window where no compositor runs.
 //
 // Everything runs on deterministic dispatch, on this thread, as the main thread would run it.
 
@@ -76,7 +77,9 @@ void BM_RenderFrame(benchmark::State& state) {
     }
 }
 
-void BM_DrawFrame(benchmark::State& state) {
+// Over nothing (a compositor shows what is under the window) or over an opaque colour (no
+// compositor: the window's own colour shows there), as the presenter draws.
+void drawFrames(benchmark::State& state, const platform::Color& underneath) {
     ShownSwitcher shown(static_cast<std::size_t>(state.range(0)));
     platform::ui::Window& window = *shown.harness->window;
     const platform::Size size = window.frame().size;
@@ -85,17 +88,26 @@ void BM_DrawFrame(benchmark::State& state) {
     for (auto _ : state) {
         cairo_t* cr = cairo_create(surface);
         platform::render::WindowRenderer(platform::render::RenderOptions{1.0})
-            .drawReplacing(cr, window, {0, 0}, 1.0, platform::Color::clear());
+            .drawReplacing(cr, window, {0, 0}, 1.0, underneath);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
     }
     cairo_surface_destroy(surface);
 }
 
+void BM_DrawFrame(benchmark::State& state) {
+    drawFrames(state, platform::Color::clear());
+}
+
+void BM_DrawFrameOverOpaque(benchmark::State& state) {
+    drawFrames(state, platform::Color::grey(0.17));
+}
+
 BENCHMARK(BM_ApplyNewListToView)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RetrieveRootList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrameOverOpaque)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmar::bench
