@@ -453,11 +453,22 @@ void X11WindowPresenter::present() {
             }
             if (found != surfaces_.end()) {
                 found->second.unplacedSince.reset();
+                if (!found->second.mapped && std::exchange(found->second.recheckVisual, false) &&
+                    argbVisual_ != 0 && compositorRuns() != found->second.translucent) {
+                    // Made ahead before a compositor came (or went): made again, with the visual
+                    // that suits the desktop now, for the next showing.
+                    releaseGrab(found->second);
+                    destroy(found->second);
+                    surfaces_.erase(found);
+                }
             }
             continue;
         }
         anyShown = true;
         Surface& surface = surfaceFor(window);
+        // Its first showing takes the window made ahead as it is, with no question to the server;
+        // whether a compositor came since is asked once it is hidden again.
+        surface.recheckVisual = surface.recheckVisual || surface.madeAhead;
         surface.madeAhead = false;
         if (surface.hideBy) {
             // Shown again before it went: it takes the focus again. Gone already where the events

@@ -213,6 +213,9 @@ private:
         // Made for a window drawn ahead (prepareDrawing), which has not been shown since: kept
         // while the window lives, though the program does not count it among its windows yet.
         bool madeAhead = false;
+        // Shown once since it was made ahead: whether its visual still suits the desktop (a
+        // compositor runs or not) is asked when it is hidden.
+        bool recheckVisual = false;
         bool mapped = false;
         bool viewable = false;  // the server reported it mapped
         bool inFrame = false;   // the server reported it taken into a window manager's frame

@@ -976,6 +976,52 @@ TEST_F(X11WindowPresenterTest, WhatATransparentWindowLeavesIsItsAppearancesBackg
     }
 }
 
+// A window made ahead as Velmar starts, before the compositor of a session starting alongside: its
+// first showing takes it as made (nothing asked of the server then), and once hidden it is made
+// again with the alpha visual.
+TEST_F(X11WindowPresenterTest, AWindowMadeAheadBeforeACompositorCameGetsTheAlphaVisualAfterItsFirstShowing) {
+    auto panel = makeWindow(Rect(0, 0, 100, 100), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    panel->setOpaque(false);
+    panel->setBackgroundColor(Color::clear());
+    presenter->preparePicture();
+    presenter->prepareDrawing(panel);
+    dispatch::runUntilIdle();
+    const auto ahead = presenter->nativeWindow(panel->windowNumber());
+    ASSERT_TRUE(ahead);
+    const auto depthOf = [&](std::uint32_t id) {
+        auto* geometry = xcb_get_geometry_reply(probe, xcb_get_geometry(probe, id), nullptr);
+        const int depth = geometry != nullptr ? geometry->depth : 0;
+        std::free(geometry);
+        return depth;
+    };
+    EXPECT_NE(depthOf(*ahead), 32);
+
+    const std::uint32_t owner = xcb_generate_id(probe);
+    xcb_create_window(probe, XCB_COPY_FROM_PARENT, owner, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    auto* selection = xcb_intern_atom_reply(probe, xcb_intern_atom(probe, 0, 13, "_NET_WM_CM_S0"), nullptr);
+    xcb_set_selection_owner(probe, owner, selection->atom, XCB_CURRENT_TIME);
+    std::free(selection);
+    xcb_aux_sync();
+    ASSERT_TRUE(presenter->compositorRuns());
+
+    panel->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    EXPECT_EQ(id, *ahead) << "the first showing made another window";
+    panel->orderOut();
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(*ahead); }));
+    dispatch::runUntilIdle();
+
+    panel->orderFront();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    EXPECT_NE(id, *ahead);
+    EXPECT_EQ(depthOf(id), 32);
+}
+
 TEST_F(X11WindowPresenterTest, WithACompositorAWindowHasAnAlphaVisualAndItsTransparentPixelsStayTransparent) {
     // A compositing manager, as far as the program can see: the owner of _NET_WM_CM_S0.
     const std::uint32_t owner = xcb_generate_id(probe);
