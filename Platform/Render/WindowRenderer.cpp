@@ -395,6 +395,23 @@ cairo_region_t* outsideOf(cairo_t* cr, const cairo_region_t* region) {
     return outside;
 }
 
+// The clip as one rectangle, or nothing when it is not one (or nothing is drawable).
+std::optional<Rect> clipRectangle(cairo_t* cr) {
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    std::optional<Rect> rect;
+    if (clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1) {
+        const cairo_rectangle_t& r = clip->rectangles[0];
+        rect = Rect(r.x, r.y, r.width, r.height);
+    }
+    cairo_rectangle_list_destroy(clip);
+    return rect;
+}
+
+bool holds(const Rect& outer, const Rect& inner) {
+    return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX() &&
+           outer.maxY() >= inner.maxY();
+}
+
 // Draws what `draw` draws, leaving out the pixels of the covers from the `first` on that meet
 // `area`, which they cover anyway once drawn. It is drawn once for each rectangle of whole pixels
 // outside them, clipped to it: cairo draws every pixel within one such rectangle as it draws it with
@@ -655,20 +672,9 @@ private:
             return false;
         }
         const Rect& area = underneath_->area;
-        if (!(device.minX() <= area.minX() && device.minY() <= area.minY() && device.maxX() >= area.maxX() &&
-              device.maxY() >= area.maxY())) {
-            return false;
-        }
         // Filled where the clip lets it: it must let it reach all of the area, as one rectangle.
-        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr_);
-        bool whole = false;
-        if (clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1) {
-            const cairo_rectangle_t& r = clip->rectangles[0];
-            whole = r.x <= area.minX() && r.y <= area.minY() && r.x + r.width >= area.maxX() &&
-                    r.y + r.height >= area.maxY();
-        }
-        cairo_rectangle_list_destroy(clip);
-        if (!whole) {
+        const auto clip = clipRectangle(cr_);
+        if (!holds(device, area) || !clip || !holds(*clip, area)) {
             return false;
         }
         auto folded = filledOver(underneath_->format, underneath_->color, effectColor(*effect));
@@ -1374,14 +1380,12 @@ std::optional<Covers> findCovers(cairo_t* cr, ui::Window& window, Point origin, 
     cairo_new_path(cr);
     cairo_rectangle(cr, origin.x, origin.y, width, height);
     cairo_clip(cr);
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    const auto clip = clipRectangle(cr);
     cairo_restore(cr);
     std::optional<Rect> drawable;
-    if (clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1) {
-        const cairo_rectangle_t& r = clip->rectangles[0];
-        drawable = wholePixelsInside(Rect(r.x, r.y, r.width, r.height), 0);
+    if (clip) {
+        drawable = wholePixelsInside(*clip, 0);
     }
-    cairo_rectangle_list_destroy(clip);
     if (!drawable) {
         return std::nullopt;
     }
@@ -1404,15 +1408,7 @@ std::optional<Underneath> owedUnderneath(cairo_t* cr, const Color& color, const 
         return std::nullopt;
     }
     const Rect& drawable = covers->drawable();
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    bool windowIsAll = false;
-    if (clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1) {
-        const cairo_rectangle_t& r = clip->rectangles[0];
-        windowIsAll = r.x == drawable.minX() && r.y == drawable.minY() && r.width == drawable.width() &&
-                      r.height == drawable.height();
-    }
-    cairo_rectangle_list_destroy(clip);
-    if (!windowIsAll) {
+    if (clipRectangle(cr) != drawable) {
         return std::nullopt;
     }
     Underneath owed{color, drawable, format, {}};

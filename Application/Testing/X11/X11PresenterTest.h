@@ -126,6 +126,17 @@ protected:
         xcb_aux_sync();
         return window;
     }
+    // A compositing manager, as far as the program can see: the probe owns _NET_WM_CM_S0.
+    void actAsCompositor() {
+        const std::uint32_t owner = xcb_generate_id(probe);
+        xcb_create_window(probe, XCB_COPY_FROM_PARENT, owner, root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        auto* selection =
+            xcb_intern_atom_reply(probe, xcb_intern_atom(probe, 0, 13, "_NET_WM_CM_S0"), nullptr);
+        xcb_set_selection_owner(probe, owner, selection->atom, XCB_CURRENT_TIME);
+        std::free(selection);
+        xcb_aux_sync();
+    }
     // Waits for the server to have handled everything the probe sent.
     void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr)); }
 

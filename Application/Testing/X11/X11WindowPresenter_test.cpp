@@ -997,13 +997,7 @@ TEST_F(X11WindowPresenterTest, AWindowMadeAheadBeforeACompositorCameGetsTheAlpha
     };
     EXPECT_NE(depthOf(*ahead), 32);
 
-    const std::uint32_t owner = xcb_generate_id(probe);
-    xcb_create_window(probe, XCB_COPY_FROM_PARENT, owner, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    auto* selection = xcb_intern_atom_reply(probe, xcb_intern_atom(probe, 0, 13, "_NET_WM_CM_S0"), nullptr);
-    xcb_set_selection_owner(probe, owner, selection->atom, XCB_CURRENT_TIME);
-    std::free(selection);
-    xcb_aux_sync();
+    actAsCompositor();
     ASSERT_TRUE(presenter->compositorRuns());
 
     panel->orderFront();
@@ -1023,14 +1017,7 @@ TEST_F(X11WindowPresenterTest, AWindowMadeAheadBeforeACompositorCameGetsTheAlpha
 }
 
 TEST_F(X11WindowPresenterTest, WithACompositorAWindowHasAnAlphaVisualAndItsTransparentPixelsStayTransparent) {
-    // A compositing manager, as far as the program can see: the owner of _NET_WM_CM_S0.
-    const std::uint32_t owner = xcb_generate_id(probe);
-    xcb_create_window(probe, XCB_COPY_FROM_PARENT, owner, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    auto* selection = xcb_intern_atom_reply(probe, xcb_intern_atom(probe, 0, 13, "_NET_WM_CM_S0"), nullptr);
-    xcb_set_selection_owner(probe, owner, selection->atom, XCB_CURRENT_TIME);
-    std::free(selection);
-    xcb_aux_sync();
+    actAsCompositor();
     ASSERT_TRUE(presenter->compositorRuns());
 
     auto panel = makeWindow(Rect(100, 100, 100, 100), ui::style::borderless);
