@@ -8,6 +8,7 @@ Bitmap::Bitmap(int pixelsWide, int pixelsHigh, std::uint32_t argb, std::string n
     : width_(pixelsWide < 0 ? 0 : pixelsWide),
       height_(pixelsHigh < 0 ? 0 : pixelsHigh),
       fill_(argb),
+      opaque_((argb >> 24) == 0xFF),
       name_(std::move(name)) {}
 
 Bitmap Bitmap::fromPixels(int pixelsWide,
@@ -22,6 +23,13 @@ Bitmap Bitmap::fromPixels(int pixelsWide,
     image.width_ = pixelsWide;
     image.height_ = pixelsHigh;
     image.fill_ = pixels.empty() ? 0 : pixels.front();
+    // Known once here, where the pixels are made (a window's picture on the thread that takes
+    // it), rather than each time the image is drawn.
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (const std::uint32_t pixel : pixels) {
+        all &= pixel;
+    }
+    image.opaque_ = !pixels.empty() && (all >> 24) == 0xFF;
     image.name_ = std::move(name);
     image.pixels_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(pixels));
     return image;

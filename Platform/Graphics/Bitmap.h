@@ -30,6 +30,8 @@ public:
     // The colour of a flat image; for an image made from pixels, its top-left pixel.
     std::uint32_t fillColor() const { return fill_; }
     bool hasPixelBuffer() const { return pixels_ != nullptr; }
+    // Whether every pixel is fully opaque: drawn, the image leaves nothing of what lies under it.
+    bool isOpaque() const { return opaque_; }
     // The pixels row by row (pixelsWide a row, straight ARGB), when the image has a pixel buffer.
     const std::uint32_t* pixelData() const { return pixels_ ? pixels_->data() : nullptr; }
     // The pixel buffer this image shares with its copies (empty for a flat image): copies of one
@@ -46,6 +48,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::uint32_t fill_ = 0;
+    bool opaque_ = false;
     std::string name_;
     std::shared_ptr<const std::vector<std::uint32_t>> pixels_;
 };

@@ -285,6 +285,38 @@ Rect overlap(Rect a, Rect b) {
     return Rect(left, top, right - left, bottom - top);
 }
 
+// Where a layer's contents are drawn, in its coordinates (its bounds being `rect`).
+Rect contentsPlace(const ui::Layer& layer, Rect rect) {
+    const Bitmap& image = *layer.contents();
+    const double contentsScale = layer.contentsScale() > 0 ? layer.contentsScale() : 1;
+    const Size size{image.pixelsWide() / contentsScale, image.pixelsHigh() / contentsScale};
+    return ui::contentsRect(layer.contentsGravity(), rect, size);
+}
+
+// The whole device pixels a layer's contents set entirely: those of an image with no transparent
+// pixel, away from its edges by more than the scaling filter reaches (near them it mixes in the
+// nothing around the image), and within the layer's rounded corners when it clips to them.
+Rect opaqueContentsCover(const ui::Layer& layer, Rect rect, const Mapping& mapping, double scale) {
+    if (!layer.contents() || !layer.contents()->isOpaque() || layer.contents()->pixelsWide() <= 0 ||
+        layer.contents()->pixelsHigh() <= 0) {
+        return Rect();
+    }
+    const Bitmap& image = *layer.contents();
+    const Rect placed = mapping.rect(contentsPlace(layer, rect));
+    const double reach =
+        2 + std::ceil(std::max(placed.width() / image.pixelsWide(), placed.height() / image.pixelsHigh()));
+    if (!std::isfinite(reach) || placed.width() <= 2 * reach || placed.height() <= 2 * reach) {
+        return Rect();
+    }
+    Rect cover = wholePixelsInside(
+        Rect(placed.minX() + reach, placed.minY() + reach, placed.width() - 2 * reach, placed.height() - 2 * reach),
+        0);
+    if (layer.masksToBounds()) {
+        cover = overlap(cover, wholePixelsInside(mapping.rect(rect), layer.cornerRadius() * scale));
+    }
+    return cover;
+}
+
 // The pixels a rectangle touches, whole.
 Rect outerPixels(Rect r) {
     const double left = std::floor(r.minX()), top = std::floor(r.minY());
@@ -296,7 +328,8 @@ Rect outerPixels(Rect r) {
 // drawn, and for each view which of them come after what it draws itself and after its subviews.
 // Only what certainly ends up under such a fill counts: a view drawn at less than full opacity
 // (itself or an ancestor, as a group composited later) covers nothing, rounded corners leave the
-// pixels near them, and what a clip cuts off is not covered. The covered pixels are each filled by
+// pixels near them, and what a clip cuts off is not covered. A layer's opaque image counts as well,
+// away from its edges. The covered pixels are each filled by
 // the last cover over them, so whatever is drawn before that fill may leave them out.
 class Covers {
 public:
@@ -344,6 +377,9 @@ private:
         const Rect device = mapping.rect(bounds);
         if (layer && layer->backgroundColor() && layer->backgroundColor()->alphaComponent() >= 1) {
             add(overlap(wholePixelsInside(device, layer->cornerRadius() * scale_), clip));
+        }
+        if (layer) {
+            add(overlap(opaqueContentsCover(*layer, bounds, mapping, scale_), clip));
         }
         if (auto* scroll = dynamic_cast<ui::ScrollView*>(&view)) {
             if (scroll->drawsBackground() && scroll->backgroundColor().alphaComponent() >= 1) {
@@ -685,14 +721,14 @@ private:
         return true;
     }
 
-    // Whether a view draws a picture of its own: its layer's contents or a sublayer's, an image
-    // view's or a button's image, or one it draws itself.
     // Whether a layer draws anything of its own but its border.
     static bool layerDraws(const ui::Layer& layer) {
         return (layer.backgroundColor() && layer.backgroundColor()->alphaComponent() > 0) || layer.contents() ||
                (layer.shadowOpacity() > 0 && layer.shadowColor()) || !layer.sublayers().empty();
     }
 
+    // Whether a view draws a picture of its own: its layer's contents or a sublayer's, an image
+    // view's or a button's image, or one it draws itself.
     static bool drawsPictures(View& view, const std::vector<ui::DrawingCommand>& drawing) {
         if (auto layer = view.layer(); layer && (layer->contents() || !layer->sublayers().empty())) {
             return true;
@@ -744,9 +780,14 @@ private:
         Rect device = mapping.rect(rect);
         double radius = layer.cornerRadius() * scale_;
         if (layer.shadowOpacity() > 0 && layer.shadowColor()) {
+            // Nothing of the shadow shows where the layer's opaque background or image is drawn
+            // right after it (a window's picture in a preview pane, mostly).
             const bool opaqueBackground =
                 layer.backgroundColor() && layer.backgroundColor()->alphaComponent() >= 1;
-            drawShadow(layer, rect, mapping, opaqueBackground ? wholePixelsInside(device, radius) : Rect());
+            drawShadow(layer, rect, mapping,
+                       opaqueBackground  ? wholePixelsInside(device, radius)
+                       : covers_ != nullptr ? opaqueContentsCover(layer, rect, mapping, scale_)
+                                            : Rect());
         }
         if (layer.backgroundColor() && layer.backgroundColor()->alphaComponent() > 0) {
             setColor(cr_, *layer.backgroundColor());
@@ -755,9 +796,7 @@ private:
         }
         if (layer.contents()) {
             const Bitmap& image = *layer.contents();
-            double contentsScale = layer.contentsScale() > 0 ? layer.contentsScale() : 1;
-            Size size{image.pixelsWide() / contentsScale, image.pixelsHigh() / contentsScale};
-            Rect placed = ui::contentsRect(layer.contentsGravity(), rect, size);
+            const Rect placed = contentsPlace(layer, rect);
             cairo_save(cr_);
             if (layer.masksToBounds()) {
                 roundedRect(cr_, device, radius);

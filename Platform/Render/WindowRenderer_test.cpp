@@ -626,6 +626,80 @@ TEST_F(WindowRendererTest, WhatOpaqueViewsCoverIsLeftOutAndThePictureIsTheSame) 
     });
 }
 
+// A layer's image with no transparent pixel covers what lies under it, away from its edges, where
+// the scaling filter mixes in the nothing around it: the layer's own shadow and the views under it
+// are left out there, and the picture stays the same to the byte. A preview pane: an image fitted
+// between pixels into a layer with a shadow, over a translucent backdrop; scaled down and up, cut
+// by rounded corners, and an image with one transparent pixel, which covers nothing.
+TEST_F(WindowRendererTest, AnOpaqueImageCoversItsShadowAndWhatIsUnderItAndThePictureIsTheSame) {
+    const double width = 240, height = 160;
+    const auto picture = [](int w, int h, bool holed) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 255 / w) << 16 |
+                                 static_cast<std::uint32_t>(y * 255 / h) << 8 | static_cast<std::uint32_t>((x * y) & 0xFF));
+            }
+        }
+        if (holed) {
+            pixels[static_cast<std::size_t>(w) * (h / 2) + w / 2] = 0;
+        }
+        return Bitmap::fromPixels(w, h, std::move(pixels));
+    };
+    const struct {
+        const char* what;
+        Bitmap image;
+        double cornerRadius;
+        bool covers;
+    } cases[] = {
+        {"scaled down", picture(400, 250, false), 0, true},
+        {"scaled up", picture(37, 23, false), 0, true},
+        {"within rounded corners", picture(400, 250, false), 12, true},
+        {"with a transparent pixel", picture(400, 250, true), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.image.isOpaque(), c.covers);
+        auto window = std::make_shared<ui::Window>(Rect(0, 0, width, height), ui::style::borderless);
+        window->setOpaque(false);
+        window->setBackgroundColor(Color::clear());
+        auto content = window->contentView();
+        auto backdrop = std::make_shared<ui::VisualEffectView>(Rect(0, 0, width, height));
+        backdrop->setMaterial(ui::VisualEffectMaterial::ultraDark);
+        content->addSubview(backdrop);
+        auto label = ui::TextField::label("Under the preview", Rect(30, 70, 160, 24));
+        label->setTextColor(Color::white());
+        content->addSubview(label);
+        auto pane = std::make_shared<ui::View>(Rect(20.3, 15.6, 190.4, 130.2));
+        pane->setWantsLayer(true);
+        pane->layer()->setContents(c.image);
+        pane->layer()->setContentsGravity(ui::ContentsGravity::resizeAspect);
+        pane->layer()->setShadowColor(Color::black());
+        pane->layer()->setShadowOpacity(0.24);
+        pane->layer()->setShadowRadius(4);
+        pane->layer()->setShadowOffset(Size{0, 4});
+        if (c.cornerRadius > 0) {
+            pane->layer()->setCornerRadius(c.cornerRadius);
+            pane->layer()->setMasksToBounds(true);
+        }
+        content->addSubview(pane);
+        for (double scale : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(scale);
+            EXPECT_TRUE(testing::drawsAsWhenNothingIsLeftOut(*window, scale));
+            const long covered = testing::coveredPixelCount(*window, scale);
+            if (c.covers) {
+                // Most of the image, and the label, the backdrop and the shadow are left out there.
+                EXPECT_GT(covered, static_cast<long>(0.6 * 190 * 118 * scale * scale));
+                EXPECT_GE(testing::compositedPixels(*window, scale, false) -
+                              testing::compositedPixels(*window, scale, true),
+                          2 * covered);
+            } else {
+                EXPECT_EQ(covered, 0);
+            }
+        }
+    }
+}
+
 // A shadow under an opaque background is drawn band by band around the pixels the background
 // covers. Each of its steps (a filled outline a little larger than the last, or a path stroked and
 // filled) is drawn here alone, whole and band by band, over a picture whose pixels all differ: the

@@ -10,6 +10,9 @@
 //   same cairo image (transparent underneath, as on a desktop with a compositor) with no bitmap made
 //   of it: the drawing's own cost (fills, text and images). BM_DrawFrameOverOpaque: the same over
 //   the opaque colour the presenter puts under a window where no compositor runs.
+//   BM_DrawFrameWithPictureOverOpaque: that frame with a window's picture in the preview pane, as
+//   the X11 desktop takes it (every pixel its own, opaque; 1,000 × 640), where the headless one
+//   shows a flat colour.
 //
 // Everything runs on deterministic dispatch, on this thread, as the main thread would run it.
 
@@ -18,7 +21,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Application/Switcher/MixedList/View/Testing/SwitcherViewHarness.h"
 #include "Platform/Headless/HeadlessDesktop.h"
@@ -79,9 +84,22 @@ void BM_RenderFrame(benchmark::State& state) {
 
 // Over nothing (a compositor shows what is under the window) or over an opaque colour (no
 // compositor: the window's own colour shows there), as the presenter draws.
-void drawFrames(benchmark::State& state, const platform::Color& underneath) {
+void drawFrames(benchmark::State& state, const platform::Color& underneath, bool windowPicture = false) {
     ShownSwitcher shown(static_cast<std::size_t>(state.range(0)));
     platform::ui::Window& window = *shown.harness->window;
+    if (windowPicture) {
+        const int width = 1000, height = 640;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                pixels[static_cast<std::size_t>(y) * width + x] =
+                    0xFF000000u | static_cast<std::uint32_t>((x * 7 + y) & 0xFF) << 16 |
+                    static_cast<std::uint32_t>((y * 3) & 0xFF) << 8 | static_cast<std::uint32_t>((x ^ y) & 0xFF);
+            }
+        }
+        shown.harness->viewController->imagePreviewView->layer()->setContents(
+            platform::Bitmap::fromPixels(width, height, std::move(pixels), "window"));
+    }
     const platform::Size size = window.frame().size;
     cairo_surface_t* surface = cairo_image_surface_create(
         CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
@@ -103,11 +121,16 @@ void BM_DrawFrameOverOpaque(benchmark::State& state) {
     drawFrames(state, platform::Color::grey(0.17));
 }
 
+void BM_DrawFrameWithPictureOverOpaque(benchmark::State& state) {
+    drawFrames(state, platform::Color::grey(0.17), true);
+}
+
 BENCHMARK(BM_ApplyNewListToView)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RetrieveRootList)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFrameOverOpaque)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrameWithPictureOverOpaque)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmar::bench
