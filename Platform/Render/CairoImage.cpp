@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <utility>
 #include <sstream>
 #include <vector>
 
@@ -196,10 +199,29 @@ void paintScaled(cairo_t* cr, cairo_surface_t* source, const Bitmap& image, doub
     cairo_paint(cr);
 }
 
-// Small pictures painted at one size again and again (an application's icon in the switcher's
-// rows, at every showing) are kept as scaled: scaling with a good filter costs far more
-// than copying what it made. A picture is known by its pixel buffer, which never changes and which
-// only its copies share; a kept scaling goes once nothing holds the buffer any more.
+// Where a picture is painted, in the target's pixels: its rectangle's place within the whole
+// pixel it starts in, and its size. A kept scaling holds the picture painted there, as a fresh
+// painting leaves it over nothing, from that whole pixel on.
+struct Placement {
+    double offsetX = 0;
+    double offsetY = 0;
+    double width = 0;
+    double height = 0;
+    bool operator==(const Placement& other) const {
+        return offsetX == other.offsetX && offsetY == other.offsetY && width == other.width &&
+               height == other.height;
+    }
+    int pixelsWide() const { return static_cast<int>(std::ceil(offsetX + width)); }
+    int pixelsHigh() const { return static_cast<int>(std::ceil(offsetY + height)); }
+};
+
+// Pictures painted at one place again and again are kept as scaled: scaling with a good filter
+// costs far more than copying what it made. Small ones (an application's icon in the switcher's
+// rows, at every showing) are kept many together; of large ones (a window's picture in a preview
+// pane, painted again at the next showing) only the last, whose memory the next one reuses: fresh
+// pages for each picture would cost more than the scaling saves. A picture is known by its pixel
+// buffer, which never changes and which only its copies share; a kept scaling goes once nothing
+// holds the buffer any more.
 class ScaledPictures {
 public:
     static ScaledPictures& shared() {
@@ -208,29 +230,40 @@ public:
         return *pictures;
     }
 
-    // `image` scaled to `width` × `height` pixels with `filter`, as paintBitmap draws it at a
-    // whole-pixel place; null when it is not kept and cannot be made. The caller destroys it.
-    cairo_surface_t* scaled(const Bitmap& image, int width, int height, cairo_filter_t filter) {
-        if (bytesOf(width, height) > kLargestKept) {
+    // `image` painted with `filter` at `placement`, over nothing, into a surface whose pixel (0, 0)
+    // is the whole pixel the placement starts in; null when it is not kept and cannot be made. The
+    // caller destroys it.
+    cairo_surface_t* scaled(const Bitmap& image, const Placement& placement, cairo_filter_t filter) {
+        if (!(placement.width > 0 && placement.height > 0 && placement.width < maximumSurfaceSide &&
+              placement.height < maximumSurfaceSide)) {
             return nullptr;
         }
+        const int width = placement.pixelsWide(), height = placement.pixelsHigh();
+        if (bytesOf(width, height) > kLargestPicture) {
+            return nullptr;
+        }
+        const bool large = bytesOf(width, height) > kLargestSmall;
         const auto buffer = image.pixelBuffer();
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& kept : kept_) {
-            if (kept.width == width && kept.height == height && kept.filter == filter &&
-                kept.imageWidth == image.pixelsWide() && kept.imageHigh == image.pixelsHigh() &&
-                sameImage(kept, image, buffer)) {
-                kept.lastUse = ++uses_;
-                return cairo_surface_reference(kept.surface);
+        for (auto* kept : candidates(large)) {
+            if (kept->surface != nullptr && kept->placement == placement && kept->filter == filter &&
+                kept->imageWidth == image.pixelsWide() && kept->imageHigh == image.pixelsHigh() &&
+                sameImage(*kept, image, buffer)) {
+                kept->lastUse = ++uses_;
+                return cairo_surface_reference(kept->surface);
             }
         }
         cairo_surface_t* source = surfaceFromBitmap(image);
         if (source == nullptr) {
             return nullptr;
         }
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_surface_t* surface = large ? largeSurface(width, height)
+                                         : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_t* cr = cairo_create(surface);
-        paintScaled(cr, source, image, width, height, filter);
+        cairo_rectangle(cr, placement.offsetX, placement.offsetY, placement.width, placement.height);
+        cairo_clip(cr);
+        cairo_translate(cr, placement.offsetX, placement.offsetY);
+        paintScaled(cr, source, image, placement.width, placement.height, filter);
         const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(cr);
         cairo_surface_destroy(source);
@@ -239,9 +272,20 @@ public:
             return nullptr;
         }
         cairo_surface_flush(surface);
-        keep(Kept{buffer, image.hasPixelBuffer(), image.fillColor(), image.pixelsWide(), image.pixelsHigh(), width,
-                  height, filter, cairo_surface_reference(surface), ++uses_});
+        ++made_;
+        Kept kept{buffer, image.hasPixelBuffer(), image.fillColor(), image.pixelsWide(), image.pixelsHigh(),
+                  placement, filter, cairo_surface_reference(surface), ++uses_};
+        if (large) {
+            large_ = std::move(kept);
+        } else {
+            keep(std::move(kept));
+        }
         return surface;
+    }
+
+    std::uint64_t made() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return made_;
     }
 
 private:
@@ -251,8 +295,7 @@ private:
         std::uint32_t fill = 0;
         int imageWidth = 0;
         int imageHigh = 0;
-        int width = 0;
-        int height = 0;
+        Placement placement;
         cairo_filter_t filter = CAIRO_FILTER_GOOD;
         cairo_surface_t* surface = nullptr;
         std::uint64_t lastUse = 0;
@@ -260,10 +303,54 @@ private:
     static std::size_t bytesOf(int width, int height) {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
-    // Icons are painted the same again and again; a window's picture is mostly new each time it
-    // is painted, and not worth the memory.
-    static constexpr std::size_t kLargestKept = std::size_t{256} << 10;
-    static constexpr std::size_t kMostKept = std::size_t{4} << 20;
+    static constexpr std::size_t kLargestSmall = std::size_t{256} << 10;
+    static constexpr std::size_t kMostSmall = std::size_t{4} << 20;
+    // A full-screen picture on a large screen at twice the scale; larger ones are painted afresh.
+    static constexpr std::size_t kLargestPicture = std::size_t{64} << 20;
+
+    std::vector<Kept*> candidates(bool large) {
+        std::vector<Kept*> found;
+        if (large) {
+            found.push_back(&large_);
+        } else {
+            for (auto& kept : kept_) {
+                found.push_back(&kept);
+            }
+        }
+        return found;
+    }
+
+    // A cleared surface for a large picture, in the memory the last one used when nothing else
+    // holds that one and it is large enough.
+    cairo_surface_t* largeSurface(int width, int height) {
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+        const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+        const bool reusable =
+            large_.surface == nullptr || cairo_surface_get_reference_count(large_.surface) == 1;
+        if (!reusable || stride <= 0) {
+            return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        }
+        if (large_.surface != nullptr) {
+            cairo_surface_destroy(large_.surface);
+            large_ = Kept{};
+        }
+        if (largeBytes_ < bytes) {
+            largeMemory_.reset();
+            largeMemory_.reset(new (std::nothrow) unsigned char[bytes]);
+            largeBytes_ = largeMemory_ ? bytes : 0;
+            if (!largeMemory_) {
+                return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            }
+        }
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(largeMemory_.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
+        // Cleared as cairo clears a new surface, which it then knows to be clear.
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        return surface;
+    }
 
     static bool sameImage(const Kept& kept,
                           const Bitmap& image,
@@ -279,20 +366,20 @@ private:
 
     void keep(Kept kept) {
         // Scalings of pictures nothing holds any more go first, then the least recently used.
-        std::size_t total = bytesOf(kept.width, kept.height);
+        std::size_t total = bytesOf(kept.placement.pixelsWide(), kept.placement.pixelsHigh());
         std::vector<Kept> still;
         still.reserve(kept_.size() + 1);
         for (auto& old : kept_) {
             if (old.hasBuffer && old.buffer.expired()) {
                 cairo_surface_destroy(old.surface);
             } else {
-                total += bytesOf(old.width, old.height);
+                total += bytesOf(old.placement.pixelsWide(), old.placement.pixelsHigh());
                 still.push_back(std::move(old));
             }
         }
         std::sort(still.begin(), still.end(), [](const Kept& a, const Kept& b) { return a.lastUse > b.lastUse; });
-        while (total > kMostKept && !still.empty()) {
-            total -= bytesOf(still.back().width, still.back().height);
+        while (total > kMostSmall && !still.empty()) {
+            total -= bytesOf(still.back().placement.pixelsWide(), still.back().placement.pixelsHigh());
             cairo_surface_destroy(still.back().surface);
             still.pop_back();
         }
@@ -302,18 +389,27 @@ private:
 
     std::mutex mutex_;
     std::vector<Kept> kept_;
+    Kept large_;
+    std::unique_ptr<unsigned char[]> largeMemory_;
+    std::size_t largeBytes_ = 0;
     std::uint64_t uses_ = 0;
+    std::uint64_t made_ = 0;
 };
+
+// Where paintBitmap places a picture painted at `device` in a context of whole pixels, with the
+// whole pixel the placement starts in; nothing where it paints afresh.
+std::optional<std::pair<Placement, Point>> placementOf(Rect device) {
+    if (!std::isfinite(device.minX()) || !std::isfinite(device.minY()) || !std::isfinite(device.width()) ||
+        !std::isfinite(device.height())) {
+        return std::nullopt;
+    }
+    const double left = std::floor(device.minX()), top = std::floor(device.minY());
+    return std::make_pair(Placement{device.minX() - left, device.minY() - top, device.width(), device.height()},
+                          Point(left, top));
+}
 
 bool isWhole(double value) {
     return std::isfinite(value) && value == std::round(value);
-}
-
-// Whether `device` lies on whole device pixels under what `cr` maps to the target (a translation
-// by whole pixels): there a kept scaling copies to the very pixels a fresh one would paint.
-bool onWholePixels(cairo_t* cr, Rect device) {
-    return mapsToWholePixels(cr) && isWhole(device.minX()) && isWhole(device.minY()) &&
-           isWhole(device.width()) && isWhole(device.height());
 }
 
 }  // namespace
@@ -329,13 +425,15 @@ bool paintBitmap(cairo_t* cr, const Bitmap& image, Rect device, cairo_filter_t f
     if (image.pixelsWide() <= 0 || image.pixelsHigh() <= 0 || device.isEmpty()) {
         return true;
     }
-    if (onWholePixels(cr, device)) {
-        if (cairo_surface_t* scaled = ScaledPictures::shared().scaled(
-                image, static_cast<int>(device.width()), static_cast<int>(device.height()), filter)) {
+    const auto placed = mapsToWholePixels(cr) ? placementOf(device) : std::nullopt;
+    if (placed) {
+        const auto& [placement, corner] = *placed;
+        const double left = corner.x, top = corner.y;
+        if (cairo_surface_t* scaled = ScaledPictures::shared().scaled(image, placement, filter)) {
             cairo_save(cr);
-            cairo_rectangle(cr, device.minX(), device.minY(), device.width(), device.height());
+            cairo_rectangle(cr, left, top, placement.pixelsWide(), placement.pixelsHigh());
             cairo_clip(cr);
-            cairo_set_source_surface(cr, scaled, device.minX(), device.minY());
+            cairo_set_source_surface(cr, scaled, left, top);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
             cairo_restore(cr);
@@ -361,6 +459,21 @@ bool paintBitmap(cairo_t* cr, const Bitmap& image, Rect device, cairo_filter_t f
     }
     cairo_restore(cr);
     return painted;
+}
+
+void prepareScaled(const Bitmap& image, Rect device, cairo_filter_t filter) {
+    if (image.pixelsWide() <= 0 || image.pixelsHigh() <= 0 || device.isEmpty()) {
+        return;
+    }
+    if (const auto placed = placementOf(device)) {
+        if (cairo_surface_t* scaled = ScaledPictures::shared().scaled(image, placed->first, filter)) {
+            cairo_surface_destroy(scaled);
+        }
+    }
+}
+
+std::uint64_t scalingsMade() {
+    return ScaledPictures::shared().made();
 }
 
 }  // namespace platform::render

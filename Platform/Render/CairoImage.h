@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -51,5 +52,10 @@ bool mapsToWholePixels(cairo_t* cr);
 // painted as its colour, which is all it shows; other pictures that cannot be made into a
 // surface are left out and false is returned.
 bool paintBitmap(cairo_t* cr, const Bitmap& image, Rect device, cairo_filter_t filter = CAIRO_FILTER_GOOD);
+// Makes ahead the scaling paintBitmap keeps for a picture painted at `device` into a context of
+// whole pixels, when it keeps one there.
+void prepareScaled(const Bitmap& image, Rect device, cairo_filter_t filter = CAIRO_FILTER_GOOD);
+// How many scalings paintBitmap and prepareScaled have made since the process started.
+std::uint64_t scalingsMade();
 
 }  // namespace platform::render

@@ -1502,6 +1502,51 @@ std::vector<Rect> WindowRenderer::coveredPixels(cairo_t* cr, ui::Window& window,
     return covers ? covers->rects() : std::vector<Rect>();
 }
 
+namespace {
+
+// The pictures of a layer and its sublayers, as Painter draws them (drawLayerBody, drawSublayers).
+void prepareLayerPictures(const ui::Layer& layer, Rect rect, const Mapping& mapping) {
+    if (layer.contents()) {
+        prepareScaled(*layer.contents(), mapping.rect(contentsPlace(layer, rect)));
+    }
+    for (const auto& sublayer : layer.sublayers()) {
+        if (sublayer->isHidden() || sublayer->opacity() <= 0) {
+            continue;
+        }
+        const Rect frame = sublayer->frame();
+        prepareLayerPictures(*sublayer,
+                             Rect(rect.minX() + frame.minX(), rect.minY() + frame.minY(), frame.width(), frame.height()),
+                             mapping);
+    }
+}
+
+// The views Painter::drawView draws, with the same mappings.
+void prepareViewPictures(View& view, const Mapping& mapping) {
+    auto layer = view.layer();
+    if (view.isHidden() || (layer && layer->isHidden()) ||
+        view.alphaValue() * (layer ? layer->opacity() : 1.0) <= 0) {
+        return;
+    }
+    if (layer) {
+        prepareLayerPictures(*layer, view.bounds(), mapping);
+    }
+    for (const auto& child : view.subviews()) {
+        prepareViewPictures(*child, mapping.child(*child));
+    }
+}
+
+}  // namespace
+
+void WindowRenderer::preparePictures(ui::Window& window, Point origin, double scale) const {
+    auto contentView = window.contentView();
+    if (!contentView || !isDrawableScale(scale)) {
+        return;
+    }
+    const double height = window.frame().height() * scale;
+    Mapping windowMapping{origin.x, origin.y + height, scale, false};
+    prepareViewPictures(*contentView, windowMapping.child(*contentView));
+}
+
 std::optional<Bitmap> WindowRenderer::render(ui::Window& window, std::string* error) const {
     double scale = options_.scale.value_or(window.backingScaleFactor());
     auto size = surfaceSizeFor(window.frame().size, scale, error);

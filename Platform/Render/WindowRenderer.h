@@ -55,6 +55,10 @@ public:
     // The whole device pixels that opaque views cover when the window is drawn so, which whatever
     // lies under them leaves out; none when nothing is left out.
     std::vector<Rect> coveredPixels(cairo_t* cairo, ui::Window& window, Point deviceTopLeft, double scale) const;
+    // Scales the pictures the window's layers show as a drawing at that place and scale into a
+    // context of whole pixels paints them, and keeps the scalings, which such a drawing then copies:
+    // a picture set into a hidden window is ready when it shows.
+    void preparePictures(ui::Window& window, Point deviceTopLeft, double scale) const;
 
 private:
     RenderOptions options_;

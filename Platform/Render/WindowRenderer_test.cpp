@@ -355,6 +355,9 @@ TEST(CairoImageTest, APicturePaintedAgainGivesThePixelsOfAFreshScaling) {
         {"context moved by whole pixels", patterned(64, 64, 5, true), Rect(1, 1, 20, 20), CAIRO_FILTER_GOOD, 7, 1},
         {"context scaled", patterned(64, 64, 6, false), Rect(1, 1, 20, 20), CAIRO_FILTER_GOOD, 0, 2},
         {"nearest filter", patterned(50, 30, 7, true), Rect(6, 6, 37, 23), CAIRO_FILTER_NEAREST, 0, 1},
+        // A window's picture in a preview pane: larger than the small pictures kept together.
+        {"large, between pixels", patterned(500, 380, 8, false), Rect(20.3, 10.6, 400.5, 300.25), CAIRO_FILTER_GOOD, 0, 1},
+        {"large, over all of the target", patterned(300, 200, 9, true), Rect(-200.7, -150.2, 420.4, 310.9), CAIRO_FILTER_GOOD, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,9 +381,11 @@ TEST(CairoImageTest, APicturePaintedAgainGivesThePixelsOfAFreshScaling) {
 }
 
 // Another picture of the same size at the same place shows its own pixels, also once the first one is
-// gone; a copy of a picture shows the same.
+// gone; a copy of a picture shows the same. Small pictures, and large ones (a window's picture in a
+// preview pane), whose scaling reuses the memory of the last one.
 TEST(CairoImageTest, AnotherPictureAtTheSamePlaceShowsItsOwnPixels) {
-    const Rect device(0, 0, 32, 32);
+  for (const Rect device : {Rect(0, 0, 32, 32), Rect(10.5, 5.25, 400, 300)}) {
+    SCOPED_TRACE(device.width());
     const auto paintedOf = [&device](const Bitmap& image) {
         return paintedOnBackground([&](cairo_t* cr) { paintBitmap(cr, image, device); });
     };
@@ -407,6 +412,43 @@ TEST(CairoImageTest, AnotherPictureAtTheSamePlaceShowsItsOwnPixels) {
     }
     EXPECT_TRUE(sameButForRounding(paintedOf(Bitmap(64, 64, red)), freshOf(Bitmap(64, 64, red))));
     EXPECT_TRUE(sameButForRounding(paintedOf(Bitmap(64, 64, blue)), freshOf(Bitmap(64, 64, blue))));
+  }
+}
+
+// Pictures prepared for a hidden window are the very scalings its drawing then paints: drawn at the
+// same place and scale, it makes none of its own, whether a layer or a sublayer shows the picture,
+// large (a window's picture in a preview pane) or small; drawn elsewhere, it makes them anew.
+TEST_F(WindowRendererTest, PicturesPreparedForAWindowAreTheOnesItsDrawingPaints) {
+    auto window = std::make_shared<ui::Window>(Rect(0, 0, 300, 200), ui::style::borderless);
+    auto pane = std::make_shared<ui::View>(Rect(20.3, 15.6, 230.4, 160.2));
+    pane->setWantsLayer(true);
+    pane->layer()->setContentsGravity(ui::ContentsGravity::resizeAspect);
+    window->contentView()->addSubview(pane);
+    auto icon = ui::Layer::make();
+    icon->setFrame(Rect(3.5, 4, 24, 24));
+    pane->layer()->addSublayer(icon);
+    std::uint32_t seed = 40;
+    for (double scale : {1.0, 1.5}) {
+        for (const Point origin : {Point(0, 0), Point(-12, 30)}) {
+            SCOPED_TRACE(std::to_string(scale) + " at " + std::to_string(origin.x));
+            // New pictures each time: nothing is kept for them yet.
+            pane->layer()->setContents(patterned(500, 380, ++seed, false));
+            icon->setContents(patterned(64, 64, ++seed, true));
+            testing::Picture picture(400, 300);
+            const auto drawn = [&](Point at) {
+                const std::uint64_t before = scalingsMade();
+                picture.draw([&](cairo_t* cr) {
+                    WindowRenderer(RenderOptions{scale}).drawReplacing(cr, *window, at, scale, Color::white());
+                });
+                return scalingsMade() - before;
+            };
+            const std::uint64_t before = scalingsMade();
+            WindowRenderer(RenderOptions{scale}).preparePictures(*window, origin, scale);
+            EXPECT_EQ(scalingsMade() - before, 2u);
+            EXPECT_EQ(drawn(origin), 0u);
+            EXPECT_EQ(drawn(Point(origin.x + 0.5, origin.y)), 2u) << "moved within a pixel";
+        }
+    }
 }
 
 // A layer's opaque background covers its own shadow wherever it lies over it: the shadow drawn only

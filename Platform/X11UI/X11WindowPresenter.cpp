@@ -1304,6 +1304,20 @@ void X11WindowPresenter::preparePicture() {
 }
 
 void X11WindowPresenter::prepareDrawing(const std::shared_ptr<ui::Window>& window) {
+    // Drawn before: what is new is a picture set into it (a window's, in a preview pane), scaled
+    // now for the frame that draws it, or, when it is hidden before that frame comes, for its next
+    // showing.
+    if (window) {
+        auto found = surfaces_.find(window->windowNumber());
+        if (found != surfaces_.end() && found->second.renders > 0) {
+            const Surface& surface = found->second;
+            const Point topLeft(-surface.shown.minX() * surface.scale,
+                                -(window->frame().height() - surface.shown.maxY()) * surface.scale);
+            render::WindowRenderer(render::RenderOptions{surface.scale})
+                .preparePictures(*window, topLeft, surface.scale);
+            return;
+        }
+    }
     drawAhead_ = window;
     if (pictureAsked_) {
         drawAhead();

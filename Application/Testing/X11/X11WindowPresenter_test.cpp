@@ -21,6 +21,7 @@
 #include "Application/Testing/X11/X11PresenterTest.h"
 #include "Application/Testing/X11/XTestInput.h"
 #include "Platform/Events/KeyCodes.h"
+#include "Platform/Render/CairoImage.h"
 #include "Platform/Render/WindowRenderer.h"
 #include "Platform/UI/Controls/Menu.h"
 #include "Platform/UI/Controls/MenuItem.h"
@@ -394,6 +395,49 @@ TEST_F(X11WindowPresenterTest, AWindowDrawnAheadIsDrawnOnceUnseenAtTheMonitorsSi
     const int draws = second->draws;
     presenter->prepareDrawing(second->window);
     EXPECT_EQ(second->draws, draws);
+}
+
+// A picture set into a window drawn before (a window's picture in a preview pane) is scaled when
+// the window is prepared again, without drawing it; the frame that shows it copies that scaling,
+// the next frame while it is on screen, or its next showing when it is hidden first (a quick switch).
+TEST_F(X11WindowPresenterTest, APictureSetIntoAWindowIsScaledAheadOfTheFrameThatShowsIt) {
+    auto panel = makeWindow<KeyablePanel>(Rect(0, 0, 600, 400), ui::style::borderless);
+    panel->setLevel(windowserver::windowLevelForKey(windowserver::WindowLevelKey::overlay));
+    auto pane = std::make_shared<ui::View>(Rect(10.5, 20.25, 500, 350));
+    pane->setWantsLayer(true);
+    pane->layer()->setContentsGravity(ui::ContentsGravity::resizeAspect);
+    panel->contentView()->addSubview(pane);
+    const auto picture = [](std::uint32_t argb) {
+        return Bitmap::fromPixels(800, 600, std::vector<std::uint32_t>(800 * 600, argb));
+    };
+    pane->layer()->setContents(picture(0xFF00FF00u));
+    panel->orderFront();
+    std::uint32_t id = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return presenter->nativeWindow(panel->windowNumber()) && viewable(id = native(*panel)); }));
+    // The pane's middle, from the top: 400 - (20.25 + 175).
+    ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, 600, 400, 260, 205) == 0x00FF00u; }));
+
+    // On screen.
+    pane->layer()->setContents(picture(0xFFFF0000u));
+    std::uint64_t before = render::scalingsMade();
+    presenter->prepareDrawing(panel);
+    EXPECT_EQ(render::scalingsMade(), before + 1);
+    ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, 600, 400, 260, 205) == 0xFF0000u; }));
+    EXPECT_EQ(render::scalingsMade(), before + 1) << "scaled again for the frame";
+
+    // Hidden.
+    panel->orderOut();
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(id); }));
+    const int renders = presenter->renderCount(panel->windowNumber());
+    pane->layer()->setContents(picture(0xFF0000FFu));
+    before = render::scalingsMade();
+    presenter->prepareDrawing(panel);
+    EXPECT_EQ(render::scalingsMade(), before + 1);
+    EXPECT_EQ(presenter->renderCount(panel->windowNumber()), renders) << "drawn while hidden";
+    panel->orderFront();
+    ASSERT_TRUE(pumpUntil([&] { return viewable(id) && pixelAt(id, 600, 400, 260, 205) == 0x0000FFu; }));
+    EXPECT_EQ(render::scalingsMade(), before + 1) << "scaled again to be shown";
 }
 
 TEST_F(X11WindowPresenterTest, AShownWindowThatNothingChangesLeavesNothingToWakeFor) {

@@ -26,6 +26,9 @@ public:
     // A window that is not shown yet but will be, at once, on a key (the switcher): a display that
     // draws windows into pictures may draw it once ahead, unseen, so that its first showing does not
     // wait on what only a first drawing makes (glyphs, kept shadows, code run for the first time).
+    // Called again for such a window drawn before, once a picture is set into it: the picture may
+    // be made ready then, ahead of the frame that draws it, which may not come before the window is
+    // hidden (its next showing opens with it).
     virtual void prepareDrawing(const std::shared_ptr<Window>& window) { (void)window; }
 };
 

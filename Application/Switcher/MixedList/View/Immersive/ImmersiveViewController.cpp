@@ -10,6 +10,7 @@
 #include "Platform/UI/Resources/Bindings.h"
 #include "Platform/UI/Resources/Nib.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Platform/UI/Windows/WindowPresenter.h"
 #include "Support/Dispatch/Clock.h"
 #include "Support/Rx/CurrentThreadScheduler.h"
 #include "Support/Rx/MainScheduler.h"
@@ -596,8 +597,9 @@ void ImmersiveViewController::bindImagePreviews() {
                         .share();
     std::weak_ptr<Layer> weakLayer = layer;
     std::weak_ptr<View> weakNoPreview = noPreviewAvailableView.get();
+    std::weak_ptr<View> weakPreview = imagePreviewView.get();
     pictures
-        .subscribe([weakLayer, weakNoPreview, queued](const Picture& picture) {
+        .subscribe([weakLayer, weakNoPreview, weakPreview, queued](const Picture& picture) {
             if (picture.tag != 0 && picture.tag != queued->load()) {
                 return;
             }
@@ -606,6 +608,13 @@ void ImmersiveViewController::bindImagePreviews() {
             }
             if (auto layer = weakLayer.lock()) {
                 layer->setContents(picture.image);
+            }
+            // Made ready for drawing now: the frame that would draw it may not come before the
+            // switcher is hidden (a quick switch), and its next showing opens with this picture.
+            if (auto preview = weakPreview.lock(); preview && picture.image) {
+                if (auto window = preview->window()) {
+                    platform::ui::prepareDrawing(window);
+                }
             }
         })
         .disposed(*previewDisposeBag_);

@@ -8,6 +8,7 @@
 
 #include "Application/Switcher/MixedList/View/Testing/SwitcherViewHarness.h"
 #include "Platform/Headless/HeadlessTestFixture.h"
+#include "Platform/UI/Windows/WindowPresenter.h"
 
 namespace velmar {
 namespace {
@@ -284,6 +285,34 @@ TEST_F(ImmersiveViewTest, HidingStopsThePreviewAndKeepsItsLastPicture) {
     settle();
     ASSERT_TRUE(previewImage().has_value());
     EXPECT_EQ(previewImage()->fillColor(), 0xFF00AA00u);
+}
+
+// Each picture the preview shows is handed to the display to make ready for drawing as it comes: the
+// frame that would draw it may not come before the switcher hides (a quick switch), and its next
+// showing opens with it. No picture, nothing to make ready.
+TEST_F(ImmersiveViewTest, EachPreviewPictureIsMadeReadyForDrawingAsItComes) {
+    struct Recorder : platform::ui::WindowPresenter {
+        void windowsDidChange() override {}
+        void prepareDrawing(const std::shared_ptr<platform::ui::Window>& window) override { prepared.push_back(window); }
+        std::vector<std::shared_ptr<platform::ui::Window>> prepared;
+    };
+    auto recorder = std::make_shared<Recorder>();
+    platform::ui::setWindowPresenter(recorder);
+    struct Removed {
+        ~Removed() { platform::ui::setWindowPresenter(nullptr); }
+    } removed;
+    InstalledApplication calculator{"file:///Applications/Calculator.app/", "Calculator"};
+    openCycle();
+    advance(0.05);
+    recorder->prepared.clear();
+    previews().send(11, platform::Bitmap(40, 30, 0xFF00AA00u));
+    settle();
+    ASSERT_EQ(recorder->prepared.size(), 1u);
+    EXPECT_EQ(recorder->prepared.front(), harness.window);
+    harness.viewController->showPreview(std::make_shared<InstalledApplicationMixedListDataItem>(calculator));
+    advance(0.05);
+    settle();
+    EXPECT_EQ(recorder->prepared.size(), 1u);
 }
 
 TEST_F(ImmersiveViewTest, ACycleWithNothingToListStaysClosedButStillAsksForTabs) {
