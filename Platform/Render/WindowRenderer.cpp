@@ -136,17 +136,68 @@ public:
         const double pad = std::ceil(blur) + 1;
         origin = Point(left - pad, top - pad);
         return coverage(Key{device.width(), device.height(), device.minX() - left, device.minY() - top,
-                            radius, blur, stepAlpha},
+                            radius, blur, stepAlpha, {}},
                         pad);
+    }
+
+    // The same for a shadow along a path (its elements as `mapping` maps them to device pixels),
+    // each step the path stroked twice its growth wide and filled; the coverage holds all of it.
+    cairo_surface_t* pathCoverage(cairo_t* cr,
+                                  const std::vector<ui::PathElement>& elements,
+                                  const Mapping& mapping,
+                                  double blur,
+                                  double stepAlpha,
+                                  Point& origin) {
+        if (!mapsToWholePixels(cr) || !std::isfinite(blur) || elements.empty()) {
+            return nullptr;
+        }
+        // The points in device pixels, and the whole pixel their extent starts in: a curve lies
+        // within its points' extent.
+        std::vector<Point> points;
+        for (const auto& element : elements) {
+            for (const Point& point : element.points) {
+                points.push_back(mapping.point(point));
+            }
+        }
+        if (points.empty()) {
+            return nullptr;
+        }
+        double minX = points.front().x, minY = points.front().y, maxX = minX, maxY = minY;
+        for (const Point& point : points) {
+            minX = std::min(minX, point.x);
+            minY = std::min(minY, point.y);
+            maxX = std::max(maxX, point.x);
+            maxY = std::max(maxY, point.y);
+        }
+        if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY)) {
+            return nullptr;
+        }
+        const double left = std::floor(minX);
+        const double top = std::floor(minY);
+        const double pad = std::ceil(blur) + 1;
+        origin = Point(left - pad, top - pad);
+        Key key{maxX - left, maxY - top, 0, 0, 0, blur, stepAlpha, {}};
+        std::size_t next = 0;
+        for (const auto& element : elements) {
+            key.path.push_back(static_cast<double>(element.type));
+            for (std::size_t i = 0; i < element.points.size(); ++i, ++next) {
+                key.path.push_back(points[next].x - left);
+                key.path.push_back(points[next].y - top);
+            }
+        }
+        return coverage(key, pad);
     }
 
 private:
     struct Key {
         double width, height, offsetX, offsetY, radius, blur, stepAlpha;
+        // A shadow along a path: its elements (the type, then the points from the whole pixel the
+        // extent starts in); empty for a rounded rectangle's.
+        std::vector<double> path;
         bool operator==(const Key& other) const {
             return width == other.width && height == other.height && offsetX == other.offsetX &&
                    offsetY == other.offsetY && radius == other.radius && blur == other.blur &&
-                   stepAlpha == other.stepAlpha;
+                   stepAlpha == other.stepAlpha && path == other.path;
         }
     };
     struct Kept {
@@ -179,19 +230,24 @@ private:
             cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width), static_cast<int>(height));
         cairo_t* cr = cairo_create(surface);
         const Rect device(pad + key.offsetX, pad + key.offsetY, key.width, key.height);
-        // Only around the middle, which is never painted from the coverage (it is one plain fill):
-        // made at a panel's first showing, the coverage costs no more than drawing the steps there.
-        drawAround(cr, shadowMiddle(device, key.radius, key.blur, steps), [&] {
-            for (int i = steps; i >= 1; --i) {
-                const double grow = key.blur * i / steps;
-                roundedRect(cr,
-                            Rect(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
-                                 device.height() + 2 * grow),
-                            key.radius + grow);
-                cairo_set_source_rgba(cr, 0, 0, 0, key.stepAlpha);
-                cairo_fill(cr);
-            }
-        });
+        if (!key.path.empty()) {
+            drawPathSteps(cr, key, pad);
+        } else {
+            // Only around the middle, which is never painted from the coverage (it is one plain
+            // fill): made at a panel's first showing, the coverage costs no more than drawing the
+            // steps there.
+            drawAround(cr, shadowMiddle(device, key.radius, key.blur, steps), [&] {
+                for (int i = steps; i >= 1; --i) {
+                    const double grow = key.blur * i / steps;
+                    roundedRect(cr,
+                                Rect(device.minX() - grow, device.minY() - grow, device.width() + 2 * grow,
+                                     device.height() + 2 * grow),
+                                key.radius + grow);
+                    cairo_set_source_rgba(cr, 0, 0, 0, key.stepAlpha);
+                    cairo_fill(cr);
+                }
+            });
+        }
         const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(cr);
         if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -215,6 +271,43 @@ private:
         }
         kept_.push_back(Kept{key, cairo_surface_reference(surface), bytes, ++uses_});
         return surface;
+    }
+
+    // The steps along the path of `key`, its points `pad` pixels in from the coverage's corner.
+    static void drawPathSteps(cairo_t* cr, const Key& key, double pad) {
+        const auto traced = [&] {
+            cairo_new_path(cr);
+            for (std::size_t at = 0; at < key.path.size();) {
+                const auto type = static_cast<ui::PathElement::Type>(static_cast<int>(key.path[at++]));
+                const auto point = [&](std::size_t n) {
+                    return Point(key.path[at + 2 * n] + pad, key.path[at + 2 * n + 1] + pad);
+                };
+                switch (type) {
+                    case ui::PathElement::Type::moveTo:
+                        cairo_move_to(cr, point(0).x, point(0).y);
+                        at += 2;
+                        break;
+                    case ui::PathElement::Type::lineTo:
+                        cairo_line_to(cr, point(0).x, point(0).y);
+                        at += 2;
+                        break;
+                    case ui::PathElement::Type::curveTo:
+                        cairo_curve_to(cr, point(0).x, point(0).y, point(1).x, point(1).y, point(2).x, point(2).y);
+                        at += 6;
+                        break;
+                    case ui::PathElement::Type::closePath:
+                        cairo_close_path(cr);
+                        break;
+                }
+            }
+        };
+        for (int i = steps; i >= 1; --i) {
+            traced();
+            cairo_set_line_width(cr, key.blur * i / steps * 2);
+            cairo_set_source_rgba(cr, 0, 0, 0, key.stepAlpha);
+            cairo_stroke_preserve(cr);
+            cairo_fill(cr);
+        }
     }
 
     std::mutex mutex_;
@@ -833,7 +926,8 @@ private:
         // Around the middle, the steps as drawn once and kept, where the context allows.
         Point maskOrigin;
         cairo_surface_t* mask =
-            alongPath ? nullptr
+            alongPath ? ShadowMasks::shared().pathCoverage(cr_, layer.shadowPath()->elements(), shifted, blur,
+                                                           stepAlpha, maskOrigin)
                       : ShadowMasks::shared().coverage(cr_, device, layer.cornerRadius() * scale_, blur,
                                                        stepAlpha, maskOrigin);
         cairo_save(cr_);

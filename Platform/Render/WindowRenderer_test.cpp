@@ -230,6 +230,98 @@ TEST_F(WindowRendererTest, AShadowIsItsStepsLaidOverOneAnotherDrawnFirstOrAgain)
     }
 }
 
+// A shadow along a path is its six steps, the path stroked twice a sixth of the radius more wide at
+// each and filled, laid over one another: drawn on white, every pixel has the grey of those steps,
+// give or take cairo's rounding, drawn first and again (from the kept coverage), along a rounded
+// rectangle between pixels (the switcher's list) and along an oval, and at another opacity.
+TEST_F(WindowRendererTest, AShadowAlongAPathIsItsStepsStrokedAndFilledDrawnFirstOrAgain) {
+    struct Case {
+        const char* name;
+        Rect frame;
+        bool oval;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"rounded rectangle", Rect(20.5, 30.25, 120, 80), false, 0.24},
+        {"again", Rect(20.5, 30.25, 120, 80), false, 0.24},
+        {"oval", Rect(30.25, 20.5, 110, 90), true, 0.5},
+        {"again, more opaque", Rect(30.25, 20.5, 110, 90), true, 0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect bounds({0, 0}, c.frame.size);
+        const ui::Path path = c.oval ? ui::Path::ellipse(bounds) : ui::Path::roundedRect(bounds, 2, 2);
+        auto view = std::make_shared<ui::View>(c.frame);
+        view->setWantsLayer(true);
+        view->layer()->setShadowColor(Color::black());
+        view->layer()->setShadowOpacity(c.opacity);
+        view->layer()->setShadowRadius(6);
+        view->layer()->setShadowOffset(Size{2, -3});
+        view->layer()->setShadowPath(path);
+        auto window = std::make_shared<ui::Window>(Rect(0, 0, 200, 150), ui::style::borderless);
+        window->setBackgroundColor(Color::white());
+        window->contentView()->addSubview(view);
+        auto rendered = renderWindow(*window, RenderOptions{1.0});
+        ASSERT_TRUE(rendered);
+
+        // The steps as cairo draws them one by one, the path's points in device pixels (y down from
+        // the top, moved by the offset).
+        cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 150);
+        cairo_t* cr = cairo_create(expected);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        const auto device = [&](Point p) { return Point(c.frame.minX() + p.x + 2, 150 - (c.frame.minY() + p.y) + 3); };
+        for (int i = 6; i >= 1; --i) {
+            cairo_new_path(cr);
+            for (const auto& element : path.elements()) {
+                switch (element.type) {
+                    case ui::PathElement::Type::moveTo:
+                        cairo_move_to(cr, device(element.points[0]).x, device(element.points[0]).y);
+                        break;
+                    case ui::PathElement::Type::lineTo:
+                        cairo_line_to(cr, device(element.points[0]).x, device(element.points[0]).y);
+                        break;
+                    case ui::PathElement::Type::curveTo:
+                        cairo_curve_to(cr, device(element.points[0]).x, device(element.points[0]).y,
+                                       device(element.points[1]).x, device(element.points[1]).y,
+                                       device(element.points[2]).x, device(element.points[2]).y);
+                        break;
+                    case ui::PathElement::Type::closePath:
+                        cairo_close_path(cr);
+                        break;
+                }
+            }
+            cairo_set_line_width(cr, 2 * 6.0 * i / 6);
+            cairo_set_source_rgba(cr, 0, 0, 0, c.opacity / 6);
+            cairo_stroke_preserve(cr);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(expected);
+        const unsigned char* data = cairo_image_surface_get_data(expected);
+        const int stride = cairo_image_surface_get_stride(expected);
+        int differing = 0;
+        int deepest = 0;
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const std::uint32_t want = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+                const std::uint32_t got = rendered->pixel(x, y);
+                for (int shift = 0; shift < 24; shift += 8) {
+                    deepest = std::max(deepest, 255 - static_cast<int>((got >> shift) & 0xFF));
+                    if (std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)) >
+                        2) {
+                        ++differing;
+                        break;
+                    }
+                }
+            }
+        }
+        cairo_surface_destroy(expected);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(deepest, 50) << "no shadow drawn";
+    }
+}
+
 // A picture goes to cairo premultiplied, opaque rows as they are: every kind of row and a flat picture
 // give each pixel its channels times its alpha, rounded.
 TEST(CairoImageTest, APictureIsPremultipliedPixelByPixelWhateverItsRows) {
