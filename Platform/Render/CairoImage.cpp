@@ -276,7 +276,7 @@ public:
         Kept kept{buffer, image.hasPixelBuffer(), image.fillColor(), image.pixelsWide(), image.pixelsHigh(),
                   placement, filter, cairo_surface_reference(surface), ++uses_};
         if (large) {
-            large_ = std::move(kept);
+            large_ = std::move(kept);  // its slot was emptied for it (largeSurface)
         } else {
             keep(std::move(kept));
         }
@@ -320,30 +320,39 @@ private:
         return found;
     }
 
-    // A cleared surface for a large picture, in the memory the last one used when nothing else
-    // holds that one and it is large enough.
+    // A cleared surface for the next large picture, which takes the slot of the last one: in the
+    // memory the last one used, unless a surface over that memory is still held elsewhere or it is
+    // too small. The memory lives as long as any surface over it.
     cairo_surface_t* largeSurface(int width, int height) {
-        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-        const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-        const bool reusable =
-            large_.surface == nullptr || cairo_surface_get_reference_count(large_.surface) == 1;
-        if (!reusable || stride <= 0) {
-            return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        }
         if (large_.surface != nullptr) {
             cairo_surface_destroy(large_.surface);
             large_ = Kept{};
         }
-        if (largeBytes_ < bytes) {
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+        if (stride <= 0) {
+            return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        }
+        const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+        if (largeMemory_ == nullptr || largeMemory_.use_count() > 1 || largeBytes_ < bytes) {
             largeMemory_.reset();
-            largeMemory_.reset(new (std::nothrow) unsigned char[bytes]);
-            largeBytes_ = largeMemory_ ? bytes : 0;
-            if (!largeMemory_) {
+            largeBytes_ = 0;
+            std::shared_ptr<unsigned char[]> memory(new (std::nothrow) unsigned char[bytes]);
+            if (memory == nullptr) {
                 return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
             }
+            largeMemory_ = std::move(memory);
+            largeBytes_ = bytes;
         }
         cairo_surface_t* surface =
             cairo_image_surface_create_for_data(largeMemory_.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
+        auto* holder = new std::shared_ptr<unsigned char[]>(largeMemory_);
+        if (cairo_surface_set_user_data(surface, &memoryKey_, holder, [](void* held) {
+                delete static_cast<std::shared_ptr<unsigned char[]>*>(held);
+            }) != CAIRO_STATUS_SUCCESS) {
+            delete holder;
+            cairo_surface_destroy(surface);
+            return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        }
         // Cleared as cairo clears a new surface, which it then knows to be clear.
         cairo_t* cr = cairo_create(surface);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -390,8 +399,9 @@ private:
     std::mutex mutex_;
     std::vector<Kept> kept_;
     Kept large_;
-    std::unique_ptr<unsigned char[]> largeMemory_;
+    std::shared_ptr<unsigned char[]> largeMemory_;
     std::size_t largeBytes_ = 0;
+    static inline cairo_user_data_key_t memoryKey_;
     std::uint64_t uses_ = 0;
     std::uint64_t made_ = 0;
 };
