@@ -155,6 +155,12 @@ public:
         // within its points' extent.
         std::vector<Point> points;
         for (const auto& element : elements) {
+            const std::size_t expected = element.type == ui::PathElement::Type::curveTo    ? 3
+                                         : element.type == ui::PathElement::Type::closePath ? 0
+                                                                                             : 1;
+            if (element.points.size() != expected) {
+                return nullptr;  // drawn step by step, as it stands
+            }
             for (const Point& point : element.points) {
                 points.push_back(mapping.point(point));
             }
