@@ -131,6 +131,57 @@ TEST_F(WindowRendererTest, LayerContentsAreDrawnByTheirGravity) {
     EXPECT_EQ(picture.pixel(5, 30), white);
 }
 
+namespace {
+
+// A view with a shadow alone on a white 200 × 150 window, drawn, against `steps` drawn by cairo
+// one by one on white: every channel within cairo's rounding of them, and a shadow drawn (some
+// channel at least `deepest` below white).
+::testing::AssertionResult drawnAsItsSteps(const std::shared_ptr<ui::View>& view,
+                                           const std::function<void(cairo_t*)>& steps,
+                                           int deepest) {
+    auto window = std::make_shared<ui::Window>(Rect(0, 0, 200, 150), ui::style::borderless);
+    window->setBackgroundColor(Color::white());
+    window->contentView()->addSubview(view);
+    auto rendered = renderWindow(*window, RenderOptions{1.0});
+    if (!rendered) {
+        return ::testing::AssertionFailure() << "not drawn";
+    }
+    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 150);
+    cairo_t* cr = cairo_create(expected);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    steps(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(expected);
+    const unsigned char* data = cairo_image_surface_get_data(expected);
+    const int stride = cairo_image_surface_get_stride(expected);
+    int differing = 0;
+    int deepestSeen = 0;  // the most a channel of a pixel lies below white
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const std::uint32_t want = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+            const std::uint32_t got = rendered->pixel(x, y);
+            bool differs = false;
+            for (int shift = 0; shift < 24; shift += 8) {
+                deepestSeen = std::max(deepestSeen, 255 - static_cast<int>((got >> shift) & 0xFF));
+                differs = differs || std::abs(static_cast<int>((want >> shift) & 0xFF) -
+                                              static_cast<int>((got >> shift) & 0xFF)) > 2;
+            }
+            differing += differs ? 1 : 0;
+        }
+    }
+    cairo_surface_destroy(expected);
+    if (differing > 0) {
+        return ::testing::AssertionFailure() << differing << " pixels differ from the steps";
+    }
+    if (deepestSeen <= deepest) {
+        return ::testing::AssertionFailure() << "no shadow drawn";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 // A layer's shadow is six steps, each a little larger and fainter than the one inside it, that add up
 // towards the layer: drawn on white, every pixel has the grey of those steps laid one over another,
 // give or take cairo's rounding, inside the layer (which draws nothing of its own) as around it. A
@@ -173,60 +224,27 @@ TEST_F(WindowRendererTest, AShadowIsItsStepsLaidOverOneAnotherDrawnFirstOrAgain)
         big->layer()->setShadowRadius(shadow.radius);
         big->layer()->setShadowOffset(Size{2, -3});
         big->layer()->setCornerRadius(shadow.cornerRadius);
-        auto window = std::make_shared<ui::Window>(Rect(0, 0, 200, 150), ui::style::borderless);
-        window->setBackgroundColor(Color::white());
-        window->contentView()->addSubview(big);
-        auto rendered = renderWindow(*window, RenderOptions{1.0});
-        ASSERT_TRUE(rendered);
-
-        // The steps, as cairo draws them one by one: the layer's frame in device pixels (y down
-        // from the top, moved by the offset), grown by a sixth of the radius more at each step.
-        cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 150);
-        cairo_t* cr = cairo_create(expected);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        const Rect frame = shadow.frame;
-        const double left = frame.minX() + 2, top = 150 - frame.maxY() + 3;
-        for (int i = 6; i >= 1; --i) {
-            const double grow = shadow.radius * i / 6;
-            const double corner = shadow.cornerRadius + grow;
-            const double x0 = left - grow, y0 = top - grow, x1 = left + frame.width() + grow,
-                         y1 = top + frame.height() + grow;
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, x1 - corner, y0 + corner, corner, -M_PI / 2, 0);
-            cairo_arc(cr, x1 - corner, y1 - corner, corner, 0, M_PI / 2);
-            cairo_arc(cr, x0 + corner, y1 - corner, corner, M_PI / 2, M_PI);
-            cairo_arc(cr, x0 + corner, y0 + corner, corner, M_PI, 3 * M_PI / 2);
-            cairo_close_path(cr);
-            cairo_set_source_rgba(cr, shadow.color.redComponent(), shadow.color.greenComponent(),
-                                  shadow.color.blueComponent(), shadow.opacity / 6);
-            cairo_fill(cr);
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(expected);
-        const unsigned char* data = cairo_image_surface_get_data(expected);
-        const int stride = cairo_image_surface_get_stride(expected);
-        int differing = 0;
-        int deepest = 0;  // the most a channel of a pixel lies below white
-        for (int y = 0; y < 150; ++y) {
-            for (int x = 0; x < 200; ++x) {
-                const std::uint32_t want = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
-                const std::uint32_t got = rendered->pixel(x, y);
-                for (int shift = 0; shift < 24; shift += 8) {
-                    deepest = std::max(deepest, 255 - static_cast<int>((got >> shift) & 0xFF));
-                }
-                for (int shift = 0; shift < 24; shift += 8) {
-                    if (std::abs(static_cast<int>((want >> shift) & 0xFF) -
-                                 static_cast<int>((got >> shift) & 0xFF)) > 2) {
-                        ++differing;
-                        break;
-                    }
-                }
+        // The steps: the layer's frame in device pixels (y down from the top, moved by the
+        // offset), grown by a sixth of the radius more at each step.
+        EXPECT_TRUE(drawnAsItsSteps(big, [&](cairo_t* cr) {
+            const Rect frame = shadow.frame;
+            const double left = frame.minX() + 2, top = 150 - frame.maxY() + 3;
+            for (int i = 6; i >= 1; --i) {
+                const double grow = shadow.radius * i / 6;
+                const double corner = shadow.cornerRadius + grow;
+                const double x0 = left - grow, y0 = top - grow, x1 = left + frame.width() + grow,
+                             y1 = top + frame.height() + grow;
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, x1 - corner, y0 + corner, corner, -M_PI / 2, 0);
+                cairo_arc(cr, x1 - corner, y1 - corner, corner, 0, M_PI / 2);
+                cairo_arc(cr, x0 + corner, y1 - corner, corner, M_PI / 2, M_PI);
+                cairo_arc(cr, x0 + corner, y0 + corner, corner, M_PI, 3 * M_PI / 2);
+                cairo_close_path(cr);
+                cairo_set_source_rgba(cr, shadow.color.redComponent(), shadow.color.greenComponent(),
+                                      shadow.color.blueComponent(), shadow.opacity / 6);
+                cairo_fill(cr);
             }
-        }
-        cairo_surface_destroy(expected);
-        EXPECT_EQ(differing, 0);
-        EXPECT_GT(deepest, 60) << "no shadow drawn";
+        }, 60));
     }
 }
 
@@ -258,67 +276,35 @@ TEST_F(WindowRendererTest, AShadowAlongAPathIsItsStepsStrokedAndFilledDrawnFirst
         view->layer()->setShadowRadius(6);
         view->layer()->setShadowOffset(Size{2, -3});
         view->layer()->setShadowPath(path);
-        auto window = std::make_shared<ui::Window>(Rect(0, 0, 200, 150), ui::style::borderless);
-        window->setBackgroundColor(Color::white());
-        window->contentView()->addSubview(view);
-        auto rendered = renderWindow(*window, RenderOptions{1.0});
-        ASSERT_TRUE(rendered);
-
-        // The steps as cairo draws them one by one, the path's points in device pixels (y down from
-        // the top, moved by the offset).
-        cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 150);
-        cairo_t* cr = cairo_create(expected);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
+        // The path's points in device pixels (y down from the top, moved by the offset).
         const auto device = [&](Point p) { return Point(c.frame.minX() + p.x + 2, 150 - (c.frame.minY() + p.y) + 3); };
-        for (int i = 6; i >= 1; --i) {
-            cairo_new_path(cr);
-            for (const auto& element : path.elements()) {
-                switch (element.type) {
-                    case ui::PathElement::Type::moveTo:
-                        cairo_move_to(cr, device(element.points[0]).x, device(element.points[0]).y);
-                        break;
-                    case ui::PathElement::Type::lineTo:
-                        cairo_line_to(cr, device(element.points[0]).x, device(element.points[0]).y);
-                        break;
-                    case ui::PathElement::Type::curveTo:
-                        cairo_curve_to(cr, device(element.points[0]).x, device(element.points[0]).y,
-                                       device(element.points[1]).x, device(element.points[1]).y,
-                                       device(element.points[2]).x, device(element.points[2]).y);
-                        break;
-                    case ui::PathElement::Type::closePath:
-                        cairo_close_path(cr);
-                        break;
-                }
-            }
-            cairo_set_line_width(cr, 2 * 6.0 * i / 6);
-            cairo_set_source_rgba(cr, 0, 0, 0, c.opacity / 6);
-            cairo_stroke_preserve(cr);
-            cairo_fill(cr);
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(expected);
-        const unsigned char* data = cairo_image_surface_get_data(expected);
-        const int stride = cairo_image_surface_get_stride(expected);
-        int differing = 0;
-        int deepest = 0;
-        for (int y = 0; y < 150; ++y) {
-            for (int x = 0; x < 200; ++x) {
-                const std::uint32_t want = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
-                const std::uint32_t got = rendered->pixel(x, y);
-                for (int shift = 0; shift < 24; shift += 8) {
-                    deepest = std::max(deepest, 255 - static_cast<int>((got >> shift) & 0xFF));
-                    if (std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)) >
-                        2) {
-                        ++differing;
-                        break;
+        EXPECT_TRUE(drawnAsItsSteps(view, [&](cairo_t* cr) {
+            for (int i = 6; i >= 1; --i) {
+                cairo_new_path(cr);
+                for (const auto& element : path.elements()) {
+                    switch (element.type) {
+                        case ui::PathElement::Type::moveTo:
+                            cairo_move_to(cr, device(element.points[0]).x, device(element.points[0]).y);
+                            break;
+                        case ui::PathElement::Type::lineTo:
+                            cairo_line_to(cr, device(element.points[0]).x, device(element.points[0]).y);
+                            break;
+                        case ui::PathElement::Type::curveTo:
+                            cairo_curve_to(cr, device(element.points[0]).x, device(element.points[0]).y,
+                                           device(element.points[1]).x, device(element.points[1]).y,
+                                           device(element.points[2]).x, device(element.points[2]).y);
+                            break;
+                        case ui::PathElement::Type::closePath:
+                            cairo_close_path(cr);
+                            break;
                     }
                 }
+                cairo_set_line_width(cr, 2 * 6.0 * i / 6);
+                cairo_set_source_rgba(cr, 0, 0, 0, c.opacity / 6);
+                cairo_stroke_preserve(cr);
+                cairo_fill(cr);
             }
-        }
-        cairo_surface_destroy(expected);
-        EXPECT_EQ(differing, 0);
-        EXPECT_GT(deepest, 50) << "no shadow drawn";
+        }, 50));
     }
 }
 
