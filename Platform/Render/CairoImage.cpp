@@ -245,13 +245,21 @@ public:
         const bool large = bytesOf(width, height) > kLargestSmall;
         const auto buffer = image.pixelBuffer();
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto* kept : candidates(large)) {
-            if (kept->surface != nullptr && kept->placement == placement && kept->filter == filter &&
-                kept->imageWidth == image.pixelsWide() && kept->imageHigh == image.pixelsHigh() &&
-                sameImage(*kept, image, buffer)) {
-                kept->lastUse = ++uses_;
-                return cairo_surface_reference(kept->surface);
-            }
+        const auto holds = [&](const Kept& kept) {
+            return kept.surface != nullptr && kept.placement == placement && kept.filter == filter &&
+                   kept.imageWidth == image.pixelsWide() && kept.imageHigh == image.pixelsHigh() &&
+                   sameImage(kept, image, buffer);
+        };
+        Kept* found = nullptr;
+        if (large) {
+            found = holds(large_) ? &large_ : nullptr;
+        } else {
+            auto it = std::find_if(kept_.begin(), kept_.end(), holds);
+            found = it == kept_.end() ? nullptr : &*it;
+        }
+        if (found != nullptr) {
+            found->lastUse = ++uses_;
+            return cairo_surface_reference(found->surface);
         }
         cairo_surface_t* source = surfaceFromBitmap(image);
         if (source == nullptr) {
@@ -307,18 +315,6 @@ private:
     static constexpr std::size_t kMostSmall = std::size_t{4} << 20;
     // A full-screen picture on a large screen at twice the scale; larger ones are painted afresh.
     static constexpr std::size_t kLargestPicture = std::size_t{64} << 20;
-
-    std::vector<Kept*> candidates(bool large) {
-        std::vector<Kept*> found;
-        if (large) {
-            found.push_back(&large_);
-        } else {
-            for (auto& kept : kept_) {
-                found.push_back(&kept);
-            }
-        }
-        return found;
-    }
 
     // A cleared surface for the next large picture, which takes the slot of the last one: in the
     // memory the last one used, unless a surface over that memory is still held elsewhere or it is

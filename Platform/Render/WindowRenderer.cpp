@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -103,6 +104,34 @@ Rect shadowMiddle(Rect device, double cornerRadius, double blur, int steps) {
     return Rect();
 }
 
+void tracePath(cairo_t* cr, const std::vector<ui::PathElement>& elements, const Mapping& mapping) {
+    cairo_new_path(cr);
+    for (const auto& element : elements) {
+        switch (element.type) {
+            case ui::PathElement::Type::moveTo: {
+                Point p = mapping.point(element.points.at(0));
+                cairo_move_to(cr, p.x, p.y);
+                break;
+            }
+            case ui::PathElement::Type::lineTo: {
+                Point p = mapping.point(element.points.at(0));
+                cairo_line_to(cr, p.x, p.y);
+                break;
+            }
+            case ui::PathElement::Type::curveTo: {
+                Point a = mapping.point(element.points.at(0));
+                Point b = mapping.point(element.points.at(1));
+                Point c = mapping.point(element.points.at(2));
+                cairo_curve_to(cr, a.x, a.y, b.x, b.y, c.x, c.y);
+                break;
+            }
+            case ui::PathElement::Type::closePath:
+                cairo_close_path(cr);
+                break;
+        }
+    }
+}
+
 // The steps of a plain (rounded-rectangle) shadow, drawn once as the coverage they add up to and
 // kept: a panel's shadow is the same at every showing, and its six antialiased fills cost more
 // than the rest of the panel. Painted through the kept coverage, a pixel gets the shadow's colour
@@ -151,9 +180,11 @@ public:
         if (!mapsToWholePixels(cr) || !std::isfinite(blur) || elements.empty()) {
             return nullptr;
         }
-        // The points in device pixels, and the whole pixel their extent starts in: a curve lies
+        // The elements in device pixels, and the whole pixel their extent starts in: a curve lies
         // within its points' extent.
-        std::vector<Point> points;
+        std::vector<ui::PathElement> device;
+        constexpr double far = std::numeric_limits<double>::infinity();
+        double minX = far, minY = far, maxX = -far, maxY = -far;
         for (const auto& element : elements) {
             const std::size_t expected = element.type == ui::PathElement::Type::curveTo    ? 3
                                          : element.type == ui::PathElement::Type::closePath ? 0
@@ -161,45 +192,42 @@ public:
             if (element.points.size() != expected) {
                 return nullptr;  // drawn step by step, as it stands
             }
+            ui::PathElement mapped{element.type, {}};
             for (const Point& point : element.points) {
-                points.push_back(mapping.point(point));
+                const Point at = mapping.point(point);
+                if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
+                    return nullptr;
+                }
+                mapped.points.push_back(at);
+                minX = std::min(minX, at.x);
+                minY = std::min(minY, at.y);
+                maxX = std::max(maxX, at.x);
+                maxY = std::max(maxY, at.y);
             }
-        }
-        if (points.empty()) {
-            return nullptr;
-        }
-        double minX = points.front().x, minY = points.front().y, maxX = minX, maxY = minY;
-        for (const Point& point : points) {
-            minX = std::min(minX, point.x);
-            minY = std::min(minY, point.y);
-            maxX = std::max(maxX, point.x);
-            maxY = std::max(maxY, point.y);
+            device.push_back(std::move(mapped));
         }
         if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY)) {
-            return nullptr;
+            return nullptr;  // no point at all
         }
         const double left = std::floor(minX);
         const double top = std::floor(minY);
         const double pad = std::ceil(blur) + 1;
         origin = Point(left - pad, top - pad);
-        Key key{maxX - left, maxY - top, 0, 0, 0, blur, stepAlpha, {}};
-        std::size_t next = 0;
-        for (const auto& element : elements) {
-            key.path.push_back(static_cast<double>(element.type));
-            for (std::size_t i = 0; i < element.points.size(); ++i, ++next) {
-                key.path.push_back(points[next].x - left);
-                key.path.push_back(points[next].y - top);
+        for (auto& element : device) {
+            for (Point& point : element.points) {
+                point = Point(point.x - left, point.y - top);
             }
         }
+        const Key key{maxX - left, maxY - top, 0, 0, 0, blur, stepAlpha, std::move(device)};
         return coverage(key, pad);
     }
 
 private:
     struct Key {
         double width, height, offsetX, offsetY, radius, blur, stepAlpha;
-        // A shadow along a path: its elements (the type, then the points from the whole pixel the
-        // extent starts in); empty for a rounded rectangle's.
-        std::vector<double> path;
+        // A shadow along a path: its elements in device pixels from the whole pixel its extent
+        // starts in; empty for a rounded rectangle's.
+        std::vector<ui::PathElement> path;
         bool operator==(const Key& other) const {
             return width == other.width && height == other.height && offsetX == other.offsetX &&
                    offsetY == other.offsetY && radius == other.radius && blur == other.blur &&
@@ -281,34 +309,9 @@ private:
 
     // The steps along the path of `key`, its points `pad` pixels in from the coverage's corner.
     static void drawPathSteps(cairo_t* cr, const Key& key, double pad) {
-        const auto traced = [&] {
-            cairo_new_path(cr);
-            for (std::size_t at = 0; at < key.path.size();) {
-                const auto type = static_cast<ui::PathElement::Type>(static_cast<int>(key.path[at++]));
-                const auto point = [&](std::size_t n) {
-                    return Point(key.path[at + 2 * n] + pad, key.path[at + 2 * n + 1] + pad);
-                };
-                switch (type) {
-                    case ui::PathElement::Type::moveTo:
-                        cairo_move_to(cr, point(0).x, point(0).y);
-                        at += 2;
-                        break;
-                    case ui::PathElement::Type::lineTo:
-                        cairo_line_to(cr, point(0).x, point(0).y);
-                        at += 2;
-                        break;
-                    case ui::PathElement::Type::curveTo:
-                        cairo_curve_to(cr, point(0).x, point(0).y, point(1).x, point(1).y, point(2).x, point(2).y);
-                        at += 6;
-                        break;
-                    case ui::PathElement::Type::closePath:
-                        cairo_close_path(cr);
-                        break;
-                }
-            }
-        };
+        const Mapping inCoverage{pad, pad, 1, true};
         for (int i = steps; i >= 1; --i) {
-            traced();
+            tracePath(cr, key.path, inCoverage);
             cairo_set_line_width(cr, key.blur * i / steps * 2);
             cairo_set_source_rgba(cr, 0, 0, 0, key.stepAlpha);
             cairo_stroke_preserve(cr);
@@ -320,34 +323,6 @@ private:
     std::vector<Kept> kept_;
     std::uint64_t uses_ = 0;
 };
-
-void tracePath(cairo_t* cr, const std::vector<ui::PathElement>& elements, const Mapping& mapping) {
-    cairo_new_path(cr);
-    for (const auto& element : elements) {
-        switch (element.type) {
-            case ui::PathElement::Type::moveTo: {
-                Point p = mapping.point(element.points.at(0));
-                cairo_move_to(cr, p.x, p.y);
-                break;
-            }
-            case ui::PathElement::Type::lineTo: {
-                Point p = mapping.point(element.points.at(0));
-                cairo_line_to(cr, p.x, p.y);
-                break;
-            }
-            case ui::PathElement::Type::curveTo: {
-                Point a = mapping.point(element.points.at(0));
-                Point b = mapping.point(element.points.at(1));
-                Point c = mapping.point(element.points.at(2));
-                cairo_curve_to(cr, a.x, a.y, b.x, b.y, c.x, c.y);
-                break;
-            }
-            case ui::PathElement::Type::closePath:
-                cairo_close_path(cr);
-                break;
-        }
-    }
-}
 
 void drawBitmap(cairo_t* cr, const Bitmap& image, Rect device) {
     paintBitmap(cr, image, device, CAIRO_FILTER_GOOD);

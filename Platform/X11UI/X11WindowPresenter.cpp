@@ -1070,6 +1070,12 @@ void X11WindowPresenter::adoptPlace(Surface& surface, int x, int y) {
         Point(content.minX() - surface.shown.minX(), content.minY() - surface.shown.minY()));
 }
 
+// Where the window's frame starts in its surface's picture, which shows the part of it on screen.
+Point X11WindowPresenter::pictureTopLeft(const Surface& surface, const ui::Window& window) {
+    return Point(-surface.shown.minX() * surface.scale,
+                 -(window.frame().height() - surface.shown.maxY()) * surface.scale);
+}
+
 void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     if (!surface.damaged && surface.renders > 0 && surface.drawnGeneration == ui::displayGeneration()) {
         return;  // nothing the picture is drawn from changed since it was drawn
@@ -1089,11 +1095,8 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     // An X window with no alpha of its own shows what the kit leaves transparent over the window's
     // background.
     const Color underneath = surface.translucent ? Color::clear() : opaqueBackgroundOf(window);
-    const Rect frame = window.frame();
-    const Point topLeft(-surface.shown.minX() * surface.scale,
-                        -(frame.height() - surface.shown.maxY()) * surface.scale);
     render::WindowRenderer(render::RenderOptions{surface.scale})
-        .drawReplacing(cr, window, topLeft, surface.scale, underneath);
+        .drawReplacing(cr, window, pictureTopLeft(surface, window), surface.scale, underneath);
     cairo_destroy(cr);
     cairo_surface_flush(picture);
     ++surface.renders;
@@ -1311,10 +1314,8 @@ void X11WindowPresenter::prepareDrawing(const std::shared_ptr<ui::Window>& windo
         auto found = surfaces_.find(window->windowNumber());
         if (found != surfaces_.end() && found->second.renders > 0) {
             const Surface& surface = found->second;
-            const Point topLeft(-surface.shown.minX() * surface.scale,
-                                -(window->frame().height() - surface.shown.maxY()) * surface.scale);
             render::WindowRenderer(render::RenderOptions{surface.scale})
-                .preparePictures(*window, topLeft, surface.scale);
+                .preparePictures(*window, pictureTopLeft(surface, *window), surface.scale);
             return;
         }
     }

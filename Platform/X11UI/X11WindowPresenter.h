@@ -392,6 +392,7 @@ private:
     // may let it go meanwhile (what is kept of a drawing outlives the window drawn).
     std::shared_ptr<ui::Window> drawAhead_;
     void drawAhead();
+    static Point pictureTopLeft(const Surface& surface, const ui::Window& window);
     EventFilter filter_;
     std::function<void()> reconnected_;
     bool watchingActiveWindow_ = false;
