@@ -34,7 +34,8 @@
 //                         idle after Velmar's start and just after a switch (counters idle_bytes
 //                         and after_switch_bytes)
 //
-// Each round switches between the two most recent windows. Before the first round openbox is done
+// Each round switches between the two most recent windows, painted in two colours (the preview of
+// the window highlighted is told from the one before it).
 // with the windows and Velmar has taken its hotkey, and both have gone quiet (no CPU time for half a
 // second), so that what is timed is the switch and not the start. The switcher should be gone no later than the window chosen is active: rounds
 // where its window was unmapped more than a frame (16 ms) after are counted (counter
@@ -104,8 +105,10 @@ public:
     explicit SwitcherSession(int windows) : windows_(windows) {
         const int clients = (windows + kWindowsPerClient - 1) / kWindowsPerClient;
         for (int client = 0; client < clients; ++client) {
-            std::vector<std::string> arguments = {velmar::testing::testClientPath(),
-                                                  "Client" + std::to_string(client)};
+            // Windows one after another look apart, as different applications' windows do: the
+            // preview of the window highlighted is told from the one shown before it.
+            std::vector<std::string> arguments = {velmar::testing::testClientPath(), "--colour", "FFFFFF",
+                                                  "--colour", "7FA7D9", "Client" + std::to_string(client)};
             for (int window = 0; window < kWindowsPerClient && client * kWindowsPerClient + window < windows;
                  ++window) {
                 arguments.push_back(switcherTitleOf(client, window));

@@ -3,13 +3,14 @@
 // (WM_NAME, _NET_WM_NAME, WM_CLASS, _NET_WM_PID), and stays until the X server closes the
 // connection or it is killed.
 //
-//     velmar-x11-client [--colour RRGGBB] [--size WIDTHxHEIGHT] [--paint | --paint-inside] [--type TYPE]
+//     velmar-x11-client [--colour RRGGBB]... [--size WIDTHxHEIGHT] [--paint | --paint-inside] [--type TYPE]
 //                       [--state STATE]... [--icon SIZE:RRGGBB]... [--transient] CLASS TITLE...
 //
 // The windows are painted in the colour (hexadecimal red, green, blue), white by default, and are
-// 320 × 200 unless --size says otherwise. The server paints them as their background, or with
-// --paint the client itself, as most applications do: the windows have no background and the
-// client fills what the server says needs drawing (Expose). With --paint-inside the client draws
+// 320 × 200 unless --size says otherwise; with several colours the windows take them in turn, so
+// that one window's picture is told from the next one's. The server paints them as their
+// background, or with --paint the client itself, as most applications do: the windows have no
+// background and the client fills what the server says needs drawing (Expose). With --paint-inside the client draws
 // in a window of its own inside each (as toolkits do): the top-level window is black and nobody
 // listens to its exposures, those of the window inside are the client's.
 // --type sets _NET_WM_WINDOW_TYPE_<TYPE> (DOCK, DIALOG...), --state adds _NET_WM_STATE_<STATE>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,7 +41,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::uint32_t> colour;
+    std::vector<std::uint32_t> colours;
     std::string type;
     std::vector<std::string> states;
     std::vector<std::uint32_t> icon;
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "velmar-x11-client: --colour needs RRGGBB\n");
                 return 2;
             }
-            colour = rgb;
+            colours.push_back(rgb);
         } else if (option == "--size") {
             char* end = nullptr;
             const unsigned long w = std::strtoul(value, &end, 10);
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(
             stderr,
-            "usage: velmar-x11-client [--colour RRGGBB] [--size WIDTHxHEIGHT] [--paint | --paint-inside] [--type TYPE] "
+            "usage: velmar-x11-client [--colour RRGGBB]... [--size WIDTHxHEIGHT] [--paint | --paint-inside] [--type TYPE] "
             "[--state STATE]... [--icon SIZE:RRGGBB]... [--transient] CLASS TITLE...\n");
         return 2;
     }
@@ -141,13 +143,17 @@ int main(int argc, char** argv) {
 
     std::string wmClass = std::string("velmar-x11-client") + '\0' + argv[1] + '\0';
     const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+    // Each window's colour, for the client's own painting.
+    std::vector<std::pair<xcb_window_t, std::uint32_t>> painted;
     for (int index = 2; index < argc; ++index) {
         xcb_window_t window = xcb_generate_id(connection);
+        const std::uint32_t colour =
+            colours.empty() ? screen->white_pixel : colours[static_cast<std::size_t>(index - 2) % colours.size()];
         // On the TrueColor visuals of the servers it runs on, a pixel is 0xRRGGBB.
         const std::uint32_t values[] = {
             paint         ? static_cast<std::uint32_t>(XCB_BACK_PIXMAP_NONE)
             : paintInside ? screen->black_pixel
-                          : colour.value_or(screen->white_pixel),
+                          : colour,
             XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                 (paint ? static_cast<std::uint32_t>(XCB_EVENT_MASK_EXPOSURE) : 0u)};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 20 * index, 20 * index,
@@ -190,8 +196,12 @@ int main(int argc, char** argv) {
         if (first == XCB_NONE) {
             first = window;
         }
+        if (paint) {
+            painted.emplace_back(window, colour);
+        }
         if (paintInside) {
             const xcb_window_t inside = xcb_generate_id(connection);
+            painted.emplace_back(inside, colour);
             const std::uint32_t insideValues[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE};
             xcb_create_window(connection, XCB_COPY_FROM_PARENT, inside, window, 0, 0, width, height, 0,
                               XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
@@ -201,7 +211,7 @@ int main(int argc, char** argv) {
         xcb_map_window(connection, window);
     }
     xcb_gcontext_t painter = xcb_generate_id(connection);
-    const std::uint32_t foreground = colour.value_or(screen->white_pixel);
+    std::uint32_t foreground = colours.empty() ? screen->white_pixel : colours.front();
     xcb_create_gc(connection, painter, screen->root, XCB_GC_FOREGROUND, &foreground);
     xcb_flush(connection);
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
@@ -209,6 +219,12 @@ int main(int argc, char** argv) {
             const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
             const xcb_rectangle_t area{static_cast<std::int16_t>(expose->x),
                                        static_cast<std::int16_t>(expose->y), expose->width, expose->height};
+            for (const auto& [window, colour] : painted) {
+                if (window == expose->window && colour != foreground) {
+                    foreground = colour;
+                    xcb_change_gc(connection, painter, XCB_GC_FOREGROUND, &foreground);
+                }
+            }
             xcb_poly_fill_rectangle(connection, expose->window, painter, 1, &area);
             xcb_flush(connection);
         }
