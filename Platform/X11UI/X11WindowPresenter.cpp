@@ -1316,6 +1316,12 @@ void X11WindowPresenter::prepareDrawing(const std::shared_ptr<ui::Window>& windo
             const Surface& surface = found->second;
             render::WindowRenderer(render::RenderOptions{surface.scale})
                 .preparePictures(*window, pictureTopLeft(surface, *window), surface.scale);
+            // On screen, it is drawn in the next turn of the main run loop, not when the frame
+            // interval since its last picture is over: a preview's picture comes a few
+            // milliseconds after the showing's first frame, and would wait out the rest.
+            if (surface.mapped && window->isVisible()) {
+                scheduleLook(std::chrono::milliseconds(0));
+            }
             return;
         }
     }

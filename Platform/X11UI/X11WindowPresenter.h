@@ -147,6 +147,8 @@ public:
     void popUpMenuOpened(const std::shared_ptr<ui::PopUpButton>& popUp) override;
     // Draws the window once into the picture made ahead (preparePicture), at the size of the monitor
     // it was made for, and shows nothing: when the picture is made, or at once if it is already.
+    // For a window drawn before: scales the pictures set into it where its drawing paints them, and
+    // when it is on screen, looks at it in the next turn of the main run loop.
     void prepareDrawing(const std::shared_ptr<ui::Window>& window) override;
 
     // Brings the X windows in line with the kit's windows and puts changed pictures on screen.

@@ -418,11 +418,15 @@ TEST_F(X11WindowPresenterTest, APictureSetIntoAWindowIsScaledAheadOfTheFrameThat
     // The pane's middle, from the top: 400 - (20.25 + 175).
     ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, 600, 400, 260, 205) == 0x00FF00u; }));
 
-    // On screen.
+    // On screen, a frame just drawn: the picture is drawn in the next turn of the main run loop,
+    // not once the frame interval is over (no virtual time passes here).
+    const int shown = presenter->renderCount(panel->windowNumber());
     pane->layer()->setContents(picture(0xFFFF0000u));
     std::uint64_t before = render::scalingsMade();
     presenter->prepareDrawing(panel);
     EXPECT_EQ(render::scalingsMade(), before + 1);
+    dispatch::runUntilIdle();
+    EXPECT_EQ(presenter->renderCount(panel->windowNumber()), shown + 1) << "drawn at once";
     ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, 600, 400, 260, 205) == 0xFF0000u; }));
     EXPECT_EQ(render::scalingsMade(), before + 1) << "scaled again for the frame";
 

@@ -28,7 +28,8 @@ public:
     // wait on what only a first drawing makes (glyphs, kept shadows, code run for the first time).
     // Called again for such a window drawn before, once a picture is set into it: the picture may
     // be made ready then, ahead of the frame that draws it, which may not come before the window is
-    // hidden (its next showing opens with it).
+    // hidden (its next showing opens with it). A window on screen shows the picture at once: it is
+    // one picture come, not a change among many that a frame gathers.
     virtual void prepareDrawing(const std::shared_ptr<Window>& window) { (void)window; }
 };
 

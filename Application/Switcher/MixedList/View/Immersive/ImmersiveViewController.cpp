@@ -570,7 +570,10 @@ void ImmersiveViewController::bindImagePreviews() {
     }
     previewDisposeBag_.emplace();
     auto scheduler = rx::SerialDispatchQueueScheduler::make("rxswift.queue.DispatchQoS(qosClass: userInteractive)");
-    auto ticks = rx::interval(dispatch::seconds(previewSamplingInterval), scheduler);
+    // The first tick comes at once: the window highlighted as the switcher opens is shown in its
+    // first picture, not the previous opening's window (or none) for a whole interval. The ticks
+    // after it bound the streams started while the highlight races through the list.
+    auto ticks = rx::timer(dispatch::Duration::zero(), dispatch::seconds(previewSamplingInterval), scheduler);
     // Each queued stream is tagged with its place in the queue; a picture is shown only while its
     // stream is the newest one queued, so a stream that is being replaced cannot paint over it.
     auto queued = std::make_shared<std::atomic<std::uint64_t>>(0);

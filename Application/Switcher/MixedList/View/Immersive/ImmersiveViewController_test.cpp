@@ -212,9 +212,7 @@ TEST_F(ImmersiveViewTest, HoverHighlightsOnlyAfterTheMouseMovedAndAClickSwitches
 
 TEST_F(ImmersiveViewTest, ThePreviewShowsTheHighlightedWindowAndStartsOneStreamPerSamplingInterval) {
     openCycle();
-    EXPECT_EQ(previews().subscriptionsOf(11), 0) << "the first stream starts at the first tick";
-    advance(ImmersiveViewController::previewSamplingInterval);
-    settle();
+    // The window highlighted as the switcher opens is followed at once, not an interval later.
     EXPECT_EQ(previews().subscriptionsOf(11), 1);
     previews().send(11, platform::Bitmap(40, 30, 0xFF00AA00u));
     settle();
