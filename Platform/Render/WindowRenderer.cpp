@@ -1610,7 +1610,67 @@ void prepareViewPictures(View& view, const Mapping& mapping) {
     }
 }
 
+// Whether a layer is `layer` or has it among its sublayers, at any depth.
+bool holdsSublayer(const ui::Layer& holder, const void* layer) {
+    for (const auto& sublayer : holder.sublayers()) {
+        if (sublayer.get() == layer || holdsSublayer(*sublayer, layer)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a change of the picture of `layer` may show, in the views from `view` on (see
+// WindowRenderer::pictureArea): found, the device rectangle or nothing (it cannot be told); not
+// found, an empty optional inside.
+std::optional<std::optional<Rect>> findPictureArea(View& view, const Mapping& mapping, const void* layer) {
+    if (auto own = view.layer()) {
+        if (own.get() == layer) {
+            // Placed by its gravity within the layer's bounds, or cut to them: a new picture
+            // changes nothing outside them (the shadow keeps its shape; only where it shows under
+            // the picture is inside them). A pixel more around them for what the filter reaches.
+            const ui::ContentsGravity gravity = own->contentsGravity();
+            if (!own->masksToBounds() && gravity != ui::ContentsGravity::resize &&
+                gravity != ui::ContentsGravity::resizeAspect) {
+                return std::optional<Rect>();
+            }
+            const Rect device = mapping.rect(view.bounds());
+            if (!std::isfinite(device.minX()) || !std::isfinite(device.minY()) || !std::isfinite(device.width()) ||
+                !std::isfinite(device.height())) {
+                return std::optional<Rect>();
+            }
+            const Rect outer = outerPixels(device);
+            return std::optional<Rect>(Rect(outer.minX() - 1, outer.minY() - 1, outer.width() + 2, outer.height() + 2));
+        }
+        if (holdsSublayer(*own, layer)) {
+            return std::optional<Rect>();  // a sublayer's picture: not followed here
+        }
+    }
+    for (const auto& child : view.subviews()) {
+        if (auto found = findPictureArea(*child, mapping.child(*child), layer)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<Rect> WindowRenderer::pictureArea(ui::Window& window,
+                                                const void* layer,
+                                                Point origin,
+                                                double scale) const {
+    auto contentView = window.contentView();
+    if (!contentView || !isDrawableScale(scale)) {
+        return std::nullopt;
+    }
+    const double height = window.frame().height() * scale;
+    Mapping windowMapping{origin.x, origin.y + height, scale, false};
+    if (auto found = findPictureArea(*contentView, windowMapping.child(*contentView), layer)) {
+        return *found;
+    }
+    return Rect();  // not one of this window's layers: nothing of it changes
+}
 
 void WindowRenderer::preparePictures(ui::Window& window, Point origin, double scale) const {
     auto contentView = window.contentView();

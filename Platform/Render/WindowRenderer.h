@@ -59,6 +59,12 @@ public:
     // context of whole pixels paints them, and keeps the scalings, which such a drawing then copies:
     // a picture set into a hidden window is ready when it shows.
     void preparePictures(ui::Window& window, Point deviceTopLeft, double scale) const;
+    // The whole device pixels where a new picture in `layer` (the layer of one of the window's
+    // views) may change the window drawn at that place and scale: a drawing clipped to them over
+    // the picture drawn before gives the new picture. Empty when the layer is none of the
+    // window's; nothing when that cannot be told (a sublayer, a picture that may spill out of its
+    // layer's bounds).
+    std::optional<Rect> pictureArea(ui::Window& window, const void* layer, Point deviceTopLeft, double scale) const;
 
 private:
     RenderOptions options_;

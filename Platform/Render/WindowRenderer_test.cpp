@@ -820,6 +820,98 @@ TEST_F(WindowRendererTest, AnOpaqueImageCoversItsShadowAndWhatIsUnderItAndThePic
     }
 }
 
+namespace {
+
+// The pixels of an image surface, row after row.
+std::vector<std::uint32_t> pixelsOf(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width,
+                    data + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface),
+                    static_cast<std::size_t>(width) * 4);
+    }
+    return pixels;
+}
+
+}  // namespace
+
+// A new picture in a layer changes the window only where the layer is: the window drawn again
+// there alone, over its last drawing, is the window drawn whole with the new picture. The pane has
+// a shadow (showing under a picture that leaves part of it empty) over a backdrop and a label; the
+// picture changes its proportions (the letterbox moves), goes, comes back with transparent pixels.
+TEST_F(WindowRendererTest, ANewPictureDrawnOnlyWhereItsLayerIsGivesTheWindowDrawnWhole) {
+    const double width = 240, height = 160;
+    auto window = std::make_shared<ui::Window>(Rect(0, 0, width, height), ui::style::borderless);
+    auto content = window->contentView();
+    auto backdrop = std::make_shared<ui::VisualEffectView>(Rect(0, 0, width, height));
+    backdrop->setMaterial(ui::VisualEffectMaterial::ultraDark);
+    content->addSubview(backdrop);
+    auto label = ui::TextField::label("Beside the preview", Rect(10, 130, 200, 24));
+    label->setTextColor(Color::white());
+    content->addSubview(label);
+    auto pane = std::make_shared<ui::View>(Rect(20.3, 15.6, 190.4, 100.2));
+    pane->setWantsLayer(true);
+    pane->layer()->setContentsGravity(ui::ContentsGravity::resizeAspect);
+    pane->layer()->setShadowColor(Color::black());
+    pane->layer()->setShadowOpacity(0.5);
+    pane->layer()->setShadowRadius(4);
+    pane->layer()->setShadowOffset(Size{0, 4});
+    pane->layer()->setCornerRadius(6);
+    pane->layer()->setMasksToBounds(true);
+    content->addSubview(pane);
+    const std::optional<Bitmap> pictures[] = {patterned(400, 250, 1, false), patterned(90, 200, 2, false),
+                                              std::nullopt, patterned(120, 80, 3, true),
+                                              patterned(400, 250, 4, false)};
+    for (const Color underneath : {Color::grey(0.17), Color::clear()}) {
+        for (double scale : {1.0, 1.5}) {
+            SCOPED_TRACE(scale);
+            const WindowRenderer renderer(RenderOptions{scale});
+            const int w = static_cast<int>(width * scale), h = static_cast<int>(height * scale);
+            cairo_surface_t* kept = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            pane->layer()->setContents(patterned(300, 300, 9, false));
+            cairo_t* cr = cairo_create(kept);
+            renderer.drawReplacing(cr, *window, Point(0, 0), scale, underneath);
+            cairo_destroy(cr);
+            for (std::size_t i = 0; i < std::size(pictures); ++i) {
+                SCOPED_TRACE(i);
+                pane->layer()->setContents(pictures[i]);
+                const auto area = renderer.pictureArea(*window, pane->layer().get(), Point(0, 0), scale);
+                ASSERT_TRUE(area.has_value());
+                cr = cairo_create(kept);
+                cairo_rectangle(cr, area->minX(), area->minY(), area->width(), area->height());
+                cairo_clip(cr);
+                renderer.drawReplacing(cr, *window, Point(0, 0), scale, underneath);
+                cairo_destroy(cr);
+
+                cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+                cr = cairo_create(whole);
+                renderer.drawReplacing(cr, *window, Point(0, 0), scale, underneath);
+                cairo_destroy(cr);
+                EXPECT_TRUE(sameButForRounding(pixelsOf(kept), pixelsOf(whole)));
+                cairo_surface_destroy(whole);
+            }
+            cairo_surface_destroy(kept);
+        }
+    }
+
+    // Where it cannot be told, and a layer of another window.
+    auto sublayer = std::make_shared<ui::Layer>();
+    sublayer->setFrame(Rect(0, 0, 10, 10));
+    pane->layer()->addSublayer(sublayer);
+    EXPECT_FALSE(WindowRenderer().pictureArea(*window, sublayer.get(), Point(0, 0), 1).has_value());
+    pane->layer()->setMasksToBounds(false);
+    pane->layer()->setContentsGravity(ui::ContentsGravity::center);
+    EXPECT_FALSE(WindowRenderer().pictureArea(*window, pane->layer().get(), Point(0, 0), 1).has_value())
+        << "a picture placed at its size may reach past the layer";
+    auto other = std::make_shared<ui::Layer>();
+    const auto none = WindowRenderer().pictureArea(*window, other.get(), Point(0, 0), 1);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->isEmpty());
+}
+
 // A shadow under an opaque background is drawn band by band around the pixels the background
 // covers. Each of its steps (a filled outline a little larger than the last, or a path stroked and
 // filled) is drawn here alone, whole and band by band, over a picture whose pixels all differ: the

@@ -54,6 +54,20 @@ constexpr std::uint16_t kButton1 = 1 << 8;
 // keeping a copy of it (megabytes for a full-screen window). Every step is one-to-one in what came
 // before and in the word it takes, so a change of any one word of the row always changes the
 // fingerprint; other changes keep it only by a chance of one in 2^64. Four words go at a time.
+// The rectangle both hold (empty when they do not overlap), and the smallest holding both.
+Rect overlapOf(const Rect& a, const Rect& b) {
+    const double left = std::max(a.minX(), b.minX()), top = std::max(a.minY(), b.minY());
+    const double right = std::min(a.maxX(), b.maxX()), bottom = std::min(a.maxY(), b.maxY());
+    return right > left && bottom > top ? Rect(left, top, right - left, bottom - top) : Rect();
+}
+Rect unionOf(const Rect& a, const Rect& b) {
+    if (b.isEmpty()) {
+        return a;
+    }
+    const double left = std::min(a.minX(), b.minX()), top = std::min(a.minY(), b.minY());
+    return Rect(left, top, std::max(a.maxX(), b.maxX()) - left, std::max(a.maxY(), b.maxY()) - top);
+}
+
 std::uint64_t rowFingerprint(const unsigned char* row, std::size_t bytes) {
     constexpr std::uint64_t kMultiplier = 0xff51afd7ed558ccdULL;
     const auto mix = [](std::uint64_t hash, std::uint64_t word) {
@@ -1084,22 +1098,55 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     // window: megabytes for a full-screen one, not to be allocated and cleared anew every frame).
     if (surface.picture == nullptr) {
         surface.picture = pictureOfSize(surface.width, surface.height);
+        surface.pictureIsWhole = false;
         if (surface.picture == nullptr) {
             return;
         }
+    }
+    const render::WindowRenderer renderer(render::RenderOptions{surface.scale});
+    const Point topLeft = pictureTopLeft(surface, window);
+    // When all that changed since the last picture is the pictures some of the window's layers
+    // show (a preview's window picture coming), only where they are is drawn again, over the last
+    // picture: it is whole in the pixels kept for it.
+    bool partly = false;
+    Rect area;
+    if (surface.renders > 0 && surface.pictureIsWhole) {
+        if (const auto changed = ui::pictureChangesSince(surface.drawnGeneration); changed && !changed->empty()) {
+            const Rect bounds(0, 0, surface.picture->width(), surface.picture->height());
+            partly = true;
+            for (const void* layer : *changed) {
+                const auto where = renderer.pictureArea(window, layer, topLeft, surface.scale);
+                if (!where) {
+                    partly = false;
+                    break;
+                }
+                area = area.isEmpty() ? overlapOf(*where, bounds) : unionOf(area, overlapOf(*where, bounds));
+            }
+        }
+    }
+    if (partly && area.isEmpty() && !surface.damaged) {
+        surface.drawnGeneration = ui::displayGeneration();
+        return;  // none of the pictures is this window's
     }
     // Shared with the server, the last picture put may not have been read yet.
     surface.picture->waitUntilRead();
     cairo_surface_t* picture = surface.picture->surface();
     cairo_t* cr = cairo_create(picture);
+    if (partly) {
+        cairo_rectangle(cr, area.minX(), area.minY(), area.width(), area.height());
+        cairo_clip(cr);
+    }
     // An X window with no alpha of its own shows what the kit leaves transparent over the window's
     // background.
     const Color underneath = surface.translucent ? Color::clear() : opaqueBackgroundOf(window);
-    render::WindowRenderer(render::RenderOptions{surface.scale})
-        .drawReplacing(cr, window, pictureTopLeft(surface, window), surface.scale, underneath);
+    if (!partly || !area.isEmpty()) {
+        renderer.drawReplacing(cr, window, topLeft, surface.scale, underneath);
+        ++surface.renders;
+        surface.partialRenders += partly ? 1 : 0;
+    }
     cairo_destroy(cr);
     cairo_surface_flush(picture);
-    ++surface.renders;
+    surface.pictureIsWhole = true;
     // Read after drawing: what the views set while they drew (their recorded drawings) is in this
     // picture already and must not make the next look draw again.
     surface.drawnGeneration = ui::displayGeneration();
@@ -1109,9 +1156,15 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     const std::size_t rowBytes = static_cast<std::size_t>(stride);
     const std::size_t rowCount = static_cast<std::size_t>(surface.height);
     std::vector<std::uint64_t> rows(rowCount);
-    const auto fingerprint = [&] {
+    const auto fingerprint = [&](bool onlyDrawn) {
+        // Rows outside what was drawn again are as they were put last.
+        const bool known = onlyDrawn && partly && surface.shownRows.size() == rowCount;
+        const std::size_t top = known ? static_cast<std::size_t>(std::max(0.0, area.minY())) : 0;
+        const std::size_t bottom =
+            known ? std::min(rowCount, static_cast<std::size_t>(std::max(0.0, area.maxY()))) : rowCount;
         for (std::size_t row = 0; row < rowCount; ++row) {
-            rows[row] = rowFingerprint(data + row * rowBytes, rowBytes);
+            rows[row] = row >= top && row < bottom ? rowFingerprint(data + row * rowBytes, rowBytes)
+                                                   : surface.shownRows[row];
         }
     };
     // Only the rows between the first and the last that differ from what the server shows go to
@@ -1121,7 +1174,7 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
     int first = 0;
     int last = surface.height - 1;
     if (!whole) {
-        fingerprint();
+        fingerprint(true);
         while (first <= last &&
                surface.shownRows[static_cast<std::size_t>(first)] == rows[static_cast<std::size_t>(first)]) {
             ++first;
@@ -1174,7 +1227,7 @@ void X11WindowPresenter::paint(Surface& surface, ui::Window& window) {
         // All of it goes anyway: the rows are read for the next drawing's comparison while the
         // server takes the picture up, not before it is sent (megabytes for a full-screen window).
         xcb_flush(connection_);
-        fingerprint();
+        fingerprint(false);
     }
     surface.shownRows = std::move(rows);
     surface.damaged = false;
@@ -1633,6 +1686,11 @@ int X11WindowPresenter::paintCount(int windowNumber) const {
 int X11WindowPresenter::renderCount(int windowNumber) const {
     auto found = surfaces_.find(windowNumber);
     return found == surfaces_.end() ? 0 : found->second.renders;
+}
+
+int X11WindowPresenter::partialRenderCount(int windowNumber) const {
+    auto found = surfaces_.find(windowNumber);
+    return found == surfaces_.end() ? 0 : found->second.partialRenders;
 }
 
 std::optional<Rect> X11WindowPresenter::nativeFrame(int windowNumber) const {

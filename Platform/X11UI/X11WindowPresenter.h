@@ -95,7 +95,9 @@ class Window;
 //   once whenever the kit reports a change of its windows or input arrives; while nothing changes it does not
 //   wake. A look draws a window's picture only when the count moved since its last picture, or the server
 //   lost the pixels (Expose), or the window was mapped or resized; and puts it on screen only when it differs
-//   from the last one shown, or the server lost it. Any number of changes in one turn of the main run loop
+//   from the last one shown, or the server lost it. When all that changed is the pictures some of the
+//   window's layers show (a window's picture in the switcher's preview), only where those layers are is
+//   drawn again, over the picture drawn before. Any number of changes in one turn of the main run loop
 //   make one look.
 // - Key and mouse events of those windows go to the kit as its events: keys by their unshifted
 //   keysym (the global keys' map, x11::X11KeyMap) with the text of the level in use, modifier keys as
@@ -171,6 +173,8 @@ public:
     int paintCount(int windowNumber) const;
     // How many times a kit window's picture was drawn (put on screen or not).
     int renderCount(int windowNumber) const;
+    // How many of those drew only where new pictures of its layers show.
+    int partialRenderCount(int windowNumber) const;
     // The X window's place and size on the root window, in pixels: where the window manager last
     // reported it, else as last asked of the server.
     std::optional<Rect> nativeFrame(int windowNumber) const;
@@ -238,6 +242,9 @@ private:
         std::string title;
         cairo_surface_t* target = nullptr;
         std::unique_ptr<X11Picture> picture;  // drawn into at each render, kept while the size holds
+        // It holds a whole drawing of the window: a later one may draw only what changed.
+        bool pictureIsWhole = false;
+        int partialRenders = 0;
         // A managed window's background: a pixmap of the server's holding the picture last put (0
         // while there is none). The server paints it itself the moment the window becomes viewable
         // (the window manager maps it when it has framed it, a while after the program asked) and

@@ -420,14 +420,18 @@ TEST_F(X11WindowPresenterTest, APictureSetIntoAWindowIsScaledAheadOfTheFrameThat
 
     // On screen, a frame just drawn: the picture is drawn in the next turn of the main run loop,
     // not once the frame interval is over (no virtual time passes here).
+    // Only where the pane is: the rest of the picture is as drawn before.
     const int shown = presenter->renderCount(panel->windowNumber());
+    const int partial = presenter->partialRenderCount(panel->windowNumber());
     pane->layer()->setContents(picture(0xFFFF0000u));
     std::uint64_t before = render::scalingsMade();
     presenter->prepareDrawing(panel);
     EXPECT_EQ(render::scalingsMade(), before + 1);
     dispatch::runUntilIdle();
     EXPECT_EQ(presenter->renderCount(panel->windowNumber()), shown + 1) << "drawn at once";
+    EXPECT_EQ(presenter->partialRenderCount(panel->windowNumber()), partial + 1);
     ASSERT_TRUE(pumpUntil([&] { return pixelAt(id, 600, 400, 260, 205) == 0xFF0000u; }));
+    EXPECT_EQ(pixelAt(id, 600, 400, 5, 5), pixelAt(id, 600, 400, 590, 395)) << "the window around the pane";
     EXPECT_EQ(render::scalingsMade(), before + 1) << "scaled again for the frame";
 
     // Hidden.

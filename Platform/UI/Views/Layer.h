@@ -105,7 +105,7 @@ public:
         // The same picture again (a stream delivering what it delivered before) changes nothing
         // drawn: it is kept, for its name, without counting a change.
         if (contents_ != contents) {
-            displayMayHaveChanged();
+            layerPictureMayHaveChanged(this);
         }
         contents_ = std::move(contents);
     }

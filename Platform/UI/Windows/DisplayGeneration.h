@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 // What a window shows depends on everything the kit's objects hold: frames, layers, colours,
 // texts, images, controls' states, the view tree. The kit moves one count on whenever any of it
@@ -16,6 +18,12 @@ namespace platform::ui {
 std::uint64_t displayGeneration();
 // Counts a change. Any thread may call it.
 void displayMayHaveChanged();
+// Counts a change that only swaps the picture a layer shows (the layer named by its address, not
+// held), so that whoever draws may draw again only where that layer is.
+void layerPictureMayHaveChanged(const void* layer);
+// The layers whose pictures changed after `seenGeneration`, when that is all that was counted
+// since; nothing when any other change was (or more pictures changed than are kept apart).
+std::optional<std::vector<const void*>> pictureChangesSince(std::uint64_t seenGeneration);
 
 // Whoever draws asks to hear of the next change instead of looking again and again while nothing
 // changes: `listener` is called once, on the thread that counts the first change after this call

@@ -15,6 +15,7 @@
 #include "Platform/UI/Views/TabViewItem.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Application.h"
+#include "Platform/UI/Windows/DisplayGeneration.h"
 #include "Platform/UI/Windows/WindowController.h"
 
 namespace platform::ui {
@@ -335,6 +336,37 @@ TEST_F(KeyViewLoopTest, AWindowWithNothingToFocusPassesTabOn) {
     app->sendEvent(Event::keyDown(events::keys::tab, modifiers::control, bare));
     EXPECT_EQ(controller->keys, 2);
     EXPECT_EQ(bare->firstResponder(), bare);
+}
+
+// Whoever draws is told which layers' pictures changed when nothing else did, and nothing (draw it
+// all) once anything else changed or more pictures changed than are kept apart.
+TEST(DisplayGenerationTest, PictureChangesAloneAreToldLayerByLayer) {
+    Layer first, second;
+    const std::uint64_t start = displayGeneration();
+    first.setContents(Bitmap(4, 4, 0xFF102030u));
+    second.setContents(Bitmap(4, 4, 0xFF405060u));
+    EXPECT_GT(displayGeneration(), start);
+    EXPECT_THAT(pictureChangesSince(start), ::testing::Optional(ElementsAre(&first, &second)));
+    const std::uint64_t afterPictures = displayGeneration();
+    first.setContents(Bitmap(4, 4, 0xFF102030u));
+    EXPECT_EQ(displayGeneration(), afterPictures) << "the same picture again changes nothing";
+    EXPECT_THAT(pictureChangesSince(afterPictures), ::testing::Optional(::testing::IsEmpty()));
+
+    first.setCornerRadius(3);
+    EXPECT_EQ(pictureChangesSince(start), std::nullopt);
+    EXPECT_EQ(pictureChangesSince(afterPictures), std::nullopt);
+    const std::uint64_t afterOther = displayGeneration();
+    second.setContents(std::nullopt);
+    EXPECT_THAT(pictureChangesSince(afterOther), ::testing::Optional(ElementsAre(&second)));
+
+    // Many pictures: told while they are kept, not once the oldest since is dropped.
+    const std::uint64_t beforeMany = displayGeneration();
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        first.setContents(Bitmap(2, 2, 0xFF000000u | i));
+    }
+    EXPECT_THAT(pictureChangesSince(beforeMany), ::testing::Optional(::testing::SizeIs(16)));
+    first.setContents(Bitmap(2, 2, 0xFFFFFFFFu));
+    EXPECT_EQ(pictureChangesSince(beforeMany), std::nullopt);
 }
 
 }  // namespace
