@@ -205,12 +205,23 @@ std::size_t X11WindowImages::redirectedCount() const {
     return held_.size();
 }
 
-bool X11WindowImages::nameWindowPixmap(std::uint32_t window, std::uint32_t pixmap) {
-    xcb_generic_error_t* error =
-        xcb_request_check(connection_, xcb_composite_name_window_pixmap_checked(connection_, window, pixmap));
-    const bool named = error == nullptr;
-    std::free(error);
-    return named;
+xcb_get_geometry_reply_t* X11WindowImages::nameWindowPixmap(std::uint32_t window, std::uint32_t pixmap) {
+    // One round trip for both: the pixmap's size is asked right behind the naming, and comes (or
+    // fails) with it.
+    const auto named = xcb_composite_name_window_pixmap_checked(connection_, window, pixmap);
+    const auto geometryCookie = xcb_get_geometry(connection_, pixmap);
+    xcb_generic_error_t* error = xcb_request_check(connection_, named);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, geometryCookie, nullptr);
+    if (error != nullptr) {
+        std::free(error);
+        std::free(geometry);
+        return nullptr;
+    }
+    if (geometry == nullptr) {
+        // Named, but its size not told: the pixmap is let go here, as nothing reads it.
+        xcb_free_pixmap(connection_, pixmap);
+    }
+    return geometry;
 }
 
 X11WindowImages::Redirectable X11WindowImages::redirectable(std::uint32_t window) {
@@ -342,7 +353,8 @@ std::optional<Bitmap> X11WindowImages::capture(std::uint32_t window, const std::
     const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
     // A window we do not hold may still have its pixmap: a compositing manager redirects every
     // window, and then its picture costs nothing more.
-    if (!nameWindowPixmap(window, pixmap)) {
+    xcb_get_geometry_reply_t* geometry = nameWindowPixmap(window, pixmap);
+    if (geometry == nullptr) {
         if (held) {
             // Not shown now (minimised, on another desktop), or gone: it needs no copy meanwhile.
             letGo(window);
@@ -356,15 +368,14 @@ std::optional<Bitmap> X11WindowImages::capture(std::uint32_t window, const std::
         if (holdRedirected(window) && redirect.repaintedByClient) {
             waitForRepaint(window);
         }
-        if (!nameWindowPixmap(window, pixmap)) {
+        geometry = nameWindowPixmap(window, pixmap);
+        if (geometry == nullptr) {
             letGo(window);
             return std::nullopt;
         }
     }
     std::optional<Bitmap> image;
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, pixmap), nullptr);
-    if (geometry != nullptr && geometry->width > 0 && geometry->height > 0 &&
+    if (geometry->width > 0 && geometry->height > 0 &&
         (geometry->depth == 24 || geometry->depth == 32)) {
         image = pictureOf(pixmap, geometry->width, geometry->height, geometry->depth, name);
     }

@@ -13,6 +13,7 @@
 #include "Platform/Graphics/Bitmap.h"
 
 struct xcb_connection_t;
+struct xcb_get_geometry_reply_t;
 
 namespace platform::x11 {
 
@@ -90,8 +91,9 @@ private:
 
     void findScalingFormats();
     void findDamage();
-    // Whether the window's pixmap could be named as `pixmap` (the window is redirected and shown).
-    bool nameWindowPixmap(std::uint32_t window, std::uint32_t pixmap);
+    // Names the window's pixmap `pixmap` and reads its geometry (the caller frees it); null when the
+    // window has none (not redirected, not shown, gone): nothing is left named then.
+    xcb_get_geometry_reply_t* nameWindowPixmap(std::uint32_t window, std::uint32_t pixmap);
     struct Redirectable {
         // Shown and small enough to be redirected.
         bool allowed = false;
