@@ -1,5 +1,7 @@
 #include "Platform/Render/CairoImage.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -332,7 +334,7 @@ private:
         if (largeMemory_ == nullptr || largeMemory_.use_count() > 1 || largeBytes_ < bytes) {
             largeMemory_.reset();
             largeBytes_ = 0;
-            std::shared_ptr<unsigned char[]> memory(new (std::nothrow) unsigned char[bytes]);
+            std::shared_ptr<unsigned char[]> memory = freshPages(bytes);
             if (memory == nullptr) {
                 return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
             }
@@ -355,6 +357,19 @@ private:
         cairo_paint(cr);
         cairo_destroy(cr);
         return surface;
+    }
+
+    // Memory of its own for a large picture, its pages made present in one go: touched one by one
+    // as the picture is cleared and written, each would cost a fault of its own (milliseconds for a
+    // preview's picture where faults are dear, as on virtual machines).
+    static std::shared_ptr<unsigned char[]> freshPages(std::size_t bytes) {
+        void* pages =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (pages == MAP_FAILED) {
+            return nullptr;
+        }
+        return std::shared_ptr<unsigned char[]>(static_cast<unsigned char*>(pages),
+                                                [bytes](unsigned char* memory) { ::munmap(memory, bytes); });
     }
 
     static bool sameImage(const Kept& kept,
