@@ -205,11 +205,16 @@ std::size_t X11WindowImages::redirectedCount() const {
     return held_.size();
 }
 
-xcb_get_geometry_reply_t* X11WindowImages::nameWindowPixmap(std::uint32_t window, std::uint32_t pixmap) {
+xcb_get_geometry_reply_t* X11WindowImages::nameWindowPixmap(std::uint32_t window,
+                                                            std::uint32_t pixmap,
+                                                            const std::function<void()>& alsoAsk) {
     // One round trip for both: the pixmap's size is asked right behind the naming, and comes (or
     // fails) with it.
     const auto named = xcb_composite_name_window_pixmap_checked(connection_, window, pixmap);
     const auto geometryCookie = xcb_get_geometry(connection_, pixmap);
+    if (alsoAsk) {
+        alsoAsk();
+    }
     xcb_generic_error_t* error = xcb_request_check(connection_, named);
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, geometryCookie, nullptr);
     if (error != nullptr) {
@@ -265,6 +270,7 @@ bool X11WindowImages::holdRedirected(std::uint32_t window) {
 
 void X11WindowImages::letGo(std::uint32_t window) {
     std::lock_guard lock(mutex_);
+    heldSizes_.erase(window);
     if (held_.erase(window) > 0) {
         stopWatchingLocked(window, true);
         xcb_composite_unredirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
@@ -275,6 +281,7 @@ void X11WindowImages::letGo(std::uint32_t window) {
 void X11WindowImages::destroyed(std::uint32_t window) {
     std::lock_guard lock(mutex_);
     held_.erase(window);
+    heldSizes_.erase(window);
     // The server freed its damage objects with it.
     stopWatchingLocked(window, false);
 }
@@ -292,6 +299,7 @@ void X11WindowImages::letGoExpired() {
                 // A window destroyed meanwhile makes this an error nobody waits for: harmless.
                 stopWatchingLocked(it->first, true);
                 xcb_composite_unredirect_window(connection_, it->first, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+                heldSizes_.erase(it->first);
                 it = held_.erase(it);
                 flush = true;
             } else {
@@ -343,18 +351,39 @@ std::optional<Bitmap> X11WindowImages::capture(std::uint32_t window, const std::
         return std::nullopt;
     }
     bool held = false;
+    std::optional<std::pair<int, int>> lastSize;
     {
         std::lock_guard lock(mutex_);
         if (auto found = held_.find(window); found != held_.end()) {
             found->second = Clock::now();
             held = true;
+            if (auto size = heldSizes_.find(window); size != heldSizes_.end()) {
+                lastSize = size->second;
+            }
         }
     }
     const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+    // A window pictured before is most likely as large as it was then: its picture is asked for
+    // right behind the naming, and comes in the same round trip; it is used only when the pixmap
+    // proves as large.
+    std::optional<xcb_get_image_cookie_t> early;
     // A window we do not hold may still have its pixmap: a compositing manager redirects every
     // window, and then its picture costs nothing more.
-    xcb_get_geometry_reply_t* geometry = nameWindowPixmap(window, pixmap);
+    xcb_get_geometry_reply_t* geometry = nameWindowPixmap(window, pixmap, [&] {
+        if (lastSize && std::max(lastSize->first, lastSize->second) <= maxSide) {
+            early = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
+                                  static_cast<std::uint16_t>(lastSize->first),
+                                  static_cast<std::uint16_t>(lastSize->second), ~0u);
+        }
+    });
+    const auto dropEarly = [&] {
+        if (early) {
+            xcb_discard_reply(connection_, early->sequence);
+            early.reset();
+        }
+    };
     if (geometry == nullptr) {
+        dropEarly();
         if (held) {
             // Not shown now (minimised, on another desktop), or gone: it needs no copy meanwhile.
             letGo(window);
@@ -377,8 +406,21 @@ std::optional<Bitmap> X11WindowImages::capture(std::uint32_t window, const std::
     std::optional<Bitmap> image;
     if (geometry->width > 0 && geometry->height > 0 &&
         (geometry->depth == 24 || geometry->depth == 32)) {
-        image = pictureOf(pixmap, geometry->width, geometry->height, geometry->depth, name);
+        if (early && lastSize == std::pair<int, int>(geometry->width, geometry->height)) {
+            image = readReply(*early, geometry->width, geometry->height, geometry->depth, maxSide, name);
+            early.reset();
+        } else {
+            dropEarly();
+            image = pictureOf(pixmap, geometry->width, geometry->height, geometry->depth, name);
+        }
+        if (image && held) {
+            std::lock_guard lock(mutex_);
+            if (held_.contains(window)) {
+                heldSizes_[window] = {geometry->width, geometry->height};
+            }
+        }
     }
+    dropEarly();
     std::free(geometry);
     xcb_free_pixmap(connection_, pixmap);
     xcb_flush(connection_);
@@ -471,12 +513,15 @@ std::optional<Bitmap> X11WindowImages::pictureOf(std::uint32_t pixmap, int width
 
 std::optional<Bitmap> X11WindowImages::read(std::uint32_t drawable, int width, int height, int depth,
                                             int limit, const std::string& name) {
+    return readReply(xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0,
+                                   static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u),
+                     width, height, depth, limit, name);
+}
+
+std::optional<Bitmap> X11WindowImages::readReply(xcb_get_image_cookie_t cookie, int width, int height, int depth,
+                                                 int limit, const std::string& name) {
     xcb_generic_error_t* error = nullptr;
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        connection_,
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), ~0u),
-        &error);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, &error);
     std::free(error);
     std::optional<Bitmap> image;
     const std::size_t count = static_cast<std::size_t>(width) * height;

@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Platform/Graphics/Bitmap.h"
 
 struct xcb_connection_t;
 struct xcb_get_geometry_reply_t;
+struct xcb_get_image_cookie_t;
 
 namespace platform::x11 {
 
@@ -93,7 +95,10 @@ private:
     void findDamage();
     // Names the window's pixmap `pixmap` and reads its geometry (the caller frees it); null when the
     // window has none (not redirected, not shown, gone): nothing is left named then.
-    xcb_get_geometry_reply_t* nameWindowPixmap(std::uint32_t window, std::uint32_t pixmap);
+    // `alsoAsk` sends requests of its own between the two, to come in the same round trip.
+    xcb_get_geometry_reply_t* nameWindowPixmap(std::uint32_t window,
+                                               std::uint32_t pixmap,
+                                               const std::function<void()>& alsoAsk = nullptr);
     struct Redirectable {
         // Shown and small enough to be redirected.
         bool allowed = false;
@@ -115,6 +120,9 @@ private:
                                     const std::string& name);
     std::optional<Bitmap> read(std::uint32_t drawable, int width, int height, int depth, int limit,
                                const std::string& name);
+    // The picture a GetImage request sent before (of width × height pixels) answers with.
+    std::optional<Bitmap> readReply(xcb_get_image_cookie_t cookie, int width, int height, int depth, int limit,
+                                    const std::string& name);
 
     xcb_connection_t* connection_;
     Limits limits_;
@@ -126,6 +134,8 @@ private:
     mutable std::mutex mutex_;
     // The windows redirected for pictures, and when each was last captured.
     std::map<std::uint32_t, Clock::time_point> held_;
+    // The size of each held window's pixmap at its last picture.
+    std::map<std::uint32_t, std::pair<int, int>> heldSizes_;
     std::condition_variable changed_;
     bool stopping_ = false;
     std::thread expiry_;

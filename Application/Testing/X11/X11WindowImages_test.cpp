@@ -255,6 +255,39 @@ TEST_F(X11WindowCopiesTest, AWindowIsCopiedOnlyWhileItsPicturesAreAskedForAndNev
     }
 }
 
+// A window pictured again (its picture asked for along with the naming of its pixmap, at the size
+// it had) shows what it shows now, at the size it has now: repainted, grown, shrunk.
+TEST_F(X11WindowCopiesTest, AWindowPicturedAgainShowsWhatItShowsNowAtItsSizeNow) {
+    platform::x11::X11WindowImages images(connection);
+    ASSERT_TRUE(images.available());
+    const std::uint32_t window = makeWindow(320, 200, 0x3060C0);
+    const auto first = images.capture(window, "window");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(centreOf(*first), 0xFF3060C0u);
+    struct Step {
+        const char* what;
+        int width, height;
+        std::uint32_t colour;
+    };
+    for (const Step& step : {Step{"repainted", 320, 200, 0xC06030}, Step{"grown", 400, 300, 0x20A040},
+                             Step{"shrunk", 200, 150, 0x8040B0}, Step{"as it was", 200, 150, 0x8040B0}}) {
+        SCOPED_TRACE(step.what);
+        const std::uint32_t size[] = {static_cast<std::uint32_t>(step.width), static_cast<std::uint32_t>(step.height)};
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, &step.colour);
+        xcb_clear_area(connection, 0, window, 0, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        const auto image = images.capture(window, "window");
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->pixelsWide(), step.width);
+        EXPECT_EQ(image->pixelsHigh(), step.height);
+        EXPECT_EQ(centreOf(*image), 0xFF000000u | step.colour);
+        EXPECT_EQ(image->pixel(step.width - 1, step.height - 1), 0xFF000000u | step.colour);
+    }
+    xcb_destroy_window(connection, window);
+    xcb_flush(connection);
+}
+
 TEST_F(X11WindowCopiesTest, AWindowAnotherClientRedirectsIsPicturedWithoutACopyOfOurOwn) {
     // As a compositing manager redirects every window, another connection redirects this one.
     xcb_connection_t* compositor = xcb_connect(x.display().c_str(), nullptr);
