@@ -413,7 +413,7 @@ std::optional<Bitmap> X11WindowImages::capture(std::uint32_t window, const std::
             dropEarly();
             image = pictureOf(pixmap, geometry->width, geometry->height, geometry->depth, name);
         }
-        if (image && held) {
+        if (image) {
             std::lock_guard lock(mutex_);
             if (held_.contains(window)) {
                 heldSizes_[window] = {geometry->width, geometry->height};
